@@ -1,0 +1,3 @@
+#include "foundation/system/AppFolder.h"
+
+QString AppFolder;

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+// Folder of the checked-in test fixtures (tests/fixtures).
+QString FixturePath(const QString &name = QString());
+// Folder of the built program and its files (the build's bin folder).
+QString ProgramDir();
+// Folder of the built test programs and probes.
+QString TestBinDir();

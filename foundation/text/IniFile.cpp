@@ -1,6 +1,7 @@
 #include "foundation/text/IniFile.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/TextLines.h"
 #include <QDir>
 #include <QFile>
@@ -253,14 +254,8 @@ void TagIniFile::ReadSectionValues(const QString &Section, QStringList &List) co
     if (s < 0)
         return;
     for (const QString &line : m_sections[s].Lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const int existing = findKey(List, line.left(eq));
-        if (existing >= 0)
-            List[existing] = line;
-        else
-            List.append(line);
+        if (line.contains(QLatin1Char('=')))
+            SetPairValue(List, PairName(line), PairValue(line));
     }
 }
 

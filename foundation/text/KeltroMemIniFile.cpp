@@ -1,6 +1,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/TextLines.h"
 #include <QDir>
 #include <QFileInfo>
@@ -11,44 +12,6 @@ namespace {
 QString valueOf(const QString &line)
 {
     return line.mid(line.indexOf(QLatin1Char('=')) + 1);
-}
-
-// Optional blanks, sign, digits with at most one ".", an optional exponent, optional blanks.
-bool isDotNumber(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && text[i] == QLatin1Char(' '))
-            ++i;
-    };
-    auto digits = [&] {
-        const qsizetype start = i;
-        while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
-            ++i;
-        return i - start;
-    };
-    auto sign = [&] {
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            ++i;
-    };
-    skipBlanks();
-    sign();
-    qsizetype mantissa = digits();
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        sign();
-        if (digits() == 0)
-            return false;
-    }
-    skipBlanks();
-    return i == n;
 }
 
 // The locale's long time format without the time zone, which a time of day does not have.
@@ -180,16 +143,18 @@ void TKeltroMemIniFile::WriteBool(const QString &Section, const QString &Key, bo
 double TKeltroMemIniFile::ReadFloat(const QString &Section, const QString &Key, double Default) const
 {
     const QString text = ReadString(Section, Key, QString());
-    if (!isDotNumber(text))
+    if (text.isEmpty())
         return Default;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok); // QString::toDouble always reads "." as the separator
-    return ok ? value : Default;
+    try {
+        return StrToFloatDot(text);
+    } catch (const EConvertError &) {
+        return Default; // an unreadable number is the caller's default, by design of the settings
+    }
 }
 
 void TKeltroMemIniFile::WriteFloat(const QString &Section, const QString &Key, double Value)
 {
-    WriteString(Section, Key, QString::number(Value, 'g', 15));
+    WriteString(Section, Key, FloatToStrDot(Value));
 }
 
 QTime TKeltroMemIniFile::ReadTime(const QString &Section, const QString &Key, const QTime &Default) const

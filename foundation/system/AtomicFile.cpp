@@ -8,9 +8,9 @@ void WriteFileAtomically(const QString &FileName, const QByteArray &Content, boo
 {
     const QString folder = QFileInfo(FileName).absolutePath();
     QSaveFile file(FileName);
-    const bool ok = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly)
-                    && (!OwnerOnly || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                    && file.write(Content) == Content.size() && file.commit();
+    const bool ok = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
+                    (!OwnerOnly || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) &&
+                    file.write(Content) == Content.size() && file.commit();
     if (!ok)
         throw EFileError(QStringLiteral("Cannot write file %1").arg(QDir::toNativeSeparators(FileName)), 0,
                          file.errorString());

@@ -1,5 +1,5 @@
-// Blowfish comes from OpenSSL's low-level interface, which OpenSSL 3 marks deprecated but still ships; its EVP
-// form would need the legacy provider loaded. The compatibility level is raised for this one file only.
+// Blowfish comes from OpenSSL's low-level interface, which OpenSSL 3 marks deprecated but still ships; its
+// EVP form would need the legacy provider loaded. The compatibility level is raised for this one file only.
 #define OPENSSL_API_COMPAT 0x10101000L
 #include "foundation/system/CipherFile.h"
 #include "foundation/system/Ripemd256.h"
@@ -53,22 +53,14 @@ public:
     }
 
 private:
-    void encipherBlock(const unsigned char *in, unsigned char *out) { BF_ecb_encrypt(in, out, &m_key, BF_ENCRYPT); }
+    void encipherBlock(const unsigned char *in, unsigned char *out)
+    {
+        BF_ecb_encrypt(in, out, &m_key, BF_ENCRYPT);
+    }
 
     BF_KEY m_key;
     unsigned char m_feedback[8];
 };
-
-// Blanks and control characters at both ends removed.
-QByteArray trimmedOfControls(const QByteArray &text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && uchar(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && uchar(text[end - 1]) <= ' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QByteArray digestOf(const QByteArray &e)
 {
@@ -99,12 +91,11 @@ bool DecipherFileText(const QByteArray &Content, const QByteArray &KeyText, QByt
     const QByteArray text = JoinTextLinesCrLf(SplitTextLines(Content));
     const qsizetype semicolon = text.indexOf(';');
     const QByteArray e = semicolon < 0 ? text : text.left(semicolon);
-    const QByteArray stored = semicolon < 0 ? QByteArray() : trimmedOfControls(text.mid(semicolon + 1));
-    if (digestOf(e) != stored)
-        return false;
+    const QByteArray stored =
+        semicolon < 0 ? QByteArray() : TrimControls(QString::fromLatin1(text.mid(semicolon + 1))).toLatin1();
+    if (digestOf(e) != stored) return false;
     const auto decoded = QByteArray::fromBase64Encoding(e, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return false;
+    if (!decoded) return false;
     Plain = DecipherBytes(decoded.decoded, KeyText);
     return true;
 }

@@ -13,5 +13,6 @@ QByteArray DecipherBytes(const QByteArray &Cipher, const QByteArray &KeyText);
 QByteArray EncipheredFileText(const QByteArray &Plain, const QByteArray &KeyText);
 
 // Reads the enciphered file form from a file's whole content (any line ends). False when the digest does not
-// match E, or E is no valid Base64; Plain is then empty. Blanks and line breaks around the digest are ignored.
+// match E, or E is no valid Base64; Plain is then empty. Blanks and line breaks around the digest are
+// ignored.
 bool DecipherFileText(const QByteArray &Content, const QByteArray &KeyText, QByteArray &Plain);

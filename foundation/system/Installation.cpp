@@ -26,9 +26,10 @@ QString TInstallation::Value(const QString &Key) const
 {
     const QString value = m_ini->ReadString(QStringLiteral("Installation"), Key, QString());
     if (value.isEmpty())
-        throw AppError(TranslateText(3003, QStringLiteral("The installation settings file has no value for %s."))
-                           .replace(QStringLiteral("%s"), Key),
-                       3003, QDir::toNativeSeparators(m_fileName));
+        throw AppError(
+            TranslateText(3003, QStringLiteral("The installation settings file has no value for %s."))
+                .replace(QStringLiteral("%s"), Key),
+            3003, QDir::toNativeSeparators(m_fileName));
     return value;
 }
 

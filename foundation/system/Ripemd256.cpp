@@ -5,14 +5,14 @@
 namespace {
 
 // Message word order and rotation amounts of the left and right lines, 16 steps per round.
-constexpr uint8_t R[64] = {0, 1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, //
-                           7, 4, 13, 1,  10, 6,  15, 3,  12, 0,  9,  5,  2,  14, 11, 8,  //
-                           3, 10, 14, 4, 9,  15, 8,  1,  2,  7,  0,  6,  13, 11, 5,  12, //
-                           1, 9,  11, 10, 0, 8,  12, 4,  13, 3,  7,  15, 14, 5,  6,  2};
-constexpr uint8_t RR[64] = {5,  14, 7,  0, 9,  2,  11, 4,  13, 6,  15, 8,  1,  10, 3, 12, //
-                            6,  11, 3,  7, 0,  13, 5,  10, 14, 15, 8,  12, 4,  9,  1, 2,  //
-                            15, 5,  1,  3, 7,  14, 6,  9,  11, 8,  12, 2,  10, 0,  4, 13, //
-                            8,  6,  4,  1, 3,  11, 15, 0,  5,  12, 2,  13, 9,  7,  10, 14};
+constexpr uint8_t R[64] = {0, 1,  2,  3,  4,  5,  6,  7, 8,  9, 10, 11, 12, 13, 14, 15, //
+                           7, 4,  13, 1,  10, 6,  15, 3, 12, 0, 9,  5,  2,  14, 11, 8,  //
+                           3, 10, 14, 4,  9,  15, 8,  1, 2,  7, 0,  6,  13, 11, 5,  12, //
+                           1, 9,  11, 10, 0,  8,  12, 4, 13, 3, 7,  15, 14, 5,  6,  2};
+constexpr uint8_t RR[64] = {5,  14, 7, 0, 9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12, //
+                            6,  11, 3, 7, 0, 13, 5,  10, 14, 15, 8,  12, 4,  9,  1,  2,  //
+                            15, 5,  1, 3, 7, 14, 6,  9,  11, 8,  12, 2,  10, 0,  4,  13, //
+                            8,  6,  4, 1, 3, 11, 15, 0,  5,  12, 2,  13, 9,  7,  10, 14};
 constexpr uint8_t S[64] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,  //
                            7,  6,  8,  13, 11, 9,  7,  15, 7,  12, 15, 9,  11, 7,  13, 12, //
                            11, 13, 6,  7,  14, 9,  13, 15, 14, 8,  13, 6,  5,  12, 7,  5,  //
@@ -32,10 +32,14 @@ inline uint32_t rol(uint32_t x, int n)
 inline uint32_t f(int round, uint32_t x, uint32_t y, uint32_t z)
 {
     switch (round) {
-    case 0: return x ^ y ^ z;
-    case 1: return (x & y) | (~x & z);
-    case 2: return (x | ~y) ^ z;
-    default: return (x & z) | (y & ~z);
+    case 0:
+        return x ^ y ^ z;
+    case 1:
+        return (x & y) | (~x & z);
+    case 2:
+        return (x | ~y) ^ z;
+    default:
+        return (x & z) | (y & ~z);
     }
 }
 
@@ -43,8 +47,8 @@ void compress(std::array<uint32_t, 8> &h, const unsigned char *block)
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16
-               | uint32_t(block[4 * i + 3]) << 24;
+        x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
+               uint32_t(block[4 * i + 3]) << 24;
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3];
     uint32_t aa = h[4], bb = h[5], cc = h[6], dd = h[7];
     for (int j = 0; j < 64; ++j) {
@@ -55,11 +59,20 @@ void compress(std::array<uint32_t, 8> &h, const unsigned char *block)
         aa = dd, dd = cc, cc = bb, bb = t;
         // After each round one register is exchanged between the two lines.
         switch (j) {
-        case 15: std::swap(a, aa); break;
-        case 31: std::swap(b, bb); break;
-        case 47: std::swap(c, cc); break;
-        case 63: std::swap(d, dd); break;
-        default: break;
+        case 15:
+            std::swap(a, aa);
+            break;
+        case 31:
+            std::swap(b, bb);
+            break;
+        case 47:
+            std::swap(c, cc);
+            break;
+        case 63:
+            std::swap(d, dd);
+            break;
+        default:
+            break;
         }
     }
     h[0] += a, h[1] += b, h[2] += c, h[3] += d;

@@ -24,8 +24,7 @@ bool isBlankOrTab(QChar c)
 int TSectionList::IndexOf(const QString &Name) const
 {
     const int count = Count();
-    if (count == 0)
-        return -1;
+    if (count == 0) return -1;
     const int start = qBound(0, m_lastFound, count - 1);
     for (int step = 0; step < count; ++step) {
         const int i = (start + step) % count;
@@ -58,8 +57,7 @@ void TSectionList::Clear()
 TagIniFile::TagIniFile(const QString &FileName, bool ReadOnly, int Switches)
     : m_fileName(FileName), m_readOnly(ReadOnly), m_switches(Switches)
 {
-    if (!m_fileName.isEmpty())
-        load();
+    if (!m_fileName.isEmpty()) load();
 }
 
 TagIniFile::~TagIniFile()
@@ -77,21 +75,19 @@ void TagIniFile::SetFileName(const QString &FileName)
     m_sections.Clear();
     m_fileName = FileName;
     m_modified = false;
-    if (!m_fileName.isEmpty())
-        load();
+    if (!m_fileName.isEmpty()) load();
 }
 
 void TagIniFile::load()
 {
-    if (!QFileInfo::exists(m_fileName))
-        return;
+    if (!QFileInfo::exists(m_fileName)) return;
     QByteArray bytes = ReadWholeFile(m_fileName);
     if (!m_readOnly) {
         // The INI will be written back: find out now, not at its destruction, that this cannot be done.
         QFile probe(m_fileName);
         if (!probe.open(QIODevice::ReadWrite))
-            throw EFileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_fileName)), 0,
-                             probe.errorString());
+            throw EFileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_fileName)),
+                             0, probe.errorString());
     }
     QString text;
     if (!DecodeUtf8(bytes, text))
@@ -105,12 +101,9 @@ void TagIniFile::load()
 
 void TagIniFile::addLine(QString line, int &section)
 {
-    if (line == QStringLiteral("\x1a"))
-        line.clear();
-    if ((m_switches & SkipComments) && line.startsWith(QLatin1Char(';')))
-        line.clear();
-    if (line.isEmpty())
-        return;
+    if (line == QStringLiteral("\x1a")) line.clear();
+    if ((m_switches & SkipComments) && line.startsWith(QLatin1Char(';'))) line.clear();
+    if (line.isEmpty()) return;
     // Headers are recognised before the line ends are trimmed: "[S]  " is no header.
     if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
         section = m_sections.Add(line.mid(1, line.size() - 2));
@@ -140,10 +133,8 @@ void TagIniFile::addLine(QString line, int &section)
             }
         }
     }
-    if ((m_switches & SkipLinesWithoutEquals) && !line.contains(QLatin1Char('=')))
-        return;
-    if (section >= 0)
-        m_sections[section].Lines.append(line);
+    if ((m_switches & SkipLinesWithoutEquals) && !line.contains(QLatin1Char('='))) return;
+    if (section >= 0) m_sections[section].Lines.append(line);
 }
 
 void TagIniFile::mergeDuplicates()
@@ -165,8 +156,7 @@ int TagIniFile::findKey(const QStringList &Lines, const QString &Key)
 {
     for (int i = 0; i < Lines.size(); ++i) {
         const qsizetype eq = Lines[i].indexOf(QLatin1Char('='));
-        if (eq >= 0 && QStringView(Lines[i]).left(eq).compare(Key, Qt::CaseInsensitive) == 0)
-            return i;
+        if (eq >= 0 && QStringView(Lines[i]).left(eq).compare(Key, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -174,8 +164,7 @@ int TagIniFile::findKey(const QStringList &Lines, const QString &Key)
 QString TagIniFile::ReadString(const QString &Section, const QString &Key, const QString &Default) const
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return Default;
+    if (s < 0) return Default;
     const QStringList &lines = m_sections[s].Lines;
     const int k = findKey(lines, Key);
     return k < 0 ? Default : lines[k].mid(lines[k].indexOf(QLatin1Char('=')) + 1);
@@ -191,8 +180,7 @@ void TagIniFile::WriteString(const QString &Section, const QString &Key, const Q
         return;
     }
     int s = findSection(Section);
-    if (s < 0)
-        s = m_sections.Add(Section);
+    if (s < 0) s = m_sections.Add(Section);
     QStringList &lines = m_sections[s].Lines;
     const QString line = Key + QLatin1Char('=') + Value;
     const int k = findKey(lines, Key);
@@ -232,12 +220,10 @@ void TagIniFile::WriteBool(const QString &Section, const QString &Key, bool Valu
 void TagIniFile::ReadSection(const QString &Section, QStringList &List) const
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return;
+    if (s < 0) return;
     for (const QString &line : m_sections[s].Lines) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0)
-            List.append(line.left(eq));
+        if (eq >= 0) List.append(line.left(eq));
     }
 }
 
@@ -251,19 +237,16 @@ void TagIniFile::ReadSections(QStringList &List) const
 void TagIniFile::ReadSectionValues(const QString &Section, QStringList &List) const
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return;
+    if (s < 0) return;
     for (const QString &line : m_sections[s].Lines) {
-        if (line.contains(QLatin1Char('=')))
-            SetPairValue(List, PairName(line), PairValue(line));
+        if (line.contains(QLatin1Char('='))) SetPairValue(List, PairName(line), PairValue(line));
     }
 }
 
 void TagIniFile::EraseSection(const QString &Section)
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return;
+    if (s < 0) return;
     m_sections.Delete(s);
     m_modified = true;
 }
@@ -271,8 +254,7 @@ void TagIniFile::EraseSection(const QString &Section)
 void TagIniFile::DeleteKey(const QString &Section, const QString &Key)
 {
     int s = findSection(Section);
-    if (s < 0)
-        s = m_sections.Add(Section);
+    if (s < 0) s = m_sections.Add(Section);
     QStringList &lines = m_sections[s].Lines;
     const int k = findKey(lines, Key);
     if (k >= 0) {
@@ -284,8 +266,7 @@ void TagIniFile::DeleteKey(const QString &Section, const QString &Key)
 void TagIniFile::GetStrings(QStringList &List) const
 {
     for (int i = 0; i < m_sections.Count(); ++i) {
-        if (m_sections[i].Lines.isEmpty())
-            continue;
+        if (m_sections[i].Lines.isEmpty()) continue;
         List.append(QLatin1Char('[') + m_sections[i].Name + QLatin1Char(']'));
         List.append(m_sections[i].Lines);
         List.append(QString());
@@ -294,8 +275,7 @@ void TagIniFile::GetStrings(QStringList &List) const
 
 void TagIniFile::UpdateFile()
 {
-    if (!m_modified)
-        return;
+    if (!m_modified) return;
     if (!m_fileName.isEmpty() && !m_readOnly) {
         QStringList lines;
         GetStrings(lines);

@@ -34,7 +34,8 @@ private:
 class TagIniFile
 {
 public:
-    enum ParseSwitch {
+    enum ParseSwitch
+    {
         SkipComments = 1,           // a line beginning with ";" is dropped
         SkipLinesWithoutEquals = 2, // a line without "=" is dropped
         TrimAroundEquals = 4,       // blanks and tabs around the first "=" are removed
@@ -47,7 +48,8 @@ public:
     // and, unless ReadOnly, for writing) throws EFileError "Cannot open file ..."; one that is not UTF-8 text
     // throws EConvertError. A ReadOnly INI is never written back.
     TagIniFile(const QString &FileName, bool ReadOnly, int Switches = AllSwitches);
-    // Writes pending changes back (UpdateFile); a failure is reported as a warning, since it cannot be thrown.
+    // Writes pending changes back (UpdateFile); a failure is reported as a warning, since it cannot be
+    // thrown.
     ~TagIniFile();
     TagIniFile(const TagIniFile &) = delete;
     TagIniFile &operator=(const TagIniFile &) = delete;
@@ -77,7 +79,8 @@ public:
     void DeleteKey(const QString &Section, const QString &Key);
     // Appends "[name]", the lines and an empty line for every section that has lines.
     void GetStrings(QStringList &List) const;
-    // Writes the INI to its file (CR LF line ends) when it was modified, unless it is read-only or has no name.
+    // Writes the INI to its file (CR LF line ends) when it was modified, unless it is read-only or has no
+    // name.
     void UpdateFile();
 
 private:

@@ -26,8 +26,7 @@ QString longTimeFormat()
 
 TKeltroMemIniFile::TKeltroMemIniFile(const QString &FileName) : m_fileName(FileName)
 {
-    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
-        return;
+    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName)) return;
     QString text;
     if (!DecodeUtf8(ReadWholeFile(m_fileName), text))
         throw EConvertError(
@@ -39,18 +38,16 @@ void TKeltroMemIniFile::SetStrings(const QStringList &Lines)
 {
     m_sections.clear();
     for (const QString &raw : Lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
+        const QString line = TrimControls(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            m_sections.append({line.mid(1, line.size() - 2).trimmed(), {}});
+            m_sections.append({TrimControls(line.mid(1, line.size() - 2)), {}});
             continue;
         }
-        if (m_sections.isEmpty())
-            continue;
+        if (m_sections.isEmpty()) continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         m_sections.last().Lines.append(
-            eq < 0 ? line : line.left(eq).trimmed() + QLatin1Char('=') + line.mid(eq + 1).trimmed());
+            eq < 0 ? line : TrimControls(line.left(eq)) + QLatin1Char('=') + TrimControls(line.mid(eq + 1)));
     }
 }
 
@@ -65,8 +62,7 @@ void TKeltroMemIniFile::GetStrings(QStringList &Lines) const
 
 void TKeltroMemIniFile::UpdateFile() const
 {
-    if (m_fileName.isEmpty())
-        return;
+    if (m_fileName.isEmpty()) return;
     QStringList lines;
     GetStrings(lines);
     WriteFileAtomically(m_fileName, JoinTextLinesCrLf(lines).toUtf8());
@@ -75,8 +71,7 @@ void TKeltroMemIniFile::UpdateFile() const
 int TKeltroMemIniFile::findSection(const QString &Name) const
 {
     for (int i = int(m_sections.size()) - 1; i >= 0; --i)
-        if (m_sections[i].Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (m_sections[i].Name.compare(Name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -84,17 +79,16 @@ int TKeltroMemIniFile::findKey(const QStringList &Lines, const QString &Key)
 {
     for (int i = int(Lines.size()) - 1; i >= 0; --i) {
         const qsizetype eq = Lines[i].indexOf(QLatin1Char('='));
-        if (eq >= 0 && QStringView(Lines[i]).left(eq).compare(Key, Qt::CaseInsensitive) == 0)
-            return i;
+        if (eq >= 0 && QStringView(Lines[i]).left(eq).compare(Key, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
 
-QString TKeltroMemIniFile::ReadString(const QString &Section, const QString &Key, const QString &Default) const
+QString TKeltroMemIniFile::ReadString(const QString &Section, const QString &Key,
+                                      const QString &Default) const
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return Default;
+    if (s < 0) return Default;
     const int k = findKey(m_sections[s].Lines, Key);
     return k < 0 ? Default : valueOf(m_sections[s].Lines[k]);
 }
@@ -143,8 +137,7 @@ void TKeltroMemIniFile::WriteBool(const QString &Section, const QString &Key, bo
 double TKeltroMemIniFile::ReadFloat(const QString &Section, const QString &Key, double Default) const
 {
     const QString text = ReadString(Section, Key, QString());
-    if (text.isEmpty())
-        return Default;
+    if (text.isEmpty()) return Default;
     try {
         return StrToFloatDot(text);
     } catch (const EConvertError &) {
@@ -160,11 +153,9 @@ void TKeltroMemIniFile::WriteFloat(const QString &Section, const QString &Key, d
 QTime TKeltroMemIniFile::ReadTime(const QString &Section, const QString &Key, const QTime &Default) const
 {
     const QString text = ReadString(Section, Key, QString());
-    if (text.isEmpty())
-        return Default;
+    if (text.isEmpty()) return Default;
     QTime time = QLocale().toTime(text, longTimeFormat());
-    if (!time.isValid())
-        time = QLocale().toTime(text, QLocale::ShortFormat);
+    if (!time.isValid()) time = QLocale().toTime(text, QLocale::ShortFormat);
     return time.isValid() ? time : Default;
 }
 
@@ -176,9 +167,7 @@ void TKeltroMemIniFile::WriteTime(const QString &Section, const QString &Key, co
 void TKeltroMemIniFile::DeleteKey(const QString &Section, const QString &Key)
 {
     const int s = findSection(Section);
-    if (s < 0)
-        return;
+    if (s < 0) return;
     const int k = findKey(m_sections[s].Lines, Key);
-    if (k >= 0)
-        m_sections[s].Lines.removeAt(k);
+    if (k >= 0) m_sections[s].Lines.removeAt(k);
 }

@@ -12,5 +12,8 @@ QStringList SplitTextLines(const QString &Text);
 QByteArray JoinTextLinesCrLf(const QList<QByteArray> &Lines);
 QString JoinTextLinesCrLf(const QStringList &Lines);
 
+// Text without the blanks and control characters (codes up to 32) at both ends.
+QString TrimControls(const QString &Text);
+
 // Text files are UTF-8 (an initial byte-order mark is skipped). False when Bytes are not valid UTF-8.
 bool DecodeUtf8(const QByteArray &Bytes, QString &Text);

@@ -47,8 +47,7 @@ QString hintPart(const QString &text)
 bool isForm(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    if (!widget || !widget->isWindow())
-        return false;
+    if (!widget || !widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
@@ -56,8 +55,7 @@ bool isForm(const QObject *object)
 bool isUserLocaleInList(const QString &locales)
 {
     const QString user = WindowsLanguageId(QLocale()).toLower();
-    if (user.isEmpty())
-        return false;
+    if (user.isEmpty()) return false;
     const QStringList pieces = locales.split(QLatin1Char(','));
     return std::any_of(pieces.begin(), pieces.end(), [&](const QString &p) { return p.toLower() == user; });
 }
@@ -65,8 +63,7 @@ bool isUserLocaleInList(const QString &locales)
 int indexOfName(const QStringList &names, const QString &name)
 {
     for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
@@ -102,8 +99,7 @@ void setItemTexts(QObject *component, const QString &text)
             tree->headerItem()->setText(i, captionPart(itemPart(i + 1)));
     } else if (auto *table = qobject_cast<QTableWidget *>(component)) {
         for (int i = 0; i < table->columnCount(); ++i) {
-            if (!table->horizontalHeaderItem(i))
-                table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+            if (!table->horizontalHeaderItem(i)) table->setHorizontalHeaderItem(i, new QTableWidgetItem);
             table->horizontalHeaderItem(i)->setText(captionPart(itemPart(i + 1)));
         }
     } else if (auto *view = qobject_cast<QAbstractItemView *>(component)) {
@@ -116,8 +112,8 @@ void setItemTexts(QObject *component, const QString &text)
 
 bool hasItems(const QObject *component)
 {
-    return qobject_cast<const QTabWidget *>(component) || qobject_cast<const QTabBar *>(component)
-           || qobject_cast<const QComboBox *>(component) || qobject_cast<const QAbstractItemView *>(component);
+    return qobject_cast<const QTabWidget *>(component) || qobject_cast<const QTabBar *>(component) ||
+           qobject_cast<const QComboBox *>(component) || qobject_cast<const QAbstractItemView *>(component);
 }
 
 // The caption of a control that has one, and the hint (tool tip) of any widget or action.
@@ -146,17 +142,14 @@ void setCaptionAndHint(QObject *component, const QString &text)
 
 TagTranslator::TagTranslator(QObject *Owner) : QObject(Owner), m_languageFolder(AppFolder)
 {
-    if (Translator)
-        throw AppError(QStringLiteral("Only one instance of TagLanguage is allowed"));
+    if (Translator) throw AppError(QStringLiteral("Only one instance of TagLanguage is allowed"));
     Translator = this;
-    if (qApp)
-        qApp->installEventFilter(this);
+    if (qApp) qApp->installEventFilter(this);
 }
 
 TagTranslator::~TagTranslator()
 {
-    if (Translator == this)
-        Translator = nullptr;
+    if (Translator == this) Translator = nullptr;
 }
 
 void TagTranslator::SetDirectory(const QString &Value)
@@ -203,18 +196,17 @@ void TagTranslator::scanLanguages()
         folder.entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
     for (const QString &file : files) {
         const auto ini = openLanguageFile(folder.filePath(file));
-        if (!ini)
-            continue;
-        const QString name = ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageName"), QString());
-        if (isUserLocaleInList(ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageLocales"), {}))) {
+        if (!ini) continue;
+        const QString name =
+            ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageName"), QString());
+        if (isUserLocaleInList(
+                ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageLocales"), {}))) {
             AutoLanguageName = name;
             LanguageChosen = true;
         }
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         m_languageFiles.append(name + QLatin1Char('=') + file);
-        if (indexOfName(m_languageNames, name) < 0)
-            m_languageNames.append(name);
+        if (indexOfName(m_languageNames, name) < 0) m_languageNames.append(name);
     }
     std::sort(m_languageNames.begin(), m_languageNames.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -228,32 +220,28 @@ void TagTranslator::SetLanguage(const QString &Name)
             file = PairValue(entry);
             break;
         }
-    if (file.isEmpty())
-        return;
+    if (file.isEmpty()) return;
     m_lang = Name;
     m_langIndex = indexOfName(m_languageNames, Name);
     m_languageIni.reset();
     const QString path = m_languageFolder + file;
-    if (QFileInfo::exists(path))
-        m_languageIni = openLanguageFile(path);
+    if (QFileInfo::exists(path)) m_languageIni = openLanguageFile(path);
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (isForm(widget))
-            TranslateForm(widget);
+        if (isForm(widget)) TranslateForm(widget);
 }
 
 void TagTranslator::SetLanguageByIndex(int Index)
 {
-    if (Index < 0 || Index >= m_languageNames.size())
-        return;
+    if (Index < 0 || Index >= m_languageNames.size()) return;
     m_langIndex = Index;
     SetLanguage(m_languageNames[Index]);
 }
 
 QString TagTranslator::LookUp(const QString &Section, const QString &Key) const
 {
-    if (!m_languageIni)
-        return QString();
-    return m_languageIni->ReadString(Section, Key, QString()).replace(QStringLiteral("||"), QStringLiteral("\n"));
+    if (!m_languageIni) return QString();
+    return m_languageIni->ReadString(Section, Key, QString())
+        .replace(QStringLiteral("||"), QStringLiteral("\n"));
 }
 
 QString TagTranslator::TextByNumber(int Number) const
@@ -266,8 +254,7 @@ void TagTranslator::TranslateForm(QWidget *Form)
     Form->setProperty(TranslatedMark, true);
     const QString section = QString::fromLatin1(Form->metaObject()->className());
     QString text = LookUp(section, QStringLiteral("Self"));
-    if (text.isEmpty() && m_useTag && tagOf(Form) > 0)
-        text = TextByNumber(tagOf(Form));
+    if (text.isEmpty() && m_useTag && tagOf(Form) > 0) text = TextByNumber(tagOf(Form));
     if (!text.isEmpty()) {
         Form->setWindowTitle(captionPart(text));
         Form->setToolTip(hintPart(text));
@@ -279,8 +266,7 @@ void TagTranslator::translateTree(QObject *Parent, const QString &Section)
 {
     for (QObject *child : Parent->children()) {
         // A dialog or window inside this one is a form of its own, translated when it is shown.
-        if (isForm(child))
-            continue;
+        if (isForm(child)) continue;
         translateComponent(child, Section);
         translateTree(child, Section);
     }
@@ -291,19 +277,16 @@ void TagTranslator::TranslateComponent(QObject *Component)
     QObject *owner = Component->parent();
     while (owner && !isForm(owner) && owner->parent())
         owner = owner->parent();
-    translateComponent(Component,
-                       owner ? QString::fromLatin1(owner->metaObject()->className()) : QStringLiteral("Strings"));
+    translateComponent(Component, owner ? QString::fromLatin1(owner->metaObject()->className())
+                                        : QStringLiteral("Strings"));
 }
 
 void TagTranslator::translateComponent(QObject *Component, const QString &Section)
 {
     QString text;
-    if (!Component->objectName().isEmpty())
-        text = LookUp(Section, Component->objectName());
-    if (text.isEmpty() && m_useTag && tagOf(Component) > 0)
-        text = TextByNumber(tagOf(Component));
-    if (text.isEmpty())
-        return;
+    if (!Component->objectName().isEmpty()) text = LookUp(Section, Component->objectName());
+    if (text.isEmpty() && m_useTag && tagOf(Component) > 0) text = TextByNumber(tagOf(Component));
+    if (text.isEmpty()) return;
     if (hasItems(Component))
         setItemTexts(Component, text);
     else
@@ -319,8 +302,7 @@ bool TagTranslator::eventFilter(QObject *Watched, QEvent *Event)
 
 QString TranslateText(int Number, const QString &Default)
 {
-    if (!Translator || Translator->LanguageNames().isEmpty())
-        return Default;
+    if (!Translator || Translator->LanguageNames().isEmpty()) return Default;
     const QString text = Translator->TextByNumber(Number);
     return text.isEmpty() ? Default : text;
 }
@@ -332,8 +314,7 @@ QString TranslateNumber(int Number)
 
 void TranslateForm(QWidget *Form)
 {
-    if (Translator)
-        Translator->TranslateForm(Form);
+    if (Translator) Translator->TranslateForm(Form);
 }
 
 void SetLanguageIndex(int Index)

@@ -34,7 +34,8 @@ TEST(Ripemd256, PublishedTestVectors)
          "3843045583aac6c8c8d9128573e7a9809afb2a0f34ccc36ea9e72f16f6368e3f"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
          "5740a408ac16b720b84424ae931cbb1fe363d1d0bf4017f1a89f7ea6de77a0b8"},
-        {QByteArray("1234567890").repeated(8), "06fdcc7a409548aaf91368c06a6275b553e3f099bf0ea4edfd6778df89a890dd"},
+        {QByteArray("1234567890").repeated(8),
+         "06fdcc7a409548aaf91368c06a6275b553e3f099bf0ea4edfd6778df89a890dd"},
         {QByteArray(1000000, 'a'), "ac953744e10e31514c150d4d8d7b677342e33399788296e43ae4850ce4f97978"},
     };
     for (const auto &c : cases)
@@ -72,7 +73,8 @@ TEST(CipherFile, DigestCheck)
     const qsizetype semicolon = good.indexOf(';');
     QByteArray changedE = good;
     changedE[5] = changedE[5] == 'A' ? 'B' : 'A';
-    const QByteArray notBase64 = "%%%%;" + QCryptographicHash::hash("%%%%", QCryptographicHash::Md5).toBase64();
+    const QByteArray notBase64 =
+        "%%%%;" + QCryptographicHash::hash("%%%%", QCryptographicHash::Md5).toBase64();
     const struct
     {
         const char *name;

@@ -1,6 +1,6 @@
+#include "foundation/system/Installation.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
-#include "foundation/system/Installation.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "foundation/system/Errors.h"
 #include "foundation/text/IniFile.h"
+#include "foundation/system/Errors.h"
+#include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,11 +54,13 @@ TEST(TagIniFile, ParsesLinesUnderAllSwitches)
     {
         const char *section, *key, *expected;
     } cases[] = {
-        {"S", "Key", "a b"},          {"S", "Single", "a b"},     {"S", "OneQuote", "\""},
-        {"S", "Mixed", "\"a b'"},     {"S", "tabs", "x"},         {"S", ";A", "<default>"},
-        {"S", " ;B", "2"},            {"S", "Dup", "first"},      {"s", "DUP", "first"},
-        {"S", "Late", "<default>"},   {"S", "InT", "1"},          {"S", "A", "<default>"},
-        {"T", "InT", "<default>"},    {"Missing", "Key", "<default>"},
+        {"S", "Key", "a b"},       {"S", "Single", "a b"},
+        {"S", "OneQuote", "\""},   {"S", "Mixed", "\"a b'"},
+        {"S", "tabs", "x"},        {"S", ";A", "<default>"},
+        {"S", " ;B", "2"},         {"S", "Dup", "first"},
+        {"s", "DUP", "first"},     {"S", "Late", "<default>"},
+        {"S", "InT", "1"},         {"S", "A", "<default>"},
+        {"T", "InT", "<default>"}, {"Missing", "Key", "<default>"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), QString::fromUtf8(c.expected))
@@ -72,8 +74,9 @@ TEST(TagIniFile, ParsesLinesUnderAllSwitches)
 TEST(TagIniFile, ReadsEveryLineEnd)
 {
     IniFolder folder;
-    for (const QByteArray &text : {QByteArray("[S]\r\nA=1\r\nB=2\r\n"), QByteArray("[S]\nA=1\nB=2"),
-                                   QByteArray("[S]\rA=1\rB=2\r"), QByteArray("\xef\xbb\xbf[S]\nA=1\r\nB=2\n")}) {
+    for (const QByteArray &text :
+         {QByteArray("[S]\r\nA=1\r\nB=2\r\n"), QByteArray("[S]\nA=1\nB=2"), QByteArray("[S]\rA=1\rB=2\r"),
+          QByteArray("\xef\xbb\xbf[S]\nA=1\r\nB=2\n")}) {
         TagIniFile ini(folder.write("a.ini", text), true);
         EXPECT_EQ(ini.ReadString("S", "A", ""), "1") << text.toHex().constData();
         EXPECT_EQ(ini.ReadString("S", "B", ""), "2") << text.toHex().constData();
@@ -83,8 +86,8 @@ TEST(TagIniFile, ReadsEveryLineEnd)
 TEST(TagIniFile, NumbersAndBooleans)
 {
     IniFolder folder;
-    TagIniFile ini(folder.write("a.ini", "[S]\nHex=0x1F\nHEX2=0X1f\nBare=0x\nDec=-42\nText=12a\nTwo=2\nZero=0\n"),
-                   true);
+    TagIniFile ini(
+        folder.write("a.ini", "[S]\nHex=0x1F\nHEX2=0X1f\nBare=0x\nDec=-42\nText=12a\nTwo=2\nZero=0\n"), true);
     EXPECT_EQ(ini.ReadInteger("S", "Hex", -1), 31);
     EXPECT_EQ(ini.ReadInteger("S", "Hex2", -1), 31);
     EXPECT_EQ(ini.ReadInteger("S", "Bare", -1), -1);
@@ -135,7 +138,8 @@ TEST(TagIniFile, WritesBackOnlyWhatChanged)
     TagIniFile ini(name, false);
     ini.WriteString("S", "Y", "8");
     ini.SetFileName(folder.path("other.ini"));
-    EXPECT_EQ(folder.read("sub/dir/new.ini"), "[S]\r\na=1\r\nY=8\r\n\r\n") << "switching files writes the old one";
+    EXPECT_EQ(folder.read("sub/dir/new.ini"), "[S]\r\na=1\r\nY=8\r\n\r\n")
+        << "switching files writes the old one";
     EXPECT_EQ(ini.ReadString("S", "a", "<none>"), "<none>");
 }
 

@@ -1,8 +1,8 @@
 #include "foundation/text/KeltroMemIniFile.h"
+#include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +32,7 @@ TEST(KeltroMemIniFile, LoadRulesAndLastDuplicateWins)
                                            "Quoted=\"q\"\n"
                                            ";A=1\n"
                                            "\tTab=\t1\t\n"
+                                           "Ctl=v\x01\x1a\n"
                                            "Dup=first\n"
                                            "DUP=second\n"
                                            "[T]\n"
@@ -41,8 +42,9 @@ TEST(KeltroMemIniFile, LoadRulesAndLastDuplicateWins)
     {
         const char *section, *key, *expected;
     } cases[] = {
-        {"S", "Key", "a b"},        {"S", "Quoted", "\"q\""},  {"S", ";A", "<default>"},
-        {"S", "Tab", "1"},          {"s", "dup", "second"},    {"T", "Free line", "<default>"},
+        {"S", "Key", "a b"},          {"S", "Quoted", "\"q\""},
+        {"S", ";A", "<default>"},     {"S", "Tab", "1"},
+        {"s", "dup", "second"},       {"T", "Free line", "<default>"},
         {"X", "Before", "<default>"},
     };
     for (const auto &c : cases)
@@ -51,7 +53,8 @@ TEST(KeltroMemIniFile, LoadRulesAndLastDuplicateWins)
 
     QStringList lines;
     ini.GetStrings(lines);
-    EXPECT_EQ(lines, (QStringList{"[S]", "Key=a b", "Quoted=\"q\"", "Tab=1", "Dup=first", "DUP=second", "", "[T]", "Free line", "", "[Empty]", ""}))
+    EXPECT_EQ(lines, (QStringList{"[S]", "Key=a b", "Quoted=\"q\"", "Tab=1", "Ctl=v", "Dup=first",
+                                  "DUP=second", "", "[T]", "Free line", "", "[Empty]", ""}))
         << "sections, also empty ones, and lines without \"=\" are kept";
 }
 
@@ -59,7 +62,8 @@ TEST(KeltroMemIniFile, WritesChangeTheLastOccurrence)
 {
     TKeltroMemIniFile ini = fromText("[S]\nA=1\nB=1\n[s]\nA=2\nA=3\n");
     EXPECT_EQ(ini.ReadString("S", "a", ""), "3");
-    EXPECT_EQ(ini.ReadString("S", "B", "<default>"), "<default>") << "the later section hides the earlier one";
+    EXPECT_EQ(ini.ReadString("S", "B", "<default>"), "<default>")
+        << "the later section hides the earlier one";
     ini.WriteString("s", "a", "4");
     ini.WriteInteger("New", "N", 5);
     ini.DeleteKey("S", "B");
@@ -83,8 +87,8 @@ TEST(KeltroMemIniFile, NumbersUseAPointWhateverTheLocale)
     {
         const char *key;
         double expected;
-    } floats[] = {{"Comma", -1}, {"Exp", 1500}, {"Neg", -0.225}, {"Grouped", -1}, {"TwoPoints", -1},
-                  {"Point", 0.5}, {"Empty", -1}, {"Junk", -1}, {"Missing", -1}};
+    } floats[] = {{"Comma", -1},  {"Exp", 1500}, {"Neg", -0.225}, {"Grouped", -1}, {"TwoPoints", -1},
+                  {"Point", 0.5}, {"Empty", -1}, {"Junk", -1},    {"Missing", -1}};
     for (const auto &c : floats)
         EXPECT_DOUBLE_EQ(ini.ReadFloat("S", c.key, -1), c.expected) << c.key;
 
@@ -92,7 +96,11 @@ TEST(KeltroMemIniFile, NumbersUseAPointWhateverTheLocale)
     {
         double value;
         const char *text;
-    } written[] = {{1500, "1500"}, {0.1, "0.1"}, {6.5, "6.5"}, {15, "15"}, {-0.000123, "-0.000123"},
+    } written[] = {{1500, "1500"},
+                   {0.1, "0.1"},
+                   {6.5, "6.5"},
+                   {15, "15"},
+                   {-0.000123, "-0.000123"},
                    {123456789012.345, "123456789012.345"}};
     for (const auto &c : written) {
         ini.WriteFloat("W", "F", c.value);
@@ -103,11 +111,13 @@ TEST(KeltroMemIniFile, NumbersUseAPointWhateverTheLocale)
 
 TEST(KeltroMemIniFile, TimesRoundTripInTheLocalesFormat)
 {
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+    for (const QLocale &locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
         LocaleScope scope(locale);
         TKeltroMemIniFile ini;
         ini.WriteTime("S", "T", QTime(17, 5, 9));
-        EXPECT_EQ(ini.ReadTime("S", "T", QTime()), QTime(17, 5, 9)) << ini.ReadString("S", "T", "").toStdString();
+        EXPECT_EQ(ini.ReadTime("S", "T", QTime()), QTime(17, 5, 9))
+            << ini.ReadString("S", "T", "").toStdString();
         ini.WriteString("S", "Bad", "noon");
         EXPECT_EQ(ini.ReadTime("S", "Bad", QTime(1, 2)), QTime(1, 2));
         EXPECT_EQ(ini.ReadTime("S", "Missing", QTime(1, 2)), QTime(1, 2));
@@ -118,7 +128,8 @@ TEST(KeltroMemIniFile, FileLoadAndUpdate)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("printer.ini");
-    EXPECT_EQ(TKeltroMemIniFile(name).ReadString("S", "A", "<default>"), "<default>") << "a missing file is empty";
+    EXPECT_EQ(TKeltroMemIniFile(name).ReadString("S", "A", "<default>"), "<default>")
+        << "a missing file is empty";
     {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -1,7 +1,7 @@
+#include "foundation/text/Translator.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/LanguageIds.h"
-#include "foundation/text/Translator.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QComboBox>
@@ -76,17 +76,12 @@ public:
         add(new QPushButton("design keep", this), "btnKeep");
         child = new TdlgChild(this);
     }
-    template <typename T>
-    T *add(T *object, const char *name)
+    template <typename T> T *add(T *object, const char *name)
     {
         object->setObjectName(name);
         return object;
     }
-    template <typename T>
-    T *get(const char *name)
-    {
-        return findChild<T *>(name);
-    }
+    template <typename T> T *get(const char *name) { return findChild<T *>(name); }
     TdlgChild *child;
 };
 
@@ -309,7 +304,8 @@ TEST_F(TranslatorTest, ShippedLanguageFiles)
     EXPECT_EQ(translator.LanguageNames(), (QStringList{"English", QString::fromUtf8("Espa\xc3\xb1ol")}));
     EXPECT_EQ(translator.Lang(), QString::fromUtf8("Espa\xc3\xb1ol"));
     EXPECT_EQ(TranslateText(521, "Configuration file is corrupted."),
-              QString::fromUtf8("El archivo de configuraci\xc3\xb3n est\xc3\xa1 da\xc3\xb1" "ado."));
+              QString::fromUtf8("El archivo de configuraci\xc3\xb3n est\xc3\xa1 da\xc3\xb1"
+                                "ado."));
     translator.SetLanguage("English");
     EXPECT_EQ(TranslateText(521, "Configuration file is corrupted."), "Configuration file is corrupted.");
 }

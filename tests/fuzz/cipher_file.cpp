@@ -1,5 +1,8 @@
-// The reader of the enciphered file form on arbitrary content, and the round trip of arbitrary plain text.
+// The readers of the enciphered file form and of settings files on arbitrary content, and the round trip of
+// arbitrary plain text.
 #include "foundation/system/CipherFile.h"
+#include "foundation/text/ConfigFileForm.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -9,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray plain;
     if (!DecipherFileText(bytes, key, plain) && !plain.isEmpty())
         abort();
+    TKeltroMemIniFile ini;
+    ReadConfigText(bytes, key, ini);
     if (!DecipherFileText(EncipheredFileText(bytes, key), key, plain) || plain != bytes)
         abort();
     return 0;

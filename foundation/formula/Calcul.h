@@ -5,8 +5,8 @@
 #include <vector>
 
 // One node of a parsed formula. Kind is the token code of TCalcul; Left is the left operand or the argument
-// expression of a function, Right the right operand; -1 where there is none. Nodes refer to each other by their
-// index in the evaluator's node table, so a tree of any depth is freed without recursion.
+// expression of a function, Right the right operand; -1 where there is none. Nodes refer to each other by
+// their index in the evaluator's node table, so a tree of any depth is freed without recursion.
 struct TCalcNode
 {
     int Kind = 0;
@@ -18,14 +18,16 @@ struct TCalcNode
 };
 using TCalc_vek = std::vector<TCalcNode>;
 
-// Evaluates a formula written as text and gives its value as text: numbers, double-quoted texts, variables with
-// assignment (":="), sets, arithmetic, comparison, logical and text operators and a library of functions.
-// Every value is carried as text. An object is made per evaluation (or series of evaluations sharing variables).
+// Evaluates a formula written as text and gives its value as text: numbers, double-quoted texts, variables
+// with assignment (":="), sets, arithmetic, comparison, logical and text operators and a library of
+// functions. Every value is carried as text. An object is made per evaluation (or series of evaluations
+// sharing variables).
 class TCalcul
 {
 public:
     // Token and node codes. The functions have their own codes (see the table in CalculFunctions.cpp).
-    enum Code : int {
+    enum Code : int
+    {
         Start = -1, // no token read yet
         End = 0,
         Open = 1,
@@ -56,7 +58,11 @@ public:
         Comma = 250,
         Sequence = 251,
     };
-    enum Type : int { NumberType = 1, TextType = 2 };
+    enum Type : int
+    {
+        NumberType = 1,
+        TextType = 2
+    };
 
     TCalcul();
     ~TCalcul();
@@ -66,8 +72,8 @@ public:
     const QString &Formula() const { return m_formula; }
     void SetFormula(const QString &Formula) { m_formula = Formula; }
 
-    // Evaluates Formula (trailing blanks and ";" are removed from it first). On success Result is the value, in
-    // double quotes when it is a text; on failure Result is left alone and ErrorText says why.
+    // Evaluates Formula (trailing blanks and ";" are removed from it first). On success Result is the value,
+    // in double quotes when it is a text; on failure Result is left alone and ErrorText says why.
     bool Evaluate(QString &Result);
     int ResultType() const { return m_resultType; }
     const QString &ErrorText() const { return m_errorText; }

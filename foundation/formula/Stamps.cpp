@@ -4,12 +4,19 @@
 namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
-// 1 January of year 1, and a last day far beyond any use (about year 270 million) that keeps arithmetic exact.
+// 1 January of year 1, and a last day far beyond any use (about year 270 million) that keeps arithmetic
+// exact.
 constexpr qint64 kMinDay = -693593;
 constexpr qint64 kMaxDay = 100'000'000'000;
 
-qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-qint64 FloorMod(qint64 a, qint64 b) { return a - FloorDiv(a, b) * b; }
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+qint64 FloorMod(qint64 a, qint64 b)
+{
+    return a - FloorDiv(a, b) * b;
+}
 
 // Days since 1899-12-30 of a day of the proleptic Gregorian calendar, and back.
 qint64 DaysFromCivil(qint64 y, qint64 m, qint64 d)
@@ -37,32 +44,34 @@ void CivilFromDays(qint64 days, qint64 &y, int &m, int &d)
 
 qint64 DayOf(double value)
 {
-    if (!std::isfinite(value))
-        return kMinDay;
+    if (!std::isfinite(value)) return kMinDay;
     return qint64(std::clamp(std::trunc(value), double(kMinDay), double(kMaxDay)));
 }
 
 qint64 MsOfDay(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) > double(kMaxDay))
-        return 0;
+    if (!std::isfinite(value) || std::fabs(value) > double(kMaxDay)) return 0;
     return std::min<qint64>(std::llround(std::fabs(value - std::trunc(value)) * kMsPerDay), kMsPerDay - 1);
 }
 
-QString Two(qint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString Two(qint64 v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 // One double quote at each end removed, between trims.
 QString Unquoted(const QString &text)
 {
     QString s = text.trimmed();
-    if (s.startsWith(QLatin1Char('"')))
-        s.remove(0, 1);
-    if (s.endsWith(QLatin1Char('"')))
-        s.chop(1);
+    if (s.startsWith(QLatin1Char('"'))) s.remove(0, 1);
+    if (s.endsWith(QLatin1Char('"'))) s.chop(1);
     return s.trimmed();
 }
 
-bool StartsWithDigit(const QString &s) { return !s.isEmpty() && s[0] >= QLatin1Char('0') && s[0] <= QLatin1Char('9'); }
+bool StartsWithDigit(const QString &s)
+{
+    return !s.isEmpty() && s[0] >= QLatin1Char('0') && s[0] <= QLatin1Char('9');
+}
 
 // A whole number, or the default; the magnitude is limited so that carrying parts cannot overflow.
 qint64 PartOr(const QString &part, qint64 fallback, qint64 limit)
@@ -79,29 +88,31 @@ QString DateToStamp(double Date)
     qint64 y = 1;
     int m = 1, d = 1;
     CivilFromDays(DayOf(Date), y, m, d);
-    return QString::number(y).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') + Two(m) + QLatin1Char('/') +
-           Two(d);
+    return QString::number(y).rightJustified(4, QLatin1Char('0')) + QLatin1Char('/') + Two(m) +
+           QLatin1Char('/') + Two(d);
 }
 
 QString TimeToStamp(double Time)
 {
     const qint64 ms = MsOfDay(Time);
-    return Two(ms / 3600000) + QLatin1Char(':') + Two(ms / 60000 % 60) + QLatin1Char(':') + Two(ms / 1000 % 60) +
-           QLatin1Char('.') + QString::number(ms % 1000).rightJustified(3, QLatin1Char('0'));
+    return Two(ms / 3600000) + QLatin1Char(':') + Two(ms / 60000 % 60) + QLatin1Char(':') +
+           Two(ms / 1000 % 60) + QLatin1Char('.') +
+           QString::number(ms % 1000).rightJustified(3, QLatin1Char('0'));
 }
 
-QString DateTimeToStamp(double DateTime) { return DateToStamp(DateTime) + QLatin1Char(' ') + TimeToStamp(DateTime); }
+QString DateTimeToStamp(double DateTime)
+{
+    return DateToStamp(DateTime) + QLatin1Char(' ') + TimeToStamp(DateTime);
+}
 
 double StampToDate(const QString &Text)
 {
     QString s = Unquoted(Text);
     s.replace(QStringLiteral(" /"), QStringLiteral("/")).replace(QStringLiteral("/ "), QStringLiteral("/"));
     s = s.trimmed();
-    if (!StartsWithDigit(s))
-        return 0;
+    if (!StartsWithDigit(s)) return 0;
     const int blank = s.indexOf(QLatin1Char(' '), 1);
-    if (blank > 0)
-        s.truncate(blank);
+    if (blank > 0) s.truncate(blank);
     qint64 year = 1, month = 1, day = 1;
     const int slash = s.indexOf(QLatin1Char('/'));
     if (slash < 0) {
@@ -118,8 +129,7 @@ double StampToDate(const QString &Text)
     }
     year += FloorDiv(month - 1, 12);
     month = FloorMod(month - 1, 12) + 1;
-    if (year < 1)
-        return double(kMinDay);
+    if (year < 1) return double(kMinDay);
     return double(std::max(DaysFromCivil(year, month, 1) + day - 1, kMinDay));
 }
 
@@ -132,10 +142,8 @@ double StampToTime(const QString &Text)
         s.replace(QLatin1Char(' ') + c, c).replace(c + QLatin1Char(' '), c);
     }
     const int blank = s.indexOf(QLatin1Char(' '));
-    if (blank > 0)
-        s = s.mid(blank + 1).trimmed();
-    if (!s.startsWith(QLatin1Char('-')) && !StartsWithDigit(s))
-        return 0;
+    if (blank > 0) s = s.mid(blank + 1).trimmed();
+    if (!s.startsWith(QLatin1Char('-')) && !StartsWithDigit(s)) return 0;
     constexpr qint64 limit = 1'000'000'000'000;
     const QStringList parts = s.split(QLatin1Char(':'));
     qint64 h = PartOr(parts.value(0), 0, limit), m = PartOr(parts.value(1), 0, limit);
@@ -158,11 +166,9 @@ double StampToDateTime(const QString &Text)
 {
     const QString s = Text.trimmed();
     const bool hasTime = s.contains(QLatin1Char(':'));
-    if (!s.contains(QLatin1Char('/')))
-        return hasTime ? StampToTime(s) : StampToDate(s);
+    if (!s.contains(QLatin1Char('/'))) return hasTime ? StampToTime(s) : StampToDate(s);
     const double date = StampToDate(s);
-    if (!hasTime)
-        return date;
+    if (!hasTime) return date;
     const double time = StampToTime(s);
     return date >= 0 ? date + time : date - time;
 }
@@ -170,8 +176,7 @@ double StampToDateTime(const QString &Text)
 int DaysInMonthOf(double Date)
 {
     const qint64 day = DayOf(Date);
-    if (day <= kMinDay)
-        return 0;
+    if (day <= kMinDay) return 0;
     qint64 y = 1;
     int m = 1, d = 1;
     CivilFromDays(day, y, m, d);

@@ -10,11 +10,11 @@ QString DateToStamp(double Date);
 QString TimeToStamp(double Time);
 QString DateTimeToStamp(double DateTime);
 
-// "2024/13/01" is 1 January 2025, "2024/0/15" 15 December 2023, "2024/02/30" 1 March 2024; a time part after a
-// blank is ignored. Text that does not begin with a digit gives 0.
+// "2024/13/01" is 1 January 2025, "2024/0/15" 15 December 2023, "2024/02/30" 1 March 2024; a time part after
+// a blank is ignored. Text that does not begin with a digit gives 0.
 double StampToDate(const QString &Text);
-// "H:M:S.ms" with each part carried upwards ("0:90" is 1:30, "25:00" one day and one hour); a date part before
-// a blank is ignored.
+// "H:M:S.ms" with each part carried upwards ("0:90" is 1:30, "25:00" one day and one hour); a date part
+// before a blank is ignored.
 double StampToTime(const QString &Text);
 // A date, a time or both, by the "/" and ":" the text holds.
 double StampToDateTime(const QString &Text);

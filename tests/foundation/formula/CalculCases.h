@@ -13,13 +13,15 @@ struct FormulaCase
     const char *error = nullptr;
 };
 
-inline std::ostream &operator<<(std::ostream &os, const FormulaCase &c) { return os << c.name; }
+inline std::ostream &operator<<(std::ostream &os, const FormulaCase &c)
+{
+    return os << c.name;
+}
 
 inline void ExpectFormula(const FormulaCase &c, const QString &variables = QString())
 {
     TCalcul calc;
-    if (!variables.isEmpty())
-        calc.SetVariablesText(variables);
+    if (!variables.isEmpty()) calc.SetVariablesText(variables);
     calc.SetFormula(QString::fromUtf8(c.formula));
     QString result = QStringLiteral("<unset>");
     const bool ok = calc.Evaluate(result);
@@ -35,4 +37,7 @@ inline void ExpectFormula(const FormulaCase &c, const QString &variables = QStri
 }
 
 // Names each row of a parameterised test after its case.
-inline std::string CaseName(const ::testing::TestParamInfo<FormulaCase> &info) { return info.param.name; }
+inline std::string CaseName(const ::testing::TestParamInfo<FormulaCase> &info)
+{
+    return info.param.name;
+}

@@ -64,6 +64,7 @@ BENCHMARK(BM_TokenizeOnly);
 class RateReporter : public benchmark::ConsoleReporter
 {
 public:
+    RateReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);

@@ -1,5 +1,12 @@
 #pragma once
 #include <QString>
+#include <ostream>
+
+// Test failures print texts as texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Folder of the checked-in test fixtures (tests/fixtures).
 QString FixturePath(const QString &name = QString());

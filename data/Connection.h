@@ -28,9 +28,9 @@ struct TableInfo
     QStringList KeyFields;
 };
 
-// The program's connection to its Firebird database through Qt's QIBASE driver. A database path without a host
-// opens the embedded engine in this process; with a host the server at HostName:Port is used. The user and
-// password come from the caller (values of the installation), never from code.
+// The program's connection to its Firebird database through Qt's QIBASE driver. A database path without a
+// host opens the embedded engine in this process; with a host the server at HostName:Port is used. The user
+// and password come from the caller (values of the installation), never from code.
 //
 // Every statement commits on its own unless a Transaction is open. A failure of the server becomes an
 // EDatabaseError here and nowhere else; when the failure turns out to be a lost connection, the connection is
@@ -56,13 +56,13 @@ public:
     bool Connected() const;
 
     // Creates an empty database (dialect 3, UTF8, page size 16384); a host makes the server create it.
-    static void CreateDatabase(const QString &database, const QString &hostName, int port, const QString &user,
-                               const QString &password);
+    static void CreateDatabase(const QString &database, const QString &hostName, int port,
+                               const QString &user, const QString &password);
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);
-    // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The query
-    // reads forward only; a select's rows are ready to be read.
+    // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The
+    // query reads forward only; a select's rows are ready to be read.
     QSqlQuery Run(const QString &sql, const QVariantList &values);
     // The first column of the first row of a select, null when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});

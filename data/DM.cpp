@@ -24,8 +24,7 @@ TfrmDM::~TfrmDM()
 
 void TfrmDM::coAfterDisconnect()
 {
-    if (!AutoReconnect)
-        return;
+    if (!AutoReconnect) return;
     try {
         co.Connect();
     } catch (const AppError &e) {
@@ -50,8 +49,9 @@ void SetBoolParam(Param &param, const QString &text)
     param.SetAsString(no.contains(text.toLower()) ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField, const QVariant &Default,
-                    const QString &ResultField, const QString &LookupKeyFields, const Dataset &LookupDataSet)
+void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,
+                    const QVariant &Default, const QString &ResultField, const QString &LookupKeyFields,
+                    const Dataset &LookupDataSet)
 {
     const QVariant key = DataSet.FieldByName(KeyField).Value();
     DataSet.FieldByName(TargetField)

@@ -52,5 +52,6 @@ void SetBoolField(const Field &field, bool value);
 void SetBoolParam(Param &param, const QString &text);
 // DataSet[TargetField] := Default when DataSet[KeyField] is null, else the ResultField of the row of
 // LookupDataSet whose LookupKeyFields equal it (null when none does).
-void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField, const QVariant &Default,
-                    const QString &ResultField, const QString &LookupKeyFields, const Dataset &LookupDataSet);
+void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,
+                    const QVariant &Default, const QString &ResultField, const QString &LookupKeyFields,
+                    const Dataset &LookupDataSet);

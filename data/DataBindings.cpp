@@ -25,15 +25,13 @@ public:
         connect(ds, &Dataset::currentRowChanged, this, &FieldLink::refresh);
         connect(ds, &Dataset::stateChanged, this, &FieldLink::refresh);
         connect(ds, &Dataset::rowChanged, this, [this](int row) {
-            if (m_ds && row == m_ds->CurrentRow())
-                refresh();
+            if (m_ds && row == m_ds->CurrentRow()) refresh();
         });
         refresh();
     }
     ~FieldLink() override
     {
-        if (m_ds && m_writer)
-            m_ds->RemoveRecordWriter(m_writer);
+        if (m_ds && m_writer) m_ds->RemoveRecordWriter(m_writer);
     }
 
     // Text typed but not yet written is written before the dataset posts.
@@ -41,8 +39,7 @@ public:
 
     void refresh()
     {
-        if (m_writing)
-            return;
+        if (m_writing) return;
         const QSignalBlocker block(m_control);
         if (!m_ds || !m_ds->Active() || m_ds->IsEmpty() || m_ds->FieldIndex(m_field) < 0) {
             m_show(nullptr);
@@ -67,16 +64,14 @@ public:
 
     void writeOrRaise(const std::function<void(const Field &)> &apply)
     {
-        if (!m_ds)
-            return;
+        if (!m_ds) return;
         struct Writing
         {
             bool &flag;
             ~Writing() { flag = false; }
         } writing{m_writing};
         m_writing = true;
-        if (m_ds->State() == DatasetState::Browse)
-            m_ds->Edit();
+        if (m_ds->State() == DatasetState::Browse) m_ds->Edit();
         apply(m_ds->FieldByName(m_field));
         m_writing = false;
         refresh();
@@ -86,8 +81,7 @@ public:
     void beginEdit()
     {
         try {
-            if (m_ds && m_ds->Active() && m_ds->State() == DatasetState::Browse)
-                m_ds->Edit();
+            if (m_ds && m_ds->Active() && m_ds->State() == DatasetState::Browse) m_ds->Edit();
         } catch (const AppError &e) {
             ShowError(e);
         }
@@ -108,8 +102,7 @@ void BindEdit(QLineEdit *edit, Dataset *ds, const QString &field)
 {
     auto dirty = std::make_shared<bool>(false); // typed text not yet written
     auto *link = new FieldLink(edit, ds, field, [edit, dirty](const Field *f) {
-        if (*dirty && f)
-            return; // the typed text waits to be written
+        if (*dirty && f) return; // the typed text waits to be written
         *dirty = false;
         edit->setText(f ? f->DisplayText() : QString());
         edit->setReadOnly(f && f->ReadOnly());
@@ -141,7 +134,8 @@ void BindCheck(QCheckBox *check, Dataset *ds, const QString &field)
         check->setChecked(f && f->AsString() == QLatin1String("1"));
     });
     QObject::connect(check, &QCheckBox::clicked, link, [link](bool checked) {
-        link->write([&](const Field &f) { f.SetAsString(checked ? QStringLiteral("1") : QStringLiteral("0")); });
+        link->write(
+            [&](const Field &f) { f.SetAsString(checked ? QStringLiteral("1") : QStringLiteral("0")); });
     });
 }
 
@@ -155,8 +149,7 @@ void BindCombo(QComboBox *combo, Dataset *ds, const QString &field)
         }
         const int i = usesData() ? combo->findData(f->AsString()) : combo->findText(f->DisplayText());
         combo->setCurrentIndex(i);
-        if (i < 0 && combo->isEditable())
-            combo->setEditText(f->DisplayText());
+        if (i < 0 && combo->isEditable()) combo->setEditText(f->DisplayText());
     });
     QObject::connect(combo, &QComboBox::activated, link, [link, combo, usesData](int i) {
         link->write([&](const Field &f) {
@@ -174,16 +167,14 @@ void BindView(QAbstractItemView *view, DatasetModel *model)
     auto follow = [view, model, ds] {
         const int row = ds->CurrentRow();
         const QModelIndex current = view->currentIndex();
-        if (row < 0 || current.row() == row)
-            return;
+        if (row < 0 || current.row() == row) return;
         view->setCurrentIndex(model->index(row, qMax(current.column(), 0)));
     };
     QObject::connect(ds, &Dataset::currentRowChanged, view, follow);
     QObject::connect(ds, &Dataset::reset, view, follow);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
                      [ds, follow](const QModelIndex &current) {
-                         if (!current.isValid() || current.row() == ds->CurrentRow())
-                             return;
+                         if (!current.isValid() || current.row() == ds->CurrentRow()) return;
                          try {
                              ds->SetCurrentRow(current.row());
                          } catch (const AppError &e) {

@@ -25,28 +25,23 @@ bool Dataset::sameValue(const QVariant &a, const QVariant &b)
 QString ValueAccess::AsString() const
 {
     const QVariant v = Value();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toText();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toText();
     return v.toString();
 }
 
 double ValueAccess::AsFloat() const
 {
     const QVariant v = Value();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toDouble();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toDouble();
     return v.toDouble();
 }
 
 Money ValueAccess::AsMoney() const
 {
     const QVariant v = Value();
-    if (v.isNull())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (v.metaType() == QMetaType::fromType<QString>())
-        return Money::fromText(v.toString());
+    if (v.isNull()) return Money();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    if (v.metaType() == QMetaType::fromType<QString>()) return Money::fromText(v.toString());
     if (v.metaType() == QMetaType::fromType<int>() || v.metaType() == QMetaType::fromType<qlonglong>())
         return Money::fromRaw(v.toLongLong()) * Money::Scale;
     return Money::fromDouble(v.toDouble());
@@ -76,8 +71,7 @@ void Field::SetValue(const QVariant &value) const
 QString Field::DisplayText() const
 {
     QString text = AsString();
-    if (Def().OnGetText)
-        Def().OnGetText(*this, text);
+    if (Def().OnGetText) Def().OnGetText(*this, text);
     return text;
 }
 
@@ -101,14 +95,11 @@ void Field::SetReadOnly(bool readOnly) const
 
 // ---- set-up ----
 
-Dataset::Dataset(Connection &co, QObject *parent) : QObject(parent), m_co(co)
-{
-}
+Dataset::Dataset(Connection &co, QObject *parent) : QObject(parent), m_co(co) {}
 
 Dataset::~Dataset()
 {
-    if (m_master)
-        m_master->m_details.removeAll(this);
+    if (m_master) m_master->m_details.removeAll(this);
 }
 
 void Dataset::SetSQL(const QString &sql)
@@ -118,12 +109,12 @@ void Dataset::SetSQL(const QString &sql)
     m_parsed = ParseParams(sql);
     QList<Param> params;
     for (const QString &name : std::as_const(m_parsed.Names)) {
-        if (std::any_of(params.cbegin(), params.cend(), [&](const Param &p) { return sameName(p.Name(), name); }))
+        if (std::any_of(params.cbegin(), params.cend(),
+                        [&](const Param &p) { return sameName(p.Name(), name); }))
             continue;
         Param p(name);
         for (const Param &old : std::as_const(m_params))
-            if (sameName(old.Name(), name))
-                p.SetValue(old.Value());
+            if (sameName(old.Name(), name)) p.SetValue(old.Value());
         params.append(p);
     }
     m_params = params;
@@ -132,8 +123,7 @@ void Dataset::SetSQL(const QString &sql)
 Param &Dataset::ParamByName(const QString &name)
 {
     for (Param &p : m_params)
-        if (sameName(p.Name(), name))
-            return p;
+        if (sameName(p.Name(), name)) return p;
     throw AppError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
 }
 
@@ -145,18 +135,15 @@ void Dataset::SetSequence(Sequence *sequence, const QString &sequenceField)
 
 void Dataset::SetMasterSource(Dataset *master)
 {
-    if (m_master)
-        m_master->m_details.removeAll(this);
+    if (m_master) m_master->m_details.removeAll(this);
     m_master = master;
-    if (master)
-        master->m_details.append(this);
+    if (master) master->m_details.append(this);
 }
 
 FieldDef &Dataset::DefineField(const QString &name)
 {
     for (const auto &def : std::as_const(m_declared))
-        if (sameName(def->Name, name))
-            return *def;
+        if (sameName(def->Name, name)) return *def;
     const int index = FieldIndex(name);
     auto def = index >= 0 ? m_defs[size_t(index)] : std::make_shared<FieldDef>();
     def->Name = index >= 0 ? def->Name : name;
@@ -166,16 +153,14 @@ FieldDef &Dataset::DefineField(const QString &name)
 
 void Dataset::AddCalculatedField(const QString &name)
 {
-    if (Active())
-        throw AppError(QStringLiteral("Calculated fields are added before the dataset opens."));
+    if (Active()) throw AppError(QStringLiteral("Calculated fields are added before the dataset opens."));
     DefineField(name).Kind = FieldKind::Calculated;
 }
 
 void Dataset::AddLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
                              const QString &lookupKeyField, const QString &lookupResultField)
 {
-    if (Active())
-        throw AppError(QStringLiteral("Look-up fields are added before the dataset opens."));
+    if (Active()) throw AppError(QStringLiteral("Look-up fields are added before the dataset opens."));
     FieldDef &def = DefineField(name);
     def.Kind = FieldKind::Lookup;
     def.KeyField = keyField;
@@ -187,8 +172,7 @@ void Dataset::AddLookupField(const QString &name, const QString &keyField, Datas
 int Dataset::FieldIndex(const QString &name) const
 {
     for (size_t i = 0; i < m_defs.size(); ++i)
-        if (sameName(m_defs[i]->Name, name))
-            return int(i);
+        if (sameName(m_defs[i]->Name, name)) return int(i);
     return -1;
 }
 
@@ -202,8 +186,7 @@ Field Dataset::Fields(int index)
 Field Dataset::FieldByName(const QString &name)
 {
     const int index = FieldIndex(name);
-    if (index < 0)
-        throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name));
+    if (index < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name));
     return Field(this, index);
 }
 
@@ -211,14 +194,12 @@ Field Dataset::FieldByName(const QString &name)
 
 void Dataset::requireActive() const
 {
-    if (!Active())
-        throw AppError(QStringLiteral("The dataset is not open."));
+    if (!Active()) throw AppError(QStringLiteral("The dataset is not open."));
 }
 
 void Dataset::setState(DatasetState state)
 {
-    if (m_state == state)
-        return;
+    if (m_state == state) return;
     m_state = state;
     Q_EMIT stateChanged();
 }
@@ -238,14 +219,12 @@ QVariantList Dataset::paramValues(const QStringList &names) const
 
 bool Dataset::fillFromMaster()
 {
-    if (!m_master)
-        return false;
+    if (!m_master) return false;
     bool changed = false;
     const int row = m_master->Active() ? m_master->CurrentRow() : -1;
     for (Param &p : m_params) {
         const int index = m_master->FieldIndex(p.Name());
-        if (index < 0)
-            continue;
+        if (index < 0) continue;
         const QVariant v = row < 0 ? QVariant() : m_master->ValueAt(row, index);
         if (!sameValue(v, p.Value())) {
             p.SetValue(v);
@@ -262,10 +241,8 @@ void Dataset::buildFields(const QSqlRecord &record)
         const QSqlField f = record.field(i);
         std::shared_ptr<FieldDef> def;
         for (const auto &d : std::as_const(m_declared))
-            if (d->Kind == FieldKind::Data && sameName(d->Name, f.name()))
-                def = d;
-        if (!def)
-            def = std::make_shared<FieldDef>();
+            if (d->Kind == FieldKind::Data && sameName(d->Name, f.name())) def = d;
+        if (!def) def = std::make_shared<FieldDef>();
         def->Name = f.name();
         const int sqlType = f.typeID() & ~1;
         const bool scaled = sqlType == SQL_SHORT || sqlType == SQL_LONG || sqlType == SQL_INT64;
@@ -276,8 +253,7 @@ void Dataset::buildFields(const QSqlRecord &record)
     }
     m_dataCount = int(m_defs.size());
     for (const auto &d : std::as_const(m_declared))
-        if (d->Kind != FieldKind::Data)
-            m_defs.push_back(d);
+        if (d->Kind != FieldKind::Data) m_defs.push_back(d);
     m_stride = m_defs.size();
 }
 
@@ -286,10 +262,8 @@ void Dataset::buildFields(const QSqlRecord &record)
 QVariant Dataset::fromDriver(int index, QVariant value) const
 {
     const FieldDef &def = *m_defs[size_t(index)];
-    if (value.isNull())
-        return QVariant();
-    if (def.IsMoney)
-        return QVariant::fromValue(Money::fromDouble(value.toDouble()));
+    if (value.isNull()) return QVariant();
+    if (def.IsMoney) return QVariant::fromValue(Money::fromDouble(value.toDouble()));
     if (def.FixedChar) {
         QString s = value.toString();
         qsizetype n = s.size();
@@ -305,25 +279,18 @@ void Dataset::fetch()
 {
     QSqlQuery q = m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names));
     buildFields(q.record());
-    m_values.clear();
-    m_rowCount = 0;
+    m_rows.Reset(m_stride);
     std::vector<int> converted;
     for (int i = 0; i < m_dataCount; ++i)
-        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar)
-            converted.push_back(i);
-    const size_t extra = m_stride - size_t(m_dataCount);
+        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) converted.push_back(i);
     while (q.next()) {
+        QVariant *row = m_rows.AppendRow();
         for (int i = 0; i < m_dataCount; ++i)
-            m_values.push_back(q.value(i));
-        if (!converted.empty()) {
-            QVariant *row = m_values.data() + m_values.size() - size_t(m_dataCount);
-            for (int i : converted)
-                row[i] = fromDriver(i, std::move(row[i]));
-        }
-        m_values.resize(m_values.size() + extra);
-        ++m_rowCount;
+            row[i] = q.value(i);
+        for (int i : converted)
+            row[i] = fromDriver(i, std::move(row[i]));
     }
-    for (int row = 0; row < m_rowCount; ++row)
+    for (int row = 0; row < RecordCount(); ++row)
         calculate(row);
 }
 
@@ -342,29 +309,27 @@ void Dataset::reopen(bool keepPosition)
     try {
         fetch();
     } catch (...) {
-        m_values.clear();
-        m_rowCount = 0;
+        m_rows.Reset(m_stride);
         m_current = -1;
         m_state = DatasetState::Inactive;
         Q_EMIT reset();
         Q_EMIT stateChanged();
         throw;
     }
-    m_current = m_rowCount == 0 ? -1 : 0;
-    if (keepPosition && m_rowCount > 0) {
+    m_current = RecordCount() == 0 ? -1 : 0;
+    if (keepPosition && RecordCount() > 0) {
         int row = -1;
         if (!keys.isEmpty()) {
             QList<int> indexes;
             for (const QString &k : std::as_const(keys))
                 indexes.append(FieldIndex(k));
-            for (int r = 0; r < m_rowCount && row < 0; ++r)
-                if (matches(r, indexes, keyValues, {}))
-                    row = r;
+            for (int r = 0; r < RecordCount() && row < 0; ++r)
+                if (matches(r, indexes, keyValues, {})) row = r;
         }
-        m_current = row >= 0 ? row : qBound(0, oldRow, m_rowCount - 1);
+        m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);
     }
     m_bof = m_current <= 0;
-    m_eof = m_rowCount == 0;
+    m_eof = RecordCount() == 0;
     setState(DatasetState::Browse);
     Q_EMIT reset();
     scrolled(true);
@@ -372,19 +337,16 @@ void Dataset::reopen(bool keepPosition)
 
 void Dataset::Open()
 {
-    if (Active())
-        return;
+    if (Active()) return;
     fillFromMaster();
     reopen(false);
 }
 
 void Dataset::Close()
 {
-    if (!Active())
-        return;
+    if (!Active()) return;
     Q_EMIT aboutToReset();
-    m_values.clear();
-    m_rowCount = 0;
+    m_rows.Reset(m_stride);
     m_current = -1;
     m_bof = m_eof = true;
     m_original.clear();
@@ -409,8 +371,7 @@ void Dataset::Refresh()
 
 void Dataset::calculate(int row)
 {
-    if (m_stride == size_t(m_dataCount))
-        return;
+    if (m_stride == size_t(m_dataCount)) return;
     struct Restore
     {
         int &slot;
@@ -428,8 +389,7 @@ void Dataset::calculate(int row)
         }
         cell(row, int(i)) = value;
     }
-    if (OnCalcFields)
-        OnCalcFields(*this);
+    if (OnCalcFields) OnCalcFields(*this);
 }
 
 QString Dataset::DisplayTextAt(int row, int index)
@@ -448,12 +408,10 @@ QString Dataset::DisplayTextAt(int row, int index)
 
 void Dataset::scrolled(bool force)
 {
-    if (!force && m_current == m_lastScrolledRow)
-        return;
+    if (!force && m_current == m_lastScrolledRow) return;
     m_lastScrolledRow = m_current;
     Q_EMIT currentRowChanged(m_current);
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (AfterScroll) AfterScroll(*this);
     notifyDetails();
 }
 
@@ -461,14 +419,12 @@ void Dataset::notifyDetails()
 {
     const auto details = m_details;
     for (const QPointer<Dataset> &d : details)
-        if (d)
-            d->masterChanged();
+        if (d) d->masterChanged();
 }
 
 void Dataset::masterChanged()
 {
-    if (!Active() || !fillFromMaster())
-        return;
+    if (!Active() || !fillFromMaster()) return;
     CheckBrowseMode();
     reopen(false);
 }
@@ -477,9 +433,9 @@ void Dataset::First()
 {
     requireActive();
     CheckBrowseMode();
-    m_current = m_rowCount > 0 ? 0 : -1;
+    m_current = RecordCount() > 0 ? 0 : -1;
     m_bof = true;
-    m_eof = m_rowCount == 0;
+    m_eof = RecordCount() == 0;
     scrolled();
 }
 
@@ -487,8 +443,8 @@ void Dataset::Last()
 {
     requireActive();
     CheckBrowseMode();
-    m_current = m_rowCount - 1;
-    m_bof = m_rowCount == 0;
+    m_current = RecordCount() - 1;
+    m_bof = RecordCount() == 0;
     m_eof = true;
     scrolled();
 }
@@ -497,7 +453,7 @@ void Dataset::Next()
 {
     requireActive();
     CheckBrowseMode();
-    if (m_current + 1 < m_rowCount) {
+    if (m_current + 1 < RecordCount()) {
         ++m_current;
         m_bof = false;
         m_eof = false;
@@ -524,31 +480,29 @@ void Dataset::Prior()
 void Dataset::SetCurrentRow(int row)
 {
     requireActive();
-    if (row < 0 || row >= m_rowCount)
+    if (row < 0 || row >= RecordCount())
         throw AppError(QStringLiteral("The dataset has no row %1.").arg(row));
-    if (row == m_current)
-        return;
+    if (row == m_current) return;
     CheckBrowseMode();
     m_current = row;
     m_bof = m_eof = false;
     scrolled();
 }
 
-bool Dataset::matches(int row, const QList<int> &fields, const QVariantList &values, LocateOptions options) const
+bool Dataset::matches(int row, const QList<int> &fields, const QVariantList &values,
+                      LocateOptions options) const
 {
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const QVariant a = ValueAt(row, fields[k]);
         const QVariant &b = values[k];
         if (a.isNull() || b.isNull()) {
-            if (a.isNull() != b.isNull())
-                return false;
+            if (a.isNull() != b.isNull()) return false;
             continue;
         }
         if (a.metaType() == QMetaType::fromType<QString>()) {
             const Qt::CaseSensitivity cs = options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             const QString sa = a.toString(), sb = b.toString();
-            if (options.PartialKey ? !sa.startsWith(sb, cs) : sa.compare(sb, cs) != 0)
-                return false;
+            if (options.PartialKey ? !sa.startsWith(sb, cs) : sa.compare(sb, cs) != 0) return false;
         } else if (a != b) {
             return false;
         }
@@ -561,8 +515,7 @@ static QList<int> indexesOf(const Dataset &ds, const QString &fields)
     QList<int> indexes;
     for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
         const int i = ds.FieldIndex(name.trimmed());
-        if (i < 0)
-            throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name.trimmed()));
+        if (i < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name.trimmed()));
         indexes.append(i);
     }
     return indexes;
@@ -578,7 +531,7 @@ bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOp
     QVariantList wanted;
     for (qsizetype k = 0; k < indexes.size(); ++k)
         wanted.append(normalize(indexes[k], values[k]));
-    for (int row = 0; row < m_rowCount; ++row)
+    for (int row = 0; row < RecordCount(); ++row)
         if (matches(row, indexes, wanted, options)) {
             SetCurrentRow(row);
             return true;
@@ -586,7 +539,8 @@ bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOp
     return false;
 }
 
-QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, const QString &resultField) const
+QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values,
+                         const QString &resultField) const
 {
     const QList<int> indexes = indexesOf(*this, keyFields);
     const int result = FieldIndex(resultField);
@@ -595,8 +549,7 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, c
     QVariantList wanted;
     for (qsizetype k = 0; k < indexes.size(); ++k)
         wanted.append(normalize(indexes[k], values[k]));
-    for (int row = 0; row < m_rowCount; ++row)
-        if (matches(row, indexes, wanted, {}))
-            return ValueAt(row, result);
+    for (int row = 0; row < RecordCount(); ++row)
+        if (matches(row, indexes, wanted, {})) return ValueAt(row, result);
     return QVariant();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/RowStore.h"
 #include "data/SqlText.h"
 #include "foundation/text/Money.h"
 #include <QDateTime>
@@ -17,8 +18,19 @@ class Sequence;
 class Field;
 class QSqlRecord;
 
-enum class DatasetState { Inactive, Browse, Edit, Insert };
-enum class FieldKind { Data, Calculated, Lookup };
+enum class DatasetState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert
+};
+enum class FieldKind
+{
+    Data,
+    Calculated,
+    Lookup
+};
 
 // How Locate compares texts.
 struct LocateOptions
@@ -170,8 +182,8 @@ public:
 
     bool Active() const { return m_state != DatasetState::Inactive; }
     DatasetState State() const { return m_state; }
-    int RecordCount() const { return m_rowCount; }
-    bool IsEmpty() const { return m_rowCount == 0; }
+    int RecordCount() const { return m_rows.Count(); }
+    bool IsEmpty() const { return m_rows.Count() == 0; }
     int CurrentRow() const { return m_current; } // -1 when empty
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
@@ -181,7 +193,8 @@ public:
     void Prior();
     void SetCurrentRow(int row);
 
-    // Fields with "a;b" and as many values: moves to the first matching row and answers whether there was one.
+    // Fields with "a;b" and as many values: moves to the first matching row and answers whether there was
+    // one.
     bool Locate(const QString &fields, const QVariantList &values, LocateOptions options = {});
     bool Locate(const QString &field, const QVariant &value, LocateOptions options = {})
     {
@@ -195,7 +208,7 @@ public:
     Field FieldByName(const QString &name);
     int FieldIndex(const QString &name) const; // -1 when there is no such field
     const FieldDef &Def(int index) const { return *m_defs[size_t(index)]; }
-    QVariant ValueAt(int row, int index) const { return m_values[size_t(row) * m_stride + index]; }
+    QVariant ValueAt(int row, int index) const { return m_rows.Row(row)[index]; }
     // The shown text of a field in any row (OnGetText runs with that row active).
     QString DisplayTextAt(int row, int index);
 
@@ -229,7 +242,7 @@ private:
     // Both null, or both set and equal.
     static bool sameValue(const QVariant &a, const QVariant &b);
     int activeRow() const { return m_calcRow >= 0 ? m_calcRow : m_current; }
-    QVariant &cell(int row, int index) { return m_values[size_t(row) * m_stride + index]; }
+    QVariant &cell(int row, int index) { return m_rows.Row(row)[index]; }
     void requireActive() const;
     void requireBrowse() const;
     void setState(DatasetState state);
@@ -263,8 +276,7 @@ private:
     std::vector<std::shared_ptr<FieldDef>> m_defs;
     int m_dataCount = 0;
     size_t m_stride = 0;
-    std::vector<QVariant> m_values;
-    int m_rowCount = 0;
+    RowStore m_rows;
     int m_current = -1;
     int m_calcRow = -1;
     bool m_bof = true;

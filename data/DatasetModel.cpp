@@ -33,8 +33,7 @@ void DatasetModel::resolveColumns()
 {
     m_fields.clear();
     m_titles.clear();
-    if (!m_ds)
-        return;
+    if (!m_ds) return;
     if (m_chosen.isEmpty()) {
         for (int i = 0; i < m_ds->FieldCount(); ++i) {
             m_fields.append(i);
@@ -66,10 +65,8 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     const int field = FieldIndex(index.column());
-    if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount())
-        return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_ds->DisplayTextAt(index.row(), field);
+    if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
     return QVariant();
 }
 
@@ -92,8 +89,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int field = FieldIndex(index.column());
-    if (role != Qt::EditRole || !m_ds || field < 0)
-        return false;
+    if (role != Qt::EditRole || !m_ds || field < 0) return false;
     try {
         m_ds->SetCurrentRow(index.row());
         m_ds->Edit();

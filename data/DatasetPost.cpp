@@ -9,7 +9,8 @@ namespace {
 
 QString quotedName(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 } // namespace
@@ -32,33 +33,29 @@ void Dataset::RemoveRecordWriter(int id)
 
 void Dataset::CheckBrowseMode()
 {
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
-        Post();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) Post();
 }
 
 QVariant Dataset::normalize(int index, const QVariant &value) const
 {
     const FieldDef &def = Def(index);
-    if (value.isNull())
-        return QVariant();
+    if (value.isNull()) return QVariant();
     const bool isText = value.metaType() == QMetaType::fromType<QString>();
     if (def.IsMoney) {
-        if (value.metaType() == QMetaType::fromType<Money>())
-            return value;
+        if (value.metaType() == QMetaType::fromType<Money>()) return value;
         if (isText)
-            return value.toString().trimmed().isEmpty() ? QVariant()
-                                                        : QVariant::fromValue(Money::fromText(value.toString()));
+            return value.toString().trimmed().isEmpty()
+                       ? QVariant()
+                       : QVariant::fromValue(Money::fromText(value.toString()));
         Param p;
         p.SetValue(value);
         return QVariant::fromValue(p.AsMoney());
     }
-    if (!def.Type.isValid() || value.metaType() == def.Type)
-        return value;
+    if (!def.Type.isValid() || value.metaType() == def.Type) return value;
     if (isText && def.Type != QMetaType::fromType<QString>() && value.toString().trimmed().isEmpty())
         return QVariant();
     QVariant converted = value;
-    if (value.metaType() == QMetaType::fromType<Money>())
-        converted = value.value<Money>().toText();
+    if (value.metaType() == QMetaType::fromType<Money>()) converted = value.value<Money>().toText();
     if (!converted.convert(def.Type))
         throw EConvertError(
             QStringLiteral("\"%1\" is not a valid value for the field %2.").arg(value.toString(), def.Name));
@@ -70,20 +67,20 @@ void Dataset::setField(int index, const QVariant &value)
     const FieldDef &def = Def(index);
     if (def.Kind != FieldKind::Data) {
         if (m_calcRow < 0)
-            throw AppError(QStringLiteral("The field %1 is calculated and cannot be modified.").arg(def.Name));
+            throw AppError(
+                QStringLiteral("The field %1 is calculated and cannot be modified.").arg(def.Name));
         cell(m_calcRow, index) = value;
         return;
     }
     if (m_calcRow >= 0)
-        throw AppError(QStringLiteral("The field %1 cannot be modified while fields are calculated.").arg(def.Name));
+        throw AppError(
+            QStringLiteral("The field %1 cannot be modified while fields are calculated.").arg(def.Name));
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         throw AppError(QStringLiteral("The dataset is not in edit or insert mode."));
-    if (def.ReadOnly)
-        throw AppError(QStringLiteral("The field %1 cannot be modified.").arg(def.Name));
+    if (def.ReadOnly) throw AppError(QStringLiteral("The field %1 cannot be modified.").arg(def.Name));
     const QVariant v = normalize(index, value);
     const QVariant old = cell(m_current, index);
-    if (sameValue(old, v))
-        return;
+    if (sameValue(old, v)) return;
     cell(m_current, index) = v;
     if (def.OnValidate) {
         try {
@@ -95,8 +92,7 @@ void Dataset::setField(int index, const QVariant &value)
         }
     }
     m_modified[size_t(index)] = true;
-    if (def.OnChange)
-        def.OnChange(Field(this, index));
+    if (def.OnChange) def.OnChange(Field(this, index));
     calculate(m_current);
     Q_EMIT rowChanged(m_current);
 }
@@ -104,14 +100,13 @@ void Dataset::setField(int index, const QVariant &value)
 void Dataset::Edit()
 {
     requireActive();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
-        return;
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) return;
     if (IsEmpty()) {
         Append();
         return;
     }
-    const auto first = m_values.begin() + std::ptrdiff_t(size_t(m_current) * m_stride);
-    m_original.assign(first, first + std::ptrdiff_t(m_stride));
+    const QVariant *values = m_rows.Row(m_current);
+    m_original.assign(values, values + m_stride);
     m_modified.assign(m_stride, false);
     setState(DatasetState::Edit);
 }
@@ -127,14 +122,13 @@ void Dataset::Append()
 {
     requireActive();
     CheckBrowseMode();
-    insertRow(m_rowCount);
+    insertRow(RecordCount());
 }
 
 void Dataset::insertRow(int row)
 {
     Q_EMIT aboutToInsertRow(row);
-    m_values.insert(m_values.begin() + std::ptrdiff_t(size_t(row) * m_stride), m_stride, QVariant());
-    ++m_rowCount;
+    m_rows.InsertRow(row);
     m_current = row;
     m_bof = m_eof = false;
     m_original.clear();
@@ -157,11 +151,9 @@ void Dataset::insertRow(int row)
 void Dataset::removeRow(int row)
 {
     Q_EMIT aboutToRemoveRow(row);
-    const auto first = m_values.begin() + std::ptrdiff_t(size_t(row) * m_stride);
-    m_values.erase(first, first + std::ptrdiff_t(m_stride));
-    --m_rowCount;
-    m_current = m_rowCount == 0 ? -1 : qMin(row, m_rowCount - 1);
-    m_eof = m_rowCount == 0;
+    m_rows.RemoveRow(row);
+    m_current = RecordCount() == 0 ? -1 : qMin(row, RecordCount() - 1);
+    m_eof = RecordCount() == 0;
     m_bof = m_current <= 0;
     Q_EMIT rowRemoved(row);
 }
@@ -169,8 +161,7 @@ void Dataset::removeRow(int row)
 void Dataset::Cancel()
 {
     if (m_state == DatasetState::Edit) {
-        std::copy(m_original.begin(), m_original.end(),
-                  m_values.begin() + std::ptrdiff_t(size_t(m_current) * m_stride));
+        std::copy(m_original.begin(), m_original.end(), m_rows.Row(m_current));
         m_original.clear();
         m_modified.clear();
         setState(DatasetState::Browse);
@@ -186,12 +177,10 @@ void Dataset::Cancel()
 void Dataset::Post()
 {
     requireActive();
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
-        return;
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert) return;
     for (const auto &writer : std::as_const(m_writers))
         writer.second();
-    if (BeforePost)
-        BeforePost(*this);
+    if (BeforePost) BeforePost(*this);
     if (m_state == DatasetState::Insert)
         postInsert();
     else
@@ -201,8 +190,7 @@ void Dataset::Post()
     setState(DatasetState::Browse);
     calculate(m_current);
     Q_EMIT rowChanged(m_current);
-    if (AfterPost)
-        AfterPost(*this);
+    if (AfterPost) AfterPost(*this);
     notifyDetails();
 }
 
@@ -213,8 +201,7 @@ void Dataset::Delete()
         Cancel();
         return;
     }
-    if (IsEmpty())
-        throw AppError(QStringLiteral("There is no row to delete."));
+    if (IsEmpty()) throw AppError(QStringLiteral("There is no row to delete."));
     Cancel();
     if (!DeleteSQL.isEmpty()) {
         runUpdateSql(DeleteSQL);
@@ -237,8 +224,7 @@ void Dataset::Delete()
 // The key of the rows written back: KeyFields, else the primary key of UpdateTable.
 QStringList Dataset::keyFields()
 {
-    if (UpdateTable.isEmpty())
-        throw AppError(QStringLiteral("This list cannot be changed."));
+    if (UpdateTable.isEmpty()) throw AppError(QStringLiteral("This list cannot be changed."));
     QStringList keys;
     if (!KeyFields.isEmpty()) {
         for (const QString &k : KeyFields.split(u';', Qt::SkipEmptyParts))
@@ -246,8 +232,7 @@ QStringList Dataset::keyFields()
     } else {
         keys = m_co.Table(UpdateTable).KeyFields;
     }
-    if (keys.isEmpty())
-        throw AppError(QStringLiteral("The table %1 has no key.").arg(UpdateTable));
+    if (keys.isEmpty()) throw AppError(QStringLiteral("The table %1 has no key.").arg(UpdateTable));
     for (const QString &k : std::as_const(keys))
         if (FieldIndex(k) < 0)
             throw AppError(QStringLiteral("The key field %1 is not among the dataset's fields.").arg(k));
@@ -260,8 +245,7 @@ void Dataset::postInsert()
         runUpdateSql(InsertSQL);
         return;
     }
-    if (UpdateTable.isEmpty())
-        throw AppError(QStringLiteral("This list cannot be changed."));
+    if (UpdateTable.isEmpty()) throw AppError(QStringLiteral("This list cannot be changed."));
     const TableInfo &table = m_co.Table(UpdateTable);
     if (m_sequence) {
         const int index = FieldByName(m_sequenceField).Index();
@@ -275,8 +259,7 @@ void Dataset::postInsert()
     QList<int> returned;
     for (int i = 0; i < m_dataCount; ++i) {
         const QString column = Def(i).Name.toUpper();
-        if (!table.Columns.contains(column))
-            continue;
+        if (!table.Columns.contains(column)) continue;
         returning.append(quotedName(column));
         returned.append(i);
         if (m_modified[size_t(i)]) {
@@ -288,8 +271,7 @@ void Dataset::postInsert()
     QString sql = QStringLiteral("insert into %1 ").arg(quotedName(UpdateTable.toUpper()));
     sql += columns.isEmpty() ? QStringLiteral("default values")
                              : QStringLiteral("(%1) values (%2)").arg(columns.join(u','), marks.join(u','));
-    if (!returning.isEmpty())
-        sql += QLatin1String(" returning ") + returning.join(u',');
+    if (!returning.isEmpty()) sql += QLatin1String(" returning ") + returning.join(u',');
     QSqlQuery q = m_co.Run(sql, values);
     if (q.next())
         for (qsizetype k = 0; k < returned.size(); ++k)
@@ -309,8 +291,7 @@ void Dataset::postUpdate()
     QList<int> returned;
     for (int i = 0; i < m_dataCount; ++i) {
         const QString column = Def(i).Name.toUpper();
-        if (!table.Columns.contains(column))
-            continue;
+        if (!table.Columns.contains(column)) continue;
         returning.append(quotedName(column));
         returned.append(i);
         if (m_modified[size_t(i)]) {
@@ -318,8 +299,7 @@ void Dataset::postUpdate()
             values.append(cell(m_current, i));
         }
     }
-    if (sets.isEmpty())
-        return;
+    if (sets.isEmpty()) return;
     for (const QString &k : keys) {
         where.append(quotedName(k) + QLatin1String(" = ?"));
         values.append(m_original[size_t(FieldIndex(k))]);
@@ -336,7 +316,8 @@ void Dataset::postUpdate()
             cell(m_current, returned[k]) = fromDriver(returned[k], q.value(int(k)));
 }
 
-// Runs a statement given for writing back: ":name" is the field's value, ":OLD_name" its value before the edit.
+// Runs a statement given for writing back: ":name" is the field's value, ":OLD_name" its value before the
+// edit.
 void Dataset::runUpdateSql(const QString &sql)
 {
     const ParsedSql parsed = ParseParams(sql);

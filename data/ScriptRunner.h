@@ -3,8 +3,9 @@
 
 class Connection;
 
-// Runs an SQL script statement by statement (see SplitScript), each committing on its own unless a Transaction
-// is open. Stops at the first failing statement and raises its EDatabaseError, which names the statement.
+// Runs an SQL script statement by statement (see SplitScript), each committing on its own unless a
+// Transaction is open. Stops at the first failing statement and raises its EDatabaseError, which names the
+// statement.
 class ScriptRunner
 {
 public:

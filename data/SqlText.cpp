@@ -14,10 +14,9 @@ bool isNameChar(QChar c)
 }
 
 // Walks SQL text; `atCode` is called for every character outside quotes and comments with its position and
-// may consume more (returns the position to go on from). Text in quotes goes to `out` as it is; comments become
-// one blank, so that tokens on either side stay apart.
-template <class AtCode>
-void walk(const QString &text, QString &out, AtCode atCode)
+// may consume more (returns the position to go on from). Text in quotes goes to `out` as it is; comments
+// become one blank, so that tokens on either side stay apart.
+template <class AtCode> void walk(const QString &text, QString &out, AtCode atCode)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -85,8 +84,7 @@ QStringList SplitScript(const QString &script)
     auto finish = [&] {
         const QString statement = current.trimmed();
         current.clear();
-        if (statement.isEmpty())
-            return;
+        if (statement.isEmpty()) return;
         const QRegularExpressionMatch m = setTerm.match(statement);
         if (m.hasMatch())
             terminator = m.captured(1);

@@ -11,8 +11,7 @@ Transaction::Transaction(Connection &co) : m_co(co)
 
 Transaction::~Transaction()
 {
-    if (m_done)
-        return;
+    if (m_done) return;
     try {
         Rollback();
     } catch (const std::exception &e) {
@@ -23,10 +22,10 @@ Transaction::~Transaction()
 
 void Transaction::checkCurrent() const
 {
-    if (m_done)
-        throw AppError(QStringLiteral("The transaction has already ended."));
+    if (m_done) throw AppError(QStringLiteral("The transaction has already ended."));
     if (m_co.Generation() != m_generation || !m_co.Connected())
-        throw AppError(QStringLiteral("The connection to the database was lost; the transaction was rolled back."));
+        throw AppError(
+            QStringLiteral("The connection to the database was lost; the transaction was rolled back."));
     if (m_co.TransactionDepth() != m_level)
         throw AppError(QStringLiteral("An inner transaction is still open."));
 }
@@ -40,8 +39,7 @@ void Transaction::Commit()
 
 void Transaction::Rollback()
 {
-    if (m_done)
-        return;
+    if (m_done) return;
     m_done = true;
     if (m_co.Generation() != m_generation || !m_co.Connected())
         return; // the lost connection took the work with it

@@ -6,32 +6,27 @@
 // a static ServiceName. A command whose service is not registered stays disabled; it never pretends to work.
 namespace Services {
 
-template <class Interface>
-Interface *&Slot()
+template <class Interface> Interface *&Slot()
 {
     static Interface *instance = nullptr;
     return instance;
 }
 
 // Registers the implementation (not owned); nullptr takes it away again.
-template <class Interface>
-void Register(Interface *implementation)
+template <class Interface> void Register(Interface *implementation)
 {
     Slot<Interface>() = implementation;
 }
 
-template <class Interface>
-bool IsRegistered()
+template <class Interface> bool IsRegistered()
 {
     return Slot<Interface>() != nullptr;
 }
 
 // The registered implementation; raises when there is none.
-template <class Interface>
-Interface &Get()
+template <class Interface> Interface &Get()
 {
-    if (Interface *p = Slot<Interface>())
-        return *p;
+    if (Interface *p = Slot<Interface>()) return *p;
     throw AppError(QStringLiteral("The %1 is not available in this program.")
                        .arg(QLatin1String(Interface::ServiceName)));
 }

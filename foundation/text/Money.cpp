@@ -15,16 +15,14 @@ const std::int64_t Powers[] = {1, 10, 100, 1000, 10000};
 std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
-    if (__builtin_add_overflow(a, b, &r))
-        overflow();
+    if (__builtin_add_overflow(a, b, &r)) overflow();
     return r;
 }
 
 std::int64_t checkedMul(std::int64_t a, std::int64_t b)
 {
     std::int64_t r;
-    if (__builtin_mul_overflow(a, b, &r))
-        overflow();
+    if (__builtin_mul_overflow(a, b, &r)) overflow();
     return r;
 }
 
@@ -41,8 +39,7 @@ std::int64_t roundHalfEven(std::int64_t raw, std::int64_t unit)
     std::int64_t q = raw / unit;
     const std::int64_t r = raw % unit; // same sign as raw
     const std::int64_t twice = (r < 0 ? -r : r) * 2;
-    if (twice > unit || (twice == unit && (q % 2) != 0))
-        q += raw < 0 ? -1 : 1;
+    if (twice > unit || (twice == unit && (q % 2) != 0)) q += raw < 0 ? -1 : 1;
     return checkedMul(q, unit);
 }
 
@@ -56,8 +53,7 @@ Money Money::fromText(QStringView text)
     };
     qsizetype i = 0;
     const bool negative = i < t.size() && t[i] == u'-';
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
     std::int64_t raw = 0;
     int digits = 0;
     for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits)
@@ -74,8 +70,7 @@ Money Money::fromText(QStringView text)
             }
         }
     }
-    if (digits == 0 || i != t.size())
-        throw bad();
+    if (digits == 0 || i != t.size()) throw bad();
     raw = checkedMul(raw, Powers[Decimals - decimals]);
     return fromRaw(negative ? -raw : raw);
 }
@@ -99,8 +94,7 @@ QString Money::toText() const
     QString s = toText(Decimals);
     while (s.endsWith(u'0') && s.contains(u'.'))
         s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
     return s;
 }
 
@@ -126,10 +120,10 @@ Money Money::RoundTo(int decimals) const
 
 Money Money::MulHalfEven(double quantity) const
 {
-    // long double keeps the 64 significant bits of the amount; nearbyint rounds half to even in the default mode.
+    // long double keeps the 64 significant bits of the amount; nearbyint rounds half to even in the default
+    // mode.
     const long double product = std::nearbyint(static_cast<long double>(m_raw) * quantity);
-    if (!std::isfinite(product) || std::fabs(product) >= 9223372036854775808.0L)
-        overflow();
+    if (!std::isfinite(product) || std::fabs(product) >= 9223372036854775808.0L) overflow();
     return fromRaw(static_cast<std::int64_t>(product));
 }
 
@@ -141,8 +135,7 @@ Money Money::operator+(Money other) const
 Money Money::operator-(Money other) const
 {
     std::int64_t r;
-    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
-        overflow();
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &r)) overflow();
     return fromRaw(r);
 }
 

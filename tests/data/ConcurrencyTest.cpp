@@ -10,13 +10,15 @@ class ConcurrencyTest : public ::testing::Test
 // Two workstations insert into one table at the same moment through the server: every row gets its own key.
 TEST_F(ConcurrencyTest, TwoProcessesInsertingAtOnceGetDistinctKeys)
 {
-    ASSERT_TRUE(ServerConfigured()) << "the server tests run through scripts/test.sh, which starts the server";
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
     TestDatabase db(Where::Server);
     {
         Connection co;
         db.Configure(co);
         co.Connect();
-        co.ExecSQL(QStringLiteral("create table Item (itemid integer not null primary key, name varchar(60))"));
+        co.ExecSQL(
+            QStringLiteral("create table Item (itemid integer not null primary key, name varchar(60))"));
         co.ExecSQL(QStringLiteral("create sequence gen_itemid"));
     }
     const int rows = 200;
@@ -28,8 +30,7 @@ TEST_F(ConcurrencyTest, TwoProcessesInsertingAtOnceGetDistinctKeys)
         ASSERT_TRUE(p->waitForFinished(60000));
         ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
         for (const QByteArray &line : p->readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                keys.insert(line.toInt());
+            if (!line.isEmpty()) keys.insert(line.toInt());
     }
     EXPECT_EQ(keys.size(), 2 * rows);
     Connection co;

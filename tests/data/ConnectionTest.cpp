@@ -38,8 +38,9 @@ TEST_P(ConnectionTest, CreatedDatabaseHasDialect3Utf8AndLargePages)
 {
     EXPECT_EQ(co.SelectValue(QStringLiteral("select mon$page_size from mon$database")).toInt(), 16384);
     EXPECT_EQ(co.SelectValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
-    EXPECT_EQ(co.SelectValue(QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(),
-              "UTF8");
+    EXPECT_EQ(
+        co.SelectValue(QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(),
+        "UTF8");
     co.ExecSQL(QStringLiteral("create table t (s varchar(512), primary key (s))"));
     co.Run(QStringLiteral("insert into t values (?)"), {QStringLiteral("Grüße 東京 ✓")});
     EXPECT_EQ(co.SelectValue(QStringLiteral("select s from t")).toString(), QStringLiteral("Grüße 東京 ✓"));
@@ -68,7 +69,8 @@ TEST_P(ConnectionTest, FailuresNameTheStatementAndNeverThePassword)
 
 TEST(ConnectionServer, WrongPasswordIsRefusedWithoutShowingIt)
 {
-    ASSERT_TRUE(ServerConfigured()) << "the server tests run through scripts/test.sh, which starts the server";
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
     TestDatabase db(Where::Server);
     Connection co;
     db.Configure(co);

@@ -1,6 +1,6 @@
+#include "data/DatasetModel.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "tests/data/TestDb.h"
@@ -36,14 +36,14 @@ protected:
         cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
         cats.UpdateTable = QStringLiteral("Cat");
         cats.DefineField("name").OnValidate = [](const Field &f) {
-            if (f.AsString().isEmpty())
-                throw AppError(QStringLiteral("Name cannot be empty."));
+            if (f.AsString().isEmpty()) throw AppError(QStringLiteral("Name cannot be empty."));
         };
     }
     QString Stored(int catid, const char *column)
     {
-        return co.SelectValue(QStringLiteral("select %1 from Cat where catid = ?").arg(QLatin1String(column)),
-                              {catid})
+        return co
+            .SelectValue(QStringLiteral("select %1 from Cat where catid = ?").arg(QLatin1String(column)),
+                         {catid})
             .toString()
             .trimmed();
     }

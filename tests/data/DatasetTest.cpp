@@ -13,11 +13,15 @@ protected:
         RunFixture(QStringLiteral("shop.sql"));
         co.ExecSQL(QStringLiteral("insert into Cat (catid, name, flag) values (1, 'Drinks', '1')"));
         co.ExecSQL(QStringLiteral("insert into Cat (catid, name) values (2, 'Food')"));
-        co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Water', 1.5, 'W')"));
-        co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Wine', 12.25, 'V')"));
-        co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (2, 'Bread', 2.1, 'B')"));
-        items.SetSQL(QStringLiteral("select * from Item where cast(:catid as integer) is null or catid = :catid "
-                                    "order by itemid"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Water', 1.5, 'W')"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Wine', 12.25, 'V')"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (2, 'Bread', 2.1, 'B')"));
+        items.SetSQL(
+            QStringLiteral("select * from Item where cast(:catid as integer) is null or catid = :catid "
+                           "order by itemid"));
         items.UpdateTable = QStringLiteral("Item");
     }
     QStringList Names(Dataset &ds)
@@ -134,8 +138,7 @@ TEST_P(DatasetTest, CancelAndRefusedPostsKeepTheData)
 
     int afterPost = 0;
     items.BeforePost = [](Dataset &ds) {
-        if (ds.FieldByName("code").IsNull())
-            throw AppError(QStringLiteral("Please enter a code."));
+        if (ds.FieldByName("code").IsNull()) throw AppError(QStringLiteral("Please enter a code."));
     };
     items.AfterPost = [&](Dataset &) { ++afterPost; };
     items.Append();
@@ -230,7 +233,9 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
     detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
     detail.UpdateTable = QStringLiteral("Item");
     detail.SetMasterSource(&cats);
-    detail.OnNewRecord = [&](Dataset &ds) { ds.FieldByName("catid").SetValue(cats.FieldByName("catid").Value()); };
+    detail.OnNewRecord = [&](Dataset &ds) {
+        ds.FieldByName("catid").SetValue(cats.FieldByName("catid").Value());
+    };
     cats.Open();
     detail.Open();
     EXPECT_EQ(Names(detail), (QStringList{"Water", "Wine"}));
@@ -257,7 +262,8 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
     detail.Edit();
     detail.FieldByName("name").SetAsString("Cheesecake");
     cats.First();
-    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Item where catid = 7")).toString(), "Cheesecake");
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Item where catid = 7")).toString(),
+              "Cheesecake");
 
     cats.Close();
     EXPECT_TRUE(detail.IsEmpty());
@@ -274,7 +280,9 @@ TEST_P(DatasetTest, CalculatedAndLookupFieldsFollowTheirRow)
         ds.FieldByName("label").SetAsString(ds.FieldByName("name").AsString() + " (" +
                                             ds.FieldByName("code").AsString() + ")");
     };
-    items.DefineField("price").OnGetText = [](const Field &f, QString &text) { text = f.AsMoney().toText(2); };
+    items.DefineField("price").OnGetText = [](const Field &f, QString &text) {
+        text = f.AsMoney().toText(2);
+    };
     items.Open();
     EXPECT_EQ(items.FieldCount(), 10);
     EXPECT_EQ(items.DisplayTextAt(2, items.FieldIndex("catname")), "Food");
@@ -294,8 +302,8 @@ TEST_P(DatasetTest, CalculatedAndLookupFieldsFollowTheirRow)
 
 TEST_P(DatasetTest, MoneyRoundTripsExactlyThroughTheDatabase)
 {
-    const char *amounts[] = {"0.0001", "0.29", "2.675", "99999999.9999", "-0.0001", "-0.29", "-2.675",
-                             "-99999999.9999", "0"};
+    const char *amounts[] = {"0.0001", "0.29",           "2.675", "99999999.9999", "-0.0001", "-0.29",
+                             "-2.675", "-99999999.9999", "0"};
     items.Open();
     for (const char *a : amounts) {
         items.Append();
@@ -310,7 +318,8 @@ TEST_P(DatasetTest, MoneyRoundTripsExactlyThroughTheDatabase)
     q.Open();
     EXPECT_EQ(q.RecordCount(), 1);
 
-    q.SetSQL(QStringLiteral("select name, price, cast(price as varchar(30)) as exact from Item where itemid > 3"));
+    q.SetSQL(
+        QStringLiteral("select name, price, cast(price as varchar(30)) as exact from Item where itemid > 3"));
     q.Open();
     int seen = 0;
     for (q.First(); !q.Eof(); q.Next(), ++seen) {
@@ -353,7 +362,8 @@ TEST_P(DatasetTest, GivenStatementsWriteBack)
     cats.Post();
     cats.Locate("catid", 2);
     cats.Delete();
-    EXPECT_EQ(co.SelectValue(QStringLiteral("select list(catid) from (select catid from Cat order by catid)")).toString(),
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select list(catid) from (select catid from Cat order by catid)"))
+                  .toString(),
               "10,11");
 
     Dataset readOnly(co);

@@ -1,5 +1,5 @@
-#include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "data/services/Prompt.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -11,10 +11,19 @@ TEST(SqlText, ParamsBecomePositionalOutsideQuotesAndComments)
         const char *positional;
         QStringList names;
     } cases[] = {
-        {"plain", "select * from t where a = :a and b=:B_2", "select * from t where a = ? and b=?", {"a", "B_2"}},
+        {"plain",
+         "select * from t where a = :a and b=:B_2",
+         "select * from t where a = ? and b=?",
+         {"a", "B_2"}},
         {"twice", "select :x, :x from rdb$database", "select ?, ? from rdb$database", {"x", "x"}},
-        {"quoted texts", "select ':a', \":b\" from t where c = :c", "select ':a', \":b\" from t where c = ?", {"c"}},
-        {"doubled quote", "select 'it''s :a' from t where d = :d", "select 'it''s :a' from t where d = ?", {"d"}},
+        {"quoted texts",
+         "select ':a', \":b\" from t where c = :c",
+         "select ':a', \":b\" from t where c = ?",
+         {"c"}},
+        {"doubled quote",
+         "select 'it''s :a' from t where d = :d",
+         "select 'it''s :a' from t where d = ?",
+         {"d"}},
         {"line comment", "select 1 -- :a\nfrom t where e = :e", "select 1  \nfrom t where e = ?", {"e"}},
         {"block comment", "select /* :a */ :f from t", "select   ? from t", {"f"}},
         {"no name", "select a : b, 1:2 from t", "select a : b, 1:2 from t", {}},
@@ -36,17 +45,23 @@ TEST(SqlText, ScriptsSplitAtTheirTerminator)
         const char *script;
         QStringList statements;
     } cases[] = {
-        {"two", "create table a (x int);\n insert into a values (1);", {"create table a (x int)", "insert into a values (1)"}},
-        {"last without terminator", "select 1 from t; select 2 from t", {"select 1 from t", "select 2 from t"}},
+        {"two",
+         "create table a (x int);\n insert into a values (1);",
+         {"create table a (x int)", "insert into a values (1)"}},
+        {"last without terminator",
+         "select 1 from t; select 2 from t",
+         {"select 1 from t", "select 2 from t"}},
         {"empty ones", ";;  ; select 1 from t;;", {"select 1 from t"}},
-        {"quoted terminator", "insert into a values (';'); insert into \"b;\" values (1);",
+        {"quoted terminator",
+         "insert into a values (';'); insert into \"b;\" values (1);",
          {"insert into a values (';')", "insert into \"b;\" values (1)"}},
-        {"comments", "-- a; b\nselect 1 /* ; */ from t; /* only a comment; */",
-         {"select 1   from t"}},
+        {"comments", "-- a; b\nselect 1 /* ; */ from t; /* only a comment; */", {"select 1   from t"}},
         {"set term",
-         "set term ^ ;\ncreate trigger t for a before insert as begin new.x = 1; end ^\nset term ; ^\nselect 1 from t;",
+         "set term ^ ;\ncreate trigger t for a before insert as begin new.x = 1; end ^\nset term ; ^\nselect "
+         "1 from t;",
          {"create trigger t for a before insert as begin new.x = 1; end", "select 1 from t"}},
-        {"set term without blank", "SET TERM !! ;select 1; select 2 !! SET TERM ;!!select 3;",
+        {"set term without blank",
+         "SET TERM !! ;select 1; select 2 !! SET TERM ;!!select 3;",
          {"select 1; select 2", "select 3"}},
         {"only comments", "-- nothing\n/* here */", {}},
     };

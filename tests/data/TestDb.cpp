@@ -11,7 +11,9 @@ namespace {
 // Test databases need not survive a power cut: writing without waiting for the disk keeps the tests fast.
 void DisableForcedWrites(const TestDatabase &db)
 {
-    const QByteArray target = (db.Host.isEmpty() ? db.Path : QStringLiteral("%1/%2:%3").arg(db.Host).arg(db.Port).arg(db.Path)).toUtf8();
+    const QByteArray target =
+        (db.Host.isEmpty() ? db.Path : QStringLiteral("%1/%2:%3").arg(db.Host).arg(db.Port).arg(db.Path))
+            .toUtf8();
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     auto add = [&](char item, const QByteArray &value) {
@@ -70,7 +72,8 @@ void TestDatabase::Configure(Connection &co) const
 void DbTest::SetUp()
 {
     if (GetParam() == Where::Server) {
-        ASSERT_TRUE(ServerConfigured()) << "the server tests run through scripts/test.sh, which starts the server";
+        ASSERT_TRUE(ServerConfigured())
+            << "the server tests run through scripts/test.sh, which starts the server";
     }
     db = std::make_unique<TestDatabase>(GetParam());
     db->Configure(co);

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Where a test's database lives: a file opened by the embedded engine in this process, or a file served by the
-// Firebird server that scripts/test.sh starts on 127.0.0.1 (found through the KELTRO_TEST_FB_* variables).
-enum class Where { Embedded, Server };
+// Where a test's database lives: a file opened by the embedded engine in this process, or a file served by
+// the Firebird server that scripts/test.sh starts on 127.0.0.1 (found through the KELTRO_TEST_FB_*
+// variables).
+enum class Where
+{
+    Embedded,
+    Server
+};
 inline void PrintTo(Where where, std::ostream *os)
 {
     *os << (where == Where::Embedded ? "embedded" : "server");
@@ -53,5 +58,5 @@ protected:
 
 std::string WhereName(const ::testing::TestParamInfo<Where> &info);
 
-#define KELTRO_DB_TESTS(Suite)                                                                                 \
+#define KELTRO_DB_TESTS(Suite)                                                                               \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(Where::Embedded, Where::Server), WhereName)

@@ -1,5 +1,5 @@
-#include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "data/Dataset.h"
 #include "tests/data/TestDb.h"
 
 namespace {
@@ -60,7 +60,8 @@ TEST_P(TransactionTest, CommittedWorkStaysAndInnerUnitsAreSavepoints)
         }
         outer.Commit();
     }
-    EXPECT_EQ(co.SelectValue(QStringLiteral("select list(catid) from (select catid from Cat order by catid)")).toString(),
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select list(catid) from (select catid from Cat order by catid)"))
+                  .toString(),
               "1,3");
 
     {

@@ -10,8 +10,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
+    if (argc < 3) return 2;
     try {
         Connection co;
         co.Database = QString::fromLocal8Bit(argv[1]);
@@ -29,7 +28,8 @@ int main(int argc, char *argv[])
         const int rows = QByteArray(argv[2]).toInt();
         for (int i = 0; i < rows; ++i) {
             items.Append();
-            items.FieldByName("name").SetAsString(QStringLiteral("probe %1").arg(QCoreApplication::applicationPid()));
+            items.FieldByName("name").SetAsString(
+                QStringLiteral("probe %1").arg(QCoreApplication::applicationPid()));
             items.Post();
             std::printf("%d\n", items.FieldByName("itemid").AsInteger());
         }

@@ -1,5 +1,5 @@
-#include "foundation/system/Errors.h"
 #include "foundation/text/Money.h"
+#include "foundation/system/Errors.h"
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -67,8 +67,8 @@ TEST(Money, RoundToIsHalfToEven)
         int decimals;
         const char *expected;
     } cases[] = {
-        {"2.675", 2, "2.68"},   {"2.665", 2, "2.66"}, {"2.6651", 2, "2.67"}, {"-2.675", 2, "-2.68"},
-        {"-2.665", 2, "-2.66"}, {"0.5", 0, "0"},      {"1.5", 0, "2"},       {"2.5", 0, "2"},
+        {"2.675", 2, "2.68"},   {"2.665", 2, "2.66"}, {"2.6651", 2, "2.67"},  {"-2.675", 2, "-2.68"},
+        {"-2.665", 2, "-2.66"}, {"0.5", 0, "0"},      {"1.5", 0, "2"},        {"2.5", 0, "2"},
         {"-0.5", 0, "0"},       {"0.0005", 3, "0"},   {"0.0015", 3, "0.002"}, {"12.3456", 4, "12.3456"},
     };
     for (const Case &c : cases) {
@@ -103,7 +103,7 @@ TEST(Money, ArithmeticIsExactAndOverflowRaises)
 
 TEST(Money, TimesAQuantityRoundsHalfToEven)
 {
-    EXPECT_EQ(Money::fromText(u"0.0001").MulHalfEven(0.5), Money());                     // 0.5 -> 0
+    EXPECT_EQ(Money::fromText(u"0.0001").MulHalfEven(0.5), Money());                    // 0.5 -> 0
     EXPECT_EQ(Money::fromText(u"0.0003").MulHalfEven(0.5), Money::fromText(u"0.0002")); // 1.5 -> 2
     EXPECT_EQ(Money::fromText(u"-0.0003").MulHalfEven(0.5), Money::fromText(u"-0.0002"));
     EXPECT_EQ(Money::fromText(u"2.675").MulHalfEven(3), Money::fromText(u"8.025"));

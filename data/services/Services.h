@@ -27,7 +27,7 @@ template <class Interface> bool IsRegistered()
 template <class Interface> Interface &Get()
 {
     if (Interface *p = Slot<Interface>()) return *p;
-    throw AppError(QStringLiteral("The %1 is not available in this program.")
+    throw AppError(QStringLiteral("This program has no %1.")
                        .arg(QLatin1String(Interface::ServiceName)));
 }
 

@@ -1,5 +1,9 @@
 #include "data/services/Services.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/HotelServices.h"
+#include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
+#include "data/services/ReportServices.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,4 +30,17 @@ TEST(Services, RegisteredImplementationIsFoundAndCanBeTakenAway)
 
     Services::Register<TPrompt>(nullptr);
     EXPECT_FALSE(Services::IsRegistered<TPrompt>());
+}
+
+TEST(Services, MissingServiceNamesItselfWhenAsked)
+{
+    EXPECT_FALSE(Services::IsRegistered<THotelServices>());
+    EXPECT_FALSE(Services::IsRegistered<TOrderScreen>());
+    EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
+    try {
+        Services::Get<TReportServices>();
+        FAIL() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "This program has no reports.");
+    }
 }

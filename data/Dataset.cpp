@@ -29,6 +29,13 @@ QString ValueAccess::AsString() const
     return v.toString();
 }
 
+qint64 ValueAccess::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().RoundTo(0).raw() / Money::Scale;
+    return v.toLongLong();
+}
+
 double ValueAccess::AsFloat() const
 {
     const QVariant v = Value();

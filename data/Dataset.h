@@ -76,9 +76,10 @@ public:
     void Clear() const { SetValue(QVariant()); }
     QString AsString() const;
     void SetAsString(const QString &v) const { SetValue(v); }
-    int AsInteger() const { return Value().toInt(); }
+    // Amounts are rounded to whole numbers.
+    int AsInteger() const { return int(AsLargeInt()); }
     void SetAsInteger(int v) const { SetValue(v); }
-    qint64 AsLargeInt() const { return Value().toLongLong(); }
+    qint64 AsLargeInt() const;
     void SetAsLargeInt(qint64 v) const { SetValue(v); }
     double AsFloat() const;
     void SetAsFloat(double v) const { SetValue(v); }

@@ -137,7 +137,7 @@ QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
     return q.next() ? q.value(0) : QVariant();
 }
 
-const TableInfo &Connection::Table(const QString &name)
+TableInfo Connection::Table(const QString &name)
 {
     const QString key = name.toUpper();
     auto it = m_tables.constFind(key);
@@ -159,7 +159,8 @@ const TableInfo &Connection::Table(const QString &name)
             {key});
     while (keys.next())
         info.KeyFields.append(keys.value(0).toString());
-    return *m_tables.insert(key, info);
+    m_tables.insert(key, info);
+    return info;
 }
 
 void Connection::BeginWork()

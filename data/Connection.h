@@ -68,7 +68,7 @@ public:
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
 
     // Columns and key of a table, read once from the system tables.
-    const TableInfo &Table(const QString &name);
+    TableInfo Table(const QString &name);
     // Forgets what was read of the tables (after the schema changed).
     void ForgetTables() { m_tables.clear(); }
 

@@ -224,7 +224,7 @@ QVariantList Dataset::paramValues(const QStringList &names) const
     return values;
 }
 
-bool Dataset::fillFromMaster()
+bool Dataset::fillFromMaster(bool apply)
 {
     if (!m_master) return false;
     bool changed = false;
@@ -234,8 +234,8 @@ bool Dataset::fillFromMaster()
         if (index < 0) continue;
         const QVariant v = row < 0 ? QVariant() : m_master->ValueAt(row, index);
         if (!sameValue(v, p.Value())) {
-            p.SetValue(v);
             changed = true;
+            if (apply) p.SetValue(v);
         }
     }
     return changed;
@@ -307,9 +307,13 @@ void Dataset::reopen(bool keepPosition)
     QStringList keys;
     QVariantList keyValues;
     if (keepPosition && m_current >= 0 && !UpdateTable.isEmpty()) {
-        keys = keyFields();
-        for (const QString &k : std::as_const(keys))
-            keyValues.append(FieldByName(k).Value());
+        try {
+            keys = keyFields();
+            for (const QString &k : std::as_const(keys))
+                keyValues.append(FieldByName(k).Value());
+        } catch (const AppError &) {
+            keys.clear(); // rows without a usable key keep their position by number
+        }
     }
     const int oldRow = m_current;
     Q_EMIT aboutToReset();
@@ -345,7 +349,7 @@ void Dataset::reopen(bool keepPosition)
 void Dataset::Open()
 {
     if (Active()) return;
-    fillFromMaster();
+    fillFromMaster(true);
     reopen(false);
 }
 
@@ -431,8 +435,9 @@ void Dataset::notifyDetails()
 
 void Dataset::masterChanged()
 {
-    if (!Active() || !fillFromMaster()) return;
-    CheckBrowseMode();
+    if (!Active() || !fillFromMaster(false)) return;
+    CheckBrowseMode(); // a pending edit is posted under the parameters it was read with
+    fillFromMaster(true);
     reopen(false);
 }
 

@@ -250,7 +250,8 @@ private:
     void setField(int index, const QVariant &value);
     QVariant normalize(int index, const QVariant &value) const;
     QVariantList paramValues(const QStringList &names) const;
-    bool fillFromMaster();
+    // Takes the parameters from the master's current row when `apply`; answers whether any differs.
+    bool fillFromMaster(bool apply);
     void fetch();
     void reopen(bool keepPosition);
     void buildFields(const QSqlRecord &record);

@@ -246,7 +246,7 @@ void Dataset::postInsert()
         return;
     }
     if (UpdateTable.isEmpty()) throw AppError(QStringLiteral("This list cannot be changed."));
-    const TableInfo &table = m_co.Table(UpdateTable);
+    const TableInfo table = m_co.Table(UpdateTable);
     if (m_sequence) {
         const int index = FieldByName(m_sequenceField).Index();
         if (cell(m_current, index).isNull()) {
@@ -285,7 +285,7 @@ void Dataset::postUpdate()
         return;
     }
     const QStringList keys = keyFields();
-    const TableInfo &table = m_co.Table(UpdateTable);
+    const TableInfo table = m_co.Table(UpdateTable);
     QStringList sets, returning, where;
     QVariantList values;
     QList<int> returned;

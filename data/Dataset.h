@@ -162,6 +162,7 @@ public:
     void SetMasterSource(Dataset *master);
     Dataset *MasterSource() const { return m_master; }
 
+    // The definition of a field by name, kept across re-opens: set its events and flags here.
     FieldDef &DefineField(const QString &name);
     void AddCalculatedField(const QString &name);
     void AddLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
@@ -173,6 +174,7 @@ public:
     std::function<void(Dataset &)> AfterScroll;
     std::function<void(Dataset &)> OnCalcFields;
 
+    // Runs the query and reads all its rows; nothing when already open. Close drops the rows and any edit.
     void Open();
     void Close();
     // Runs a statement that returns no rows; RowsAffected tells how many it changed.

@@ -1,4 +1,5 @@
 #include "foundation/formula/Stamps.h"
+#include <QStringList>
 #include <cmath>
 
 namespace {

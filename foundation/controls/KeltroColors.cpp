@@ -8,43 +8,45 @@ namespace {
 
 struct SystemColorName
 {
+    int index; // the system colour's number
     const char *name;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
 };
 
-// The system colour names of theme files, each with the palette colour that plays its part here.
+// The system colours by number and by the name theme files use, each with the palette colour that plays its
+// part here.
 const SystemColorName SystemColors[] = {
-    {"scrollbar", QPalette::Active, QPalette::Button},
-    {"background", QPalette::Active, QPalette::Dark},
-    {"activecaption", QPalette::Active, QPalette::Highlight},
-    {"inactivecaption", QPalette::Inactive, QPalette::Mid},
-    {"menu", QPalette::Active, QPalette::Window},
-    {"window", QPalette::Active, QPalette::Base},
-    {"windowframe", QPalette::Active, QPalette::Shadow},
-    {"menutext", QPalette::Active, QPalette::WindowText},
-    {"windowtext", QPalette::Active, QPalette::Text},
-    {"captiontext", QPalette::Active, QPalette::HighlightedText},
-    {"activeborder", QPalette::Active, QPalette::Window},
-    {"inactiveborder", QPalette::Inactive, QPalette::Window},
-    {"appworkspace", QPalette::Active, QPalette::Mid},
-    {"highlight", QPalette::Active, QPalette::Highlight},
-    {"highlighttext", QPalette::Active, QPalette::HighlightedText},
-    {"btnface", QPalette::Active, QPalette::Button},
-    {"btnshadow", QPalette::Active, QPalette::Dark},
-    {"graytext", QPalette::Disabled, QPalette::Text},
-    {"btntext", QPalette::Active, QPalette::ButtonText},
-    {"inactivecaptiontext", QPalette::Inactive, QPalette::WindowText},
-    {"btnhighlight", QPalette::Active, QPalette::Light},
-    {"3ddkshadow", QPalette::Active, QPalette::Shadow},
-    {"3dlight", QPalette::Active, QPalette::Midlight},
-    {"infotext", QPalette::Active, QPalette::ToolTipText},
-    {"infobk", QPalette::Active, QPalette::ToolTipBase},
-    {"hotlight", QPalette::Active, QPalette::Link},
-    {"gradientactivecaption", QPalette::Active, QPalette::Highlight},
-    {"gradientinactivecaption", QPalette::Inactive, QPalette::Mid},
-    {"menuhighlight", QPalette::Active, QPalette::Highlight},
-    {"menubar", QPalette::Active, QPalette::Window},
+    {0, "scrollbar", QPalette::Active, QPalette::Button},
+    {1, "background", QPalette::Active, QPalette::Dark},
+    {2, "activecaption", QPalette::Active, QPalette::Highlight},
+    {3, "inactivecaption", QPalette::Inactive, QPalette::Mid},
+    {4, "menu", QPalette::Active, QPalette::Window},
+    {5, "window", QPalette::Active, QPalette::Base},
+    {6, "windowframe", QPalette::Active, QPalette::Shadow},
+    {7, "menutext", QPalette::Active, QPalette::WindowText},
+    {8, "windowtext", QPalette::Active, QPalette::Text},
+    {9, "captiontext", QPalette::Active, QPalette::HighlightedText},
+    {10, "activeborder", QPalette::Active, QPalette::Window},
+    {11, "inactiveborder", QPalette::Inactive, QPalette::Window},
+    {12, "appworkspace", QPalette::Active, QPalette::Mid},
+    {13, "highlight", QPalette::Active, QPalette::Highlight},
+    {14, "highlighttext", QPalette::Active, QPalette::HighlightedText},
+    {15, "btnface", QPalette::Active, QPalette::Button},
+    {16, "btnshadow", QPalette::Active, QPalette::Dark},
+    {17, "graytext", QPalette::Disabled, QPalette::Text},
+    {18, "btntext", QPalette::Active, QPalette::ButtonText},
+    {19, "inactivecaptiontext", QPalette::Inactive, QPalette::WindowText},
+    {20, "btnhighlight", QPalette::Active, QPalette::Light},
+    {21, "3ddkshadow", QPalette::Active, QPalette::Shadow},
+    {22, "3dlight", QPalette::Active, QPalette::Midlight},
+    {23, "infotext", QPalette::Active, QPalette::ToolTipText},
+    {24, "infobk", QPalette::Active, QPalette::ToolTipBase},
+    {26, "hotlight", QPalette::Active, QPalette::Link},
+    {27, "gradientactivecaption", QPalette::Active, QPalette::Highlight},
+    {28, "gradientinactivecaption", QPalette::Inactive, QPalette::Mid},
+    {29, "menuhighlight", QPalette::Active, QPalette::Highlight},
+    {30, "menubar", QPalette::Active, QPalette::Window},
 };
 
 struct NamedColor
@@ -82,6 +84,17 @@ QColor AdjustColor(const QColor &Color, int Percent)
     const int delta = static_cast<int>(std::nearbyint(Percent * 256.0 / 100.0));
     const auto shift = [delta](int channel) { return std::clamp(channel + delta, 0, 255); };
     return QColor(shift(Color.red()), shift(Color.green()), shift(Color.blue()));
+}
+
+QColor ColorFromValue(qint64 Value)
+{
+    if (Value & 0xFF000000) {
+        for (const SystemColorName &c : SystemColors)
+            if (c.index == (Value & 0xFF))
+                return QApplication::palette().color(c.group, c.role);
+        return QColor(Qt::black);
+    }
+    return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
 }
 
 QColor ColorFromName(const QString &Text)

@@ -1,12 +1,20 @@
 // Renders each control of the kit offscreen in its main states and writes the pictures as PNG files into
 // <build>/tests/renderings, so that a person can look at them.
+#include "foundation/controls/DataSetAccess.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/KeltroThemesMan.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QListView>
 #include <QSet>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,4 +188,111 @@ TEST(Renderings, PanelGradientsAndButtonBar)
         p.SetControlsSizing({cslRightToLeft, 5, 5});
     });
     Save(QStringLiteral("panels.png"), Gallery(cells, 1));
+}
+
+namespace {
+
+// Payment options with a key, a name, a tile colour ($00BBGGRR) and a note.
+void FillPayOptions(QStandardItemModel &model)
+{
+    model.setHorizontalHeaderLabels({"payoptionid", "name", "color", "note"});
+    const std::tuple<int, const char *, int, const char *> rows[] = {
+        {1, "Cash", 0x3CB371, "drawer"},       {2, "Visa card", 0xE16941, "terminal"},
+        {3, "Room charge", 0x2A8AE8, "folio"}, {4, "Gift card with a long name", 0x7A3DB8, "balance"},
+        {5, "Voucher", 0x808080, "paper"}};
+    for (const auto &[id, name, color, note] : rows)
+        model.appendRow({new QStandardItem(QString::number(id)), new QStandardItem(QString::fromLatin1(name)),
+                         new QStandardItem(QString::number(color)), new QStandardItem(QString::fromLatin1(note))});
+}
+
+} // namespace
+
+TEST(Renderings, GridSortedWithAHiddenColumn)
+{
+    QStandardItemModel model;
+    FillPayOptions(model);
+    TModelDataSet dataSet(&model);
+    TKeltroDBGrid grid;
+    grid.SetDataSet(&dataSet);
+    grid.resize(420, 200);
+    grid.setColumnHidden(2, true);
+    grid.TitleClick(1);
+    grid.setCurrentIndex(model.index(2, 1));
+    grid.show();
+    const QImage image = grid.grab().toImage();
+    EXPECT_EQ(grid.GetOrderByClause(), QStringLiteral("ORDER BY name desc"));
+    Save(QStringLiteral("grid.png"), image);
+}
+
+TEST(Renderings, ListViewTilesAndReport)
+{
+    QStandardItemModel model;
+    FillPayOptions(model);
+    TModelDataSet dataSet(&model);
+    QList<Cell> cells;
+    TKeltroDBListView tiles;
+    tiles.SetDataSet(&dataSet);
+    tiles.ValueField = QStringLiteral("payoptionid");
+    tiles.IconCaptionField = QStringLiteral("name");
+    tiles.ColorField = QStringLiteral("color");
+    tiles.SetIconWidth(120);
+    tiles.resize(420, 180);
+    tiles.LoadFromDataSet();
+    tiles.SetSelectedValue(3);
+    tiles.show();
+    cells.append({QStringLiteral("icons, 120 x 65, third selected"), tiles.grab().toImage()});
+
+    TKeltroDBListView report;
+    report.SetDataSet(&dataSet);
+    report.ValueField = QStringLiteral("payoptionid");
+    report.IconCaptionField = QStringLiteral("name");
+    report.SetViewStyle(vsReport);
+    report.SetColumns({"Payment option", "Note"});
+    report.ReportFields = QStringLiteral("note");
+    report.resize(420, 180);
+    report.LoadFromDataSet();
+    report.ReportView()->setColumnWidth(0, 220);
+    report.show();
+    cells.append({QStringLiteral("report"), report.grab().toImage()});
+    Save(QStringLiteral("listview.png"), Gallery(cells, 1));
+}
+
+TEST(Renderings, WindowInTheShippedTheme)
+{
+    TKeltroThemesMan man(QByteArray{});
+    man.SetDirectory(ProgramDir() + QStringLiteral("/Themes"));
+    ASSERT_FALSE(man.ThemesList().isEmpty());
+    QWidget window;
+    window.resize(420, 220);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto panel = [&](const char *role, int height) {
+        auto *p = new TKeltroPanel(&window);
+        p->SetRole(QString::fromLatin1(role));
+        p->SetCaption(QString::fromLatin1(role));
+        p->setFixedHeight(height);
+        layout->addWidget(p);
+        return p;
+    };
+    panel("header", 40);
+    TKeltroPanel *tools = panel("topbuttons", 50);
+    tools->SetCaption(QString());
+    for (const char *caption : {"&New", "&Edit", "&Delete"}) {
+        auto *b = new TKeltroButton(tools);
+        b->SetRole(QStringLiteral("maintool"));
+        b->resize(100, 40);
+        b->SetCaption(QString::fromLatin1(caption));
+    }
+    tools->SetControlsSizing({cslLeftToRight, 5, 5});
+    panel("details", 60);
+    TKeltroPanel *bottom = panel("bottombuttons", 34);
+    bottom->SetCaption(QString());
+    for (TKeltroButtonKind kind : {bkOK, bkCancel}) {
+        auto *b = new TKeltroButton(bottom);
+        b->SetKind(kind);
+    }
+    bottom->SetControlsSizing({cslRightToLeft, 5, 5});
+    man.SetThemeIndex(0);
+    window.show();
+    Save(QStringLiteral("themed-window.png"), window.grab().toImage());
 }

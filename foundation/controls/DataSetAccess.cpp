@@ -2,9 +2,7 @@
 #include "foundation/system/Errors.h"
 #include <QAbstractItemModel>
 
-TModelDataSet::TModelDataSet(QAbstractItemModel *Model) : m_model(Model)
-{
-}
+TModelDataSet::TModelDataSet(QAbstractItemModel *Model) : m_model(Model) {}
 
 void TModelDataSet::SetLookup(const QString &FieldName, const QString &KeyFields)
 {
@@ -14,7 +12,8 @@ void TModelDataSet::SetLookup(const QString &FieldName, const QString &KeyFields
 QString TModelDataSet::ColumnFieldName(int Column) const
 {
     const QVariant name = m_model->headerData(Column, Qt::Horizontal, Qt::UserRole);
-    return name.isValid() ? name.toString() : m_model->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return name.isValid() ? name.toString()
+                          : m_model->headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
 QString TModelDataSet::LookupKeyFields(const QString &FieldName) const
@@ -30,8 +29,7 @@ int TModelDataSet::RecordCount() const
 int TModelDataSet::FieldColumn(const QString &FieldName) const
 {
     for (int column = 0; column < m_model->columnCount(); ++column)
-        if (ColumnFieldName(column).compare(FieldName, Qt::CaseInsensitive) == 0)
-            return column;
+        if (ColumnFieldName(column).compare(FieldName, Qt::CaseInsensitive) == 0) return column;
     throw AppError(QStringLiteral("Field '%1' not found").arg(FieldName));
 }
 

@@ -5,9 +5,9 @@
 
 class QAbstractItemModel;
 
-// What the data-bound controls of the kit need of a dataset: its rows as an item model (one column per field),
-// the field behind each column, field values by name and the current row. The data layer's datasets provide
-// it; TModelDataSet provides it over any item model.
+// What the data-bound controls of the kit need of a dataset: its rows as an item model (one column per
+// field), the field behind each column, field values by name and the current row. The data layer's datasets
+// provide it; TModelDataSet provides it over any item model.
 class TDataSetAccess
 {
 public:
@@ -28,7 +28,8 @@ public:
 };
 
 // A dataset over any item model: the field names are the horizontal headers' Qt::UserRole data (an empty text
-// there marks a column without a field), or their display text where a header has no such data; values are the cells' Qt::EditRole data, texts their display text.
+// there marks a column without a field), or their display text where a header has no such data; values are
+// the cells' Qt::EditRole data, texts their display text.
 class TModelDataSet : public TDataSetAccess
 {
 public:

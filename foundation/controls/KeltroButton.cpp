@@ -34,17 +34,15 @@ TKeltroButton::TKeltroButton(QWidget *parent)
 
 TKeltroButton::~TKeltroButton()
 {
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
+    if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
 }
 
-#define KELTRO_SETTER(Name, Member, Type)                                                                        \
-    void TKeltroButton::Set##Name(Type Value)                                                                   \
-    {                                                                                                            \
-        if (Member == Value)                                                                                     \
-            return;                                                                                              \
-        Member = Value;                                                                                          \
-        update();                                                                                                \
+#define KELTRO_SETTER(Name, Member, Type)                                                                    \
+    void TKeltroButton::Set##Name(Type Value)                                                                \
+    {                                                                                                        \
+        if (Member == Value) return;                                                                         \
+        Member = Value;                                                                                      \
+        update();                                                                                            \
     }
 
 KELTRO_SETTER(Altitude, m_altitude, int)
@@ -81,8 +79,7 @@ void TKeltroButton::SetColorStyle(TKeltroColorStyle Value)
 {
     m_colorStyle = Value;
     const TColorStylePreset preset = GetColorStylePreset(Value);
-    if (!preset.Valid)
-        return;
+    if (!preset.Valid) return;
     m_color = preset.Color;
     m_fontColor = preset.FontColor;
     m_lightColor = preset.LightColor;
@@ -149,8 +146,7 @@ void TKeltroButton::SetPopupMenu(QMenu *Value)
 
 void TKeltroButton::SetAction(QAction *Value)
 {
-    if (m_action)
-        disconnect(m_action, nullptr, this, nullptr);
+    if (m_action) disconnect(m_action, nullptr, this, nullptr);
     m_action = Value;
     if (m_action) {
         connect(m_action, &QAction::changed, this, &TKeltroButton::UpdateFromAction);
@@ -225,8 +221,7 @@ void TKeltroButton::paintEvent(QPaintEvent *)
             // The focused old style: the face one pixel smaller, moved in by one, inside a black outline.
             face.Width = W - 2;
             face.Height = H - 2;
-            if (m_pressed)
-                face.LightColor = m_shadowColor;
+            if (m_pressed) face.LightColor = m_shadowColor;
             QImage inner(W - 2, H - 2, QImage::Format_ARGB32_Premultiplied);
             inner.fill(Qt::transparent);
             QPainter innerCanvas(&inner);
@@ -259,24 +254,17 @@ void TKeltroButton::Click()
     if (!isHidden() && isEnabled()) {
         m_pressed = false;
         Q_EMIT clicked(false);
-        if (!self)
-            return;
+        if (!self) return;
         auto *dialog = m_modalResult != 0 ? qobject_cast<QDialog *>(window()) : nullptr;
         // The result is set before the menu opens; the dialog closes only when the menu has returned.
-        if (dialog)
-            dialog->setResult(m_modalResult);
-        if (m_popupMenu)
-            m_popupMenu->exec(mapToGlobal(QPoint(0, height())));
-        if (!self)
-            return;
-        if (dialog)
-            dialog->done(m_modalResult);
+        if (dialog) dialog->setResult(m_modalResult);
+        if (m_popupMenu) m_popupMenu->exec(mapToGlobal(QPoint(0, height())));
+        if (!self) return;
+        if (dialog) dialog->done(m_modalResult);
     }
     m_pressed = false;
-    if (m_action && m_action->isEnabled())
-        m_action->trigger();
-    if (self)
-        update();
+    if (m_action && m_action->isEnabled()) m_action->trigger();
+    if (self) update();
 }
 
 void TKeltroButton::mousePressEvent(QMouseEvent *e)
@@ -292,8 +280,7 @@ void TKeltroButton::mousePressEvent(QMouseEvent *e)
 void TKeltroButton::mouseReleaseEvent(QMouseEvent *e)
 {
     e->accept();
-    if (m_pressed)
-        Click();
+    if (m_pressed) Click();
 }
 
 void TKeltroButton::mouseMoveEvent(QMouseEvent *e)
@@ -318,9 +305,9 @@ void TKeltroButton::keyReleaseEvent(QKeyEvent *e)
 {
     if (IsPressKey(e->key())) {
         e->accept();
-        // Only a key pressed on this button clicks it: the release of the key that opened its window does not.
-        if (m_pressed && !e->isAutoRepeat())
-            Click();
+        // Only a key pressed on this button clicks it: the release of the key that opened its window does
+        // not.
+        if (m_pressed && !e->isAutoRepeat()) Click();
         return;
     }
     QWidget::keyReleaseEvent(e);
@@ -328,8 +315,7 @@ void TKeltroButton::keyReleaseEvent(QKeyEvent *e)
 
 void TKeltroButton::enterEvent(QEnterEvent *)
 {
-    if (!isEnabled() || !isVisible() || !ParentShowing())
-        return;
+    if (!isEnabled() || !isVisible() || !ParentShowing()) return;
     m_hot = true;
     m_fadeLevel = 8;
     update();
@@ -340,14 +326,12 @@ void TKeltroButton::leaveEvent(QEvent *)
 {
     m_hot = false;
     if (m_slowDecease) {
-        if (!m_fadeTicker->isActive())
-            m_fadeTicker->start();
+        if (!m_fadeTicker->isActive()) m_fadeTicker->start();
     } else {
         m_fadeLevel = 0;
         update();
     }
-    if (isEnabled() && isVisible() && ParentShowing())
-        Q_EMIT MouseExit();
+    if (isEnabled() && isVisible() && ParentShowing()) Q_EMIT MouseExit();
 }
 
 void TKeltroButton::FadeTick()
@@ -373,8 +357,7 @@ void TKeltroButton::focusOutEvent(QFocusEvent *e)
 
 void TKeltroButton::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::EnabledChange)
-        update();
+    if (e->type() == QEvent::EnabledChange) update();
     QAbstractButton::changeEvent(e);
 }
 
@@ -383,14 +366,18 @@ bool TKeltroButton::event(QEvent *e)
     switch (e->type()) {
     case QEvent::Shortcut:
         // The accelerator letter of the caption.
-        if (!static_cast<QShortcutEvent *>(e)->isAmbiguous() && !isHidden() && isEnabled() && ParentShowing()) {
+        if (!static_cast<QShortcutEvent *>(e)->isAmbiguous() && !isHidden() && isEnabled() &&
+            ParentShowing()) {
             m_pressed = true;
             Click();
         }
         return true;
     case QEvent::ParentChange:
-    case QEvent::Show: WatchWindow(); break;
-    default: break;
+    case QEvent::Show:
+        WatchWindow();
+        break;
+    default:
+        break;
     }
     return QAbstractButton::event(e);
 }
@@ -400,18 +387,16 @@ bool TKeltroButton::event(QEvent *e)
 void TKeltroButton::WatchWindow()
 {
     QWidget *target = (m_default || m_cancel) && window() != this ? window() : nullptr;
-    if (m_watchedWindow == target)
-        return;
-    if (m_watchedWindow)
-        m_watchedWindow->removeEventFilter(this);
+    if (m_watchedWindow == target) return;
+    if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
     m_watchedWindow = target;
-    if (target)
-        target->installEventFilter(this);
+    if (target) target->installEventFilter(this);
 }
 
 bool TKeltroButton::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_watchedWindow && e->type() == QEvent::KeyPress && HandleDialogKey(static_cast<QKeyEvent *>(e)))
+    if (watched == m_watchedWindow && e->type() == QEvent::KeyPress &&
+        HandleDialogKey(static_cast<QKeyEvent *>(e)))
         return true;
     return QAbstractButton::eventFilter(watched, e);
 }
@@ -422,15 +407,12 @@ bool TKeltroButton::HandleDialogKey(QKeyEvent *Key)
     const bool esc = Key->key() == Qt::Key_Escape && m_cancel &&
                      !(Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
                      !isHidden() && isEnabled();
-    if (!enter && !esc)
-        return false;
+    if (!enter && !esc) return false;
     QWidget *focused = m_watchedWindow->focusWidget();
-    if (!focused)
-        return false;
+    if (!focused) return false;
     // A focused push button answers the key itself; radio buttons, check boxes and edits leave it to us.
     const QString kind = QString::fromLatin1(focused->metaObject()->className()).toUpper();
-    if (kind.contains(QLatin1String("BUTTON")) && !kind.contains(QLatin1String("RADIOBUTTON")))
-        return false;
+    if (kind.contains(QLatin1String("BUTTON")) && !kind.contains(QLatin1String("RADIOBUTTON"))) return false;
     m_pressed = true;
     Click();
     return true;

@@ -8,8 +8,8 @@ class QMenu;
 class QTimer;
 
 // The push button of every window: paints itself in one of seven styles, offers colour presets and kinds with
-// their own glyphs, fades its highlight after the mouse leaves, answers Enter and Esc as the window's Default and
-// Cancel button, and carries a Role through which the themes manager gives groups of buttons their look.
+// their own glyphs, fades its highlight after the mouse leaves, answers Enter and Esc as the window's Default
+// and Cancel button, and carries a Role through which the themes manager gives groups of buttons their look.
 class TKeltroButton : public QAbstractButton
 {
     Q_OBJECT

@@ -25,7 +25,8 @@ void Lines(QPainter &Canvas, const QColor &Color, std::initializer_list<QPoint> 
     const QPoint *from = nullptr;
     for (const QPoint &to : Points) {
         if (from && *from != to) {
-            const QPoint step((to.x() > from->x()) - (to.x() < from->x()), (to.y() > from->y()) - (to.y() < from->y()));
+            const QPoint step((to.x() > from->x()) - (to.x() < from->x()),
+                              (to.y() > from->y()) - (to.y() < from->y()));
             if (to - step == *from)
                 Canvas.drawPoint(*from);
             else
@@ -43,17 +44,14 @@ QColor DarkShadow()
 // A frame of the strip with its bottom-left pixel's colour made transparent.
 QImage GlyphFrame(const QImage &Strip, int Index, int Width)
 {
-    if (Strip.width() < (Index + 1) * Width)
-        Index = 0;
+    if (Strip.width() < (Index + 1) * Width) Index = 0;
     QImage frame = Strip.copy(Index * Width, 0, Width, Strip.height()).convertToFormat(QImage::Format_ARGB32);
-    if (frame.isNull() || frame.height() == 0)
-        return frame;
+    if (frame.isNull() || frame.height() == 0) return frame;
     const QRgb key = frame.pixel(0, frame.height() - 1);
     for (int y = 0; y < frame.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
         for (int x = 0; x < frame.width(); ++x)
-            if (line[x] == key)
-                line[x] = 0;
+            if (line[x] == key) line[x] = 0;
     }
     return frame;
 }
@@ -69,15 +67,19 @@ void PaintGround(QPainter &Canvas, const TButtonFace &Face, const QColor &F, boo
         break;
     case bsNormal:
     case bsBoldPress:
-    case bsOld: Canvas.fillRect(Area(0, 0, W, H), F); break;
+    case bsOld:
+        Canvas.fillRect(Area(0, 0, W, H), F);
+        break;
     case bsModern:
         FillVerticalGradient(Canvas, Face.LightColor, F, 2, 2, W - 2, H / 4 + Shift);
         FillVerticalGradient(Canvas, F, Face.LightColor, 2, H / 4 + Shift, W - 2, H - 1);
         break;
     case bsTool:
-        DrawRoundedShape(Canvas, W, H, Face.CornerRadius, Face.Altitude, Face.LightColor, F, Face.ShadowColor, Pressed);
+        DrawRoundedShape(Canvas, W, H, Face.CornerRadius, Face.Altitude, Face.LightColor, F, Face.ShadowColor,
+                         Pressed);
         break;
-    case bsRuled: break;
+    case bsRuled:
+        break;
     }
 }
 
@@ -87,7 +89,8 @@ void PaintEdges(QPainter &Canvas, const TButtonFace &Face, const QColor &F, bool
     const QColor light = Face.LightColor, shadow = Face.ShadowColor;
     Canvas.setBrush(Qt::NoBrush);
     const bool framed = Face.Style == bsNormal || Face.Style == bsBoldPress || Face.Style == bsOld;
-    if (framed && !((Face.Enabled && (!Face.Flat || Face.Highlighted || Pressed)) || (!Face.Enabled && !Face.Flat)))
+    if (framed &&
+        !((Face.Enabled && (!Face.Flat || Face.Highlighted || Pressed)) || (!Face.Enabled && !Face.Flat)))
         return;
     switch (Face.Style) {
     case bsNormal:
@@ -118,16 +121,20 @@ void PaintEdges(QPainter &Canvas, const TButtonFace &Face, const QColor &F, bool
         Lines(Canvas, shadow, {{4, H - 1}, {W - 5, H - 1}});
         break;
     case bsShape:
-    case bsTool: break;
+    case bsTool:
+        break;
     }
 }
 
 int AlignmentFlag(TAlignment Alignment)
 {
     switch (Alignment) {
-    case taLeftJustify: return Qt::AlignLeft;
-    case taRightJustify: return Qt::AlignRight;
-    case taCenter: break;
+    case taLeftJustify:
+        return Qt::AlignLeft;
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        break;
     }
     return Qt::AlignHCenter;
 }
@@ -140,30 +147,28 @@ QColor ButtonStateColor(const TButtonFace &Face)
     if (Face.Enabled && Face.HotTrackColor.isValid()) {
         const double l = Face.FadeLevel / 8.0;
         const auto mix = [l](int c, int h) { return static_cast<int>(c * (1 - l) + h * l); };
-        f = QColor(mix(Face.Color.red(), Face.HotTrackColor.red()), mix(Face.Color.green(), Face.HotTrackColor.green()),
+        f = QColor(mix(Face.Color.red(), Face.HotTrackColor.red()),
+                   mix(Face.Color.green(), Face.HotTrackColor.green()),
                    mix(Face.Color.blue(), Face.HotTrackColor.blue()));
     }
-    if (Face.Pressed && Face.Enabled && Face.ColorWhenDown.isValid())
-        f = Face.ColorWhenDown;
+    if (Face.Pressed && Face.Enabled && Face.ColorWhenDown.isValid()) f = Face.ColorWhenDown;
     return f;
 }
 
 int GlyphFrameIndex(int NumGlyphs, bool Enabled, bool Highlighted, bool Pressed)
 {
-    if (!Enabled)
-        return 1;
+    if (!Enabled) return 1;
     int index = 0;
-    if (Highlighted && NumGlyphs > 3)
-        index = 3;
-    if (Pressed && NumGlyphs > 2)
-        index = 2;
+    if (Highlighted && NumGlyphs > 3) index = 3;
+    if (Pressed && NumGlyphs > 2) index = 2;
     return index;
 }
 
 int AvailableTextWidth(const TButtonFace &Face, int GlyphWidth)
 {
     int available = Face.Width - 8;
-    if (GlyphWidth > 0 && Face.Style != bsShape && (Face.Layout == blGlyphLeft || Face.Layout == blGlyphRight))
+    if (GlyphWidth > 0 && Face.Style != bsShape &&
+        (Face.Layout == blGlyphLeft || Face.Layout == blGlyphRight))
         available -= GlyphWidth + 4;
     return std::max(available, 0);
 }
@@ -236,16 +241,16 @@ void PaintButtonFace(QPainter &Canvas, const TButtonFace &Face)
     PaintEdges(Canvas, Face, F, pressed);
 
     QFont font = Face.Font;
-    if (Face.Style == bsBoldPress && pressed)
-        font.setBold(true);
+    if (Face.Style == bsBoldPress && pressed) font.setBold(true);
     Canvas.setFont(font);
     const QFontMetrics metrics(font);
 
     const int gw = Face.NumGlyphs > 0 ? Face.Glyph.width() / Face.NumGlyphs : 0;
     const int gh = Face.Glyph.height();
-    const QImage frame = gw > 0 ? GlyphFrame(Face.Glyph, GlyphFrameIndex(Face.NumGlyphs, Face.Enabled,
-                                                                         Face.Highlighted, pressed), gw)
-                                : QImage();
+    const QImage frame =
+        gw > 0 ? GlyphFrame(Face.Glyph,
+                            GlyphFrameIndex(Face.NumGlyphs, Face.Enabled, Face.Highlighted, pressed), gw)
+               : QImage();
 
     const int flags = AlignmentFlag(Face.Alignment) | Qt::TextWordWrap | Qt::TextShowMnemonic;
     const int A = AvailableTextWidth(Face, gw);
@@ -258,15 +263,14 @@ void PaintButtonFace(QPainter &Canvas, const TButtonFace &Face)
     const TButtonPlacement place = PlaceButtonContent(placed, gw, gh, measured.width(), measured.height(), s);
 
     if (Face.Style == bsShape) {
-        if (!frame.isNull())
-            Canvas.drawImage(place.GlyphPos, frame);
+        if (!frame.isNull()) Canvas.drawImage(place.GlyphPos, frame);
         Canvas.setPen(Face.FontColor);
-        Canvas.drawText(place.CaptionRect, Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, caption);
+        Canvas.drawText(place.CaptionRect, Qt::AlignHCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                        caption);
     } else {
         Canvas.setPen(Face.Enabled ? Face.FontColor : QColor(0x80, 0x80, 0x80));
         Canvas.drawText(place.CaptionRect, flags, caption);
-        if (!frame.isNull())
-            Canvas.drawImage(place.GlyphPos, frame);
+        if (!frame.isNull()) Canvas.drawImage(place.GlyphPos, frame);
     }
     if (Face.HasDropDown) {
         // A small arrow pointing down: rows of 5, 3 and 1 pixels.
@@ -284,21 +288,33 @@ TColorStylePreset GetColorStylePreset(TKeltroColorStyle Preset)
     const QColor black(Qt::black), white(Qt::white);
     const auto rgb = [](QRgb v) { return QColor::fromRgb(v); };
     switch (Preset) {
-    case lcsCustom: break;
-    case lcsGold: return {true, rgb(0xC0C000), rgb(0xFFFF00), rgb(0x808000), none, rgb(0xDFDF00), black, false, bsModern};
-    case lcsChrome: return {true, rgb(0xC0C0C0), rgb(0xFFFFFF), rgb(0x808080), none, none, black, false, bsModern};
-    case lcsBlue: return {true, rgb(0x0080FF), rgb(0x00FFFF), rgb(0x0000FF), none, none, black, false, bsModern};
-    case lcsRed: return {true, rgb(0xFF0000), rgb(0xFFC0C0), rgb(0xC00000), none, none, black, false, bsModern};
+    case lcsCustom:
+        break;
+    case lcsGold:
+        return {true,          rgb(0xC0C000), rgb(0xFFFF00), rgb(0x808000), none,
+                rgb(0xDFDF00), black,         false,         bsModern};
+    case lcsChrome:
+        return {true, rgb(0xC0C0C0), rgb(0xFFFFFF), rgb(0x808080), none, none, black, false, bsModern};
+    case lcsBlue:
+        return {true, rgb(0x0080FF), rgb(0x00FFFF), rgb(0x0000FF), none, none, black, false, bsModern};
+    case lcsRed:
+        return {true, rgb(0xFF0000), rgb(0xFFC0C0), rgb(0xC00000), none, none, black, false, bsModern};
     case lcsUltraFlat1:
-        return {true, face, rgb(0x8492B5), rgb(0x8492B5), rgb(0x8492B5), rgb(0xD6D3DE), black, true, bsNormal};
+        return {true,          face,  rgb(0x8492B5), rgb(0x8492B5), rgb(0x8492B5),
+                rgb(0xD6D3DE), black, true,          bsNormal};
     case lcsUltraFlat2:
-        return {true, face, rgb(0x000000), rgb(0x000000), rgb(0xBCDA24), rgb(0xE4F68C), black, true, bsNormal};
+        return {true,          face,  rgb(0x000000), rgb(0x000000), rgb(0xBCDA24),
+                rgb(0xE4F68C), black, true,          bsNormal};
     case lcsUltraFlatXP:
-        return {true, rgb(0xDBD8D1), rgb(0x8492B5), rgb(0x8592B5), rgb(0x8592B5), rgb(0xB6BDD2), black, true, bsNormal};
-    case lcsAqua: return {true, rgb(0x94CEEC), rgb(0xD4E6FC), rgb(0x000000), none, none, black, false, bsModern};
-    case lcsDefault: return {true, face, rgb(0xFFFFFF), rgb(0x808080), none, none, black, false, bsNormal};
+        return {true,          rgb(0xDBD8D1), rgb(0x8492B5), rgb(0x8592B5), rgb(0x8592B5),
+                rgb(0xB6BDD2), black,         true,          bsNormal};
+    case lcsAqua:
+        return {true, rgb(0x94CEEC), rgb(0xD4E6FC), rgb(0x000000), none, none, black, false, bsModern};
+    case lcsDefault:
+        return {true, face, rgb(0xFFFFFF), rgb(0x808080), none, none, black, false, bsNormal};
     case lcsNavy:
-        return {true, rgb(0x003060), rgb(0xC0C0C0), rgb(0xC0C0C0), rgb(0x2965AD), rgb(0x9CAECE), white, false, bsRuled};
+        return {true,          rgb(0x003060), rgb(0xC0C0C0), rgb(0xC0C0C0), rgb(0x2965AD),
+                rgb(0x9CAECE), white,         false,         bsRuled};
     }
     return {};
 }
@@ -312,7 +328,7 @@ struct TKindInfo
 };
 
 const TKindInfo KindInfo[] = {
-    {0, ""},      {1, "OK"},    {2, "Cancel"}, {0, "Help"},   {6, "Yes"},  {7, "No"},
+    {0, ""},      {1, "OK"},    {2, "Cancel"}, {0, "Help"},   {6, "Yes"}, {7, "No"},
     {0, "Close"}, {3, "Abort"}, {4, "Retry"},  {5, "Ignore"}, {8, "All"},
 };
 
@@ -323,7 +339,9 @@ void DrawKindSymbol(QPainter &P, TKeltroButtonKind Kind, const QColor &Color, in
     P.setBrush(Qt::NoBrush);
     switch (Kind) {
     case bkOK:
-    case bkYes: P.drawPolyline(QPolygon({QPoint(3, 9), QPoint(7, 13), QPoint(14, 4)})); break;
+    case bkYes:
+        P.drawPolyline(QPolygon({QPoint(3, 9), QPoint(7, 13), QPoint(14, 4)}));
+        break;
     case bkAll:
         P.drawPolyline(QPolygon({QPoint(1, 9), QPoint(4, 12), QPoint(9, 5)}));
         P.drawPolyline(QPolygon({QPoint(7, 11), QPoint(9, 13), QPoint(16, 5)}));
@@ -332,8 +350,7 @@ void DrawKindSymbol(QPainter &P, TKeltroButtonKind Kind, const QColor &Color, in
     case bkAbort:
         P.drawLine(4, 4, 13, 13);
         P.drawLine(13, 4, 4, 13);
-        if (Kind == bkAbort)
-            P.drawEllipse(1, 1, 15, 15);
+        if (Kind == bkAbort) P.drawEllipse(1, 1, 15, 15);
         break;
     case bkNo:
         P.drawEllipse(3, 3, 11, 11);
@@ -361,7 +378,8 @@ void DrawKindSymbol(QPainter &P, TKeltroButtonKind Kind, const QColor &Color, in
         P.drawText(QRect(0, 0, 18, Height), Qt::AlignCenter, QStringLiteral("?"));
         break;
     }
-    case bkCustom: break;
+    case bkCustom:
+        break;
     }
 }
 
@@ -369,12 +387,12 @@ void DrawKindSymbol(QPainter &P, TKeltroButtonKind Kind, const QColor &Color, in
 
 QImage KindGlyph(TKeltroButtonKind Kind)
 {
-    if (Kind == bkCustom)
-        return QImage();
+    if (Kind == bkCustom) return QImage();
     const int height = Kind == bkAll ? 19 : 18;
-    static const QColor symbolColors[] = {Qt::black,    QColor(0, 128, 0), QColor(192, 0, 0), QColor(0, 0, 160),
-                                          QColor(0, 128, 0), QColor(192, 0, 0), QColor(96, 64, 0), QColor(192, 0, 0),
-                                          QColor(0, 128, 0), QColor(0, 0, 160), QColor(0, 128, 0)};
+    static const QColor symbolColors[] = {Qt::black,         QColor(0, 128, 0), QColor(192, 0, 0),
+                                          QColor(0, 0, 160), QColor(0, 128, 0), QColor(192, 0, 0),
+                                          QColor(96, 64, 0), QColor(192, 0, 0), QColor(0, 128, 0),
+                                          QColor(0, 0, 160), QColor(0, 128, 0)};
     QImage strip(36, height, QImage::Format_RGB32);
     strip.fill(QColor(255, 0, 255)); // the transparent colour: the bottom-left pixel of each frame
     QPainter painter(&strip);

@@ -8,11 +8,21 @@
 
 class QPainter;
 
-// The drawing of the kit's push button, kept apart from the widget so that every style can be painted onto any
-// painter and its arithmetic checked on its own.
+// The drawing of the kit's push button, kept apart from the widget so that every style can be painted onto
+// any painter and its arithmetic checked on its own.
 
-enum TKeltroButtonStyle { bsNormal, bsBoldPress, bsModern, bsOld, bsShape, bsRuled, bsTool };
-enum TKeltroColorStyle {
+enum TKeltroButtonStyle
+{
+    bsNormal,
+    bsBoldPress,
+    bsModern,
+    bsOld,
+    bsShape,
+    bsRuled,
+    bsTool
+};
+enum TKeltroColorStyle
+{
     lcsCustom,
     lcsGold,
     lcsChrome,
@@ -25,9 +35,33 @@ enum TKeltroColorStyle {
     lcsDefault,
     lcsNavy
 };
-enum TKeltroButtonKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
-enum TKeltroButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TKeltroButtonKind
+{
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
+enum TKeltroButtonLayout
+{
+    blGlyphLeft,
+    blGlyphRight,
+    blGlyphTop,
+    blGlyphBottom
+};
+enum TAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
 
 // Everything a button face is drawn from. Colours: an invalid QColor means "no colour".
 struct TButtonFace

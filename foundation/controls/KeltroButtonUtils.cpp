@@ -9,11 +9,17 @@ QRect Area(int Left, int Top, int Right, int Bottom)
     return QRect(Left, Top, Right - Left, Bottom - Top);
 }
 
-enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+enum class Corner
+{
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
 
 // Draws the quarter of the corner's arc in Radius segments, each pass one pixel further inward.
-void DrawCorner(QPainter &Canvas, Corner Which, int Width, int Height, int Radius, int Depth, const QColor &First,
-                const QColor &Second, const QColor &Face)
+void DrawCorner(QPainter &Canvas, Corner Which, int Width, int Height, int Radius, int Depth,
+                const QColor &First, const QColor &Second, const QColor &Face)
 {
     const double step = 90.0 / Radius;
     for (int k = 0; k < Depth; ++k) {
@@ -23,16 +29,26 @@ void DrawCorner(QPainter &Canvas, Corner Which, int Width, int Height, int Radiu
         const QRect box(x, y, 2 * Radius, 2 * Radius);
         for (int j = 0; j < Radius; ++j) {
             Canvas.setPen(QPen(CornerSegmentColor(First, Second, Face, Radius, Depth, j, k), 2));
-            // Angles counter-clockwise from three o'clock; each corner's arc runs from its first middle point.
+            // Angles counter-clockwise from three o'clock; each corner's arc runs from its first middle
+            // point.
             const double from = j * step;
             double start = 0;
             switch (Which) {
-            case Corner::TopLeft: start = 90 + from; break;
-            case Corner::TopRight: start = 90 - from - step; break;
-            case Corner::BottomLeft: start = 180 + from; break;
-            case Corner::BottomRight: start = 360 - from - step; break;
+            case Corner::TopLeft:
+                start = 90 + from;
+                break;
+            case Corner::TopRight:
+                start = 90 - from - step;
+                break;
+            case Corner::BottomLeft:
+                start = 180 + from;
+                break;
+            case Corner::BottomRight:
+                start = 360 - from - step;
+                break;
             }
-            Canvas.drawArc(box, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(step * 16)));
+            Canvas.drawArc(box, static_cast<int>(std::lround(start * 16)),
+                           static_cast<int>(std::lround(step * 16)));
         }
     }
 }
@@ -43,7 +59,8 @@ QList<TGradientBand> GradientBands(const QColor &FromColor, const QColor &ToColo
 {
     const int span = End - Start;
     double r = FromColor.red(), g = FromColor.green(), b = FromColor.blue();
-    const double dr = (ToColor.red() - r) / 31, dg = (ToColor.green() - g) / 31, db = (ToColor.blue() - b) / 31;
+    const double dr = (ToColor.red() - r) / 31, dg = (ToColor.green() - g) / 31,
+                 db = (ToColor.blue() - b) / 31;
     QList<TGradientBand> bands;
     bands.reserve(32);
     for (int i = 0; i < 32; ++i) {
@@ -64,27 +81,28 @@ void FillVerticalGradient(QPainter &Canvas, const QColor &FromColor, const QColo
         Canvas.fillRect(Area(Left, band.From, Right, band.To), band.Color);
 }
 
-void FillHorizontalGradient(QPainter &Canvas, const QColor &FromColor, const QColor &ToColor, int Left, int Top,
-                            int Right, int Bottom)
+void FillHorizontalGradient(QPainter &Canvas, const QColor &FromColor, const QColor &ToColor, int Left,
+                            int Top, int Right, int Bottom)
 {
     for (const TGradientBand &band : GradientBands(FromColor, ToColor, Left, Right))
         Canvas.fillRect(Area(band.From, Top, band.To, Bottom), band.Color);
 }
 
-QColor CornerSegmentColor(const QColor &First, const QColor &Second, const QColor &Face, int Radius, int Depth,
-                          int Segment, int Pass)
+QColor CornerSegmentColor(const QColor &First, const QColor &Second, const QColor &Face, int Radius,
+                          int Depth, int Segment, int Pass)
 {
     // A radius or a depth below 2 has no steps to spread the colours over: it keeps the edge colour.
     const auto channel = [&](int a, int b, int f) {
         const int c = Radius > 1 ? a + static_cast<int>((b - a) / double(Radius - 1) * Segment) : a;
         return Depth > 1 ? c + static_cast<int>((f - c) / double(Depth - 1) * Pass) : c;
     };
-    return QColor(channel(First.red(), Second.red(), Face.red()), channel(First.green(), Second.green(), Face.green()),
+    return QColor(channel(First.red(), Second.red(), Face.red()),
+                  channel(First.green(), Second.green(), Face.green()),
                   channel(First.blue(), Second.blue(), Face.blue()));
 }
 
-void DrawRoundedShape(QPainter &Canvas, int Width, int Height, int Radius, int Depth, const QColor &LightColor,
-                      const QColor &FaceColor, const QColor &DarkColor, bool Down)
+void DrawRoundedShape(QPainter &Canvas, int Width, int Height, int Radius, int Depth,
+                      const QColor &LightColor, const QColor &FaceColor, const QColor &DarkColor, bool Down)
 {
     const int W = Width, H = Height, R = Radius, T = Depth;
     const QColor topLeft = Down ? DarkColor : LightColor;

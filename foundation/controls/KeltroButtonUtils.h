@@ -22,15 +22,15 @@ QList<TGradientBand> GradientBands(const QColor &FromColor, const QColor &ToColo
 
 void FillVerticalGradient(QPainter &Canvas, const QColor &FromColor, const QColor &ToColor, int Left, int Top,
                           int Right, int Bottom);
-void FillHorizontalGradient(QPainter &Canvas, const QColor &FromColor, const QColor &ToColor, int Left, int Top,
-                            int Right, int Bottom);
+void FillHorizontalGradient(QPainter &Canvas, const QColor &FromColor, const QColor &ToColor, int Left,
+                            int Top, int Right, int Bottom);
 
 // The colour of arc segment j in corner pass k of the rounded shape: from First at the segment 0 to Second at
 // segment Radius - 1, then drawn toward Face as the pass goes inward (Face at pass Depth - 1).
-QColor CornerSegmentColor(const QColor &First, const QColor &Second, const QColor &Face, int Radius, int Depth,
-                          int Segment, int Pass);
+QColor CornerSegmentColor(const QColor &First, const QColor &Second, const QColor &Face, int Radius,
+                          int Depth, int Segment, int Pass);
 
-// The rounded shaded shape filling (0, 0)-(Width, Height): gradient edges Depth pixels deep, arc-shaded corners of
-// the given radius, a face in between. Down swaps the light top-left edge for the dark colour.
-void DrawRoundedShape(QPainter &Canvas, int Width, int Height, int Radius, int Depth, const QColor &LightColor,
-                      const QColor &FaceColor, const QColor &DarkColor, bool Down);
+// The rounded shaded shape filling (0, 0)-(Width, Height): gradient edges Depth pixels deep, arc-shaded
+// corners of the given radius, a face in between. Down swaps the light top-left edge for the dark colour.
+void DrawRoundedShape(QPainter &Canvas, int Width, int Height, int Radius, int Depth,
+                      const QColor &LightColor, const QColor &FaceColor, const QColor &DarkColor, bool Down);

@@ -56,12 +56,12 @@ struct NamedColor
 };
 
 const NamedColor NamedColors[] = {
-    {"black", 0x000000},     {"maroon", 0x800000}, {"green", 0x008000},      {"olive", 0x808000},
-    {"navy", 0x000080},      {"purple", 0x800080}, {"teal", 0x008080},       {"gray", 0x808080},
-    {"silver", 0xC0C0C0},    {"red", 0xFF0000},    {"lime", 0x00FF00},       {"yellow", 0xFFFF00},
-    {"blue", 0x0000FF},      {"fuchsia", 0xFF00FF}, {"aqua", 0x00FFFF},      {"ltgray", 0xC0C0C0},
-    {"dkgray", 0x808080},    {"white", 0xFFFFFF},  {"moneygreen", 0xC0DCC0}, {"skyblue", 0xA6CAF0},
-    {"cream", 0xFFFBF0},     {"medgray", 0xA0A0A4},
+    {"black", 0x000000},  {"maroon", 0x800000},  {"green", 0x008000},      {"olive", 0x808000},
+    {"navy", 0x000080},   {"purple", 0x800080},  {"teal", 0x008080},       {"gray", 0x808080},
+    {"silver", 0xC0C0C0}, {"red", 0xFF0000},     {"lime", 0x00FF00},       {"yellow", 0xFFFF00},
+    {"blue", 0x0000FF},   {"fuchsia", 0xFF00FF}, {"aqua", 0x00FFFF},       {"ltgray", 0xC0C0C0},
+    {"dkgray", 0x808080}, {"white", 0xFFFFFF},   {"moneygreen", 0xC0DCC0}, {"skyblue", 0xA6CAF0},
+    {"cream", 0xFFFBF0},  {"medgray", 0xA0A0A4},
 };
 
 // Two hexadecimal digits (fewer when the text is short); any other character is a conversion error.
@@ -70,8 +70,7 @@ int HexPair(const QString &Text, int Pos, const QString &Whole)
     int value = 0;
     for (const QChar c : Text.mid(Pos, 2)) {
         const int digit = QStringLiteral("0123456789abcdef").indexOf(c);
-        if (digit < 0)
-            throw EConvertError(QStringLiteral("'%1' is not a valid colour.").arg(Whole));
+        if (digit < 0) throw EConvertError(QStringLiteral("'%1' is not a valid colour.").arg(Whole));
         value = value * 16 + digit;
     }
     return value;
@@ -90,8 +89,7 @@ QColor ColorFromValue(qint64 Value)
 {
     if (Value & 0xFF000000) {
         for (const SystemColorName &c : SystemColors)
-            if (c.index == (Value & 0xFF))
-                return QApplication::palette().color(c.group, c.role);
+            if (c.index == (Value & 0xFF)) return QApplication::palette().color(c.group, c.role);
         return QColor(Qt::black);
     }
     return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
@@ -103,10 +101,8 @@ QColor ColorFromName(const QString &Text)
     if (name.startsWith(QLatin1Char('#')))
         return QColor(HexPair(name, 1, Text), HexPair(name, 3, Text), HexPair(name, 5, Text));
     for (const SystemColorName &c : SystemColors)
-        if (name == QLatin1String(c.name))
-            return QApplication::palette().color(c.group, c.role);
+        if (name == QLatin1String(c.name)) return QApplication::palette().color(c.group, c.role);
     for (const NamedColor &c : NamedColors)
-        if (name == QLatin1String(c.name))
-            return QColor::fromRgb(c.rgb);
+        if (name == QLatin1String(c.name)) return QColor::fromRgb(c.rgb);
     return QColor(Qt::black);
 }

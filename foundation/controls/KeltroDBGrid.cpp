@@ -11,15 +11,13 @@ namespace {
 QString Key(const QWidget &Control, const char *Suffix, int Column = -1)
 {
     QString key = Control.objectName() + QLatin1String(Suffix);
-    if (Column >= 0)
-        key += QString::number(Column);
+    if (Column >= 0) key += QString::number(Column);
     return key;
 }
 
 int SectionWidth(QHeaderView *Header, int Column)
 {
-    if (!Header->isSectionHidden(Column))
-        return Header->sectionSize(Column);
+    if (!Header->isSectionHidden(Column)) return Header->sectionSize(Column);
     // A hidden section reports no size; it keeps the one it had, which shows again when it is shown.
     Header->showSection(Column);
     const int width = Header->sectionSize(Column);
@@ -46,12 +44,11 @@ void TKeltroDBGrid::SetDataSet(TDataSetAccess *Value)
 {
     m_dataSet = Value;
     setModel(Value ? Value->ItemModel() : nullptr);
-    if (!Value)
-        return;
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (m_dataSet && current.isValid())
-            m_dataSet->SetCurrentRow(current.row());
-    });
+    if (!Value) return;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_dataSet && current.isValid()) m_dataSet->SetCurrentRow(current.row());
+            });
     connect(model(), &QAbstractItemModel::modelReset, this, &TKeltroDBGrid::FollowDataSetRow);
     FollowDataSetRow();
 }
@@ -59,14 +56,12 @@ void TKeltroDBGrid::SetDataSet(TDataSetAccess *Value)
 void TKeltroDBGrid::FollowDataSetRow()
 {
     const int row = m_dataSet ? m_dataSet->CurrentRow() : -1;
-    if (row >= 0)
-        setCurrentIndex(model()->index(row, std::max(currentIndex().column(), 0)));
+    if (row >= 0) setCurrentIndex(model()->index(row, std::max(currentIndex().column(), 0)));
 }
 
 QString TKeltroDBGrid::GetOrderByClause() const
 {
-    if (m_sortFieldName.isEmpty())
-        return QString();
+    if (m_sortFieldName.isEmpty()) return QString();
     return QStringLiteral("ORDER BY ") + m_sortFieldName + QLatin1Char(' ') + SortOrderName(m_sortFieldOrder);
 }
 
@@ -75,16 +70,14 @@ void TKeltroDBGrid::TitleClick(int Column)
     m_sortFieldName = m_dataSet ? m_dataSet->ColumnFieldName(Column) : QString();
     // A look-up column sorts by the key it is looked up by, a real column of the query.
     const QString keys = LookupKeys(m_sortFieldName);
-    if (!keys.isEmpty())
-        m_sortFieldName = keys;
+    if (!keys.isEmpty()) m_sortFieldName = keys;
     m_sortFieldOrder = m_sortFieldOrder == sfoAsc ? sfoDesc : sfoAsc;
     Q_EMIT OnSortByColumn(this);
 }
 
 QString TKeltroDBGrid::LookupKeys(const QString &FieldName) const
 {
-    if (!m_dataSet || FieldName.isEmpty())
-        return QString();
+    if (!m_dataSet || FieldName.isEmpty()) return QString();
     try {
         return m_dataSet->LookupKeyFields(FieldName);
     } catch (const std::exception &) {
@@ -94,12 +87,10 @@ QString TKeltroDBGrid::LookupKeys(const QString &FieldName) const
 
 bool TKeltroDBGrid::IsColumnSortName(const QString &Name) const
 {
-    if (!m_dataSet || Name.isEmpty())
-        return false;
+    if (!m_dataSet || Name.isEmpty()) return false;
     for (int column = 0; column < model()->columnCount(); ++column) {
         const QString field = m_dataSet->ColumnFieldName(column);
-        if (field == Name || LookupKeys(field) == Name)
-            return true;
+        if (field == Name || LookupKeys(field) == Name) return true;
     }
     return false;
 }
@@ -168,17 +159,21 @@ void TKeltroDBGrid::ApplyColumnMenu()
         setColumnHidden(int(i), !items[i]->isChecked());
 }
 
-void SaveColumnWidths(QHeaderView &Header, const QString &Name, TKeltroMemIniFile &Ini, const QString &Section)
+void SaveColumnWidths(QHeaderView &Header, const QString &Name, TKeltroMemIniFile &Ini,
+                      const QString &Section)
 {
     for (int i = 0; i < Header.count(); ++i)
-        Ini.WriteInteger(Section, Name + QStringLiteral(".ColumnWidth.") + QString::number(i), SectionWidth(&Header, i));
+        Ini.WriteInteger(Section, Name + QStringLiteral(".ColumnWidth.") + QString::number(i),
+                         SectionWidth(&Header, i));
 }
 
-void LoadColumnWidths(QHeaderView &Header, const QString &Name, const TKeltroMemIniFile &Ini, const QString &Section)
+void LoadColumnWidths(QHeaderView &Header, const QString &Name, const TKeltroMemIniFile &Ini,
+                      const QString &Section)
 {
     for (int i = 0; i < Header.count(); ++i)
-        Header.resizeSection(
-            i, Ini.ReadInteger(Section, Name + QStringLiteral(".ColumnWidth.") + QString::number(i), SectionWidth(&Header, i)));
+        Header.resizeSection(i, Ini.ReadInteger(Section,
+                                                Name + QStringLiteral(".ColumnWidth.") + QString::number(i),
+                                                SectionWidth(&Header, i)));
 }
 
 void SaveListViewColumns(const QTreeView &ListView, TKeltroMemIniFile &Ini, const QString &Section)

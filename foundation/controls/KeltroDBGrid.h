@@ -7,15 +7,20 @@ class QTreeView;
 class TDataSetAccess;
 class TKeltroMemIniFile;
 
-enum TSortFieldOrder { sfoAsc, sfoDesc };
+enum TSortFieldOrder
+{
+    sfoAsc,
+    sfoDesc
+};
 
 // "desc" for sfoDesc, "asc" for anything else.
 QString SortOrderName(TSortFieldOrder Order);
 
-// The data grid of the list windows. A click on a column title chooses the sort field and flips the direction,
-// then OnSortByColumn asks the owning window to query again with GetOrderByClause: the database sorts, never
-// the grid. A right click on the titles opens a menu that hides and shows columns. The sort, the column widths
-// and (with ChangeColumnsVisibility) the visibility are kept in the settings under keys named after the grid.
+// The data grid of the list windows. A click on a column title chooses the sort field and flips the
+// direction, then OnSortByColumn asks the owning window to query again with GetOrderByClause: the database
+// sorts, never the grid. A right click on the titles opens a menu that hides and shows columns. The sort, the
+// column widths and (with ChangeColumnsVisibility) the visibility are kept in the settings under keys named
+// after the grid.
 class TKeltroDBGrid : public QTableView
 {
     Q_OBJECT
@@ -69,8 +74,10 @@ private:
 };
 
 // The widths of a header's columns under Name + ".ColumnWidth." + column; a missing key keeps the width.
-void SaveColumnWidths(QHeaderView &Header, const QString &Name, TKeltroMemIniFile &Ini, const QString &Section);
-void LoadColumnWidths(QHeaderView &Header, const QString &Name, const TKeltroMemIniFile &Ini, const QString &Section);
+void SaveColumnWidths(QHeaderView &Header, const QString &Name, TKeltroMemIniFile &Ini,
+                      const QString &Section);
+void LoadColumnWidths(QHeaderView &Header, const QString &Name, const TKeltroMemIniFile &Ini,
+                      const QString &Section);
 // The column widths of any list view with a header, under Name + ".ColumnWidth." + column.
 void SaveListViewColumns(const QTreeView &ListView, TKeltroMemIniFile &Ini, const QString &Section);
 void LoadListViewColumns(QTreeView &ListView, const TKeltroMemIniFile &Ini, const QString &Section);

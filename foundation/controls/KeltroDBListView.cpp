@@ -25,7 +25,8 @@ QImage TileImage(int Width, int Height, const QColor &Color, const QString &Capt
     QImage tile(Width, Height, QImage::Format_ARGB32_Premultiplied);
     tile.fill(Qt::transparent);
     QPainter painter(&tile);
-    DrawRoundedShape(painter, Width, Height, 10, 10, AdjustColor(Color, 25), Color, AdjustColor(Color, -25), false);
+    DrawRoundedShape(painter, Width, Height, 10, 10, AdjustColor(Color, 25), Color, AdjustColor(Color, -25),
+                     false);
     Font.setBold(true);
     painter.setFont(Font);
     painter.setPen(Qt::black);
@@ -53,8 +54,8 @@ TKeltroDBListView::TKeltroDBListView(QWidget *parent)
     m_reportView->setSelectionModel(m_iconView->selectionModel());
     m_reportView->setRootIsDecorated(false);
     m_reportView->setItemsExpandable(false);
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_iconView),
-                                    static_cast<QAbstractItemView *>(m_reportView)}) {
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_iconView), static_cast<QAbstractItemView *>(m_reportView)}) {
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,9 +95,8 @@ void TKeltroDBListView::SetViewStyle(TViewStyle Value)
     m_iconView->setFlow(Value == vsList ? QListView::TopToBottom : QListView::LeftToRight);
     m_iconView->setWrapping(true);
     UpdateIconView();
-    static_cast<QStackedLayout *>(layout())->setCurrentWidget(Value == vsReport
-                                                                  ? static_cast<QWidget *>(m_reportView)
-                                                                  : static_cast<QWidget *>(m_iconView));
+    static_cast<QStackedLayout *>(layout())->setCurrentWidget(
+        Value == vsReport ? static_cast<QWidget *>(m_reportView) : static_cast<QWidget *>(m_iconView));
 }
 
 void TKeltroDBListView::SetColumns(const QStringList &Captions)
@@ -125,10 +125,8 @@ QString TKeltroDBListView::SelectedCaption() const
 
 void TKeltroDBListView::SetSelectedValue(int Value)
 {
-    if (Value == 0)
-        m_iconView->selectionModel()->clearSelection();
-    if (Value <= 0)
-        return;
+    if (Value == 0) m_iconView->selectionModel()->clearSelection();
+    if (Value <= 0) return;
     for (int row = 0; row < Count(); ++row)
         if (Item(row).Value == Value) {
             SelectRow(row);
@@ -138,8 +136,8 @@ void TKeltroDBListView::SetSelectedValue(int Value)
 
 void TKeltroDBListView::SelectRow(int Row)
 {
-    m_iconView->selectionModel()->setCurrentIndex(m_items->index(Row, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_iconView->selectionModel()->setCurrentIndex(
+        m_items->index(Row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TKeltroDBListView::Count() const
@@ -163,9 +161,9 @@ void TKeltroDBListView::LoadFromDataSet()
     setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this] { setUpdatesEnabled(true); });
     Clear();
-    if (!m_dataSet)
-        return;
-    const QStringList reportFields = ReportFields.isEmpty() ? QStringList() : ReportFields.split(QLatin1Char(','));
+    if (!m_dataSet) return;
+    const QStringList reportFields =
+        ReportFields.isEmpty() ? QStringList() : ReportFields.split(QLatin1Char(','));
     for (int row = 0; row < m_dataSet->RecordCount(); ++row) {
         const TButtonIcon icon{m_dataSet->FieldValue(row, ValueField).toInt(),
                                m_dataSet->FieldText(row, IconCaptionField)};
@@ -177,16 +175,16 @@ void TKeltroDBListView::LoadFromDataSet()
             for (const QString &field : reportFields)
                 cells.append(new QStandardItem(m_dataSet->FieldText(row, field)));
         } else if (m_viewStyle == vsIcon) {
-            const QColor color = ColorField.isEmpty() ? m_iconFaceColor
-                                                      : ColorFromValue(m_dataSet->FieldValue(row, ColorField).toLongLong());
+            const QColor color = ColorField.isEmpty()
+                                     ? m_iconFaceColor
+                                     : ColorFromValue(m_dataSet->FieldValue(row, ColorField).toLongLong());
             cells[0]->setData(QPixmap::fromImage(TileImage(m_iconWidth, m_iconHeight, color,
                                                            icon.Caption.trimmed(), font())),
                               Qt::DecorationRole);
         }
         m_items->appendRow(cells);
     }
-    if (Count() > 0)
-        SelectRow(0);
+    if (Count() > 0) SelectRow(0);
 }
 
 void TKeltroDBListView::LoadLayout(const TKeltroMemIniFile &Ini, const QString &Section)

@@ -9,7 +9,13 @@ class QTreeView;
 class TDataSetAccess;
 class TKeltroMemIniFile;
 
-enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+enum TViewStyle
+{
+    vsIcon,
+    vsSmallIcon,
+    vsList,
+    vsReport
+};
 
 // What an item remembers of its row.
 struct TButtonIcon

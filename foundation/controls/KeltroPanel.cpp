@@ -39,14 +39,14 @@ void ArrangeSizedControls(QList<TSizedControl> &Controls, const TControlsSizing 
         break;
     }
     case cslNone:
-    case cslBottomToTop: break;
+    case cslBottomToTop:
+        break;
     }
 }
 
 TSlopeParts SlopeParts(int Start, int End, int SlopePosition, int SlopeSize)
 {
-    if (SlopePosition == 100)
-        return {Start, End, End, End, End, End};
+    if (SlopePosition == 100) return {Start, End, End, End, End, End};
     const int p = static_cast<int>(std::nearbyint((End - Start) * SlopePosition / 100.0)) + Start;
     const int h = SlopeSize / 2;
     const int bandTo = SlopeSize > 1 ? p + h + 1 : p - h + 1;
@@ -59,13 +59,12 @@ TKeltroPanel::TKeltroPanel(QWidget *parent)
 {
 }
 
-#define KELTRO_SETTER(Name, Member, Type)                                                                        \
-    void TKeltroPanel::Set##Name(Type Value)                                                                    \
-    {                                                                                                            \
-        if (Member == Value)                                                                                     \
-            return;                                                                                              \
-        Member = Value;                                                                                          \
-        update();                                                                                                \
+#define KELTRO_SETTER(Name, Member, Type)                                                                    \
+    void TKeltroPanel::Set##Name(Type Value)                                                                 \
+    {                                                                                                        \
+        if (Member == Value) return;                                                                         \
+        Member = Value;                                                                                      \
+        update();                                                                                            \
     }
 
 KELTRO_SETTER(Color, m_color, const QColor &)
@@ -100,8 +99,7 @@ void TKeltroPanel::SetControlsSizing(const TControlsSizing &Value)
 
 void TKeltroPanel::ArrangeControls()
 {
-    if (m_controlsSizing.Layout == cslNone || m_controlsSizing.Layout == cslBottomToTop)
-        return;
+    if (m_controlsSizing.Layout == cslNone || m_controlsSizing.Layout == cslBottomToTop) return;
     QList<QWidget *> widgets;
     QList<TSizedControl> controls;
     for (QObject *child : children())
@@ -154,8 +152,7 @@ bool TKeltroPanel::event(QEvent *e)
     if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved) {
         auto *child = static_cast<QChildEvent *>(e)->child();
         if (child->isWidgetType()) {
-            if (e->type() == QEvent::ChildAdded)
-                child->installEventFilter(this);
+            if (e->type() == QEvent::ChildAdded) child->installEventFilter(this);
             ArrangeControls();
         }
     }

@@ -5,8 +5,20 @@
 #include <QPoint>
 #include <QSize>
 
-enum TGradientStyle { gsNone, gsTopBottom, gsLeftRight };
-enum TControlsSizingLayout { cslNone, cslLeftToRight, cslRightToLeft, cslTopToBottom, cslBottomToTop };
+enum TGradientStyle
+{
+    gsNone,
+    gsTopBottom,
+    gsLeftRight
+};
+enum TControlsSizingLayout
+{
+    cslNone,
+    cslLeftToRight,
+    cslRightToLeft,
+    cslTopToBottom,
+    cslBottomToTop
+};
 
 // How a panel places its visible children in a row or a column.
 struct TControlsSizing

@@ -23,16 +23,14 @@ QList<std::pair<QString, QString>> BodyPairs(const QString &Body)
     QList<std::pair<QString, QString>> pairs;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
+        if (eq < 0) continue;
         const QString name = lines[i].left(eq).trimmed().toLower();
         QString value = lines[i].mid(eq + 1).trimmed();
-        if (i + 1 < lines.size())
-            value = value.toLower();
-        const auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == name; });
+        if (i + 1 < lines.size()) value = value.toLower();
+        const auto same =
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == name; });
         if (value.isEmpty()) {
-            if (same != pairs.end())
-                pairs.erase(same);
+            if (same != pairs.end()) pairs.erase(same);
         } else if (same != pairs.end()) {
             same->second = value;
         } else {
@@ -44,12 +42,9 @@ QList<std::pair<QString, QString>> BodyPairs(const QString &Body)
 
 std::shared_ptr<TCustomThemeClass> NewBlock(const QString &ClassName)
 {
-    if (ClassName == QLatin1String("button"))
-        return std::make_shared<TButtonClass>();
-    if (ClassName == QLatin1String("panel"))
-        return std::make_shared<TPanelClass>();
-    if (ClassName == QLatin1String("label"))
-        return std::make_shared<TLabelClass>();
+    if (ClassName == QLatin1String("button")) return std::make_shared<TButtonClass>();
+    if (ClassName == QLatin1String("panel")) return std::make_shared<TPanelClass>();
+    if (ClassName == QLatin1String("label")) return std::make_shared<TLabelClass>();
     return nullptr;
 }
 
@@ -57,8 +52,7 @@ std::shared_ptr<TCustomThemeClass> NewBlock(const QString &ClassName)
 
 void TCustomThemeClass::ReadValue(const QString &Name, const QString &Value)
 {
-    if (Name == QLatin1String("role"))
-        Role = Value;
+    if (Name == QLatin1String("role")) Role = Value;
 }
 
 void TColoredThemeClass::ReadValue(const QString &Name, const QString &Value)
@@ -95,12 +89,11 @@ void TButtonClass::ReadValue(const QString &Name, const QString &Value)
         UseHotTrackFont = TextToBool(Value);
     else if (Name == QLatin1String("style")) {
         static const std::pair<const char *, TKeltroButtonStyle> styles[] = {
-            {"modern", bsModern}, {"old", bsOld},           {"shape", bsShape},
-            {"tool", bsTool},     {"boldpress", bsBoldPress}, {"ruled", bsRuled}};
+            {"modern", bsModern},       {"old", bsOld},    {"shape", bsShape}, {"tool", bsTool},
+            {"boldpress", bsBoldPress}, {"ruled", bsRuled}};
         Style = bsNormal;
         for (const auto &[text, style] : styles)
-            if (Value == QLatin1String(text))
-                Style = style;
+            if (Value == QLatin1String(text)) Style = style;
     } else
         TColoredThemeClass::ReadValue(Name, Value);
 }
@@ -120,26 +113,16 @@ void TButtonClass::ApplyTo(TKeltroButton &Button) const
         font.setPointSize(*FontSize);
         Button.setFont(font);
     }
-    if (CornerRadius)
-        Button.SetCornerRadious(*CornerRadius);
-    if (Altitude)
-        Button.SetAltitude(*Altitude);
-    if (Alignment)
-        Button.SetAlignment(*Alignment);
-    if (Flat)
-        Button.SetFlat(*Flat);
-    if (UseHotTrackFont)
-        Button.SetUseHotTrackFont(*UseHotTrackFont);
-    if (ShadowColor)
-        Button.SetShadowColor(*ShadowColor);
-    if (ColorWhenDown)
-        Button.SetColorWhenDown(*ColorWhenDown);
-    if (HotTrackColor)
-        Button.SetHotTrackColor(*HotTrackColor);
-    if (LightColor)
-        Button.SetLightColor(*LightColor);
-    if (Style)
-        Button.SetStyle(*Style);
+    if (CornerRadius) Button.SetCornerRadious(*CornerRadius);
+    if (Altitude) Button.SetAltitude(*Altitude);
+    if (Alignment) Button.SetAlignment(*Alignment);
+    if (Flat) Button.SetFlat(*Flat);
+    if (UseHotTrackFont) Button.SetUseHotTrackFont(*UseHotTrackFont);
+    if (ShadowColor) Button.SetShadowColor(*ShadowColor);
+    if (ColorWhenDown) Button.SetColorWhenDown(*ColorWhenDown);
+    if (HotTrackColor) Button.SetHotTrackColor(*HotTrackColor);
+    if (LightColor) Button.SetLightColor(*LightColor);
+    if (Style) Button.SetStyle(*Style);
 }
 
 void TPanelClass::ReadValue(const QString &Name, const QString &Value)
@@ -162,23 +145,17 @@ void TPanelClass::ReadValue(const QString &Name, const QString &Value)
 
 void TPanelClass::ApplyTo(TKeltroPanel &Panel) const
 {
-    if (Color)
-        Panel.SetColor(*Color);
+    if (Color) Panel.SetColor(*Color);
     if (FontSize) {
         QFont font = Panel.font();
         font.setPointSize(*FontSize);
         Panel.setFont(font);
     }
-    if (StartColor)
-        Panel.SetStartColor(*StartColor);
-    if (EndColor)
-        Panel.SetEndColor(*EndColor);
-    if (GradientStyle)
-        Panel.SetGradientStyle(*GradientStyle);
-    if (SlopePosition)
-        Panel.SetSlopePosition(*SlopePosition);
-    if (SlopeSize)
-        Panel.SetSlopeSize(*SlopeSize);
+    if (StartColor) Panel.SetStartColor(*StartColor);
+    if (EndColor) Panel.SetEndColor(*EndColor);
+    if (GradientStyle) Panel.SetGradientStyle(*GradientStyle);
+    if (SlopePosition) Panel.SetSlopePosition(*SlopePosition);
+    if (SlopeSize) Panel.SetSlopeSize(*SlopeSize);
 }
 
 TThemeBlocks ParseThemeBlocks(const QString &Text)
@@ -189,8 +166,7 @@ TThemeBlocks ParseThemeBlocks(const QString &Text)
     while (at >= 0) {
         const qsizetype nameStart = at + marker.size();
         qsizetype lineEnd = Text.indexOf(QLatin1String("\r\n"), nameStart);
-        if (lineEnd < 0)
-            lineEnd = Text.size();
+        if (lineEnd < 0) lineEnd = Text.size();
         const QString className = Text.mid(nameStart, lineEnd - nameStart);
         at = Text.indexOf(marker, lineEnd);
         const QString body = Text.mid(lineEnd, (at < 0 ? Text.size() : at) - lineEnd);

@@ -19,10 +19,10 @@ namespace {
 QStringList TextLines(const QString &Text)
 {
     QString normalised = Text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList lines = normalised.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
@@ -32,12 +32,10 @@ bool ReadThemeText(const QString &FileName, const QByteArray &KeyText, QString &
 {
     Text.clear();
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = file.readAll();
     QByteArray plain = content;
-    if (!content.contains("[roles]") && !DecipherFileText(content, KeyText, plain))
-        return false;
+    if (!content.contains("[roles]") && !DecipherFileText(content, KeyText, plain)) return false;
     for (const QString &line : TextLines(QString::fromUtf8(plain)))
         Text += line + QLatin1String("\r\n");
     return true;
@@ -46,16 +44,14 @@ bool ReadThemeText(const QString &FileName, const QByteArray &KeyText, QString &
 TKeltroThemesMan::TKeltroThemesMan(const QByteArray &KeyText, QObject *parent)
     : QObject(parent), m_keyText(KeyText), m_folder(AppFolder)
 {
-    if (ThemesMan)
-        throw AppError(QStringLiteral("Only one instance of ThemesMan is allowed"));
+    if (ThemesMan) throw AppError(QStringLiteral("Only one instance of ThemesMan is allowed"));
     ThemesMan = this;
     qApp->installEventFilter(this);
 }
 
 TKeltroThemesMan::~TKeltroThemesMan()
 {
-    if (ThemesMan == this)
-        ThemesMan = nullptr;
+    if (ThemesMan == this) ThemesMan = nullptr;
 }
 
 void TKeltroThemesMan::SetDirectory(const QString &Value)
@@ -73,16 +69,13 @@ void TKeltroThemesMan::Scan()
     for (const QString &file : files) {
         // Files that cannot be read or fail their check are no themes and are not listed.
         QString text;
-        if (!ReadThemeText(m_folder + file, m_keyText, text))
-            continue;
+        if (!ReadThemeText(m_folder + file, m_keyText, text)) continue;
         TKeltroMemIniFile ini;
         ini.SetStrings(TextLines(text));
         const QString name = ini.ReadString(QStringLiteral("roles"), QStringLiteral("ThemeName"), QString());
-        if (name.isEmpty())
-            continue;
+        if (name.isEmpty()) continue;
         m_themeMap.append({name, file});
-        if (!m_themesList.contains(name))
-            m_themesList.append(name);
+        if (!m_themesList.contains(name)) m_themesList.append(name);
     }
     m_themesList.sort();
 }
@@ -91,10 +84,8 @@ void TKeltroThemesMan::SetThemeName(const QString &Value)
 {
     int index = -1;
     for (int i = 0; i < m_themesList.size() && index < 0; ++i)
-        if (m_themesList[i].compare(Value, Qt::CaseInsensitive) == 0)
-            index = i;
-    if (index < 0)
-        return;
+        if (m_themesList[i].compare(Value, Qt::CaseInsensitive) == 0) index = i;
+    if (index < 0) return;
     m_themeName = m_themesList[index];
     m_themeIndex = index;
     LoadTheme();
@@ -104,15 +95,13 @@ void TKeltroThemesMan::SetThemeName(const QString &Value)
 
 void TKeltroThemesMan::SetThemeIndex(int Value)
 {
-    if (Value >= 0 && Value < m_themesList.size())
-        SetThemeName(m_themesList[Value]);
+    if (Value >= 0 && Value < m_themesList.size()) SetThemeName(m_themesList[Value]);
 }
 
 QString TKeltroThemesMan::GetThemeFileName() const
 {
     for (const auto &[name, file] : m_themeMap)
-        if (name == m_themeName)
-            return m_folder + file;
+        if (name == m_themeName) return m_folder + file;
     return m_folder;
 }
 
@@ -139,16 +128,17 @@ void TKeltroThemesMan::LoadTheme()
 
 void TKeltroThemesMan::ApplyTheme(QWidget *Form) const
 {
-    if (!Form || m_blocks.isEmpty())
-        return;
+    if (!Form || m_blocks.isEmpty()) return;
     const auto roleOf = [](const QString &role) { return role.isEmpty() ? QStringLiteral("*") : role; };
     for (TKeltroButton *button : Form->findChildren<TKeltroButton *>())
         for (const auto &block : m_blocks)
-            if (auto *b = dynamic_cast<const TButtonClass *>(block.get()); b && b->Role == roleOf(button->Role()))
+            if (auto *b = dynamic_cast<const TButtonClass *>(block.get());
+                b && b->Role == roleOf(button->Role()))
                 b->ApplyTo(*button);
     for (TKeltroPanel *panel : Form->findChildren<TKeltroPanel *>())
         for (const auto &block : m_blocks)
-            if (auto *p = dynamic_cast<const TPanelClass *>(block.get()); p && p->Role == roleOf(panel->Role()))
+            if (auto *p = dynamic_cast<const TPanelClass *>(block.get());
+                p && p->Role == roleOf(panel->Role()))
                 p->ApplyTo(*panel);
 }
 
@@ -162,6 +152,5 @@ bool TKeltroThemesMan::eventFilter(QObject *watched, QEvent *e)
 
 void ApplyThemeToForm(QWidget *Form)
 {
-    if (ThemesMan)
-        ThemesMan->ApplyTheme(Form);
+    if (ThemesMan) ThemesMan->ApplyTheme(Form);
 }

@@ -7,8 +7,8 @@
 class QWidget;
 
 // The one themes manager: lists the theme files (".thm", plain or enciphered) of its folder, loads the chosen
-// theme and gives every window's kit buttons and panels the look of the blocks aimed at their Role: the windows
-// open when a theme is chosen, and each window when it is shown.
+// theme and gives every window's kit buttons and panels the look of the blocks aimed at their Role: the
+// windows open when a theme is chosen, and each window when it is shown.
 class TKeltroThemesMan : public QObject
 {
     Q_OBJECT
@@ -25,9 +25,9 @@ public:
     // The display names of the themes found, sorted, each once.
     const QStringList &ThemesList() const { return m_themesList; }
     const QString &ThemeName() const { return m_themeName; }
-    // A name the list does not hold (letter case ignored) is ignored. Otherwise the theme is loaded and applied
-    // to every open window. A theme file that cannot be read, is damaged or holds a malformed value throws
-    // AppError; no theme is then current and windows shown afterwards keep the default look.
+    // A name the list does not hold (letter case ignored) is ignored. Otherwise the theme is loaded and
+    // applied to every open window. A theme file that cannot be read, is damaged or holds a malformed value
+    // throws AppError; no theme is then current and windows shown afterwards keep the default look.
     void SetThemeName(const QString &Value);
     int ThemeIndex() const { return m_themeIndex; }
     // An index outside the list is ignored.

@@ -112,7 +112,14 @@ TEST(ButtonFace, PlacesCaptionAndGlyphByLayoutAlignmentAndShift)
         {"left_center", bsNormal, blGlyphLeft, taCenter, false, 0, {24, 5, 72, 13}, {20, 3}},
         {"left_right", bsNormal, blGlyphLeft, taRightJustify, false, 0, {24, 5, 72, 13}, {36, 3}},
         {"left_left", bsNormal, blGlyphLeft, taLeftJustify, false, 0, {24, 5, 72, 13}, {4, 3}},
-        {"left_wordwrap_ignores_alignment", bsNormal, blGlyphLeft, taCenter, true, 0, {24, 5, 72, 13}, {4, 3}},
+        {"left_wordwrap_ignores_alignment",
+         bsNormal,
+         blGlyphLeft,
+         taCenter,
+         true,
+         0,
+         {24, 5, 72, 13},
+         {4, 3}},
         {"left_pressed_shifts", bsNormal, blGlyphLeft, taCenter, false, 1, {25, 6, 72, 13}, {21, 4}},
         {"right_center_pressed", bsNormal, blGlyphRight, taCenter, false, 1, {5, 6, 72, 13}, {65, 4}},
         {"right_right", bsNormal, blGlyphRight, taRightJustify, false, 0, {4, 5, 72, 13}, {80, 3}},
@@ -203,8 +210,7 @@ TEST(ButtonFace, PressedFaceShiftsTheContentExceptBoldPress)
         PaintButtonFace(painter, face);
         painter.end();
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, 11) == QColor(Qt::red))
-                return x;
+            if (image.pixelColor(x, 11) == QColor(Qt::red)) return x;
         return -1;
     };
     const int released = glyphColumn(bsNormal, false);

@@ -33,9 +33,13 @@ struct GridFixture : ::testing::Test
         dataSet.SetLookup(QStringLiteral("typename"), QStringLiteral("clienttypeid"));
         grid.setObjectName(QStringLiteral("grdClients"));
         grid.SetDataSet(&dataSet);
-        QObject::connect(&grid, &TKeltroDBGrid::OnSortByColumn, [this](TKeltroDBGrid *g) { senders.append(g); });
+        QObject::connect(&grid, &TKeltroDBGrid::OnSortByColumn,
+                         [this](TKeltroDBGrid *g) { senders.append(g); });
     }
-    void loadIni(const QStringList &lines) { ini.SetStrings(QStringList{QStringLiteral("[Clients]")} + lines); }
+    void loadIni(const QStringList &lines)
+    {
+        ini.SetStrings(QStringList{QStringLiteral("[Clients]")} + lines);
+    }
 };
 
 } // namespace
@@ -87,10 +91,18 @@ TEST_F(GridFixture, LoadGridSettingsReadsSortAndRefusesForeignSortFields)
         TSortFieldOrder order;
     } cases[] = {
         {"no_keys_clear_the_preset", {}, "", sfoAsc},
-        {"desc_any_case_with_blanks", {"grdClients.SortField=lname", "grdClients.SortOrder= DESC "}, "lname", sfoDesc},
-        {"other_order_text_is_asc", {"grdClients.SortField=fname", "grdClients.SortOrder=descending"}, "fname", sfoAsc},
+        {"desc_any_case_with_blanks",
+         {"grdClients.SortField=lname", "grdClients.SortOrder= DESC "},
+         "lname",
+         sfoDesc},
+        {"other_order_text_is_asc",
+         {"grdClients.SortField=fname", "grdClients.SortOrder=descending"},
+         "fname",
+         sfoAsc},
         {"lookup_key_is_a_column_sort", {"grdClients.SortField=clienttypeid"}, "clienttypeid", sfoAsc},
-        {"sql_text_is_refused", {"grdClients.SortField=lname; delete from clients", "grdClients.SortOrder=desc"}, "",
+        {"sql_text_is_refused",
+         {"grdClients.SortField=lname; delete from clients", "grdClients.SortOrder=desc"},
+         "",
          sfoDesc},
         {"unknown_field_is_refused", {"grdClients.SortField=password"}, "", sfoAsc},
         {"case_must_match", {"grdClients.SortField=LNAME"}, "", sfoAsc},
@@ -117,7 +129,8 @@ TEST_F(GridFixture, LayoutRoundTripsWidthsAndOnlyOptionallyVisibility)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Clients"), QStringLiteral("grdClients.SortOrder"), {}), "desc");
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Clients"), QStringLiteral("grdClients.ColumnWidth.2"), 0), 77)
         << "a hidden column keeps its width";
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Clients"), QStringLiteral("grdClients.ColumnVisible.2"), "none"), "none");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Clients"), QStringLiteral("grdClients.ColumnVisible.2"), "none"),
+              "none");
 
     TKeltroDBGrid again;
     again.setObjectName(QStringLiteral("grdClients"));
@@ -167,7 +180,8 @@ TEST_F(GridFixture, RightClickOnTitlesOpensTheColumnMenuButNotOnCells)
         });
     });
     QHeaderView *header = grid.horizontalHeader();
-    QTest::mousePress(header->viewport(), Qt::RightButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    QTest::mousePress(header->viewport(), Qt::RightButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(captions, QStringList({"Last name", "First name", "Type", "Notes"}));
     EXPECT_EQ(checks, QList<bool>({true, true, true, false}));

@@ -139,7 +139,8 @@ TEST_F(ListViewFixture, LayoutKeepsWidthsAndViewStyle)
     TKeltroMemIniFile ini;
     list.SaveLayout(ini, QStringLiteral("PayMethods"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PayMethods"), QStringLiteral("lvPayOptions.ViewStyle"), -1), 3);
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("PayMethods"), QStringLiteral("lvPayOptions.ColumnWidth.1"), -1), 111);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("PayMethods"), QStringLiteral("lvPayOptions.ColumnWidth.1"), -1),
+              111);
 
     TKeltroDBListView again;
     again.setObjectName(QStringLiteral("lvPayOptions"));
@@ -149,7 +150,8 @@ TEST_F(ListViewFixture, LayoutKeepsWidthsAndViewStyle)
     EXPECT_EQ(again.ReportView()->columnWidth(1), 111);
 
     for (const char *stored : {"7", "-1", "x"}) {
-        ini.WriteString(QStringLiteral("PayMethods"), QStringLiteral("lvPayOptions.ViewStyle"), QLatin1String(stored));
+        ini.WriteString(QStringLiteral("PayMethods"), QStringLiteral("lvPayOptions.ViewStyle"),
+                        QLatin1String(stored));
         again.LoadLayout(ini, QStringLiteral("PayMethods"));
         EXPECT_EQ(again.ViewStyle(), vsIcon) << stored;
     }

@@ -12,12 +12,21 @@ TEST(ControlsSizing, PlacesVisibleChildrenByLayout)
         QList<QPoint> expected;
     } cases[] = {
         {"right_to_left", {cslRightToLeft, 5, 5}, {true, true, true}, {{80, 5}, {185, 5}, {290, 5}}},
-        {"right_to_left_third_hidden", {cslRightToLeft, 5, 5}, {true, true, false}, {{185, 5}, {290, 5}, {-1, -1}}},
+        {"right_to_left_third_hidden",
+         {cslRightToLeft, 5, 5},
+         {true, true, false},
+         {{185, 5}, {290, 5}, {-1, -1}}},
         {"left_to_right", {cslLeftToRight, 5, 5}, {true, true, true}, {{5, 5}, {110, 5}, {215, 5}}},
-        {"left_to_right_first_hidden", {cslLeftToRight, 3, 7}, {false, true, true}, {{-1, -1}, {3, 7}, {106, 7}}},
+        {"left_to_right_first_hidden",
+         {cslLeftToRight, 3, 7},
+         {false, true, true},
+         {{-1, -1}, {3, 7}, {106, 7}}},
         // Rows are apart by the horizontal spacing.
         {"top_to_bottom", {cslTopToBottom, 3, 7}, {true, true, true}, {{3, 7}, {3, 33}, {3, 59}}},
-        {"bottom_to_top_moves_nothing", {cslBottomToTop, 5, 5}, {true, true, true}, {{-1, -1}, {-1, -1}, {-1, -1}}},
+        {"bottom_to_top_moves_nothing",
+         {cslBottomToTop, 5, 5},
+         {true, true, true},
+         {{-1, -1}, {-1, -1}, {-1, -1}}},
         {"none_moves_nothing", {cslNone, 5, 5}, {true, true, true}, {{-1, -1}, {-1, -1}, {-1, -1}}},
     };
     for (const Case &c : cases) {

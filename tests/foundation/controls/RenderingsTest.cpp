@@ -8,9 +8,9 @@
 #include "foundation/controls/KeltroThemesMan.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QListView>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -79,7 +79,8 @@ QImage PaintFace(const TButtonFace &face)
 
 TEST(Renderings, ButtonStylesStatesPresetsAndKinds)
 {
-    const char *styleNames[] = {"bsNormal", "bsBoldPress", "bsModern", "bsOld", "bsShape", "bsRuled", "bsTool"};
+    const char *styleNames[] = {"bsNormal", "bsBoldPress", "bsModern", "bsOld",
+                                "bsShape",  "bsRuled",     "bsTool"};
     QList<Cell> cells;
     for (int style = bsNormal; style <= bsTool; ++style) {
         TKeltroButton button;
@@ -105,7 +106,7 @@ TEST(Renderings, ButtonStylesStatesPresetsAndKinds)
     Save(QStringLiteral("button-styles.png"), Gallery(cells, 5));
 
     cells.clear();
-    const char *presetNames[] = {"lcsGold",    "lcsChrome", "lcsBlue",    "lcsRed",  "lcsUltraFlat1",
+    const char *presetNames[] = {"lcsGold",       "lcsChrome",      "lcsBlue", "lcsRed",     "lcsUltraFlat1",
                                  "lcsUltraFlat2", "lcsUltraFlatXP", "lcsAqua", "lcsDefault", "lcsNavy"};
     for (int preset = lcsGold; preset <= lcsNavy; ++preset) {
         TKeltroButton button;
@@ -197,12 +198,15 @@ void FillPayOptions(QStandardItemModel &model)
 {
     model.setHorizontalHeaderLabels({"payoptionid", "name", "color", "note"});
     const std::tuple<int, const char *, int, const char *> rows[] = {
-        {1, "Cash", 0x3CB371, "drawer"},       {2, "Visa card", 0xE16941, "terminal"},
-        {3, "Room charge", 0x2A8AE8, "folio"}, {4, "Gift card with a long name", 0x7A3DB8, "balance"},
+        {1, "Cash", 0x3CB371, "drawer"},
+        {2, "Visa card", 0xE16941, "terminal"},
+        {3, "Room charge", 0x2A8AE8, "folio"},
+        {4, "Gift card with a long name", 0x7A3DB8, "balance"},
         {5, "Voucher", 0x808080, "paper"}};
     for (const auto &[id, name, color, note] : rows)
         model.appendRow({new QStandardItem(QString::number(id)), new QStandardItem(QString::fromLatin1(name)),
-                         new QStandardItem(QString::number(color)), new QStandardItem(QString::fromLatin1(note))});
+                         new QStandardItem(QString::number(color)),
+                         new QStandardItem(QString::fromLatin1(note))});
 }
 
 } // namespace

@@ -47,32 +47,13 @@ struct ThemesFixture : ::testing::Test
 };
 
 const QStringList TestTheme = {
-    "[roles]",
-    "ThemeName=Test",
-    "class=button",
-    "role=*",
-    "color=#102030",
-    "style=modern",
-    "class=button",
-    "role=maintool",
-    "color=#FF8000",
-    "hottrackcolor=navy",
-    "cornerradious=5",
-    "class=button",
-    "fontsize=30",
-    "class=panel",
-    "role=header",
-    "gradientstyle=topbottom",
-    "startcolor=white",
-    "slopeposition=150",
-    "slopesize=3",
-    "class=label",
-    "role=*",
-    "color=red",
-    "class=button",
-    "role=maintool",
-    "cornerradious=3",
-    "altitude=4",
+    "[roles]",          "ThemeName=Test",     "class=button",    "role=*",
+    "color=#102030",    "style=modern",       "class=button",    "role=maintool",
+    "color=#FF8000",    "hottrackcolor=navy", "cornerradious=5", "class=button",
+    "fontsize=30",      "class=panel",        "role=header",     "gradientstyle=topbottom",
+    "startcolor=white", "slopeposition=150",  "slopesize=3",     "class=label",
+    "role=*",           "color=red",          "class=button",    "role=maintool",
+    "cornerradious=3",  "altitude=4",
 };
 
 } // namespace
@@ -168,8 +149,8 @@ TEST_F(ThemesFixture, WindowShownLaterIsThemedAsItShows)
 
 TEST_F(ThemesFixture, LastLineOfABlockKeepsItsCase)
 {
-    write(QStringLiteral("case.thm"), {"[roles]", "ThemeName=Case", "class=button", "role=MainTool", "color=red",
-                                       "class=button", "color=blue", "role=MainTool"});
+    write(QStringLiteral("case.thm"), {"[roles]", "ThemeName=Case", "class=button", "role=MainTool",
+                                       "color=red", "class=button", "color=blue", "role=MainTool"});
     scan();
     man->SetThemeName(QStringLiteral("Case"));
     ASSERT_EQ(man->Blocks().size(), 2);
@@ -222,7 +203,8 @@ TEST_F(ThemesFixture, OnlyOneManager)
 
 TEST(ThemesSample, ShippedThemesLoadCleanly)
 {
-    TKeltroThemesMan man(TInstallation(ProgramDir() + QStringLiteral("/installation.ini")).Value("ThemesKeyText").toUtf8());
+    TKeltroThemesMan man(
+        TInstallation(ProgramDir() + QStringLiteral("/installation.ini")).Value("ThemesKeyText").toUtf8());
     man.SetDirectory(ProgramDir() + QStringLiteral("/Themes"));
     ASSERT_FALSE(man.ThemesList().isEmpty());
     for (int i = 0; i < man.ThemesList().size(); ++i) {

@@ -1,0 +1,13 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QString>
+
+// An amount spelt out for bills and invoices. The whole units are spelt in words, thousands, millions and
+// beyond in groups of three digits in the same style; the fraction is written in digits. A negative amount
+// is spelt as its magnitude preceded by "minus" ("menos").
+
+// English: "<words>  dinars, 500 fils" for the property country 117 (fils are thousandths), else
+// "<words>  , 56" without unit words; 0 gives the empty text.
+QString AmountInWordsEnglish(Money Value);
+// Spanish: the words followed by "con 7 centavos" (WithCentavos; nothing for no centavos) or by "07/100".
+QString AmountInWordsSpanish(bool WithCentavos, Money Value);

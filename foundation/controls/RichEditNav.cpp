@@ -147,7 +147,7 @@ void TRichEditNav::FontSizeChanged(const QString &Text)
             cmbFontSize->setEditText(m_lastSize);
         }
         QMessageBox::warning(
-            this, windowTitle(),
+            this, window()->windowTitle(),
             TranslateText(3112, QStringLiteral("'%s' is not a font size: give a whole number "
                                                "of points."))
                 .replace(QLatin1String("%s"), Text));

@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
 
 QString FixturePath(const QString &name)
 {
@@ -16,4 +19,26 @@ QString ProgramDir()
 QString TestBinDir()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+
+void WaitForModal(std::function<void(QWidget *)> Act, int TriesLeft)
+{
+    QTimer::singleShot(10, [Act = std::move(Act), TriesLeft]() mutable {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            Act(modal);
+        } else if (TriesLeft > 0) {
+            WaitForModal(std::move(Act), TriesLeft - 1);
+        } else {
+            ADD_FAILURE() << "no modal window was shown";
+        }
+    });
+}
+
+} // namespace
+
+void OnNextModal(std::function<void(QWidget *Modal)> Act)
+{
+    WaitForModal(std::move(Act), 500);
 }

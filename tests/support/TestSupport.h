@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <ostream>
 
 // Folder of the checked-in test fixtures (tests/fixtures).
@@ -8,6 +9,12 @@ QString FixturePath(const QString &name = QString());
 QString ProgramDir();
 // Folder of the built test programs and probes.
 QString TestBinDir();
+
+class QWidget;
+
+// Runs Act on the next modal window the code under test shows (a dialog opened with exec()), so that a test
+// can answer it. Give up after a few seconds without one: the test then fails instead of hanging.
+void OnNextModal(std::function<void(QWidget *Modal)> Act);
 
 // GoogleTest shows texts readably in its failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)

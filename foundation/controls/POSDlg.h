@@ -1,0 +1,20 @@
+#pragma once
+#include <QDialog>
+
+class TKeltroButton;
+class TKeltroPanel;
+
+// The base of the small entry dialogs: a header, a details panel for the fields of the dialog built on it,
+// and OK (the Default button) and Cancel.
+class TfrmPOSDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmPOSDlg(QWidget *parent = nullptr);
+
+    TKeltroPanel *pnlHeader;
+    TKeltroPanel *pnlDetails;
+    TKeltroPanel *pnlButtons;
+    TKeltroButton *btnOK;
+    TKeltroButton *btnCancel;
+};

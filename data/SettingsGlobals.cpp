@@ -1,4 +1,5 @@
 #include "data/SettingsGlobals.h"
+#include "foundation/controls/TouchPanel.h"
 
 QString PropertyName, LogoPath, BranchCode, PropertyVATID, PropertyTaxID, PropertyWebsite, PropertyEmail;
 int PropertyCountryId;
@@ -134,6 +135,8 @@ const TSettingKeys &MainWindowKeys()
         {"AutoClockOutOnLogoff", Key(AutoClockOutOnLogoff, false)},
         {"OnlyAdminCanSeeAllShifts", Key(OnlyAdminCanSeeAllShifts, false)},
         {"KitchenBarNewItemsSound", Key(KitchenBarNewItemsSound, "")},
+        {"UseTouchScreen", Key(UseTouchScreen, false)},
+        {"UseTouchPanel", Key(UseTouchPanel, true)},
         {"OrderItemsViewsType", Key(OrderItemsViewsType, 0)},
         {"OrderItemCatsViewsType", Key(OrderItemCatsViewsType, 2)},
         {"OrderFilterPeriod", Key(OrderFilterPeriod, 0)},

@@ -1,4 +1,5 @@
 #include "shell/MainSettings.h"
+#include "foundation/controls/TouchPanel.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
@@ -57,6 +58,7 @@ const QStringList ProfileA = {
     "TaxRateFormat= 0.0 ", "CurrencyMinusBefore=1",
     "Takepayment=0",       "[Main]",
     "ShowClosedOrders=0",  "ShowPropertyName=1",
+    "UseTouchScreen=1",    "UseTouchPanel=0",
     "ItemIconWidth=80",    "UseTables=0",
     "ToolbarHeader=0",     "[frmBillConfig]",
     "UsePole=1",           "PoleCOMPort=COM3",
@@ -128,6 +130,8 @@ TEST_F(MainSettingsTest, LoadSettingsFillsTheVariablesAndRecreatesTheSettingsObj
     EXPECT_EQ(ItemIconWidth, 80);
     EXPECT_EQ(ItemIconHeight, 65);
     EXPECT_EQ(OrderItemCatsViewsType, 2);
+    EXPECT_TRUE(UseTouchScreen);
+    EXPECT_FALSE(UseTouchPanel);
     EXPECT_TRUE(UsePole);
     EXPECT_EQ(PoleCOMPort, "COM3");
     EXPECT_EQ(PoleCommandGroup, "CD5220");
@@ -182,6 +186,8 @@ TEST_F(MainSettingsTest, SaveSettingsWritesTheWindowsOwnKeysOnly)
     EXPECT_EQ(MemIni->ReadString("Main", "ShowChart", ""), "0");
     EXPECT_EQ(MemIni->ReadString("Main", "ShowClosedOrders", ""), "0");
     EXPECT_EQ(MemIni->ReadString("Main", "ItemIconHeight", ""), "65");
+    EXPECT_EQ(MemIni->ReadString("Main", "UseTouchScreen", ""), "1");
+    EXPECT_EQ(MemIni->ReadString("Main", "UseTouchPanel", ""), "0");
     EXPECT_EQ(MemIni->ReadString("Main", "ToolbarStatus", ""), "0");
     EXPECT_EQ(MemIni->ReadString("Main", "ToolbarHeader", ""), "0");
     EXPECT_EQ(MemIni->ReadString("Main", "FullScreen", ""), "0");

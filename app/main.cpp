@@ -1,10 +1,12 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/InstanceGuard.h"
+#include "foundation/text/Translator.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +26,12 @@ int main(int argc, char *argv[])
     mainWindow.setObjectName(QStringLiteral("frmMain"));
     mainWindow.setWindowTitle(title);
     mainWindow.resize(1024, 700);
+
+    // Texts and windows in the language of the files in "Language" beside the program.
+    auto *translator = new TagTranslator(&mainWindow);
+    QObject::connect(translator, &TagTranslator::languageFileError, &mainWindow,
+                     [&mainWindow](const QString &message) { QMessageBox::warning(&mainWindow, QString(), message); });
+    translator->SetDirectory(QStringLiteral("Language"));
     mainWindow.show();
     return app.exec();
 }

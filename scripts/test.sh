@@ -3,5 +3,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
+
+# The remote-path tests need a Firebird server on 127.0.0.1:3060; one test run at a time owns it.
+exec 9>/tmp/keltro-test-firebird.lock
+flock 9
+trap '"$root/scripts/test-server.sh" stop' EXIT
+eval "$("$root/scripts/test-server.sh" start)"
+
 cd "$root/build"
 ctest --parallel "$(nproc)" --output-on-failure --timeout 600

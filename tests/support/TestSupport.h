@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <ostream>
 
 // Folder of the checked-in test fixtures (tests/fixtures).
 QString FixturePath(const QString &name = QString());
@@ -7,3 +8,9 @@ QString FixturePath(const QString &name = QString());
 QString ProgramDir();
 // Folder of the built test programs and probes.
 QString TestBinDir();
+
+// GoogleTest shows texts readably in its failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,1 @@
+keltro_benchmark(calcul ${CMAKE_CURRENT_SOURCE_DIR}/calcul.cpp LIBS foundation)

@@ -1,0 +1,224 @@
+#include "data/Connection.h"
+#include "foundation/text/Money.h"
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <ibase.h>
+
+namespace {
+
+QString quoted(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+QString serverMessage(const ISC_STATUS *status)
+{
+    QString message;
+    char buffer[512];
+    while (fb_interpret(buffer, sizeof buffer, &status)) {
+        if (!message.isEmpty()) message += QLatin1String(" - ");
+        message += QString::fromUtf8(buffer);
+    }
+    return message;
+}
+
+QString connectionString(const QString &database, const QString &hostName, int port)
+{
+    return hostName.isEmpty() ? database : QStringLiteral("%1/%2:%3").arg(hostName).arg(port).arg(database);
+}
+
+} // namespace
+
+EDatabaseError::EDatabaseError(const QString &message, const QString &statement)
+    : AppError(message, 0, statement), m_statement(statement)
+{
+}
+
+Connection::Connection()
+{
+    static int count = 0;
+    m_name = QStringLiteral("keltro-%1").arg(++count);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+}
+
+Connection::~Connection()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::Connect()
+{
+    if (m_db.isOpen()) return;
+    if (!m_db.isValid())
+        throw EDatabaseError(QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed."),
+                             QString());
+    m_db.setDatabaseName(Database);
+    m_db.setHostName(HostName);
+    m_db.setPort(HostName.isEmpty() ? -1 : Port);
+    m_db.setUserName(User);
+    m_db.setPassword(Password);
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        throw EDatabaseError(hidePassword(e.databaseText().isEmpty() ? e.text() : e.databaseText()),
+                             QString());
+    }
+    m_tables.clear();
+    m_depth = 0;
+    ++m_generation;
+}
+
+void Connection::Disconnect()
+{
+    if (!m_db.isOpen()) return;
+    m_db.close();
+    m_depth = 0;
+    if (AfterDisconnect) AfterDisconnect();
+}
+
+bool Connection::Connected() const
+{
+    return m_db.isOpen();
+}
+
+void Connection::CreateDatabase(const QString &database, const QString &hostName, int port,
+                                const QString &user, const QString &password)
+{
+    const QString target = connectionString(database, hostName, port);
+    const QByteArray sql = (QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 16384 "
+                                           "DEFAULT CHARACTER SET UTF8")
+                                .arg(quoted(target), quoted(user), quoted(password)))
+                               .toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
+        QString message = serverMessage(status);
+        if (!password.isEmpty()) message.replace(password, QLatin1String("*****"));
+        throw EDatabaseError(message, QStringLiteral("CREATE DATABASE ") + quoted(target));
+    }
+    isc_detach_database(status, &db);
+}
+
+void Connection::requireConnected() const
+{
+    if (!m_db.isOpen())
+        throw EDatabaseError(QStringLiteral("There is no connection to the database."), QString());
+}
+
+void Connection::ExecSQL(const QString &sql)
+{
+    requireConnected();
+    QSqlQuery q(m_db);
+    if (!q.exec(sql)) Fail(q.lastError(), sql);
+}
+
+QSqlQuery Connection::Run(const QString &sql, const QVariantList &values)
+{
+    requireConnected();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) Fail(q.lastError(), sql);
+    for (const QVariant &v : values) {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            q.addBindValue(v.value<Money>().toDouble());
+        else
+            q.addBindValue(v);
+    }
+    if (!q.exec()) Fail(q.lastError(), sql);
+    return q;
+}
+
+QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Run(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+TableInfo Connection::Table(const QString &name)
+{
+    const QString key = name.toUpper();
+    auto it = m_tables.constFind(key);
+    if (it != m_tables.constEnd()) return *it;
+    TableInfo info;
+    QSqlQuery columns = Run(QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                           "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null "
+                                           "order by rf.rdb$field_position"),
+                            {key});
+    while (columns.next())
+        info.Columns.append(columns.value(0).toString());
+    if (info.Columns.isEmpty()) throw AppError(QStringLiteral("The table %1 does not exist.").arg(name));
+    QSqlQuery keys =
+        Run(QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                           "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                           "where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY' "
+                           "order by s.rdb$field_position"),
+            {key});
+    while (keys.next())
+        info.KeyFields.append(keys.value(0).toString());
+    m_tables.insert(key, info);
+    return info;
+}
+
+void Connection::BeginWork()
+{
+    requireConnected();
+    if (m_depth == 0) {
+        if (!m_db.transaction()) Fail(m_db.lastError(), QStringLiteral("SET TRANSACTION"));
+    } else {
+        ExecSQL(QStringLiteral("SAVEPOINT KELTRO_WORK_%1").arg(m_depth));
+    }
+    ++m_depth;
+}
+
+void Connection::CommitWork()
+{
+    requireConnected();
+    if (m_depth <= 0) throw AppError(QStringLiteral("There is no transaction to commit."));
+    --m_depth;
+    if (m_depth > 0) {
+        ExecSQL(QStringLiteral("RELEASE SAVEPOINT KELTRO_WORK_%1").arg(m_depth));
+    } else if (!m_db.commit()) {
+        const QSqlError error = m_db.lastError();
+        m_db.rollback();
+        Fail(error, QStringLiteral("COMMIT"));
+    }
+}
+
+void Connection::RollbackWork()
+{
+    requireConnected();
+    if (m_depth <= 0) throw AppError(QStringLiteral("There is no transaction to roll back."));
+    --m_depth;
+    if (m_depth > 0)
+        ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT KELTRO_WORK_%1").arg(m_depth));
+    else if (!m_db.rollback())
+        Fail(m_db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+bool Connection::isAlive()
+{
+    isc_db_handle handle = m_db.driver()->handle().value<isc_db_handle>();
+    if (!handle) return false;
+    ISC_STATUS_ARRAY status;
+    const char items[] = {isc_info_ods_version, isc_info_end};
+    char result[32];
+    return isc_database_info(status, &handle, sizeof items, items, sizeof result, result) == 0;
+}
+
+void Connection::Fail(const QSqlError &error, const QString &statement)
+{
+    const QString message =
+        hidePassword(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    if (m_db.isOpen() && !isAlive()) Disconnect();
+    throw EDatabaseError(message, statement);
+}
+
+QString Connection::hidePassword(QString text) const
+{
+    if (!Password.isEmpty()) text.replace(Password, QLatin1String("*****"));
+    return text;
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "foundation/system/Errors.h"
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QSqlError;
+
+// A failed database operation: the server's message and the statement that failed (empty for a connect).
+class EDatabaseError : public AppError
+{
+public:
+    EDatabaseError(const QString &message, const QString &statement);
+    const QString &Statement() const { return m_statement; }
+
+private:
+    QString m_statement;
+};
+
+// What the dataset layer needs to know of a table: its stored columns (upper case, computed ones left out)
+// and the columns of its primary key.
+struct TableInfo
+{
+    QStringList Columns;
+    QStringList KeyFields;
+};
+
+// The program's connection to its Firebird database through Qt's QIBASE driver. A database path without a
+// host opens the embedded engine in this process; with a host the server at HostName:Port is used. The user
+// and password come from the caller (values of the installation), never from code.
+//
+// Every statement commits on its own unless a Transaction is open. A failure of the server becomes an
+// EDatabaseError here and nowhere else; when the failure turns out to be a lost connection, the connection is
+// closed and AfterDisconnect runs before the error is raised.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString Database;
+    QString HostName;
+    int Port = 3060;
+    QString User;
+    QString Password;
+    // Runs after every disconnect: an explicit one and a lost connection alike.
+    std::function<void()> AfterDisconnect;
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const;
+
+    // Creates an empty database (dialect 3, UTF8, page size 16384); a host makes the server create it.
+    static void CreateDatabase(const QString &database, const QString &hostName, int port,
+                               const QString &user, const QString &password);
+
+    // Runs one statement as it is, without parameters (scripts, DDL).
+    void ExecSQL(const QString &sql);
+    // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The
+    // query reads forward only; a select's rows are ready to be read.
+    QSqlQuery Run(const QString &sql, const QVariantList &values);
+    // The first column of the first row of a select, null when there is none.
+    QVariant SelectValue(const QString &sql, const QVariantList &values = {});
+
+    // Columns and key of a table, read once from the system tables.
+    TableInfo Table(const QString &name);
+    // Forgets what was read of the tables (after the schema changed).
+    void ForgetTables() { m_tables.clear(); }
+
+    // Explicit transactions (see Transaction): the depth of nesting and a number that changes with every
+    // connect, so that a unit of work notices that its connection was lost underneath it.
+    int TransactionDepth() const { return m_depth; }
+    int Generation() const { return m_generation; }
+    void BeginWork();
+    void CommitWork();
+    void RollbackWork();
+
+    // Raises the error of a failed operation: checks first whether the connection was lost.
+    [[noreturn]] void Fail(const QSqlError &error, const QString &statement);
+
+private:
+    void requireConnected() const;
+    bool isAlive();
+    QString hidePassword(QString text) const;
+
+    QString m_name;
+    QSqlDatabase m_db;
+    int m_depth = 0;
+    int m_generation = 0;
+    QHash<QString, TableInfo> m_tables;
+};

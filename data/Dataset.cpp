@@ -1,0 +1,567 @@
+#include "data/Dataset.h"
+#include "data/Connection.h"
+#include "foundation/system/Errors.h"
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <ibase.h>
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- values ----
+
+bool Dataset::sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() ? b.isNull() : (!b.isNull() && a == b);
+}
+
+QString ValueAccess::AsString() const
+{
+    const QVariant v = Value();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toText();
+    return v.toString();
+}
+
+qint64 ValueAccess::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().RoundTo(0).raw() / Money::Scale;
+    return v.toLongLong();
+}
+
+double ValueAccess::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toDouble();
+    return v.toDouble();
+}
+
+Money ValueAccess::AsMoney() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return Money();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    if (v.metaType() == QMetaType::fromType<QString>()) return Money::fromText(v.toString());
+    if (v.metaType() == QMetaType::fromType<int>() || v.metaType() == QMetaType::fromType<qlonglong>())
+        return Money::fromRaw(v.toLongLong()) * Money::Scale;
+    return Money::fromDouble(v.toDouble());
+}
+
+const QString &Field::FieldName() const
+{
+    return Def().Name;
+}
+
+const FieldDef &Field::Def() const
+{
+    return m_ds->Def(m_index);
+}
+
+QVariant Field::Value() const
+{
+    const int row = m_ds->activeRow();
+    return row < 0 ? QVariant() : m_ds->ValueAt(row, m_index);
+}
+
+void Field::SetValue(const QVariant &value) const
+{
+    m_ds->setField(m_index, value);
+}
+
+QString Field::DisplayText() const
+{
+    QString text = AsString();
+    if (Def().OnGetText) Def().OnGetText(*this, text);
+    return text;
+}
+
+void Field::SetDisplayText(const QString &text) const
+{
+    if (Def().OnSetText)
+        Def().OnSetText(*this, text);
+    else
+        SetValue(text);
+}
+
+bool Field::ReadOnly() const
+{
+    return Def().ReadOnly;
+}
+
+void Field::SetReadOnly(bool readOnly) const
+{
+    m_ds->DefineField(FieldName()).ReadOnly = readOnly;
+}
+
+// ---- set-up ----
+
+Dataset::Dataset(Connection &co, QObject *parent) : QObject(parent), m_co(co) {}
+
+Dataset::~Dataset()
+{
+    if (m_master) m_master->m_details.removeAll(this);
+}
+
+void Dataset::SetSQL(const QString &sql)
+{
+    Close();
+    m_sql = sql;
+    m_parsed = ParseParams(sql);
+    QList<Param> params;
+    for (const QString &name : std::as_const(m_parsed.Names)) {
+        if (std::any_of(params.cbegin(), params.cend(),
+                        [&](const Param &p) { return sameName(p.Name(), name); }))
+            continue;
+        Param p(name);
+        for (const Param &old : std::as_const(m_params))
+            if (sameName(old.Name(), name)) p.SetValue(old.Value());
+        params.append(p);
+    }
+    m_params = params;
+}
+
+Param &Dataset::ParamByName(const QString &name)
+{
+    for (Param &p : m_params)
+        if (sameName(p.Name(), name)) return p;
+    throw AppError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
+}
+
+void Dataset::SetSequence(Sequence *sequence, const QString &sequenceField)
+{
+    m_sequence = sequence;
+    m_sequenceField = sequenceField;
+}
+
+void Dataset::SetMasterSource(Dataset *master)
+{
+    if (m_master) m_master->m_details.removeAll(this);
+    m_master = master;
+    if (master) master->m_details.append(this);
+}
+
+FieldDef &Dataset::DefineField(const QString &name)
+{
+    for (const auto &def : std::as_const(m_declared))
+        if (sameName(def->Name, name)) return *def;
+    const int index = FieldIndex(name);
+    auto def = index >= 0 ? m_defs[size_t(index)] : std::make_shared<FieldDef>();
+    def->Name = index >= 0 ? def->Name : name;
+    m_declared.append(def);
+    return *def;
+}
+
+void Dataset::AddCalculatedField(const QString &name)
+{
+    if (Active()) throw AppError(QStringLiteral("Calculated fields are added before the dataset opens."));
+    DefineField(name).Kind = FieldKind::Calculated;
+}
+
+void Dataset::AddLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
+                             const QString &lookupKeyField, const QString &lookupResultField)
+{
+    if (Active()) throw AppError(QStringLiteral("Look-up fields are added before the dataset opens."));
+    FieldDef &def = DefineField(name);
+    def.Kind = FieldKind::Lookup;
+    def.KeyField = keyField;
+    def.LookupDataset = lookupDataset;
+    def.LookupKeyField = lookupKeyField;
+    def.LookupResultField = lookupResultField;
+}
+
+int Dataset::FieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (sameName(m_defs[i]->Name, name)) return int(i);
+    return -1;
+}
+
+Field Dataset::Fields(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        throw AppError(QStringLiteral("The dataset has no field number %1.").arg(index));
+    return Field(this, index);
+}
+
+Field Dataset::FieldByName(const QString &name)
+{
+    const int index = FieldIndex(name);
+    if (index < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name));
+    return Field(this, index);
+}
+
+// ---- reading ----
+
+void Dataset::requireActive() const
+{
+    if (!Active()) throw AppError(QStringLiteral("The dataset is not open."));
+}
+
+void Dataset::setState(DatasetState state)
+{
+    if (m_state == state) return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+QVariantList Dataset::paramValues(const QStringList &names) const
+{
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString &name : names)
+        for (const Param &p : m_params)
+            if (sameName(p.Name(), name)) {
+                values.append(p.Value());
+                break;
+            }
+    return values;
+}
+
+bool Dataset::fillFromMaster(bool apply)
+{
+    if (!m_master) return false;
+    bool changed = false;
+    const int row = m_master->Active() ? m_master->CurrentRow() : -1;
+    for (Param &p : m_params) {
+        const int index = m_master->FieldIndex(p.Name());
+        if (index < 0) continue;
+        const QVariant v = row < 0 ? QVariant() : m_master->ValueAt(row, index);
+        if (!sameValue(v, p.Value())) {
+            changed = true;
+            if (apply) p.SetValue(v);
+        }
+    }
+    return changed;
+}
+
+void Dataset::buildFields(const QSqlRecord &record)
+{
+    m_defs.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        std::shared_ptr<FieldDef> def;
+        for (const auto &d : std::as_const(m_declared))
+            if (d->Kind == FieldKind::Data && sameName(d->Name, f.name())) def = d;
+        if (!def) def = std::make_shared<FieldDef>();
+        def->Name = f.name();
+        const int sqlType = f.typeID() & ~1;
+        const bool scaled = sqlType == SQL_SHORT || sqlType == SQL_LONG || sqlType == SQL_INT64;
+        def->IsMoney = scaled && f.precision() > 0 && f.precision() <= Money::Decimals;
+        def->FixedChar = sqlType == SQL_TEXT;
+        def->Type = def->IsMoney ? QMetaType::fromType<Money>() : f.metaType();
+        m_defs.push_back(def);
+    }
+    m_dataCount = int(m_defs.size());
+    for (const auto &d : std::as_const(m_declared))
+        if (d->Kind != FieldKind::Data) m_defs.push_back(d);
+    m_stride = m_defs.size();
+}
+
+// Values cross from the driver here and only here: DECIMAL columns arrive as double and become Money at once,
+// CHAR columns lose the blanks that pad them.
+QVariant Dataset::fromDriver(int index, QVariant value) const
+{
+    const FieldDef &def = *m_defs[size_t(index)];
+    if (value.isNull()) return QVariant();
+    if (def.IsMoney) return QVariant::fromValue(Money::fromDouble(value.toDouble()));
+    if (def.FixedChar) {
+        QString s = value.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s[n - 1] == u' ')
+            --n;
+        s.truncate(n);
+        return s;
+    }
+    return value;
+}
+
+void Dataset::fetch()
+{
+    QSqlQuery q = m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names));
+    buildFields(q.record());
+    m_rows.Reset(m_stride);
+    std::vector<int> converted;
+    for (int i = 0; i < m_dataCount; ++i)
+        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) converted.push_back(i);
+    while (q.next()) {
+        QVariant *row = m_rows.AppendRow();
+        for (int i = 0; i < m_dataCount; ++i)
+            row[i] = q.value(i);
+        for (int i : converted)
+            row[i] = fromDriver(i, std::move(row[i]));
+    }
+    for (int row = 0; row < RecordCount(); ++row)
+        calculate(row);
+}
+
+// Reads the rows again. On failure the dataset is closed, and the error goes on to the caller.
+void Dataset::reopen(bool keepPosition)
+{
+    QStringList keys;
+    QVariantList keyValues;
+    if (keepPosition && m_current >= 0 && !UpdateTable.isEmpty()) {
+        try {
+            keys = keyFields();
+            for (const QString &k : std::as_const(keys))
+                keyValues.append(FieldByName(k).Value());
+        } catch (const AppError &) {
+            keys.clear(); // rows without a usable key keep their position by number
+        }
+    }
+    const int oldRow = m_current;
+    Q_EMIT aboutToReset();
+    try {
+        fetch();
+    } catch (...) {
+        m_rows.Reset(m_stride);
+        m_current = -1;
+        m_state = DatasetState::Inactive;
+        Q_EMIT reset();
+        Q_EMIT stateChanged();
+        throw;
+    }
+    m_current = RecordCount() == 0 ? -1 : 0;
+    if (keepPosition && RecordCount() > 0) {
+        int row = -1;
+        if (!keys.isEmpty()) {
+            QList<int> indexes;
+            for (const QString &k : std::as_const(keys))
+                indexes.append(FieldIndex(k));
+            for (int r = 0; r < RecordCount() && row < 0; ++r)
+                if (matches(r, indexes, keyValues, {})) row = r;
+        }
+        m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);
+    }
+    m_bof = m_current <= 0;
+    m_eof = RecordCount() == 0;
+    setState(DatasetState::Browse);
+    Q_EMIT reset();
+    scrolled(true);
+}
+
+void Dataset::Open()
+{
+    if (Active()) return;
+    fillFromMaster(true);
+    reopen(false);
+}
+
+void Dataset::Close()
+{
+    if (!Active()) return;
+    Q_EMIT aboutToReset();
+    m_rows.Reset(m_stride);
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_original.clear();
+    setState(DatasetState::Inactive);
+    Q_EMIT reset();
+    m_lastScrolledRow = -2;
+    notifyDetails();
+}
+
+void Dataset::ExecSQL()
+{
+    QSqlQuery q = m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names));
+    m_rowsAffected = q.numRowsAffected();
+}
+
+void Dataset::Refresh()
+{
+    requireActive();
+    CheckBrowseMode();
+    reopen(true);
+}
+
+void Dataset::calculate(int row)
+{
+    if (m_stride == size_t(m_dataCount)) return;
+    struct Restore
+    {
+        int &slot;
+        int old;
+        ~Restore() { slot = old; }
+    } restore{m_calcRow, m_calcRow};
+    m_calcRow = row;
+    for (size_t i = size_t(m_dataCount); i < m_stride; ++i) {
+        const FieldDef &def = *m_defs[i];
+        QVariant value;
+        if (def.Kind == FieldKind::Lookup && def.LookupDataset && def.LookupDataset->Active()) {
+            const QVariant key = FieldByName(def.KeyField).Value();
+            if (!key.isNull())
+                value = def.LookupDataset->Lookup(def.LookupKeyField, {key}, def.LookupResultField);
+        }
+        cell(row, int(i)) = value;
+    }
+    if (OnCalcFields) OnCalcFields(*this);
+}
+
+QString Dataset::DisplayTextAt(int row, int index)
+{
+    struct Restore
+    {
+        int &slot;
+        int old;
+        ~Restore() { slot = old; }
+    } restore{m_calcRow, m_calcRow};
+    m_calcRow = row;
+    return Field(this, index).DisplayText();
+}
+
+// ---- moving ----
+
+void Dataset::scrolled(bool force)
+{
+    if (!force && m_current == m_lastScrolledRow) return;
+    m_lastScrolledRow = m_current;
+    Q_EMIT currentRowChanged(m_current);
+    if (AfterScroll) AfterScroll(*this);
+    notifyDetails();
+}
+
+void Dataset::notifyDetails()
+{
+    const auto details = m_details;
+    for (const QPointer<Dataset> &d : details)
+        if (d) d->masterChanged();
+}
+
+void Dataset::masterChanged()
+{
+    if (!Active() || !fillFromMaster(false)) return;
+    CheckBrowseMode(); // a pending edit is posted under the parameters it was read with
+    fillFromMaster(true);
+    reopen(false);
+}
+
+void Dataset::First()
+{
+    requireActive();
+    CheckBrowseMode();
+    m_current = RecordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = RecordCount() == 0;
+    scrolled();
+}
+
+void Dataset::Last()
+{
+    requireActive();
+    CheckBrowseMode();
+    m_current = RecordCount() - 1;
+    m_bof = RecordCount() == 0;
+    m_eof = true;
+    scrolled();
+}
+
+void Dataset::Next()
+{
+    requireActive();
+    CheckBrowseMode();
+    if (m_current + 1 < RecordCount()) {
+        ++m_current;
+        m_bof = false;
+        m_eof = false;
+        scrolled();
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::Prior()
+{
+    requireActive();
+    CheckBrowseMode();
+    if (m_current > 0) {
+        --m_current;
+        m_bof = false;
+        m_eof = false;
+        scrolled();
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::SetCurrentRow(int row)
+{
+    requireActive();
+    if (row < 0 || row >= RecordCount())
+        throw AppError(QStringLiteral("The dataset has no row %1.").arg(row));
+    if (row == m_current) return;
+    CheckBrowseMode();
+    m_current = row;
+    m_bof = m_eof = false;
+    scrolled();
+}
+
+bool Dataset::matches(int row, const QList<int> &fields, const QVariantList &values,
+                      LocateOptions options) const
+{
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const QVariant a = ValueAt(row, fields[k]);
+        const QVariant &b = values[k];
+        if (a.isNull() || b.isNull()) {
+            if (a.isNull() != b.isNull()) return false;
+            continue;
+        }
+        if (a.metaType() == QMetaType::fromType<QString>()) {
+            const Qt::CaseSensitivity cs = options.CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const QString sa = a.toString(), sb = b.toString();
+            if (options.PartialKey ? !sa.startsWith(sb, cs) : sa.compare(sb, cs) != 0) return false;
+        } else if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static QList<int> indexesOf(const Dataset &ds, const QString &fields)
+{
+    QList<int> indexes;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
+        const int i = ds.FieldIndex(name.trimmed());
+        if (i < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name.trimmed()));
+        indexes.append(i);
+    }
+    return indexes;
+}
+
+bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOptions options)
+{
+    requireActive();
+    CheckBrowseMode();
+    const QList<int> indexes = indexesOf(*this, fields);
+    if (indexes.size() != values.size())
+        throw AppError(QStringLiteral("Locate needs one value for each field."));
+    QVariantList wanted;
+    for (qsizetype k = 0; k < indexes.size(); ++k)
+        wanted.append(normalize(indexes[k], values[k]));
+    for (int row = 0; row < RecordCount(); ++row)
+        if (matches(row, indexes, wanted, options)) {
+            SetCurrentRow(row);
+            return true;
+        }
+    return false;
+}
+
+QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values,
+                         const QString &resultField) const
+{
+    const QList<int> indexes = indexesOf(*this, keyFields);
+    const int result = FieldIndex(resultField);
+    if (result < 0 || indexes.size() != values.size())
+        throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(resultField));
+    QVariantList wanted;
+    for (qsizetype k = 0; k < indexes.size(); ++k)
+        wanted.append(normalize(indexes[k], values[k]));
+    for (int row = 0; row < RecordCount(); ++row)
+        if (matches(row, indexes, wanted, {})) return ValueAt(row, result);
+    return QVariant();
+}

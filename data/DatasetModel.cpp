@@ -1,0 +1,102 @@
+#include "data/DatasetModel.h"
+#include "data/Dataset.h"
+#include "data/services/Prompt.h"
+#include "foundation/system/Errors.h"
+
+DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_ds(dataset)
+{
+    connect(dataset, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
+    connect(dataset, &Dataset::reset, this, [this] {
+        resolveColumns();
+        endResetModel();
+    });
+    connect(dataset, &Dataset::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
+    connect(dataset, &Dataset::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && !m_fields.isEmpty())
+            Q_EMIT dataChanged(index(row, 0), index(row, int(m_fields.size()) - 1));
+    });
+    resolveColumns();
+}
+
+void DatasetModel::SetColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_chosen = columns;
+    resolveColumns();
+    endResetModel();
+}
+
+void DatasetModel::resolveColumns()
+{
+    m_fields.clear();
+    m_titles.clear();
+    if (!m_ds) return;
+    if (m_chosen.isEmpty()) {
+        for (int i = 0; i < m_ds->FieldCount(); ++i) {
+            m_fields.append(i);
+            m_titles.append(m_ds->Def(i).Name);
+        }
+        return;
+    }
+    for (const Column &c : std::as_const(m_chosen)) {
+        m_fields.append(m_ds->FieldIndex(c.FieldName));
+        m_titles.append(c.Title.isEmpty() ? c.FieldName : c.Title);
+    }
+}
+
+int DatasetModel::FieldIndex(int column) const
+{
+    return column >= 0 && column < m_fields.size() ? m_fields[column] : -1;
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds ? 0 : m_ds->RecordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    const int field = FieldIndex(index.column());
+    if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
+    return QVariant();
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= m_titles.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return m_titles[section];
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const int field = FieldIndex(index.column());
+    if (m_ds && field >= 0 && m_ds->Def(field).Kind == FieldKind::Data && !m_ds->Def(field).ReadOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int field = FieldIndex(index.column());
+    if (role != Qt::EditRole || !m_ds || field < 0) return false;
+    try {
+        m_ds->SetCurrentRow(index.row());
+        m_ds->Edit();
+        m_ds->Fields(field).SetDisplayText(value.toString());
+        return true;
+    } catch (const AppError &e) {
+        ShowError(e); // an exception must not cross the view's code
+        return false;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// The rows of a dataset: the values of a row side by side, rows in chunks that never move, and a list of row
+// pointers in row order. Reading rows in, inserting or removing a row never moves the values of other rows.
+class RowStore
+{
+public:
+    // Removes every row; rows from now on have `stride` values.
+    void Reset(size_t stride);
+    size_t Stride() const { return m_stride; }
+    int Count() const { return int(m_rows.size()); }
+    QVariant *Row(int row) { return m_rows[size_t(row)]; }
+    const QVariant *Row(int row) const { return m_rows[size_t(row)]; }
+    // A new row of null values at the end or before `row`.
+    QVariant *AppendRow();
+    QVariant *InsertRow(int row);
+    void RemoveRow(int row);
+
+private:
+    QVariant *newRow();
+
+    size_t m_stride = 0;
+    size_t m_chunkRows = 1;
+    size_t m_used = 0; // rows handed out of the last chunk
+    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    std::vector<QVariant *> m_rows;
+};

@@ -1,0 +1,108 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TKeltroMemIniFile;
+
+// What the shell, the settings and the shared logic need of payments, printing and the POS devices.
+
+// The bill printer (BillPrinter) with its fiscal driver, and the cash drawer (CashDrawer) on it.
+class TBillPrinterService
+{
+public:
+    static constexpr const char *ServiceName = "bill printer";
+    virtual ~TBillPrinterService() = default;
+
+    // "OPOS", "SlpFp", "KubeFP", "QPrintFP", "FPrint", "SUP-80FP" or "FijiSDC"; a new driver only when the
+    // name differs from the current one.
+    virtual void SelectFiscalDriver(const QString &Interface) = 0;
+    virtual void SetTrainingMode(bool on) = 0;
+    virtual void SetPrinterName(const QString &Name) = 0;
+    virtual void SetPrinterType(int type) = 0;
+    virtual void PrintOnBillPrinter(const QString &Text) = 0;
+    // Section "CashDrawer": ConMethod, CommandText, CommandFormat, LDN, ComPort.
+    virtual void LoadDrawerSettings(TKeltroMemIniFile &Ini) = 0;
+    virtual void SaveDrawerSettings(TKeltroMemIniFile &Ini) = 0;
+    virtual bool CheckDrawerCommand() = 0;
+    virtual void OpenDrawer() = 0;
+    // CashDrawerMode and CharsCount as the bill renderer last read them (0 and 38 before any bill).
+    virtual int CashDrawerMode() const = 0;
+    virtual int CharsCount() const = 0;
+};
+
+// Card swipe data: the eleven texts of a reading, the first three being the tracks.
+struct TMSRData
+{
+    QString Track1Data, Track2Data, Track3Data;
+    QStringList Others;
+};
+
+struct TCallerIDData
+{
+    QString Number;
+    QString Name;
+};
+
+// The scanner, card reader, caller-ID monitor and pole display.
+class TDeviceServices
+{
+public:
+    static constexpr const char *ServiceName = "POS devices";
+    virtual ~TDeviceServices() = default;
+
+    using ScanHandler = std::function<void(const QString &label)>;
+    using CardHandler = std::function<void(const TMSRData &data)>;
+    using CardErrorHandler = std::function<void(int ResultCode, int ResultCodeExtended, int ErrorLocus)>;
+
+    virtual void SetScannerLDN(const QString &Name) = 0;
+    virtual void PushScanHandler(ScanHandler Handler) = 0;
+    virtual void PopScanHandler() = 0;
+    virtual void EnableScanner(bool enable) = 0;
+    virtual void SetCardReaderLDN(const QString &Name) = 0;
+    virtual void PushCardHandler(CardHandler DataHandler, CardErrorHandler ErrorHandler) = 0;
+    virtual void PopCardHandler() = 0;
+    virtual void EnableCardReader(bool enable) = 0;
+    // Port ("COMn" or a device path), speed, modem flag and initialisation command.
+    virtual void StartCallerID(const QString &ComPort, int ComSpeed, bool IsModem, const QString &InitCmd,
+                               std::function<void(const TCallerIDData &)> Handler) = 0;
+    virtual void ShowCallerIDNotification(const TCallerIDData &Data) = 0;
+    // The pole display, created on first use: "com" or OPOS, its device and command group.
+    virtual bool ConnectPole(const QString &ConnectionType, const QString &LDN, const QString &ComPort,
+                             const QString &CommandGroup) = 0;
+    virtual void DisplayTextAt(int Row, int Column, const QString &Text, bool Blink) = 0;
+    virtual void ClearPoleText() = 0;
+    // The logical device names of a class ("Scanner", "MSR") known on this computer.
+    virtual QStringList ListOposDeviceNames(const QString &DeviceClass) = 0;
+};
+
+// The payment window and the dialogs of this subsystem.
+class TPaymentServices
+{
+public:
+    static constexpr const char *ServiceName = "payment window";
+    virtual ~TPaymentServices() = default;
+
+    // frmTakePayment, created once at the end of start-up after a successful login.
+    virtual void CreatePaymentWindow() = 0;
+    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id). True on OK.
+    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind) = 0;
+    // The sums of the shown payment rows and of the payment just added, and what is still due.
+    virtual Money PaymentTotalPaid() const = 0;
+    virtual Money PaymentTotalChange() const = 0;
+    virtual Money PaymentTotalNet() const = 0;
+    virtual Money PaymentPaid() const = 0;
+    virtual Money PaymentChange() const = 0;
+    virtual Money PaymentNet() const = 0;
+    virtual Money PaymentAmountDue() const = 0;
+    // Modal yes/no question; true when answered with OK.
+    virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
+    // Mode 1: the bill printer.
+    virtual void ShowBillConfig(int Mode) = 0;
+    virtual QWidget *NPrintersPage(QWidget *parent) = 0;
+    virtual void ShowGiftCards(bool ChooseMode) = 0;
+    virtual void actPrintBillExecute() = 0;
+    virtual void actPrintNotificationsExecute() = 0;
+};

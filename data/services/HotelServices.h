@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+// What the shell and the shared logic need of the hotel front desk. The pages are windows that the main
+// window creates once, with the application as owner, and docks; a page gives its caption (windowTitle) and
+// its text number (the dynamic property "Tag") and loads its own data when shown.
+enum class THotelPage
+{
+    Stays,            // frmStays: created once after a successful login, right after the order list
+    RoomCleaning,     // frmRoomCleaning: created once right after frmStays
+    StayResList,      // frmStayResList: reservations
+    Rooms,            // frmRooms
+    RoomTypes,        // frmRoomTypes
+    RoomDiscounts,    // frmRoomDiscounts
+    RoomCalendar,     // frmRoomCalendar
+    ClientTypes,      // frmClientTypes
+    ClientActivities, // frmClientActivities
+    EmailSender,      // frmEmailSender
+    Tempates,         // frmTempates: document templates
+};
+
+class THotelServices
+{
+public:
+    static constexpr const char *ServiceName = "hotel front desk";
+    virtual ~THotelServices() = default;
+
+    // frmDMHotel: created at start-up right after the main window and before the docked pages; destroyed at
+    // shut-down before the main window.
+    virtual void CreateDMHotel() = 0;
+    virtual void DestroyDMHotel() = 0;
+
+    // The page of that kind, created on the first call as a child of `parent` and the same page afterwards.
+    virtual QWidget *Page(THotelPage page, QWidget *parent) = 0;
+
+    // Posts the not yet charged nights of every open stay with a daily charged room, once per such room.
+    virtual void ChargeDailyStays() = 0;
+    // Docks the clients page: Mode 0 is the plain list; other modes choose a client for an order, a
+    // reservation, a stay or a stay room's payer (TargetId and Data say which).
+    virtual void OpenClients(quint8 Mode, int TargetId, const QVariant &Data) = 0;
+    // Offers the templates of a type: none gives false (with message 905 when ShowMessageIfNone is set),
+    // exactly one is taken without asking, several are listed with TemplateId preselected. True gives the
+    // chosen row's id and template text.
+    virtual bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId,
+                                bool ShowMessageIfNone, QString &Body) = 0;
+};

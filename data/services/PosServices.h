@@ -1,0 +1,123 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QString>
+
+class Dataset;
+class QAction;
+class QWidget;
+
+// What the shell and the shared logic need of the point of sale. Pages are created once with the application
+// as owner and docked; each gives its caption (windowTitle) and text number (the dynamic property "Tag").
+
+// The order screen, frmOrder: created first of the docked pages after a successful login and kept.
+class TOrderScreen
+{
+public:
+    static constexpr const char *ServiceName = "order screen";
+    virtual ~TOrderScreen() = default;
+
+    virtual QWidget *Widget() = 0;
+    virtual int CurrentOrderId() const = 0; // SOrder.orderid on the screen, 0 for none
+    virtual void SetCurrentOrderId(int orderId) = 0;
+    virtual int CurrentTableId() const = 0;
+    virtual int OrderKind() const = 0;    // of new orders; 1 = order
+    virtual int OrderTypeId() const = 0;  // 0 = none
+    virtual quint8 PrintMode() const = 0; // 0 notification ticket, 1 bill, 2 invoice
+    virtual void SetPrintMode(quint8 mode) = 0;
+    virtual Dataset &qryCurrOrders() = 0;
+    virtual Dataset &qryClient() = 0;
+    virtual QAction *actAddToOrder() = 0; // its Enabled state gates adding and removing lines
+    virtual QAction *actRemoveItem() = 0; // its Visible state gates removing the selected line
+    virtual QWidget *cbxTables() = 0;     // removing a line is refused while it has the focus
+    virtual bool CanChangeItems() const = 0;
+
+    virtual void NewOrder(int ClientId) = 0;
+    virtual void GetOrder() = 0;
+    virtual void UpdateOrderControls() = 0;
+    // Recomputes the lines and totals and returns the order total; the figures stay readable below.
+    virtual Money CalcTotal() = 0;
+    virtual Money OrderTotal() const = 0;
+    virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal
+    virtual Money OrderTips() const = 0;
+    virtual Money OrderTax() const = 0; // amount of tax 1
+    // True when there is no open current order (shows message 639 when the screen is editable).
+    virtual bool OrderNoLongerOpen() = 0;
+    virtual void RefreshFlaggedOrders() = 0;
+    virtual void SetFlaggedText(const QString &Text) = 0;
+    // 1 at once unless the setting ShowChooseItemQty asks; the typed quantity on OK, 1 on Cancel.
+    virtual double AskItemQuantity() = 0;
+    virtual bool AskLinePrice(int MenuItemId) = 0;
+    virtual bool EditLineNote(int MenuItemId) = 0;
+    virtual void SetOrderType(int OrderTypeId) = 0;
+    virtual void ScrollOrderLinesToEnd() = 0;
+    virtual bool IsTaxInvoiceOrderType() = 0;
+    virtual void PayAndCloseOrder() = 0;
+    virtual void TransferOrderToTable() = 0;
+    virtual void btnChooseTableClick() = 0;
+    virtual void cbxTablesChange() = 0;
+    virtual bool SplitOrder(int OrderId) = 0;
+};
+
+// The order list, frmOrders: created second of the docked pages; it replaces the text of frmDM's qryOrders.
+class TOrderList
+{
+public:
+    static constexpr const char *ServiceName = "order list";
+    virtual ~TOrderList() = default;
+
+    virtual QWidget *Widget() = 0;
+    virtual void SetListOrderKind(int kind) = 0; // 1 orders, 0 quotes; set before docking
+    // The current row of qryOrders changed: the show-order button and menu item are enabled, and a double
+    // click opens the order, as the data module decides.
+    virtual void SetShowOrderEnabled(bool enabled) = 0;
+    virtual void SetOpenOnDoubleClick(bool open) = 0;
+    virtual void RefreshOrdersIfVisible() = 0;
+};
+
+// The modal dialogs created once at the end of start-up, and the other pages of the point of sale.
+enum class TPosPage
+{
+    TablesPlan,
+    Shifts,
+    Items,
+    ItemCats,
+    ItemMods,
+    OrderTypes,
+    OrderTags,
+    Discounts,
+    PriceLevels,
+    Workstations,
+    SalesLocations,
+    StockLocations,
+    PhysInv,
+    InvCats,
+    InvUnits,
+    TSlips,
+    VOrders,
+};
+
+class TPosServices
+{
+public:
+    static constexpr const char *ServiceName = "point of sale";
+    virtual ~TPosServices() = default;
+
+    // frmChooseMod, frmChooseWorker, frmDivideOrder and frmChooseDiscount.
+    virtual void CreateSharedDialogs() = 0;
+    virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
+    // The tables plan in arranging mode (PlanMode 0), built again.
+    virtual void BuildTablesPlan() = 0;
+    // Vendor documents of a kind (TVendorDocKind) under the given caption.
+    virtual void SetVOrdersKind(int DocKind, const QString &Caption) = 0;
+    // The modal worker chooser as hostess chooser (mode 2): true and the chosen id on OK.
+    virtual bool ChooseHostess(int &WorkerId) = 0;
+    // The modifier chooser on the current line of frmDM.qryOrder.
+    virtual bool ChooseModifiers() = 0;
+    // VendorId and VOrderId: 0 for none.
+    virtual void ShowVendors(int VendorId, int VOrderId) = 0;
+    virtual void ShowStoreSync() = 0;
+    virtual void ShowChooseCurrentLocations() = 0;
+    // Imports rows into a table; Columns are the column names offered, Checked those preselected.
+    virtual bool ShowDataImport(const QString &TableName, const QStringList &Columns,
+                                const QStringList &Checked) = 0;
+};

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# A private Firebird server for the tests of the remote path, on 127.0.0.1:3060.
+#   test-server.sh start   prints the shell exports the tests read (KELTRO_TEST_FB_*)
+#   test-server.sh stop
+# The instance has its own configuration, security database and SYSDBA password (made up at each start) in
+# $KELTRO_FB_STATE; the system's Firebird configuration is left as it is. Idempotent: a start first ends an
+# instance that an earlier run left behind. Runs as root; the server itself runs as the user "firebird".
+set -euo pipefail
+
+state=${KELTRO_FB_STATE:-/tmp/keltro-test-firebird}
+port=3060
+sys_root=/usr/lib/$(gcc -dumpmachine)/firebird/3.0
+
+stop() {
+  local pid
+  if [ -f "$state/guard.pid" ]; then
+    pid=$(cat "$state/guard.pid" 2>/dev/null || true)
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  fi
+  # The guard ends its server; wait until the port is free.
+  for _ in $(seq 50); do
+    ss -ltn "sport = :$port" 2>/dev/null | grep -q LISTEN || break
+    sleep 0.1
+  done
+  rm -rf "$state"
+}
+
+start() {
+  stop
+  mkdir -p "$state/root" "$state/lock" "$state/data"
+  for f in plugins intl UDF firebird.msg; do ln -s "$sys_root/$f" "$state/root/$f"; done
+  ln -s /etc/firebird/3.0/plugins.conf "$state/root/plugins.conf"
+  ln -s /etc/firebird/3.0/fbtrace.conf "$state/root/fbtrace.conf"
+  cp /var/lib/firebird/3.0/system/security3.fdb "$state/security3.fdb"
+  cat > "$state/root/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+UdfAccess = None
+SecurityDatabase = $state/security3.fdb
+CONF
+  echo "security.db = $state/security3.fdb" > "$state/root/databases.conf"
+  password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
+  FIREBIRD="$state/root" FIREBIRD_LOCK="$state/lock" isql-fb -q -user SYSDBA "$state/security3.fdb" >/dev/null <<SQL
+create or alter user SYSDBA password '$password' using plugin Srp;
+commit;
+SQL
+  chown -R firebird:firebird "$state"
+  chmod 755 "$state"
+  chmod 1777 "$state/data" # the tests (root) name files there, the server (firebird) writes them
+  if ss -ltn "sport = :$port" | grep -q LISTEN; then
+    echo "test-server.sh: port $port is taken by another program" >&2
+    exit 1
+  fi
+  FIREBIRD="$state/root" FIREBIRD_LOCK="$state/lock" \
+    runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile "$state/guard.pid"
+  for _ in $(seq 100); do
+    ss -ltn "sport = :$port" | grep -q LISTEN && break
+    sleep 0.1
+  done
+  ss -ltn "sport = :$port" | grep -q LISTEN || { echo "test-server.sh: the server did not start" >&2; exit 1; }
+  echo "export KELTRO_TEST_FB_HOST=127.0.0.1 KELTRO_TEST_FB_PORT=$port KELTRO_TEST_FB_USER=SYSDBA"
+  echo "export KELTRO_TEST_FB_PASSWORD=$password KELTRO_TEST_FB_DIR=$state/data"
+}
+
+case "${1:-}" in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+esac

@@ -1,0 +1,173 @@
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/ScriptRunner.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "tests/data/TestDb.h"
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+class ConnectionTest : public DbTest
+{
+};
+KELTRO_DB_TESTS(ConnectionTest);
+
+struct RecordingPrompt : TPrompt
+{
+    QList<AppError> shown;
+    RecordingPrompt() { Services::Register<TPrompt>(this); }
+    ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
+    void ShowError(const AppError &error) override { shown.append(error); }
+};
+
+// Ends a connection's attachment from a second connection, as an administrator or a server shutdown would.
+void KillAttachment(const TestDatabase &db, Connection &victim)
+{
+    const QVariant id = victim.SelectValue(QStringLiteral("select current_connection from rdb$database"));
+    Connection admin;
+    db.Configure(admin);
+    admin.Connect();
+    admin.ExecSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id.toString());
+}
+
+} // namespace
+
+TEST_P(ConnectionTest, CreatedDatabaseHasDialect3Utf8AndLargePages)
+{
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select mon$page_size from mon$database")).toInt(), 16384);
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
+    EXPECT_EQ(
+        co.SelectValue(QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(),
+        "UTF8");
+    co.ExecSQL(QStringLiteral("create table t (s varchar(512), primary key (s))"));
+    co.Run(QStringLiteral("insert into t values (?)"), {QStringLiteral("Grüße 東京 ✓")});
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select s from t")).toString(), QStringLiteral("Grüße 東京 ✓"));
+}
+
+TEST_P(ConnectionTest, FailuresNameTheStatementAndNeverThePassword)
+{
+    try {
+        co.ExecSQL(QStringLiteral("insert into nowhere values (1)"));
+        FAIL() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Statement(), "insert into nowhere values (1)");
+        EXPECT_TRUE(e.message().contains("NOWHERE")) << e.what();
+    }
+    // Creating over an existing file fails with the server's message, without the password.
+    try {
+        Connection::CreateDatabase(db->Path, db->Host, db->Port, db->User, db->Password);
+        FAIL() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_FALSE(e.fullText().isEmpty());
+        if (!db->Password.isEmpty()) {
+            EXPECT_FALSE(e.fullText().contains(db->Password)) << e.what();
+        }
+    }
+}
+
+TEST(ConnectionServer, WrongPasswordIsRefusedWithoutShowingIt)
+{
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
+    TestDatabase db(Where::Server);
+    Connection co;
+    db.Configure(co);
+    co.Password = QStringLiteral("not-the-password-4711");
+    try {
+        co.Connect();
+        FAIL() << "connected with a wrong password";
+    } catch (const EDatabaseError &e) {
+        EXPECT_FALSE(e.fullText().contains("not-the-password-4711")) << e.what();
+        EXPECT_FALSE(e.fullText().isEmpty());
+    }
+    EXPECT_FALSE(co.Connected());
+    EXPECT_THROW(co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+}
+
+TEST_P(ConnectionTest, ScriptRunsTriggersAndStopsAtTheFirstFailure)
+{
+    RunFixture(QStringLiteral("shop.sql"));
+    co.ExecSQL(QStringLiteral("insert into Item (name, note) values ('x', 'trigger''s;text')"));
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select code from Item where itemid = 1")).toString(), "T");
+
+    ScriptRunner runner(co);
+    runner.Script = QStringLiteral("insert into Cat (catid, name) values (1, 'a');\n"
+                                   "insert into Cat (catid, name) values (1, 'again');\n"
+                                   "insert into Cat (catid, name) values (3, 'c');");
+    try {
+        runner.Execute();
+        FAIL() << "no error";
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Statement(), "insert into Cat (catid, name) values (1, 'again')");
+        EXPECT_TRUE(e.message().contains("PRIMARY", Qt::CaseInsensitive)) << e.what();
+    }
+    EXPECT_EQ(CountRows(QStringLiteral("Cat")), 1); // the first ran, the third did not
+}
+
+TEST_P(ConnectionTest, DroppedConnectionIsOpenedAgainOnce)
+{
+    RecordingPrompt prompt;
+    TfrmDM dm;
+    db->Configure(dm.co);
+    dm.AutoReconnect = true;
+    dm.co.Connect();
+    KillAttachment(*db, dm.co);
+
+    // The access that meets the dropped connection fails with its own error; the connection is back after it.
+    EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+    EXPECT_TRUE(dm.co.Connected());
+    EXPECT_EQ(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    // Without AutoReconnect a drop leaves the connection closed, and every access raises.
+    dm.AutoReconnect = false;
+    KillAttachment(*db, dm.co);
+    EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+    EXPECT_FALSE(dm.co.Connected());
+    Dataset q(dm.co);
+    q.SetSQL(QStringLiteral("select 1 from rdb$database"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
+TEST_P(ConnectionTest, FailedReconnectionIsShownAndNothingRunsOn)
+{
+    RecordingPrompt prompt;
+    TfrmDM dm;
+    db->Configure(dm.co);
+    dm.AutoReconnect = true;
+    dm.co.Connect();
+    dm.co.Database = db->FilePath(QStringLiteral("missing.fdb")); // the next connect cannot succeed
+    KillAttachment(*db, dm.co);
+
+    EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.shown[0].textNo(), 180);
+    EXPECT_EQ(prompt.shown[0].message(), "Error when trying to connect to DB:");
+    EXPECT_FALSE(prompt.shown[0].detail().isEmpty());
+    EXPECT_FALSE(dm.co.Connected());
+    // No second attempt until the next disconnect: the next access fails on its own.
+    EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+    EXPECT_EQ(prompt.shown.size(), 1);
+}
+
+TEST(DataModule, FoldersAndClosingNeverReconnect)
+{
+    TfrmDM dm;
+    EXPECT_FALSE(dm.AutoReconnect);
+    EXPECT_FALSE(dm.co.Connected());
+    EXPECT_EQ(dm.DataFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                 "/Keltro Hotel Management System 12/");
+    EXPECT_EQ(dm.ConfigName, "default.cfg");
+    EXPECT_EQ(dm.ConfigFileName, dm.DataFolder + "default.cfg");
+
+    // Closing the main window turns AutoReconnect off before it disconnects: nothing opens again.
+    TestDatabase db(Where::Embedded);
+    db.Configure(dm.co);
+    dm.AutoReconnect = true;
+    dm.co.Connect();
+    dm.AutoReconnect = false;
+    dm.co.Disconnect();
+    EXPECT_FALSE(dm.co.Connected());
+}

@@ -1,0 +1,174 @@
+#include "data/DatasetModel.h"
+#include "data/DataBindings.h"
+#include "data/Dataset.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "tests/data/TestDb.h"
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+struct RecordingPrompt : TPrompt
+{
+    QStringList shown;
+    RecordingPrompt() { Services::Register<TPrompt>(this); }
+    ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
+    void ShowError(const AppError &error) override { shown.append(error.fullText()); }
+};
+
+// The model and the bindings need no server: they work on the dataset alone.
+class DatasetViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<TestDatabase>(Where::Embedded);
+        db->Configure(co);
+        co.Connect();
+        co.ExecSQL(QStringLiteral("create table Cat (catid integer not null primary key, name varchar(40), "
+                                  "flag char(1) default '0', price decimal(18,4))"));
+        co.ExecSQL(QStringLiteral("insert into Cat values (1, 'Drinks', '1', 2.5)"));
+        co.ExecSQL(QStringLiteral("insert into Cat values (2, 'Food', '0', null)"));
+        cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
+        cats.UpdateTable = QStringLiteral("Cat");
+        cats.DefineField("name").OnValidate = [](const Field &f) {
+            if (f.AsString().isEmpty()) throw AppError(QStringLiteral("Name cannot be empty."));
+        };
+    }
+    QString Stored(int catid, const char *column)
+    {
+        return co
+            .SelectValue(QStringLiteral("select %1 from Cat where catid = ?").arg(QLatin1String(column)),
+                         {catid})
+            .toString()
+            .trimmed();
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    Connection co;
+    Dataset cats{co};
+    RecordingPrompt prompt;
+};
+
+} // namespace
+
+TEST_F(DatasetViewTest, ModelShowsRowsAndFollowsChanges)
+{
+    DatasetModel model(&cats);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(model.rowCount(), 0);
+    cats.Open();
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "NAME");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Food");
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "2.5");
+
+    model.SetColumns({{"name", "Category"}, {"price", ""}});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Category");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "price");
+    EXPECT_TRUE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+
+    // Editing a cell edits the row; leaving the row posts it.
+    EXPECT_TRUE(model.setData(model.index(1, 0), "Meals"));
+    EXPECT_EQ(cats.State(), DatasetState::Edit);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "Meals");
+    EXPECT_TRUE(model.setData(model.index(0, 1), "3.25"));
+    EXPECT_EQ(Stored(2, "name"), "Meals");
+    cats.Post();
+    EXPECT_EQ(Stored(1, "price"), "3.25");
+
+    // A refused value is shown, and the cell keeps its text.
+    EXPECT_FALSE(model.setData(model.index(0, 0), ""));
+    EXPECT_EQ(prompt.shown, QStringList{"Name cannot be empty."});
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Drinks");
+    cats.Cancel();
+
+    cats.Append();
+    EXPECT_EQ(model.rowCount(), 3);
+    cats.Cancel();
+    EXPECT_EQ(model.rowCount(), 2);
+    cats.Last();
+    cats.Delete();
+    EXPECT_EQ(model.rowCount(), 1);
+    cats.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DatasetViewTest, ViewAndDatasetShareTheCurrentRow)
+{
+    DatasetModel model(&cats);
+    QTableView view;
+    view.setModel(&model);
+    BindView(&view, &model);
+    cats.Open();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    cats.Next();
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    view.setCurrentIndex(model.index(0, 1));
+    EXPECT_EQ(cats.CurrentRow(), 0);
+
+    // A row that cannot be posted cannot be left.
+    cats.Edit();
+    cats.FieldByName("name").SetAsString(QString(41, u'x'));
+    view.setCurrentIndex(model.index(1, 1));
+    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(cats.CurrentRow(), 0);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    cats.Cancel();
+}
+
+TEST_F(DatasetViewTest, EditCheckAndComboWriteIntoTheCurrentRow)
+{
+    QLineEdit edit;
+    QCheckBox check;
+    QComboBox combo, byData;
+    combo.addItems({"Drinks", "Food", "Other"});
+    byData.addItem("one", "1");
+    byData.addItem("two", "2");
+    BindEdit(&edit, &cats, "name");
+    BindCheck(&check, &cats, "flag");
+    BindCombo(&combo, &cats, "name");
+    BindCombo(&byData, &cats, "catid");
+    EXPECT_TRUE(edit.text().isEmpty());
+    cats.Open();
+    EXPECT_EQ(edit.text(), "Drinks");
+    EXPECT_TRUE(check.isChecked());
+    EXPECT_EQ(combo.currentText(), "Drinks");
+    EXPECT_EQ(byData.currentText(), "one");
+    cats.Next();
+    EXPECT_EQ(edit.text(), "Food");
+    EXPECT_FALSE(check.isChecked());
+    EXPECT_EQ(byData.currentText(), "two");
+
+    // Typed text is written when the dataset posts, even without leaving the edit.
+    edit.setText("Dishes");
+    Q_EMIT edit.textEdited("Dishes");
+    cats.Post();
+    EXPECT_EQ(Stored(2, "name"), "Dishes");
+
+    check.click();
+    EXPECT_EQ(cats.State(), DatasetState::Edit);
+    EXPECT_EQ(cats.FieldByName("flag").AsString(), "1");
+    Q_EMIT combo.activated(2);
+    EXPECT_EQ(edit.text(), "Other");
+    cats.Post();
+    EXPECT_EQ(Stored(2, "flag"), "1");
+    EXPECT_EQ(Stored(2, "name"), "Other");
+
+    // A refused text is shown and the edit shows the field again.
+    edit.setText("");
+    Q_EMIT edit.textEdited("");
+    Q_EMIT edit.editingFinished();
+    EXPECT_EQ(prompt.shown, QStringList{"Name cannot be empty."});
+    EXPECT_EQ(edit.text(), "Other");
+    cats.Cancel();
+    cats.Close();
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_FALSE(check.isChecked());
+}

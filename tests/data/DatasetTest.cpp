@@ -1,0 +1,386 @@
+#include "data/Dataset.h"
+#include "data/Sequence.h"
+#include "tests/data/TestDb.h"
+
+namespace {
+
+class DatasetTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        RunFixture(QStringLiteral("shop.sql"));
+        co.ExecSQL(QStringLiteral("insert into Cat (catid, name, flag) values (1, 'Drinks', '1')"));
+        co.ExecSQL(QStringLiteral("insert into Cat (catid, name) values (2, 'Food')"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Water', 1.5, 'W')"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Wine', 12.25, 'V')"));
+        co.ExecSQL(
+            QStringLiteral("insert into Item (catid, name, price, code) values (2, 'Bread', 2.1, 'B')"));
+        items.SetSQL(
+            QStringLiteral("select * from Item where cast(:catid as integer) is null or catid = :catid "
+                           "order by itemid"));
+        items.UpdateTable = QStringLiteral("Item");
+    }
+    QStringList Names(Dataset &ds)
+    {
+        QStringList names;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            names.append(ds.FieldByName("name").AsString());
+        return names;
+    }
+
+    Dataset items{co};
+};
+KELTRO_DB_TESTS(DatasetTest);
+
+} // namespace
+
+TEST_P(DatasetTest, OpensWithParametersAndMovesOverItsRows)
+{
+    items.ParamByName("catid").SetAsInteger(1);
+    items.Open();
+    EXPECT_EQ(items.State(), DatasetState::Browse);
+    EXPECT_EQ(items.RecordCount(), 2);
+    EXPECT_TRUE(items.Bof());
+    EXPECT_EQ(items.FieldByName("NAME").AsString(), "Water");
+    EXPECT_EQ(items.FieldByName("price").AsMoney(), Money::fromText(u"1.5"));
+    EXPECT_EQ(items.FieldByName("active").AsString(), "1"); // CHAR(1) without its padding
+    EXPECT_TRUE(items.FieldByName("qty").IsNull());
+    items.Next();
+    items.Next();
+    EXPECT_TRUE(items.Eof());
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Wine");
+    EXPECT_EQ(Names(items), (QStringList{"Water", "Wine"}));
+    EXPECT_THROW(items.FieldByName("nothing"), AppError);
+    EXPECT_THROW(items.ParamByName("nothing"), AppError);
+
+    items.Close();
+    items.ParamByName("catid").Clear();
+    items.Open();
+    EXPECT_EQ(items.RecordCount(), 3);
+    EXPECT_FALSE(items.FieldByName("price").Def().FixedChar);
+    EXPECT_TRUE(items.FieldByName("price").Def().IsMoney);
+}
+
+TEST_P(DatasetTest, PostedRowsGetKeysFromTheGeneratorOrTheTrigger)
+{
+    Sequence seqItems(co, QStringLiteral("GEN_ITEMID"));
+    items.SetSequence(&seqItems, QStringLiteral("itemid"));
+    items.Open();
+    items.Append();
+    EXPECT_EQ(items.State(), DatasetState::Insert);
+    items.FieldByName("name").SetAsString("Juice");
+    items.FieldByName("price").SetAsString("3.2");
+    items.Post();
+    EXPECT_EQ(items.State(), DatasetState::Browse);
+    EXPECT_EQ(items.FieldByName("itemid").AsInteger(), 4);
+    EXPECT_EQ(items.FieldByName("active").AsString(), "1"); // the column's default, read back
+
+    Dataset byTrigger(co);
+    byTrigger.SetSQL(QStringLiteral("select * from Item"));
+    byTrigger.UpdateTable = QStringLiteral("Item");
+    byTrigger.Open();
+    byTrigger.Append();
+    byTrigger.FieldByName("name").SetAsString("Tea");
+    byTrigger.Post();
+    EXPECT_EQ(byTrigger.FieldByName("itemid").AsInteger(), 5);
+
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Item where itemid = 4")).toString(), "Juice");
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select price from Item where itemid = 4")).toDouble(), 3.2);
+}
+
+TEST_P(DatasetTest, EditWritesOnlyChangedColumnsAndDeleteRemovesTheRow)
+{
+    items.Open();
+    items.Edit();
+    items.FieldByName("name").SetAsString("Still water");
+    co.ExecSQL(QStringLiteral("update Item set code = 'X' where itemid = 1")); // another workstation
+    items.Post();
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name || code from Item where itemid = 1")).toString(),
+              "Still waterX");
+    EXPECT_EQ(items.FieldByName("code").AsString(), "X"); // the stored row is read back
+
+    ASSERT_TRUE(items.Locate("name", "Wine"));
+    items.Delete();
+    EXPECT_EQ(items.RecordCount(), 2);
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Bread");
+    EXPECT_EQ(CountRows(QStringLiteral("Item")), 2);
+
+    // A row deleted elsewhere cannot be updated; the edit is kept for the user.
+    co.ExecSQL(QStringLiteral("delete from Item where name = 'Bread'"));
+    items.Edit();
+    items.FieldByName("name").SetAsString("Rye");
+    EXPECT_THROW(items.Post(), AppError);
+    EXPECT_EQ(items.State(), DatasetState::Edit);
+    items.Cancel();
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Bread");
+}
+
+TEST_P(DatasetTest, CancelAndRefusedPostsKeepTheData)
+{
+    items.Open();
+    items.Edit();
+    items.FieldByName("name").SetAsString("changed");
+    items.Cancel();
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Water");
+    EXPECT_EQ(items.State(), DatasetState::Browse);
+
+    items.Next();
+    items.Insert(); // before the current row
+    EXPECT_EQ(items.CurrentRow(), 1);
+    EXPECT_EQ(items.RecordCount(), 4);
+    items.Cancel();
+    EXPECT_EQ(items.RecordCount(), 3);
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Wine");
+
+    int afterPost = 0;
+    items.BeforePost = [](Dataset &ds) {
+        if (ds.FieldByName("code").IsNull()) throw AppError(QStringLiteral("Please enter a code."));
+    };
+    items.AfterPost = [&](Dataset &) { ++afterPost; };
+    items.Append();
+    items.FieldByName("name").SetAsString("Nameless");
+    EXPECT_THROW(items.Post(), AppError);
+    EXPECT_EQ(items.State(), DatasetState::Insert);
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Nameless");
+    EXPECT_EQ(CountRows(QStringLiteral("Item")), 3);
+    EXPECT_EQ(afterPost, 0);
+    items.FieldByName("code").SetAsString("N");
+    items.Post();
+    EXPECT_EQ(afterPost, 1);
+    EXPECT_EQ(CountRows(QStringLiteral("Item")), 4);
+
+    // A statement the server refuses leaves the row in editing too.
+    items.Append();
+    items.FieldByName("code").SetAsString("N");
+    items.FieldByName("name").SetAsString(QString(61, u'x')); // longer than the column
+    EXPECT_THROW(items.Post(), EDatabaseError);
+    EXPECT_EQ(items.State(), DatasetState::Insert);
+    EXPECT_EQ(items.FieldByName("name").AsString().size(), 61);
+    EXPECT_EQ(CountRows(QStringLiteral("Item")), 4);
+}
+
+TEST_P(DatasetTest, EventsDefaultsAndFieldChecks)
+{
+    QStringList log;
+    items.OnNewRecord = [](Dataset &ds) {
+        ds.FieldByName("price").SetAsMoney(Money());
+        ds.FieldByName("active").SetAsString("0");
+    };
+    items.AfterScroll = [&](Dataset &ds) { log.append(QString::number(ds.CurrentRow())); };
+    FieldDef &code = items.DefineField("code");
+    code.OnValidate = [](const Field &f) {
+        if (f.AsString() == "V")
+            throw AppError(QStringLiteral("The list of items already contains an item with this code."), 637);
+    };
+    code.OnChange = [&](const Field &f) { log.append("code " + f.AsString()); };
+    items.Open();
+    items.Next();
+    items.Next();
+    items.Next(); // at the end: no move
+    EXPECT_EQ(log, (QStringList{"0", "1", "2"}));
+
+    items.First();
+    items.Edit();
+    EXPECT_THROW(items.FieldByName("code").SetAsString("V"), AppError);
+    EXPECT_EQ(items.FieldByName("code").AsString(), "W"); // the old value came back
+    items.FieldByName("code").SetAsString("Q");
+    EXPECT_EQ(log.last(), "code Q");
+    items.FieldByName("code").SetReadOnly(true);
+    EXPECT_THROW(items.FieldByName("code").SetAsString("R"), AppError);
+    items.Post();
+    items.Close();
+    items.Open(); // the read-only flag outlives a re-open
+    EXPECT_TRUE(items.FieldByName("code").ReadOnly());
+
+    items.Append();
+    EXPECT_EQ(items.FieldByName("active").AsString(), "0");
+    EXPECT_EQ(items.FieldByName("price").AsMoney(), Money());
+    items.Cancel();
+
+    EXPECT_THROW(items.FieldByName("name").SetAsString("not editing"), AppError);
+    items.Edit();
+    EXPECT_THROW(items.FieldByName("catid").SetAsString("abc"), EConvertError);
+    items.FieldByName("catid").SetAsString(""); // an empty text clears a number
+    EXPECT_TRUE(items.FieldByName("catid").IsNull());
+}
+
+TEST_P(DatasetTest, LocateAndLookupFindRows)
+{
+    items.Open();
+    EXPECT_TRUE(items.Locate("catid;name", {2, "Bread"}));
+    EXPECT_EQ(items.CurrentRow(), 2);
+    EXPECT_FALSE(items.Locate("name", "wine"));
+    EXPECT_EQ(items.CurrentRow(), 2);
+    EXPECT_TRUE(items.Locate("name", "wI", {.CaseInsensitive = true, .PartialKey = true}));
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Wine");
+    EXPECT_TRUE(items.Locate("price", "12.25"));
+    EXPECT_TRUE(items.Locate("itemid", QVariant(qlonglong(3))));
+    EXPECT_EQ(items.Lookup("code", {"W"}, "name").toString(), "Water");
+    EXPECT_TRUE(items.Lookup("code", {"none"}, "name").isNull());
+    EXPECT_EQ(items.CurrentRow(), 2); // Lookup does not move
+}
+
+TEST_P(DatasetTest, DetailFollowsItsMaster)
+{
+    Dataset cats(co);
+    cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
+    cats.UpdateTable = QStringLiteral("Cat");
+    Dataset detail(co);
+    detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
+    detail.UpdateTable = QStringLiteral("Item");
+    detail.SetMasterSource(&cats);
+    detail.OnNewRecord = [&](Dataset &ds) {
+        ds.FieldByName("catid").SetValue(cats.FieldByName("catid").Value());
+    };
+    cats.Open();
+    detail.Open();
+    EXPECT_EQ(Names(detail), (QStringList{"Water", "Wine"}));
+    cats.Next();
+    EXPECT_EQ(Names(detail), QStringList{"Bread"});
+
+    // A new master row has no rows until it is posted with its key; the detail then writes under that key.
+    cats.Append();
+    EXPECT_EQ(detail.RecordCount(), 0);
+    cats.FieldByName("catid").SetAsInteger(7);
+    cats.FieldByName("name").SetAsString("Desserts");
+    cats.Post();
+    EXPECT_EQ(detail.RecordCount(), 0);
+    detail.Append();
+    detail.FieldByName("name").SetAsString("Cake");
+    detail.Post();
+    cats.First();
+    EXPECT_EQ(detail.RecordCount(), 2);
+    cats.Last();
+    EXPECT_EQ(Names(detail), QStringList{"Cake"});
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select catid from Item where name = 'Cake'")).toInt(), 7);
+
+    // Moving the master posts a pending detail edit first.
+    detail.Edit();
+    detail.FieldByName("name").SetAsString("Cheesecake");
+    cats.First();
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Item where catid = 7")).toString(),
+              "Cheesecake");
+
+    cats.Close();
+    EXPECT_TRUE(detail.IsEmpty());
+}
+
+TEST_P(DatasetTest, CalculatedAndLookupFieldsFollowTheirRow)
+{
+    Dataset cats(co);
+    cats.SetSQL(QStringLiteral("select * from Cat"));
+    cats.Open();
+    items.AddLookupField("catname", "catid", &cats, "catid", "name");
+    items.AddCalculatedField("label");
+    items.OnCalcFields = [](Dataset &ds) {
+        ds.FieldByName("label").SetAsString(ds.FieldByName("name").AsString() + " (" +
+                                            ds.FieldByName("code").AsString() + ")");
+    };
+    items.DefineField("price").OnGetText = [](const Field &f, QString &text) {
+        text = f.AsMoney().toText(2);
+    };
+    items.Open();
+    EXPECT_EQ(items.FieldCount(), 10);
+    EXPECT_EQ(items.DisplayTextAt(2, items.FieldIndex("catname")), "Food");
+    EXPECT_EQ(items.DisplayTextAt(1, items.FieldIndex("label")), "Wine (V)");
+    EXPECT_EQ(items.DisplayTextAt(0, items.FieldIndex("price")), "1.50");
+    EXPECT_EQ(items.FieldByName("catname").AsString(), "Drinks");
+    EXPECT_THROW(items.FieldByName("label").SetAsString("x"), AppError);
+
+    items.Edit();
+    items.FieldByName("catid").SetAsInteger(2);
+    items.FieldByName("code").SetAsString("S");
+    EXPECT_EQ(items.FieldByName("catname").AsString(), "Food");
+    EXPECT_EQ(items.FieldByName("label").AsString(), "Water (S)");
+    items.Post();
+    EXPECT_EQ(items.FieldByName("catname").AsString(), "Food");
+}
+
+TEST_P(DatasetTest, MoneyRoundTripsExactlyThroughTheDatabase)
+{
+    const char *amounts[] = {"0.0001", "0.29",           "2.675", "99999999.9999", "-0.0001", "-0.29",
+                             "-2.675", "-99999999.9999", "0"};
+    items.Open();
+    for (const char *a : amounts) {
+        items.Append();
+        items.FieldByName("name").SetAsString(QString::fromLatin1(a));
+        items.FieldByName("price").SetAsMoney(Money::fromText(QString::fromLatin1(a)));
+        items.Post();
+    }
+    // Parameters take Money too.
+    Dataset q(co);
+    q.SetSQL(QStringLiteral("select name, price from Item where price = :price"));
+    q.ParamByName("price").SetAsMoney(Money::fromText(u"2.675"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+
+    q.SetSQL(
+        QStringLiteral("select name, price, cast(price as varchar(30)) as exact from Item where itemid > 3"));
+    q.Open();
+    int seen = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++seen) {
+        SCOPED_TRACE(q.FieldByName("name").AsString().toStdString());
+        const Money expected = Money::fromText(q.FieldByName("name").AsString());
+        EXPECT_EQ(q.FieldByName("price").AsMoney(), expected);
+        EXPECT_EQ(Money::fromText(q.FieldByName("exact").AsString()), expected); // as the server stored it
+        EXPECT_EQ(q.FieldByName("price").AsString(), expected.toText());
+    }
+    EXPECT_EQ(seen, int(std::size(amounts)));
+}
+
+TEST_P(DatasetTest, RefreshKeepsTheRowAndSeesOtherWorkstations)
+{
+    items.Open();
+    items.Locate("name", "Wine");
+    co.ExecSQL(QStringLiteral("insert into Item (itemid, catid, name) values (0, 1, 'Aperitif')"));
+    co.ExecSQL(QStringLiteral("update Item set price = 13 where name = 'Wine'"));
+    items.Refresh();
+    EXPECT_EQ(items.RecordCount(), 4);
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Wine");
+    EXPECT_EQ(items.FieldByName("price").AsMoney(), Money::fromText(u"13"));
+}
+
+TEST_P(DatasetTest, GivenStatementsWriteBack)
+{
+    Dataset cats(co);
+    cats.SetSQL(QStringLiteral("select catid, name, name as oldname from Cat order by catid"));
+    cats.InsertSQL = QStringLiteral("insert into Cat (catid, name) values (:catid, :name)");
+    cats.ModifySQL = QStringLiteral("update Cat set catid = :catid, name = :name where catid = :OLD_catid");
+    cats.DeleteSQL = QStringLiteral("delete from Cat where catid = :OLD_catid");
+    cats.Open();
+    cats.Edit();
+    cats.FieldByName("catid").SetAsInteger(10);
+    cats.Post();
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Cat where catid = 10")).toString(), "Drinks");
+    cats.Append();
+    cats.FieldByName("catid").SetAsInteger(11);
+    cats.FieldByName("name").SetAsString("Snacks");
+    cats.Post();
+    cats.Locate("catid", 2);
+    cats.Delete();
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select list(catid) from (select catid from Cat order by catid)"))
+                  .toString(),
+              "10,11");
+
+    Dataset readOnly(co);
+    readOnly.SetSQL(QStringLiteral("select * from Cat"));
+    readOnly.Open();
+    readOnly.Edit();
+    readOnly.FieldByName("name").SetAsString("x");
+    EXPECT_THROW(readOnly.Post(), AppError);
+}
+
+TEST_P(DatasetTest, ExecSQLCountsTheChangedRows)
+{
+    Dataset batch(co);
+    batch.SetSQL(QStringLiteral("update Item set qty = :qty where catid = :catid"));
+    batch.ParamByName("qty").SetAsFloat(2.5);
+    batch.ParamByName("catid").SetAsInteger(1);
+    batch.ExecSQL();
+    EXPECT_EQ(batch.RowsAffected(), 2);
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select sum(qty) from Item")).toDouble(), 5.0);
+}

@@ -1,0 +1,100 @@
+#include "tests/data/TestDb.h"
+#include "data/ScriptRunner.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <ibase.h>
+
+namespace {
+
+// Test databases need not survive a power cut: writing without waiting for the disk keeps the tests fast.
+void DisableForcedWrites(const TestDatabase &db)
+{
+    const QByteArray target =
+        (db.Host.isEmpty() ? db.Path : QStringLiteral("%1/%2:%3").arg(db.Host).arg(db.Port).arg(db.Path))
+            .toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&](char item, const QByteArray &value) {
+        dpb.append(item);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(isc_dpb_user_name, db.User.toUtf8());
+    add(isc_dpb_password, db.Password.toUtf8());
+    add(isc_dpb_force_write, QByteArray(1, '\0'));
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.constData()) == 0)
+        isc_detach_database(status, &handle);
+}
+
+} // namespace
+
+bool ServerConfigured()
+{
+    return !qEnvironmentVariable("KELTRO_TEST_FB_HOST").isEmpty() &&
+           !qEnvironmentVariable("KELTRO_TEST_FB_DIR").isEmpty();
+}
+
+TestDatabase::TestDatabase(Where where) : Place(where)
+{
+    User = qEnvironmentVariable("KELTRO_TEST_FB_USER", QStringLiteral("SYSDBA"));
+    Password = qEnvironmentVariable("KELTRO_TEST_FB_PASSWORD");
+    if (where == Where::Embedded) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        Folder = m_dir->path();
+    } else {
+        Host = qEnvironmentVariable("KELTRO_TEST_FB_HOST");
+        Port = qEnvironmentVariableIntValue("KELTRO_TEST_FB_PORT");
+        Folder = qEnvironmentVariable("KELTRO_TEST_FB_DIR");
+    }
+    Path = FilePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"));
+    Connection::CreateDatabase(Path, Host, Port, User, Password);
+    DisableForcedWrites(*this);
+}
+
+QString TestDatabase::FilePath(const QString &name) const
+{
+    return QDir(Folder).filePath(name);
+}
+
+void TestDatabase::Configure(Connection &co) const
+{
+    co.Database = Path;
+    co.HostName = Host;
+    co.Port = Port;
+    co.User = User;
+    co.Password = Password;
+}
+
+void DbTest::SetUp()
+{
+    if (GetParam() == Where::Server) {
+        ASSERT_TRUE(ServerConfigured())
+            << "the server tests run through scripts/test.sh, which starts the server";
+    }
+    db = std::make_unique<TestDatabase>(GetParam());
+    db->Configure(co);
+    co.Connect();
+}
+
+void DbTest::RunFixture(const QString &name)
+{
+    QFile f(FixturePath(QStringLiteral("data/") + name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    ScriptRunner runner(co);
+    runner.Script = QString::fromUtf8(f.readAll());
+    runner.Execute();
+}
+
+int DbTest::CountRows(const QString &table)
+{
+    return co.SelectValue(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+std::string WhereName(const ::testing::TestParamInfo<Where> &info)
+{
+    return info.param == Where::Embedded ? "Embedded" : "Server";
+}

@@ -1,0 +1,40 @@
+#include "foundation/system/Installation.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/system/Errors.h"
+#include "tests/support/TestSupport.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Installation, TheBuildShipsTheSettingsFileBesideTheProgram)
+{
+    AppFolder = ProgramDir() + "/";
+    const TInstallation installation;
+    EXPECT_EQ(installation.ConfigKeyText().size(), 51);
+}
+
+TEST(Installation, MissingFileOrValueIsAnError)
+{
+    QTemporaryDir dir;
+    AppFolder = dir.path() + "/";
+    try {
+        TInstallation installation;
+        FAIL() << "no installation settings file";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().contains("installation.ini")) << e.what();
+    }
+
+    QFile file(dir.filePath("installation.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Installation]\nConfigKeyText=\nOther = text with blanks \n");
+    file.close();
+    const TInstallation installation;
+    EXPECT_EQ(installation.Value("other"), "text with blanks");
+    try {
+        installation.ConfigKeyText();
+        FAIL() << "an empty key text";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains("ConfigKeyText")) << e.what();
+        EXPECT_TRUE(e.detail().endsWith("installation.ini")) << e.what();
+    }
+}

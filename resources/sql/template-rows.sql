@@ -4,6 +4,10 @@
 INSERT INTO DBINFO (PARAM, VAL) VALUES ('version', '57');
 INSERT INTO DBINFO (PARAM, VAL) VALUES ('name', 'velno');
 
+-- The security roles an old database started with, keys 1 and 2; the administrator of a new database has 1.
+INSERT INTO SECROLE (NAME) VALUES ('admin');
+INSERT INTO SECROLE (NAME) VALUES ('worker');
+
 -- Media types: card, cash, check, client account.
 INSERT INTO MEDIAT (MEDIATYPE) VALUES (0);
 INSERT INTO MEDIAT (MEDIATYPE) VALUES (1);

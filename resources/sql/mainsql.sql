@@ -539,8 +539,8 @@ ALTER TABLE PAYOPTION ADD DEPACCOUNT VARCHAR(100);
 ALTER TABLE ORDERPMNT ADD MEDIAINFO BLOB SUB_TYPE 1;
 -- version_end
 -- version_begin: 82
--- The program reads the stock that the journal does not explain (ITEM.ONHQTY, ONHCOST) before this block
--- and books it into the journal at location 1 after it.
+-- Just before ITEM.ONHQTY and ONHCOST are dropped, the program books the stock that the journal does not
+-- explain into the journal at location 1.
 CREATE TABLE STOCKLOC (
     STOCKLOCID INTEGER NOT NULL,
     NAME VARCHAR(50),

@@ -1,3 +1,5 @@
+#include "data/DM.h"
+#include "data/NewDatabase.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/InstanceGuard.h"
@@ -32,6 +34,14 @@ int main(int argc, char *argv[])
     QObject::connect(translator, &TagTranslator::languageFileError, &mainWindow,
                      [&mainWindow](const QString &message) { QMessageBox::warning(&mainWindow, QString(), message); });
     translator->SetDirectory(QStringLiteral("Language"));
+
+    // A new installation starts with its default database, made from the template by the upgrade path.
+    try {
+        CreateDefaultDatabase(DefaultDataFolder());
+    } catch (const AppError &e) {
+        QMessageBox::critical(nullptr, title, e.fullText());
+        return 1;
+    }
     mainWindow.show();
     return app.exec();
 }

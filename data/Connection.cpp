@@ -102,6 +102,29 @@ void Connection::CreateDatabase(const QString &database, const QString &hostName
     isc_detach_database(status, &db);
 }
 
+void Connection::SetForcedWrites(const QString &database, const QString &hostName, int port,
+                                 const QString &user, const QString &password, bool on)
+{
+    const QByteArray target = connectionString(database, hostName, port).toUtf8();
+    QByteArray dpb(1, char(isc_dpb_version1));
+    auto add = [&](char item, const QByteArray &value) {
+        dpb.append(item);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(isc_dpb_user_name, user.toUtf8());
+    add(isc_dpb_password, password.toUtf8());
+    add(isc_dpb_force_write, QByteArray(1, on ? '\1' : '\0'));
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.constData())) {
+        QString message = serverMessage(status);
+        if (!password.isEmpty()) message.replace(password, QLatin1String("*****"));
+        throw EDatabaseError(message, QString());
+    }
+    isc_detach_database(status, &handle);
+}
+
 void Connection::requireConnected() const
 {
     if (!m_db.isOpen())

@@ -58,6 +58,10 @@ public:
     // Creates an empty database (dialect 3, UTF8, page size 16384); a host makes the server create it.
     static void CreateDatabase(const QString &database, const QString &hostName, int port,
                                const QString &user, const QString &password);
+    // Switches the database's forced writes (each commit waits for the disk) on or off; nobody else may be
+    // attached.
+    static void SetForcedWrites(const QString &database, const QString &hostName, int port, const QString &user,
+                                const QString &password, bool on);
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);

@@ -10,10 +10,15 @@ TfrmDM::TfrmDM(QObject *parent) : QObject(parent)
     AutoReconnect = false;
     co.Disconnect();
     co.AfterDisconnect = [this] { coAfterDisconnect(); };
-    DataFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                 QStringLiteral("/Keltro Hotel Management System 12/");
+    DataFolder = DefaultDataFolder();
     ConfigName = QStringLiteral("default.cfg");
     ConfigFileName = DataFolder + ConfigName;
+}
+
+QString DefaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Keltro Hotel Management System 12/");
 }
 
 TfrmDM::~TfrmDM()

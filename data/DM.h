@@ -45,6 +45,9 @@ public:
 
 extern TfrmDM *frmDM;
 
+// The folder of the settings file and the default database, in the user's documents; ends with "/".
+QString DefaultDataFolder();
+
 // Boolean columns hold the characters '1' and '0'.
 bool IsTrueField(const Field &field);
 void SetBoolField(const Field &field, bool value);

@@ -9,3 +9,18 @@ void ShowError(const AppError &error)
     else
         qCritical("%s", error.what());
 }
+
+bool Confirm(const QString &text)
+{
+    if (Services::IsRegistered<TPrompt>()) return Services::Get<TPrompt>().Confirm(text);
+    qWarning("Nobody could answer: %s", qUtf8Printable(text));
+    return false;
+}
+
+void ShowMessage(const QString &text)
+{
+    if (Services::IsRegistered<TPrompt>())
+        Services::Get<TPrompt>().ShowMessage(text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}

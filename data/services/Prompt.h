@@ -1,9 +1,10 @@
 #pragma once
 
 class AppError;
+class QString;
 
-// How the layers below the windows tell the user something: the program registers a message box; tests
-// register an answer of their own.
+// How the layers below the windows tell the user something and ask questions: the program registers message
+// boxes; tests register answers of their own.
 class TPrompt
 {
 public:
@@ -11,7 +12,15 @@ public:
     virtual ~TPrompt() = default;
     // Shows the error's numbered text and its underlying message.
     virtual void ShowError(const AppError &error) = 0;
+    // Asks a question that OK (true) or Cancel (false) answers.
+    virtual bool Confirm(const QString &text) = 0;
+    // Shows a message that only needs OK.
+    virtual void ShowMessage(const QString &text) = 0;
 };
 
 // Shows the error through the registered prompt; without one it goes to the log as a critical message.
 void ShowError(const AppError &error);
+// Asks through the registered prompt; without one nobody can agree, so the answer is Cancel (logged).
+bool Confirm(const QString &text);
+// Shows the message through the registered prompt; without one it goes to the log as a warning.
+void ShowMessage(const QString &text);

@@ -20,6 +20,8 @@ struct RecordingPrompt : TPrompt
     RecordingPrompt() { Services::Register<TPrompt>(this); }
     ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
     void ShowError(const AppError &error) override { shown.append(error); }
+    bool Confirm(const QString &) override { return false; }
+    void ShowMessage(const QString &) override {}
 };
 
 // Ends a connection's attachment from a second connection, as an administrator or a server shutdown would.

@@ -18,6 +18,8 @@ struct RecordingPrompt : TPrompt
     RecordingPrompt() { Services::Register<TPrompt>(this); }
     ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
     void ShowError(const AppError &error) override { shown.append(error.fullText()); }
+    bool Confirm(const QString &) override { return false; }
+    void ShowMessage(const QString &) override {}
 };
 
 // The model and the bindings need no server: they work on the dataset alone.

@@ -12,6 +12,8 @@ struct RecordingPrompt : TPrompt
 {
     QStringList shown;
     void ShowError(const AppError &error) override { shown.append(error.fullText()); }
+    bool Confirm(const QString &) override { return false; }
+    void ShowMessage(const QString &) override {}
 };
 
 } // namespace

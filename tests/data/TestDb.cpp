@@ -4,33 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
-#include <ibase.h>
-
-namespace {
-
-// Test databases need not survive a power cut: writing without waiting for the disk keeps the tests fast.
-void DisableForcedWrites(const TestDatabase &db)
-{
-    const QByteArray target =
-        (db.Host.isEmpty() ? db.Path : QStringLiteral("%1/%2:%3").arg(db.Host).arg(db.Port).arg(db.Path))
-            .toUtf8();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    auto add = [&](char item, const QByteArray &value) {
-        dpb.append(item);
-        dpb.append(char(value.size()));
-        dpb.append(value);
-    };
-    add(isc_dpb_user_name, db.User.toUtf8());
-    add(isc_dpb_password, db.Password.toUtf8());
-    add(isc_dpb_force_write, QByteArray(1, '\0'));
-    ISC_STATUS_ARRAY status;
-    isc_db_handle handle = 0;
-    if (isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.constData()) == 0)
-        isc_detach_database(status, &handle);
-}
-
-} // namespace
 
 bool ServerConfigured()
 {
@@ -52,7 +25,8 @@ TestDatabase::TestDatabase(Where where) : Place(where)
     }
     Path = FilePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"));
     Connection::CreateDatabase(Path, Host, Port, User, Password);
-    DisableForcedWrites(*this);
+    // Test databases need not survive a power cut: writing without waiting for the disk keeps the tests fast.
+    Connection::SetForcedWrites(Path, Host, Port, User, Password, false);
 }
 
 QString TestDatabase::FilePath(const QString &name) const

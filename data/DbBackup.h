@@ -1,0 +1,10 @@
+#pragma once
+
+class Connection;
+
+// The backup made before a schema upgrade; raises an AppError when no backup could be made, so that the
+// upgrade does not start. A local file is copied to its path + ".bak" while the connection is closed, so that
+// no attachment holds the file during the copy; the connection is opened again afterwards. A database on a
+// server is backed up by the server itself, through its services, into its path + ".fbk" on the server's
+// computer.
+void BackupDatabase(Connection &co);

@@ -1,0 +1,248 @@
+#include "data/DbUpgrader.h"
+#include "data/Connection.h"
+#include "data/DbBackup.h"
+#include "data/PasswordHash.h"
+#include "data/SqlText.h"
+#include "data/Transaction.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "data/services/StockServices.h"
+#include "foundation/system/DebugTrace.h"
+#include "foundation/system/Installation.h"
+#include "foundation/text/Translator.h"
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <functional>
+
+static void initSchemaResources()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace {
+
+constexpr int FirstBuiltInStep = 57;
+constexpr int LastBuiltInStep = 62;
+constexpr int StockLocationsStep = 82;
+
+// The block of version N in a text of blocks: after the line "-- version_begin: N" (CRLF, so that 6 does not
+// match 63) up to the next "-- version_end" or the end of the text.
+QString blockOf(const QString &text, int N)
+{
+    const QString begin = QStringLiteral("-- version_begin: %1\r\n").arg(N);
+    const qsizetype at = text.indexOf(begin);
+    if (at < 0) return QString();
+    const qsizetype from = at + begin.size();
+    const qsizetype end = text.indexOf(QLatin1String("-- version_end"), from);
+    return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+// The version row: the version, and while a step is under way its number and the statements it has done.
+struct VersionRow
+{
+    int Version = 0;
+    int Step = 0;
+    int Done = 0;
+};
+
+VersionRow readVersionRow(Connection &co)
+{
+    const QVariant val = co.SelectValue(QStringLiteral("SELECT VAL FROM DBINFO WHERE (PARAM = 'version')"));
+    const QString text = val.toString().trimmed();
+    bool ok = false;
+    VersionRow row;
+    row.Version = text.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+    if (val.isNull() || !ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid schema version.").arg(text));
+    static const QRegularExpression progress(QStringLiteral("^(\\d+):(\\d+)$"));
+    const QRegularExpressionMatch m = progress.match(text.section(QLatin1Char(','), 1).trimmed());
+    if (m.hasMatch() && m.captured(1).toInt() == row.Version + 1) {
+        row.Step = row.Version + 1;
+        row.Done = m.captured(2).toInt();
+    }
+    return row;
+}
+
+void writeVersionText(Connection &co, const QString &text)
+{
+    co.Run(QStringLiteral("UPDATE DBINFO SET VAL = ? WHERE PARAM = 'version'"), {text});
+}
+
+// The stock that the journal does not explain, booked at the location "Main" (key 1).
+void recostStockBeforeLocations(Connection &co)
+{
+    if (!Services::IsRegistered<TStockRecosting>()) return;
+    struct Row
+    {
+        int ItemId;
+        double Qty;
+        Money Cost;
+    };
+    QList<Row> rows;
+    QSqlQuery q =
+        co.Run(QStringLiteral("SELECT i.ITEMID, i.ONHQTY - SUM(c.QTY), "
+                              "(i.ONHCOST - SUM(c.COST * c.QTY)) / (i.ONHQTY - SUM(c.QTY)) "
+                              "FROM ITEM i JOIN INVCHANGE c ON c.ITEMID = i.ITEMID WHERE i.ISSTOCKITEM = '1' "
+                              "GROUP BY i.ITEMID, i.ONHQTY, i.ONHCOST HAVING i.ONHQTY - SUM(c.QTY) <> 0 "
+                              "ORDER BY i.ITEMID"),
+               {});
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toDouble(), Money::fromDouble(q.value(2).toDouble())});
+    q.finish();
+    TStockRecosting &journal = Services::Get<TStockRecosting>();
+    for (const Row &r : rows)
+        journal.AddChange(co, 1, r.ItemId, r.Qty > 0 ? 14 : 15, r.Qty, r.Cost);
+}
+
+// Passwords of an older database were kept in the clear; a missing one is the empty password.
+void hashClearWorkerPasswords(Connection &co)
+{
+    QList<std::pair<int, QString>> clear;
+    QSqlQuery q = co.Run(QStringLiteral("SELECT WORKERID, PWD FROM WORKER"), {});
+    while (q.next())
+        if (!IsWorkerPasswordHash(q.value(1).toString()))
+            clear.append({q.value(0).toInt(), q.value(1).toString()});
+    q.finish();
+    for (const auto &[id, password] : clear)
+        co.Run(QStringLiteral("UPDATE WORKER SET PWD = ? WHERE WORKERID = ?"),
+               {HashWorkerPassword(password), id});
+}
+
+// The statements of step N in order, each one unit of work, with the program's own parts placed among them.
+QList<std::function<void(Connection &)>> stepActions(int N)
+{
+    QList<std::function<void(Connection &)>> actions;
+    int recostAt = -1;
+    static const QRegularExpression dropsStock(QStringLiteral("\\bDROP\\s+ONHQTY\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : SplitScript(TDbUpgrader::GetStepText(N))) {
+        if (N == StockLocationsStep && recostAt < 0 && statement.contains(dropsStock))
+            recostAt = int(actions.size());
+        actions.append([statement](Connection &co) {
+            DebugTrace(statement);
+            co.ExecSQL(statement);
+        });
+    }
+    if (N == StockLocationsStep)
+        actions.insert(recostAt < 0 ? actions.size() : recostAt, recostStockBeforeLocations);
+    if (N == CurrentDbVersion) actions.append(hashClearWorkerPasswords);
+    return actions;
+}
+
+} // namespace
+
+QString SchemaScript(const QString &Name)
+{
+    initSchemaResources();
+    QFile file(QStringLiteral(":/sql/") + Name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The program's resource %1 is missing.").arg(Name));
+    return QString::fromUtf8(file.readAll());
+}
+
+int TDbUpgrader::ReadDbVersion()
+{
+    return readVersionRow(m_co).Version;
+}
+
+QString TDbUpgrader::GetMainSqlBlock(int N)
+{
+    return blockOf(SchemaScript(QStringLiteral("MAINSQL")), N);
+}
+
+QString TDbUpgrader::GetStepText(int N)
+{
+    if (N >= FirstBuiltInStep && N <= LastBuiltInStep)
+        return blockOf(SchemaScript(QStringLiteral("steps.sql")), N);
+    if (N == 78) return QString();
+    return GetMainSqlBlock(N);
+}
+
+void TDbUpgrader::WriteDbVersion(int N)
+{
+    writeVersionText(m_co, QString::number(N));
+}
+
+void TDbUpgrader::ApplyDbUpgradeStep(int N)
+{
+    const QList<std::function<void(Connection &)>> actions = stepActions(N);
+    const VersionRow row = readVersionRow(m_co);
+    const int start = row.Step == N ? row.Done : 0;
+    struct Forget
+    {
+        Connection &co;
+        ~Forget() { co.ForgetTables(); }
+    } forget{m_co};
+    if (actions.isEmpty()) {
+        Transaction work(m_co);
+        WriteDbVersion(N);
+        work.Commit();
+        return;
+    }
+    for (int i = start; i < actions.size(); ++i) {
+        Transaction work(m_co);
+        actions[i](m_co);
+        if (i + 1 == actions.size())
+            WriteDbVersion(N);
+        else
+            writeVersionText(m_co, QStringLiteral("%1,%2:%3").arg(N - 1).arg(N).arg(i + 1));
+        work.Commit();
+    }
+}
+
+bool TDbUpgrader::RunDbUpgrade(int From, int To)
+{
+    ErrorText.clear();
+    const QString support = TInstallation().Value(QStringLiteral("SupportEmail"));
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int N = From + 1; N <= To; ++N) {
+        try {
+            ApplyDbUpgradeStep(N);
+        } catch (const AppError &e) {
+            ErrorText += QLatin1Char('\n') + e.fullText();
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    if (gui) QGuiApplication::restoreOverrideCursor();
+    if (ErrorText.isEmpty()) return true;
+    ShowMessage(TranslateText(690, QStringLiteral("Error message occurred while upgrading your DB")) +
+                QStringLiteral(":\n") + ErrorText + QStringLiteral("\n\n") +
+                TranslateText(691, QStringLiteral("Please send this error message to")) + QLatin1Char(' ') +
+                support);
+    return false;
+}
+
+bool CheckDbVersion(Connection &co)
+{
+    DebugTrace(QStringLiteral("cdbv 1"));
+    TDbUpgrader upgrader(co);
+    const int version = upgrader.ReadDbVersion();
+    DebugTrace(QStringLiteral("cdbv 2 = %1 %2").arg(version).arg(CurrentDbVersion));
+    if (version > CurrentDbVersion) {
+        ShowError(
+            AppError(TranslateText(593, QStringLiteral("You are trying to access database created by new "
+                                                       "version of the software.\nPlease update the "
+                                                       "software with new version.\nThen try to access "
+                                                       "database again.")),
+                     593));
+        return false;
+    }
+    if (version == CurrentDbVersion) return true;
+    if (!Confirm(
+            TranslateText(179, QStringLiteral("This database was made by an older version of the program and "
+                                              "must be upgraded before it can be used. A backup copy is made "
+                                              "first. Upgrade the database now?"))))
+        return false;
+    try {
+        BackupDatabase(co);
+    } catch (const AppError &e) {
+        ShowError(e);
+        return false;
+    }
+    return upgrader.RunDbUpgrade(version, CurrentDbVersion);
+}

@@ -1,0 +1,61 @@
+#include "data/PasswordHash.h"
+#include "foundation/system/Errors.h"
+#include <QRegularExpression>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace {
+
+constexpr int SaltBytes = 16;
+constexpr int HashBytes = 16;
+constexpr int Thousands = 600; // iterations / 1000 for new hashes
+constexpr auto Base64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
+
+const QRegularExpression &storedForm()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^([1-9][0-9]{0,3})\\$([A-Za-z0-9+/]{22})\\$([A-Za-z0-9+/]{22})$"));
+    return re;
+}
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray key(HashBytes, '\0');
+    if (!PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                           reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                           iterations, EVP_sha256(), HashBytes,
+                           reinterpret_cast<unsigned char *>(key.data())))
+        throw AppError(QStringLiteral("The password hash could not be computed."));
+    return key;
+}
+
+} // namespace
+
+QString HashWorkerPassword(const QString &Password)
+{
+    QByteArray salt(SaltBytes, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
+        throw AppError(QStringLiteral("No random salt is available for the password hash."));
+    const QByteArray hash = derive(Password, salt, Thousands * 1000);
+    return QStringLiteral("%1$%2$%3")
+        .arg(Thousands)
+        .arg(QString::fromLatin1(salt.toBase64(Base64)), QString::fromLatin1(hash.toBase64(Base64)));
+}
+
+bool VerifyWorkerPassword(const QString &Password, const QString &Stored)
+{
+    const QRegularExpressionMatch m = storedForm().match(Stored);
+    if (!m.hasMatch()) return false;
+    const QByteArray salt = QByteArray::fromBase64(m.captured(2).toLatin1(), Base64);
+    const QByteArray expected = QByteArray::fromBase64(m.captured(3).toLatin1(), Base64);
+    if (salt.size() != SaltBytes || expected.size() != HashBytes) return false;
+    const QByteArray actual = derive(Password, salt, m.captured(1).toInt() * 1000);
+    return CRYPTO_memcmp(actual.constData(), expected.constData(), HashBytes) == 0;
+}
+
+bool IsWorkerPasswordHash(const QString &Stored)
+{
+    return storedForm().match(Stored).hasMatch();
+}

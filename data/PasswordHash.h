@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Worker passwords are stored as salted PBKDF2-HMAC-SHA256 hashes in a text form that fits the 50 characters
+// of WORKER.PWD: "<iterations in thousands>$<salt>$<hash>", salt and hash 16 bytes each in unpadded Base64.
+
+// The stored form of Password, with a new random salt.
+QString HashWorkerPassword(const QString &Password);
+// True when Password is the one that Stored was made from; the hashes are compared in constant time. A stored
+// text that is not in the hash form never matches.
+bool VerifyWorkerPassword(const QString &Password, const QString &Stored);
+// True when Stored has the hash form (a clear password of an older database does not).
+bool IsWorkerPasswordHash(const QString &Stored);

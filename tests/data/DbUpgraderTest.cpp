@@ -1,0 +1,179 @@
+#include "data/DbUpgrader.h"
+#include "data/Connection.h"
+#include "foundation/system/AppFolder.h"
+#include "tests/data/SchemaDb.h"
+#include "tests/data/TestDb.h"
+#include "tests/data/TestPrompt.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbUpgraderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppFolder = ProgramDir() + QLatin1Char('/'); }
+    QString Open(int version)
+    {
+        path = dir.filePath(QStringLiteral("hotel.fdb"));
+        CopySchemaDatabase(version, path);
+        OpenEmbedded(co, path);
+        return path;
+    }
+    void SetVersionText(const QString &text)
+    {
+        co.Run(QStringLiteral("UPDATE DBINFO SET VAL = ? WHERE PARAM = 'version'"), {text});
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Connection co;
+    TestPrompt prompt;
+};
+
+} // namespace
+
+// The version is the trimmed text before the first comma; a row without a leading number raises.
+TEST_F(DbUpgraderTest, VersionRowIsReadUpToTheFirstComma)
+{
+    Open(CurrentDbVersion);
+    TDbUpgrader upgrader(co);
+    const struct
+    {
+        const char *text;
+        int version;
+    } cases[] = {{"113", 113}, {" 100 ,more text", 100}, {"113,abc", 113}, {"112,113:7", 112}};
+    for (const auto &c : cases) {
+        SetVersionText(QString::fromLatin1(c.text));
+        EXPECT_EQ(upgrader.ReadDbVersion(), c.version) << c.text;
+    }
+    for (const char *text : {"abc", "", ",113"}) {
+        SetVersionText(QString::fromLatin1(text));
+        EXPECT_THROW(upgrader.ReadDbVersion(), EConvertError) << text;
+    }
+    co.ExecSQL(QStringLiteral("DELETE FROM DBINFO WHERE PARAM = 'version'"));
+    EXPECT_THROW(upgrader.ReadDbVersion(), EConvertError);
+}
+
+// The current version asks nothing; a newer one is refused with text 593 and stays as it is.
+TEST_F(DbUpgraderTest, CurrentVersionPassesAndNewerIsRefused)
+{
+    Open(CurrentDbVersion);
+    EXPECT_TRUE(CheckDbVersion(co));
+    SetVersionText(QStringLiteral("114"));
+    EXPECT_FALSE(CheckDbVersion(co));
+    EXPECT_TRUE(prompt.Questions.isEmpty());
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 593);
+    EXPECT_EQ(prompt.Errors[0].message(),
+              "You are trying to access database created by new version of the "
+              "software.\nPlease update the software with new version.\nThen try to "
+              "access database again.");
+    EXPECT_EQ(VersionText(co), "114");
+    EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+}
+
+// Cancel leaves the database untouched and makes no backup.
+TEST_F(DbUpgraderTest, CancelStopsTheLoginWithoutChanges)
+{
+    Open(112);
+    prompt.Answer = false;
+    EXPECT_FALSE(CheckDbVersion(co));
+    EXPECT_EQ(prompt.Questions.size(), 1);
+    EXPECT_EQ(VersionText(co), "112");
+    EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
+}
+
+// When no backup can be made the upgrade does not start; the error is shown.
+TEST_F(DbUpgraderTest, NoUpgradeWithoutABackup)
+{
+    Open(112);
+    ASSERT_TRUE(QDir().mkpath(path + ".bak")); // a folder where the copy should go
+    EXPECT_FALSE(CheckDbVersion(co));
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Errors[0].message().contains(".bak")) << prompt.Errors[0].fullText().toStdString();
+    ASSERT_TRUE(co.Connected());
+    EXPECT_EQ(VersionText(co), "112");
+}
+
+// An existing backup is replaced by a copy of the database as it was before the upgrade.
+TEST_F(DbUpgraderTest, ExistingBackupIsOverwritten)
+{
+    Open(112);
+    {
+        QFile old(path + ".bak");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old backup");
+    }
+    EXPECT_TRUE(CheckDbVersion(co));
+    Connection backup;
+    OpenEmbedded(backup, path + ".bak");
+    EXPECT_EQ(VersionText(backup), "112");
+}
+
+// A failing statement ends the upgrade: what ran before it in its step stays committed and is recorded in the
+// version row, which still reads as the last complete version; the error is shown with texts 690 and 691; the
+// next run goes on with the failed statement.
+TEST_F(DbUpgraderTest, FailingStepKeepsTheLastGoodVersionAndARerunFinishes)
+{
+    Open(112);
+    // Step 113 adds ROOMTYPE.APPLYTAX6 in its eighth statement.
+    co.ExecSQL(QStringLiteral("ALTER TABLE ROOMTYPE ADD APPLYTAX6 CHAR(1)"));
+    TDbUpgrader upgrader(co);
+    EXPECT_FALSE(upgrader.RunDbUpgrade(112, 113));
+    EXPECT_EQ(upgrader.ReadDbVersion(), 112);
+    EXPECT_EQ(VersionText(co), "112,113:7");
+    ASSERT_EQ(prompt.Messages.size(), 1);
+    const QString shown = prompt.Messages[0];
+    EXPECT_TRUE(shown.startsWith("Error message occurred while upgrading your DB:\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("APPLYTAX6")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\n\nPlease send this error message to support@keltro-hotel.example"))
+        << shown.toStdString();
+    EXPECT_TRUE(co.Table("ORDERTYPE").Columns.contains("CALCTAX6")); // the statements before it stay
+
+    co.ExecSQL(QStringLiteral("ALTER TABLE ROOMTYPE DROP APPLYTAX6"));
+    EXPECT_TRUE(upgrader.RunDbUpgrade(upgrader.ReadDbVersion(), CurrentDbVersion));
+    EXPECT_EQ(VersionText(co), "113");
+    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-113.txt")));
+}
+
+// A step without statements (78) or without a block in the script only records its version.
+TEST_F(DbUpgraderTest, EmptyStepsOnlyRecordTheirVersion)
+{
+    EXPECT_TRUE(TDbUpgrader::GetStepText(78).isEmpty());
+    EXPECT_TRUE(TDbUpgrader::GetMainSqlBlock(6).isEmpty());
+    EXPECT_TRUE(TDbUpgrader::GetMainSqlBlock(63).contains("56"));
+    EXPECT_TRUE(TDbUpgrader::GetStepText(62).contains("ITEMCAT_ITEMCATID_DESC_IDX"));
+    Open(CurrentDbVersion);
+    SetVersionText(QStringLiteral("77"));
+    TDbUpgrader(co).ApplyDbUpgradeStep(78);
+    EXPECT_EQ(VersionText(co), "78");
+}
+
+// A database on the server is backed up by the server itself before its upgrade.
+TEST_F(DbUpgraderTest, ServerDatabaseIsBackedUpByTheServer)
+{
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
+    TestDatabase server(Where::Server);
+    const QString file = server.FilePath(QStringLiteral("upgrade-112.fdb"));
+    CopySchemaDatabase(112, file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther | QFileDevice::ReadGroup |
+                                    QFileDevice::WriteGroup);
+    server.Configure(co);
+    co.Database = file;
+    co.Connect();
+    EXPECT_TRUE(CheckDbVersion(co));
+    EXPECT_TRUE(prompt.Errors.isEmpty())
+        << (prompt.Errors.isEmpty() ? std::string() : prompt.Errors[0].what());
+    EXPECT_EQ(VersionText(co), "113");
+    EXPECT_GT(QFileInfo(file + ".fbk").size(), 0);
+    co.Disconnect();
+    QFile::remove(file);
+    QFile::remove(file + ".fbk");
+}

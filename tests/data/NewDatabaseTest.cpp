@@ -1,0 +1,65 @@
+#include "data/NewDatabase.h"
+#include "data/Connection.h"
+#include "data/PasswordHash.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/system/Installation.h"
+#include "tests/data/SchemaDb.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A new installation's default database is made from the template through the upgrade steps: it has the
+// current schema, the rows of a new database and the administrator with the installation's initial password.
+// A second start leaves it as it is.
+TEST(NewDatabase, DefaultDatabaseIsCreatedOnceFromTheTemplate)
+{
+    AppFolder = ProgramDir() + QLatin1Char('/');
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data/"));
+    const QString path = CreateDefaultDatabase(folder);
+    EXPECT_EQ(path, QDir(folder).filePath("tuvo.fdb"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"tuvo.fdb"});
+    {
+        Connection co;
+        OpenEmbedded(co, path);
+        EXPECT_EQ(VersionText(co), "113");
+        EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-113.txt")));
+        QSqlQuery admin =
+            co.Run(QStringLiteral("SELECT w.PWD, w.ISADMIN, r.NAME FROM WORKER w "
+                                  "JOIN SECROLE r ON r.SECROLEID = w.SECROLEID WHERE w.LOGIN = 'admin'"),
+                   {});
+        ASSERT_TRUE(admin.next());
+        const QString password = TInstallation().Value(QStringLiteral("InitialAdminPassword"));
+        EXPECT_TRUE(VerifyWorkerPassword(password, admin.value(0).toString()));
+        EXPECT_EQ(admin.value(1).toString().trimmed(), "1"); // CHAR(1) in UTF8 comes padded
+        EXPECT_EQ(admin.value(2).toString(), "admin");
+        EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'name'")).toString(),
+                  "velno");
+        co.ExecSQL(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('marker', '1')"));
+    }
+    EXPECT_EQ(CreateDefaultDatabase(folder), path);
+    Connection co;
+    OpenEmbedded(co, path);
+    EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'marker'")).toString(),
+              "1");
+}
+
+// A failed creation leaves nothing behind, so that the next start tries again.
+TEST(NewDatabase, FailedCreationLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tuvo.fdb"));
+    EXPECT_THROW(CreateNewDatabase(path, dir.filePath(QStringLiteral("missing.dat")), QStringLiteral("pw")),
+                 AppError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // A template that is not a database fails when it is opened.
+    QFile bad(dir.filePath(QStringLiteral("bad.dat")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a database");
+    bad.close();
+    EXPECT_THROW(CreateNewDatabase(path, bad.fileName(), QStringLiteral("pw")), AppError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bad.dat"});
+}

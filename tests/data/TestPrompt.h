@@ -1,0 +1,24 @@
+#pragma once
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include <QList>
+#include <QStringList>
+
+// Answers the questions of the layers below the windows as a test says, and records what they showed.
+struct TestPrompt : TPrompt
+{
+    bool Answer = true;
+    QStringList Questions;
+    QStringList Messages;
+    QList<AppError> Errors;
+
+    TestPrompt() { Services::Register<TPrompt>(this); }
+    ~TestPrompt() override { Services::Register<TPrompt>(nullptr); }
+    void ShowError(const AppError &error) override { Errors.append(error); }
+    bool Confirm(const QString &text) override
+    {
+        Questions.append(text);
+        return Answer;
+    }
+    void ShowMessage(const QString &text) override { Messages.append(text); }
+};

@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 exec 9>/tmp/keltro-test-firebird.lock
 flock 9
 trap '"$root/scripts/test-server.sh" stop' EXIT
-eval "$("$root/scripts/test-server.sh" start)"
+server_env=$("$root/scripts/test-server.sh" start) || { echo "The test Firebird server did not start." >&2; exit 1; }
+eval "$server_env"
 
 cd "$root/build"
 ctest --parallel "$(nproc)" --output-on-failure --timeout 600

@@ -1,3 +1,4 @@
+#include "tests/data/TestPrompt.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/ScriptRunner.h"
@@ -13,16 +14,6 @@ class ConnectionTest : public DbTest
 {
 };
 KELTRO_DB_TESTS(ConnectionTest);
-
-struct RecordingPrompt : TPrompt
-{
-    QList<AppError> shown;
-    RecordingPrompt() { Services::Register<TPrompt>(this); }
-    ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
-    void ShowError(const AppError &error) override { shown.append(error); }
-    bool Confirm(const QString &) override { return false; }
-    void ShowMessage(const QString &) override {}
-};
 
 // Ends a connection's attachment from a second connection, as an administrator or a server shutdown would.
 void KillAttachment(const TestDatabase &db, Connection &victim)
@@ -110,7 +101,7 @@ TEST_P(ConnectionTest, ScriptRunsTriggersAndStopsAtTheFirstFailure)
 
 TEST_P(ConnectionTest, DroppedConnectionIsOpenedAgainOnce)
 {
-    RecordingPrompt prompt;
+    TestPrompt prompt;
     TfrmDM dm;
     db->Configure(dm.co);
     dm.AutoReconnect = true;
@@ -121,7 +112,7 @@ TEST_P(ConnectionTest, DroppedConnectionIsOpenedAgainOnce)
     EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
     EXPECT_TRUE(dm.co.Connected());
     EXPECT_EQ(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
-    EXPECT_TRUE(prompt.shown.isEmpty());
+    EXPECT_TRUE(prompt.Errors.isEmpty());
 
     // Without AutoReconnect a drop leaves the connection closed, and every access raises.
     dm.AutoReconnect = false;
@@ -135,7 +126,7 @@ TEST_P(ConnectionTest, DroppedConnectionIsOpenedAgainOnce)
 
 TEST_P(ConnectionTest, FailedReconnectionIsShownAndNothingRunsOn)
 {
-    RecordingPrompt prompt;
+    TestPrompt prompt;
     TfrmDM dm;
     db->Configure(dm.co);
     dm.AutoReconnect = true;
@@ -144,14 +135,14 @@ TEST_P(ConnectionTest, FailedReconnectionIsShownAndNothingRunsOn)
     KillAttachment(*db, dm.co);
 
     EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
-    ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_EQ(prompt.shown[0].textNo(), 180);
-    EXPECT_EQ(prompt.shown[0].message(), "Error when trying to connect to DB:");
-    EXPECT_FALSE(prompt.shown[0].detail().isEmpty());
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 180);
+    EXPECT_EQ(prompt.Errors[0].message(), "Error when trying to connect to DB:");
+    EXPECT_FALSE(prompt.Errors[0].detail().isEmpty());
     EXPECT_FALSE(dm.co.Connected());
     // No second attempt until the next disconnect: the next access fails on its own.
     EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
-    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.Errors.size(), 1);
 }
 
 TEST(DataModule, FoldersAndClosingNeverReconnect)

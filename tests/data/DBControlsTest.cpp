@@ -1,3 +1,4 @@
+#include "tests/data/TestPrompt.h"
 #include "data/controls/DBControls.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -12,14 +13,6 @@
 #include <QTest>
 
 namespace {
-
-struct RecordingPrompt : TPrompt
-{
-    QStringList shown;
-    RecordingPrompt() { Services::Register<TPrompt>(this); }
-    ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
-    void ShowError(const AppError &error) override { shown.append(error.fullText()); }
-};
 
 // Rows with a date, a colour and a kind, the middle one empty; the controls need no server.
 class DBControlsTest : public ::testing::Test
@@ -47,7 +40,7 @@ protected:
     TestDatabase db{Where::Embedded};
     Connection co;
     Dataset cats{co};
-    RecordingPrompt prompt;
+    TestPrompt prompt;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/data/TestPrompt.h"
 #include "data/DatasetModel.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
@@ -11,16 +12,6 @@
 #include <QTableView>
 
 namespace {
-
-struct RecordingPrompt : TPrompt
-{
-    QStringList shown;
-    RecordingPrompt() { Services::Register<TPrompt>(this); }
-    ~RecordingPrompt() override { Services::Register<TPrompt>(nullptr); }
-    void ShowError(const AppError &error) override { shown.append(error.fullText()); }
-    bool Confirm(const QString &) override { return false; }
-    void ShowMessage(const QString &) override {}
-};
 
 // The model and the bindings need no server: they work on the dataset alone.
 class DatasetViewTest : public ::testing::Test
@@ -53,7 +44,7 @@ protected:
     std::unique_ptr<TestDatabase> db;
     Connection co;
     Dataset cats{co};
-    RecordingPrompt prompt;
+    TestPrompt prompt;
 };
 
 } // namespace
@@ -87,7 +78,7 @@ TEST_F(DatasetViewTest, ModelShowsRowsAndFollowsChanges)
 
     // A refused value is shown, and the cell keeps its text.
     EXPECT_FALSE(model.setData(model.index(0, 0), ""));
-    EXPECT_EQ(prompt.shown, QStringList{"Name cannot be empty."});
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList{"Name cannot be empty."});
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "Drinks");
     cats.Cancel();
 
@@ -119,7 +110,7 @@ TEST_F(DatasetViewTest, ViewAndDatasetShareTheCurrentRow)
     cats.Edit();
     cats.FieldByName("name").SetAsString(QString(41, u'x'));
     view.setCurrentIndex(model.index(1, 1));
-    EXPECT_EQ(prompt.shown.size(), 1);
+    EXPECT_EQ(prompt.ErrorTexts().size(), 1);
     EXPECT_EQ(cats.CurrentRow(), 0);
     EXPECT_EQ(view.currentIndex().row(), 0);
     cats.Cancel();
@@ -167,7 +158,7 @@ TEST_F(DatasetViewTest, EditCheckAndComboWriteIntoTheCurrentRow)
     edit.setText("");
     Q_EMIT edit.textEdited("");
     Q_EMIT edit.editingFinished();
-    EXPECT_EQ(prompt.shown, QStringList{"Name cannot be empty."});
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList{"Name cannot be empty."});
     EXPECT_EQ(edit.text(), "Other");
     cats.Cancel();
     cats.Close();

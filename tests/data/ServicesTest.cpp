@@ -1,3 +1,4 @@
+#include "tests/data/TestPrompt.h"
 #include "data/services/Services.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"
@@ -6,29 +7,17 @@
 #include "data/services/ReportServices.h"
 #include <gtest/gtest.h>
 
-namespace {
-
-struct RecordingPrompt : TPrompt
-{
-    QStringList shown;
-    void ShowError(const AppError &error) override { shown.append(error.fullText()); }
-    bool Confirm(const QString &) override { return false; }
-    void ShowMessage(const QString &) override {}
-};
-
-} // namespace
-
 TEST(Services, RegisteredImplementationIsFoundAndCanBeTakenAway)
 {
     EXPECT_FALSE(Services::IsRegistered<TPrompt>());
     EXPECT_THROW(Services::Get<TPrompt>(), AppError);
     ShowError(AppError(QStringLiteral("goes to the log"))); // no prompt: logged, not lost
 
-    RecordingPrompt prompt;
+    TestPrompt prompt;
     Services::Register<TPrompt>(&prompt);
     EXPECT_TRUE(Services::IsRegistered<TPrompt>());
     ShowError(AppError(QStringLiteral("Error when trying to connect to DB:"), 180, QStringLiteral("gone")));
-    EXPECT_EQ(prompt.shown, QStringList{"Error when trying to connect to DB: gone"});
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList{"Error when trying to connect to DB: gone"});
 
     Services::Register<TPrompt>(nullptr);
     EXPECT_FALSE(Services::IsRegistered<TPrompt>());

@@ -1,3 +1,4 @@
+#include "tests/data/TestPrompt.h"
 #include "data/SettingsFile.h"
 #include "data/DM.h"
 #include "data/services/Prompt.h"
@@ -27,12 +28,6 @@ void writeFile(const QString &name, const QByteArray &content)
     file.write(content);
 }
 
-struct RecordingPrompt : TPrompt
-{
-    QList<AppError> shown;
-    void ShowError(const AppError &error) override { shown.append(error); }
-};
-
 // A data folder of its own, with the data module pointing at its profile "default.cfg".
 class SettingsFileTest : public ::testing::Test
 {
@@ -59,7 +54,7 @@ protected:
 
     QTemporaryDir dir;
     TfrmDM dm;
-    RecordingPrompt prompt;
+    TestPrompt prompt;
     const QByteArray enciphered = readFile(FixturePath("settings/enciphered.cfg"));
 };
 
@@ -98,17 +93,17 @@ TEST_F(SettingsFileTest, FileThatFailsItsCheckIsReportedAndNeverWrittenBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        prompt.shown.clear();
+        prompt.Errors.clear();
         writeFile(dm.ConfigFileName, c.content);
         EXPECT_FALSE(LoadConfigFile());
         ASSERT_TRUE(MemIni);
         EXPECT_EQ(MemIni->ReadString("Main", "Language", "none"), "none");
 
         ShowConfigFileCorrupted();
-        ASSERT_EQ(prompt.shown.size(), 1);
-        EXPECT_EQ(prompt.shown[0].textNo(), 521);
-        EXPECT_EQ(prompt.shown[0].message(), "Configuration file is corrupted.");
-        EXPECT_EQ(prompt.shown[0].detail(), QDir::toNativeSeparators(dm.ConfigFileName));
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_EQ(prompt.Errors[0].textNo(), 521);
+        EXPECT_EQ(prompt.Errors[0].message(), "Configuration file is corrupted.");
+        EXPECT_EQ(prompt.Errors[0].detail(), QDir::toNativeSeparators(dm.ConfigFileName));
 
         MemIni->WriteString("Main", "Language", "English");
         EXPECT_THROW(FlushConfigFile(), AppError);

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/system/Errors.h"
 #include <QList>
 #include <QStringList>
 
@@ -21,4 +22,12 @@ struct TestPrompt : TPrompt
         return Answer;
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
+    // The errors as the user reads them.
+    QStringList ErrorTexts() const
+    {
+        QStringList texts;
+        for (const AppError &e : Errors)
+            texts.append(e.fullText());
+        return texts;
+    }
 };

@@ -1,10 +1,10 @@
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/ScriptRunner.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include <QFileInfo>
 #include <QStandardPaths>
 

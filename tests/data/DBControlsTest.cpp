@@ -1,4 +1,4 @@
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "data/controls/DBControls.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -8,7 +8,7 @@
 #include "foundation/controls/CheckBoxList.h"
 #include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/KeltroButton.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include <QCheckBox>
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 
 namespace {
 

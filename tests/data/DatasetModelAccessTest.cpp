@@ -4,7 +4,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/system/Errors.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 
 namespace {
 

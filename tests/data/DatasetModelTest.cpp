@@ -1,10 +1,10 @@
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "data/DatasetModel.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "data/Dataset.h"
 #include "data/Sequence.h"
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "data/DbUpgrader.h"
 #include "data/Connection.h"
 #include "foundation/system/AppFolder.h"
-#include "tests/data/SchemaDb.h"
-#include "tests/data/TestDb.h"
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>

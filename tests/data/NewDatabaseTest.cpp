@@ -3,7 +3,7 @@
 #include "data/PasswordHash.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Installation.h"
-#include "tests/data/SchemaDb.h"
+#include "tests/dbsupport/SchemaDb.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "data/services/StockServices.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/FileHelpers.h"
-#include "tests/data/SchemaDb.h"
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "data/services/Services.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"

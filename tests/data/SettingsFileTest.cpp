@@ -1,4 +1,4 @@
-#include "tests/data/TestPrompt.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "data/SettingsFile.h"
 #include "data/DM.h"
 #include "data/services/Prompt.h"

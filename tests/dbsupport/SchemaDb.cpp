@@ -1,4 +1,4 @@
-#include "tests/data/SchemaDb.h"
+#include "tests/dbsupport/SchemaDb.h"
 #include "data/Connection.h"
 #include "data/DbUpgrader.h"
 #include "data/ScriptRunner.h"

@@ -1,4 +1,4 @@
-#include "tests/data/TestDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include "data/ScriptRunner.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>

@@ -1,0 +1,18 @@
+#include "data/LoginValues.h"
+
+int CurrentWorkerID = 0;
+bool IsAdmin = false;
+bool IsCashier = false;
+bool IsInvClerk = false;
+bool IsPurchMan = false;
+QString WorkerLogin;
+QString WorkerPassword;
+TSecRights WorkerRights{};
+QString DatabasePath;
+QString LoginUserName;
+bool LoginOK = false;
+
+bool IsAdminOrHasRight(TSecRight Right)
+{
+    return IsAdmin || WorkerRights[Right];
+}

@@ -8,6 +8,7 @@
 #include "data/NewDatabase.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
+#include "foundation/system/AppFolder.h"
 #include "logic/InvChange.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ void insertRows(int rows, const QString &itemExpr, double qty)
 {
     co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
                                "INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, SDATE) "
-                               "VALUES (%2, 1, %3, %3, 1.25 + MOD(i, 7), 3, CURRENT_TIMESTAMP); i = i + 1; END END")
+                               "VALUES (%2, 1, %3, %3, 1.25 + MOD(:i, 7), 3, CURRENT_TIMESTAMP); i = i + 1; END END")
                     .arg(rows)
                     .arg(itemExpr)
                     .arg(qty));
@@ -52,8 +53,8 @@ void BareSale(benchmark::State &state)
         inserted.next();
         const int change = inserted.value(0).toInt();
         QSqlQuery layers = co->Run(QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? "
-                                                  "AND STOCKLOCID = ? AND QTY > 0 AND AVQTY > 0 AND COST IS NOT "
-                                                  "NULL ORDER BY INVCHANGEID ASC"),
+                                                  "AND STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND COST IS "
+                                                  "NOT NULL ORDER BY INVCHANGEID + 0 ASC"),
                                    {item, 1});
         layers.next();
         const int layer = layers.value(0).toInt();
@@ -74,20 +75,23 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
 void runAt(const char *size, RatioReporter &reporter)
 {
+    // Warm-up: the engine's cache holds the item's pages and the versions left by the fill are cleaned up.
+    for (int i = 0; i < 100; ++i)
+        StockJournal->AddChange(item, TInvChangeType::icSale, -1, 0, Money());
     benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark((std::string("JournalSale/") + size).c_str(), JournalSale)
         ->Unit(benchmark::kMicrosecond)
-        ->Iterations(2000);
+        ->Iterations(100);
     benchmark::RegisterBenchmark((std::string("BareSale/") + size).c_str(), BareSale)
         ->Unit(benchmark::kMicrosecond)
-        ->Iterations(2000);
+        ->Iterations(100);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 }
 
@@ -97,10 +101,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("stock.fdb"));
-    CreateNewDatabase(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/empty.dat")),
-                      QStringLiteral("admin"));
+    CreateNewDatabase(path, AppFolder + QStringLiteral("empty.dat"), QStringLiteral("admin"));
+    // Without forced writes: the disk's wait at every commit, the same for both, would hide the difference.
+    Connection::SetForcedWrites(path, QString(), 0, QStringLiteral("SYSDBA"), QString(), false);
     Connection connection;
     connection.Database = path;
     connection.User = QStringLiteral("SYSDBA");
@@ -118,7 +124,7 @@ int main(int argc, char **argv)
 
     RatioReporter reporter;
     runAt("small", reporter);
-    insertRows(OtherRows, QString::number(item + 1) + QStringLiteral(" + MOD(i, 5000)"), 10);
+    insertRows(OtherRows, QString::number(item + 1) + QStringLiteral(" + MOD(:i, 5000)"), 10);
     runAt("large", reporter);
 
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };

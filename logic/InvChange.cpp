@@ -50,10 +50,13 @@ QVariant nullableDate(const QDateTime &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
+// The journal's rows are found through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the
+// location index, which holds nearly every row, and ORDER BY INVCHANGEID + 0 from walking the whole key index
+// in order. So a change costs the same however many rows other items have.
 QString layersSql()
 {
-    return QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID = ? "
-                          "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID %1")
+    return QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID + 0 = ? "
+                          "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID + 0 %1")
         .arg(invMethod() == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
@@ -97,7 +100,7 @@ int TInvChange::ChangeSign(TInvChangeType ChangeType)
 TInvChange::Stock TInvChange::stockOf(int ItemId)
 {
     QSqlQuery q = m_co.Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
-                                          "WHERE ITEMID = ? AND STOCKLOCID = ? AND COST IS NOT NULL"),
+                                          "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
                            {ItemId, CurrentStockLocID});
     q.next();
     return {q.value(0).toDouble(), Money::fromDouble(q.value(1).toDouble())};
@@ -213,7 +216,7 @@ Money TInvChange::consumeLayers(int ItemId, int ChangeId, double Qty)
 void TInvChange::OpenSerialHistory(int ItemId, const QString &SerialN)
 {
     m_query->SetSQL(QStringLiteral("SELECT * FROM INVCHANGE WHERE ITEMID = :itemid AND SERIALN = :serialn "
-                                   "ORDER BY INVCHANGEID DESC"));
+                                   "ORDER BY INVCHANGEID + 0 DESC"));
     m_query->ParamByName(QStringLiteral("itemid")).SetValue(ItemId);
     m_query->ParamByName(QStringLiteral("serialn")).SetValue(SerialN);
     m_query->Open();

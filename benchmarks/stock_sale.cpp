@@ -3,6 +3,7 @@
 // cost, in one transaction). Measured first with a journal that holds only that item and then with 1,000,000
 // rows of other items besides. Prints the ratio of journal to bare SQL at each size and how much a sale slows
 // down when the journal grows.
+#include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/DbUpgrader.h"
 #include "data/NewDatabase.h"
@@ -27,12 +28,13 @@ int item = 0;
 // Rows written by the server in one statement: no round trip per row.
 void insertRows(int rows, const QString &itemExpr, double qty)
 {
-    co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                               "INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, SDATE) "
-                               "VALUES (%2, 1, %3, %3, 1.25 + MOD(:i, 7), 3, CURRENT_TIMESTAMP); i = i + 1; END END")
-                    .arg(rows)
-                    .arg(itemExpr)
-                    .arg(qty));
+    co->ExecSQL(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                       "INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, SDATE) "
+                       "VALUES (%2, 1, %3, %3, 1.25 + MOD(:i, 7), 3, CURRENT_TIMESTAMP); i = i + 1; END END")
+            .arg(rows)
+            .arg(itemExpr)
+            .arg(qty));
 }
 
 void JournalSale(benchmark::State &state)
@@ -45,40 +47,31 @@ void BareSale(benchmark::State &state)
 {
     for (auto _ : state) {
         Transaction work(*co);
-        QSqlQuery inserted = co->Run(
-            QStringLiteral("INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, "
-                           "SDATE, SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
-            {1, item, -1.0, -1.0, 8, 0, QDateTime::currentDateTime(), QVariant(QMetaType::fromType<QString>()),
-             QVariant(QMetaType::fromType<QDateTime>())});
+        QSqlQuery inserted =
+            co->Run(QStringLiteral(
+                        "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, "
+                        "SDATE, SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
+                    {1, item, -1.0, -1.0, 8, 0, QDateTime::currentDateTime(),
+                     QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<QDateTime>())});
         inserted.next();
         const int change = inserted.value(0).toInt();
-        QSqlQuery layers = co->Run(QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? "
-                                                  "AND STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND COST IS "
-                                                  "NOT NULL ORDER BY INVCHANGEID + 0 ASC"),
-                                   {item, 1});
+        QSqlQuery layers =
+            co->Run(QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? "
+                                   "AND STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND COST IS "
+                                   "NOT NULL ORDER BY INVCHANGEID + 0 ASC"),
+                    {item, 1});
         layers.next();
         const int layer = layers.value(0).toInt();
         const double available = layers.value(1).toDouble();
         const double cost = layers.value(2).toDouble();
-        co->Run(QStringLiteral("UPDATE INVCHANGE SET AVQTY = ? WHERE INVCHANGEID = ?"), {available - 1, layer});
+        co->Run(QStringLiteral("UPDATE INVCHANGE SET AVQTY = ? WHERE INVCHANGEID = ?"),
+                {available - 1, layer});
         co->Run(QStringLiteral("INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (?, ?, ?)"),
                 {1.0, layer, change});
         co->Run(QStringLiteral("UPDATE INVCHANGE SET COST = ? WHERE INVCHANGEID = ?"), {cost, change});
         work.Commit();
     }
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void runAt(const char *size, RatioReporter &reporter)
 {

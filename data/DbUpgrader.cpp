@@ -93,16 +93,18 @@ void recostStockBeforeLocations(Connection &co)
     while (q.next()) {
         const double qty = std::round(q.value(1).toDouble() * 10000) / 10000;
         if (qty != 0)
-            rows.append({q.value(0).toInt(), qty, Money::fromDouble(q.value(2).toDouble()).MulHalfEven(1 / qty)});
+            rows.append(
+                {q.value(0).toInt(), qty, Money::fromDouble(q.value(2).toDouble()).MulHalfEven(1 / qty)});
     }
     q.finish();
     if (rows.isEmpty()) return;
     if (!Services::IsRegistered<TStockRecosting>())
-        throw AppError(QStringLiteral("The stock kept on the items (item %1 and %2 more) cannot be carried into "
-                                      "the stock journal: this program has no stock journal. The upgrade "
-                                      "stopped before that stock would be lost.")
-                           .arg(rows.first().ItemId)
-                           .arg(rows.size() - 1));
+        throw AppError(
+            QStringLiteral("The stock kept on the items (item %1 and %2 more) cannot be carried into "
+                           "the stock journal: this program has no stock journal. The upgrade "
+                           "stopped before that stock would be lost.")
+                .arg(rows.first().ItemId)
+                .arg(rows.size() - 1));
     TStockRecosting &journal = Services::Get<TStockRecosting>();
     for (const Row &r : rows)
         journal.AddChange(co, 1, r.ItemId, r.Qty > 0 ? 14 : 15, r.Qty, r.Cost);

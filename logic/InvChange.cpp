@@ -29,7 +29,8 @@ int invMethod()
 // update conflict once the other one has committed).
 bool isUpdateConflict(const EDatabaseError &e)
 {
-    return e.message().contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive);
+    return e.message().contains(QLatin1String("update conflicts with concurrent update"),
+                                Qt::CaseInsensitive);
 }
 
 constexpr int ConflictAttempts = 5;
@@ -55,8 +56,9 @@ QVariant nullableDate(const QDateTime &date)
 // in order. So a change costs the same however many rows other items have.
 QString layersSql()
 {
-    return QStringLiteral("SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID + 0 = ? "
-                          "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID + 0 %1")
+    return QStringLiteral(
+               "SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID + 0 = ? "
+               "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID + 0 %1")
         .arg(invMethod() == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
@@ -65,7 +67,8 @@ QString layersSql()
 class TJournalRecosting : public TStockRecosting
 {
 public:
-    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty, Money Cost) override
+    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty,
+                   Money Cost) override
     {
         struct Restore
         {
@@ -149,8 +152,9 @@ Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty,
 {
     // Without a cost the row counts neither in the stock nor among the layers while its cost is worked out.
     QSqlQuery inserted = m_co.Run(
-        QStringLiteral("INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
-                       "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
+        QStringLiteral(
+            "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
+            "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
         {CurrentStockLocID, ItemId, Qty, Qty, int(ChangeType), OrderItemId, QDateTime::currentDateTime(),
          nullableText(SerialN), nullableDate(ExpDate)});
     inserted.next();

@@ -14,7 +14,8 @@ struct TestStockRecosting : TStockRecosting
 
     TestStockRecosting() { Services::Register<TStockRecosting>(this); }
     ~TestStockRecosting() override { Services::Register<TStockRecosting>(replaced); }
-    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty, Money Cost) override
+    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty,
+                   Money Cost) override
     {
         calls.append(QStringLiteral("%1 %2 %3 %4 %5")
                          .arg(StockLocID)

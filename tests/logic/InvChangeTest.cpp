@@ -46,7 +46,8 @@ protected:
 
     int NewItem()
     {
-        QSqlQuery q = co.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Widget') RETURNING ITEMID"), {});
+        QSqlQuery q =
+            co.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Widget') RETURNING ITEMID"), {});
         q.next();
         return q.value(0).toInt();
     }
@@ -98,10 +99,12 @@ TEST(InvChangeTypes, InTypesBringStockAndOthersTakeIt)
     }
 }
 
-// Outgoing changes: which layers they consume, what the cover rows hold and the unit cost stored on the row.
-TEST_F(InvChangeTest, OutgoingChangesConsumeLayersByMethod)
+// Every change: the unit cost stored on its row (given or computed by the method), which layers it consumes
+// and the cover rows it writes. Incoming changes consume nothing and open a layer of their whole quantity.
+TEST_F(InvChangeTest, ChangesAreCostedAndConsumeLayersByMethod)
 {
     const std::vector<LayerDef> twoLayers = {{2, "1.00"}, {10, "2.00"}};
+    const std::vector<LayerDef> worthTen = {{1, "1.00"}, {3, "3.00"}};
     const struct
     {
         const char *name;
@@ -121,15 +124,24 @@ TEST_F(InvChangeTest, OutgoingChangesConsumeLayersByMethod)
         {"average consumes nothing", 0, twoLayers, T::icSale, -5, "0", "", "1.8333", {2, 10}, {}},
         {"modifier sale under average", 0, {{4, "2.50"}}, T::icModSale, -1, "0", "", "2.5", {4}, {}},
         {"serial number keeps its cost", 1, twoLayers, T::icSale, -1, "4.00", "SN-1", "4", {2, 10}, {}},
-        {"transfer out without cost as a count loss", 1, twoLayers, T::icTransferOut, -5, "0", "", "1.6",
-         {0, 7}, {2, 3}},
-        {"stock out with a cost consumes but keeps it", 1, twoLayers, T::icStockOut, -5, "3.00", "", "3",
-         {0, 7}, {2, 3}},
-        {"vendor return under lifo keeps its cost", 2, twoLayers, T::icVendorReturn, -3, "1.25", "", "1.25",
-         {2, 7}, {3}},
-        {"stock out with a cost under average", 0, twoLayers, T::icStockOut, -5, "3.00", "", "3", {2, 10}, {}},
-        {"count of nothing costs nothing", 1, twoLayers, T::icCountLoss, 0, "0", "", "0", {2, 10}, {}},
+        {"transfer out as a count loss", 1, twoLayers, T::icTransferOut, -5, "0", "", "1.6", {0, 7}, {2, 3}},
+        {"stock out keeps its cost", 1, twoLayers, T::icStockOut, -5, "3.00", "", "3", {0, 7}, {2, 3}},
+        {"lifo vendor return", 2, twoLayers, T::icVendorReturn, -3, "1.25", "", "1.25", {2, 7}, {3}},
+        {"average stock out", 0, twoLayers, T::icStockOut, -5, "3.00", "", "3", {2, 10}, {}},
+        {"count of nothing", 1, twoLayers, T::icCountLoss, 0, "0", "", "0", {2, 10}, {}},
         {"sale with no stock at all", 1, {}, T::icSale, -2, "0", "", "0", {}, {}},
+        {"count gain at the average", 0, worthTen, T::icCountGain, 2, "0", "", "2.5", {1, 3, 2}, {}},
+        {"count gain with nothing on hand", 0, {}, T::icCountGain, 2, "0", "", "0", {2}, {}},
+        {"refund return at the average", 0, worthTen, T::icRefundReturn, 2, "9.00", "", "2.5", {1, 3, 2}, {}},
+        {"refund return with nothing on hand", 0, {}, T::icRefundReturn, 2, "9.00", "", "9", {2}, {}},
+        {"fifo count gain", 1, worthTen, T::icCountGain, 2, "0", "", "1", {1, 3, 2}, {}},
+        {"lifo modifier return", 2, worthTen, T::icModRefundReturn, 2, "0", "", "3", {1, 3, 2}, {}},
+        {"fifo without layers", 1, {}, T::icCountGain, 2, "0", "", "0", {2}, {}},
+        {"stock in at the oldest layer", 1, worthTen, T::icStockIn, 2, "0", "", "1", {1, 3, 2}, {}},
+        {"stock in keeps its cost", 1, worthTen, T::icStockIn, 2, "3.00", "", "3", {1, 3, 2}, {}},
+        {"transfer in at the average", 0, worthTen, T::icTransferIn, 2, "0", "", "2.5", {1, 3, 2}, {}},
+        {"receipt keeps its cost", 0, worthTen, T::icReceipt, 2, "4.20", "", "4.2", {1, 3, 2}, {}},
+        {"sale undo keeps its cost", 1, worthTen, T::icSaleUndo, 2, "0", "", "0", {1, 3, 2}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,45 +162,6 @@ TEST_F(InvChangeTest, OutgoingChangesConsumeLayersByMethod)
         EXPECT_EQ(row.value(4).toInt(), 1);
         EXPECT_EQ(AvQtys(item), c.avqty);
         EXPECT_EQ(Covers(change), c.covers);
-    }
-}
-
-// Incoming changes: the cost they are given or the one the method computes; they consume nothing and open a
-// layer of their whole quantity.
-TEST_F(InvChangeTest, IncomingChangesTakeTheirCostByMethod)
-{
-    const std::vector<LayerDef> worthTen = {{1, "1.00"}, {3, "3.00"}};
-    const struct
-    {
-        const char *name;
-        int method;
-        std::vector<LayerDef> layers;
-        T type;
-        const char *cost;
-        const char *expected;
-    } cases[] = {
-        {"count gain at the average", 0, worthTen, T::icCountGain, "0", "2.5"},
-        {"count gain with nothing on hand", 0, {}, T::icCountGain, "0", "0"},
-        {"refund return at the average, whatever it is given", 0, worthTen, T::icRefundReturn, "9.00", "2.5"},
-        {"refund return with nothing on hand keeps its cost", 0, {}, T::icRefundReturn, "9.00", "9"},
-        {"fifo count gain at the oldest layer", 1, worthTen, T::icCountGain, "0", "1"},
-        {"lifo modifier return at the newest layer", 2, worthTen, T::icModRefundReturn, "0", "3"},
-        {"fifo without layers at the average", 1, {}, T::icCountGain, "0", "0"},
-        {"stock in without cost at the oldest layer", 1, worthTen, T::icStockIn, "0", "1"},
-        {"stock in with a cost keeps it", 1, worthTen, T::icStockIn, "3.00", "3"},
-        {"transfer in without cost at the average", 0, worthTen, T::icTransferIn, "0", "2.5"},
-        {"receipt keeps its cost", 0, worthTen, T::icReceipt, "4.20", "4.2"},
-        {"sale undo keeps its cost", 1, worthTen, T::icSaleUndo, "0", "0"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        Prefs->InvMethod = c.method;
-        const int item = ItemWithLayers(c.layers);
-        std::vector<double> avqty = AvQtys(item);
-        EXPECT_EQ(journal.AddChange(item, c.type, 2, 0, M(c.cost)).toText(), c.expected);
-        avqty.push_back(2);
-        EXPECT_EQ(AvQtys(item), avqty);
-        EXPECT_EQ(Covers(LastChange()), std::vector<double>{});
     }
 }
 
@@ -276,13 +249,16 @@ TEST_F(InvChangeTest, FailedChangeLeavesNothingBehind)
 // the first has claimed and, once that sale is committed, takes the next layer instead of the same one.
 TEST(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
 {
-    ASSERT_TRUE(ServerConfigured()) << "the server tests run through scripts/test.sh, which starts the server";
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
     AppFolder = ProgramDir() + QLatin1Char('/');
     TestDatabase server(Where::Server);
-    const QString file = server.FilePath(QStringLiteral("stock-%1.fdb").arg(QFileInfo(server.Path).baseName()));
+    const QString file =
+        server.FilePath(QStringLiteral("stock-%1.fdb").arg(QFileInfo(server.Path).baseName()));
     CopySchemaDatabase(CurrentDbVersion, file);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+                                    QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther);
     Prefs = std::make_unique<TPrefs>();
     Prefs->InvMethod = 1;
     CurrentStockLocID = 1;

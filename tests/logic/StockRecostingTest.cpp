@@ -55,16 +55,17 @@ protected:
 // so that every stock item holds at location "Main" the quantity it held before.
 TEST_F(StockRecostingTest, OldStockIsCarriedIntoTheJournal)
 {
-    const int flour = OldItem("Flour", "1", 4, 6);   // no journal row at all
-    const int salt = OldItem("Salt", "1", 1, 1);     // the journal holds more than the item
+    const int flour = OldItem("Flour", "1", 4, 6); // no journal row at all
+    const int salt = OldItem("Salt", "1", 1, 1);   // the journal holds more than the item
     OldChange(salt, 3, 1);
-    const int sugar = OldItem("Sugar", "1", 2, 4);   // fully explained
+    const int sugar = OldItem("Sugar", "1", 2, 4); // fully explained
     OldChange(sugar, 2, 2);
     const int service = OldItem("Service", "0", 3, 3); // no stock item
     const int lastOld = co.SelectValue(QStringLiteral("SELECT MAX(INVCHANGEID) FROM INVCHANGE")).toInt();
 
     RegisterStockJournal(co);
-    EXPECT_TRUE(TDbUpgrader(co).RunDbUpgrade(81, CurrentDbVersion)) << prompt.Messages.join('\n').toStdString();
+    EXPECT_TRUE(TDbUpgrader(co).RunDbUpgrade(81, CurrentDbVersion))
+        << prompt.Messages.join('\n').toStdString();
     EXPECT_EQ(VersionText(co), "113");
 
     QStringList booked;
@@ -92,9 +93,10 @@ TEST_F(StockRecostingTest, OldStockIsCarriedIntoTheJournal)
     for (const auto &c : onHand)
         EXPECT_EQ(StockJournal->GetOnHandQty(c.item), c.qty) << c.item;
     // Under FIFO the stock taken out consumed the item's old layer.
-    EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = ? AND QTY > 0"), {salt})
-                  .toDouble(),
-              1.0);
+    EXPECT_EQ(
+        co.SelectValue(QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = ? AND QTY > 0"), {salt})
+            .toDouble(),
+        1.0);
 }
 
 // Without a journal in the program the upgrade stops at version 81, its stock columns kept, when there is

@@ -1,5 +1,6 @@
 // Opening 100,000 rows through a Dataset with its item model, against reading the same rows with a bare
 // QSqlQuery (forward only). Prints the ratio of the two times; the dataset layer aims at 1.3 or less.
+#include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -38,19 +39,6 @@ void DatasetWithModel(benchmark::State &state)
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
-
-// Keeps the real time per iteration of each benchmark, to print their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // A new database at the current version (template copy, first rows, administrator, upgrade from 57), and the
 // upgrade from 57 alone, against the bare cost of the upgrade: the same statements run one by one in
 // auto-commit, without the progress kept in the version row. Prints the ratio of upgrade to bare upgrade.
+#include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/DbUpgrader.h"
 #include "data/NewDatabase.h"
@@ -72,19 +73,6 @@ void BareUpgradeFrom57(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,7 +103,7 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.times.count("UpgradeFrom57") && reporter.times.count("BareUpgradeFrom57"))
         std::printf("ratio upgrade / bare statements: %.2f\n",

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <cmath>
 #include <functional>
 
 static void initSchemaResources()
@@ -71,10 +72,11 @@ void writeVersionText(Connection &co, const QString &text)
     co.Run(QStringLiteral("UPDATE DBINFO SET VAL = ? WHERE PARAM = 'version'"), {text});
 }
 
-// The stock that the journal does not explain, booked at the location "Main" (key 1).
+// The stock that the journal does not explain, booked at the location "Main" (key 1). Items with stock but
+// no journal row keep their stock too. Quantities are compared at four decimals, so that the float leftovers
+// of fractional quantities are not booked as stock with an enormous unit cost.
 void recostStockBeforeLocations(Connection &co)
 {
-    if (!Services::IsRegistered<TStockRecosting>()) return;
     struct Row
     {
         int ItemId;
@@ -82,16 +84,27 @@ void recostStockBeforeLocations(Connection &co)
         Money Cost;
     };
     QList<Row> rows;
-    QSqlQuery q =
-        co.Run(QStringLiteral("SELECT i.ITEMID, i.ONHQTY - SUM(c.QTY), "
-                              "(i.ONHCOST - SUM(c.COST * c.QTY)) / (i.ONHQTY - SUM(c.QTY)) "
-                              "FROM ITEM i JOIN INVCHANGE c ON c.ITEMID = i.ITEMID WHERE i.ISSTOCKITEM = '1' "
-                              "GROUP BY i.ITEMID, i.ONHQTY, i.ONHCOST HAVING i.ONHQTY - SUM(c.QTY) <> 0 "
-                              "ORDER BY i.ITEMID"),
-               {});
-    while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toDouble(), Money::fromDouble(q.value(2).toDouble())});
+    QSqlQuery q = co.Run(QStringLiteral("SELECT i.ITEMID, COALESCE(i.ONHQTY, 0) - COALESCE(SUM(c.QTY), 0), "
+                                        "COALESCE(i.ONHCOST, 0) - COALESCE(SUM(c.COST * c.QTY), 0) "
+                                        "FROM ITEM i LEFT JOIN INVCHANGE c ON c.ITEMID = i.ITEMID "
+                                        "WHERE i.ISSTOCKITEM = '1' GROUP BY i.ITEMID, i.ONHQTY, i.ONHCOST "
+                                        "ORDER BY i.ITEMID"),
+                         {});
+    while (q.next()) {
+        const double qty = std::round(q.value(1).toDouble() * 10000) / 10000;
+        if (qty != 0)
+            rows.append(
+                {q.value(0).toInt(), qty, Money::fromDouble(q.value(2).toDouble()).MulHalfEven(1 / qty)});
+    }
     q.finish();
+    if (rows.isEmpty()) return;
+    if (!Services::IsRegistered<TStockRecosting>())
+        throw AppError(
+            QStringLiteral("The stock kept on the items (item %1 and %2 more) cannot be carried into "
+                           "the stock journal: this program has no stock journal. The upgrade "
+                           "stopped before that stock would be lost.")
+                .arg(rows.first().ItemId)
+                .arg(rows.size() - 1));
     TStockRecosting &journal = Services::Get<TStockRecosting>();
     for (const Row &r : rows)
         journal.AddChange(co, 1, r.ItemId, r.Qty > 0 ? 14 : 15, r.Qty, r.Cost);

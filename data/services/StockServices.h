@@ -7,7 +7,8 @@ class Connection;
 // and ITEM.ONHCOST; the upgrade to 82 books the part of it that the journal does not explain into the journal
 // at stock location 1 ("Main"), before those columns are dropped. The upgrade calls this inside its own unit
 // of work on the database being upgraded; an error raised here rolls that unit back and stops the upgrade.
-// Without a registered implementation that stock is not carried into the journal.
+// Without a registered implementation an upgrade that meets such stock stops with an error rather than
+// drop it.
 class TStockRecosting
 {
 public:

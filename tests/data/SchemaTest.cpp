@@ -3,11 +3,11 @@
 #include "data/PasswordHash.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlText.h"
-#include "data/services/StockServices.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/FileHelpers.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/dbsupport/TestStockRecosting.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +102,7 @@ TEST_P(UpgradeFrom, ReachesTheCurrentVersionWithTheManifestSchema)
     const QString path = Open(GetParam());
     co.ExecSQL(QStringLiteral("UPDATE WORKER SET PWD = 'secret' WHERE LOGIN = 'bob'"));
     TestPrompt prompt;
+    TestStockRecosting journal;
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_EQ(prompt.Questions.size(), 1);
     EXPECT_TRUE(prompt.Messages.isEmpty()) << prompt.Messages.join('\n').toStdString();
@@ -118,31 +119,6 @@ INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFrom, ::testing::Values(57, 62, 112),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param);
                          });
-
-namespace {
-
-// Books through the connection it is given, as the stock journal does.
-struct RecordingJournal : TStockRecosting
-{
-    QStringList calls;
-    RecordingJournal() { Services::Register<TStockRecosting>(this); }
-    ~RecordingJournal() override { Services::Register<TStockRecosting>(nullptr); }
-    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty,
-                   Money Cost) override
-    {
-        calls.append(QStringLiteral("%1 %2 %3 %4 %5")
-                         .arg(StockLocID)
-                         .arg(ItemId)
-                         .arg(ChangeType)
-                         .arg(Qty)
-                         .arg(Cost.toText()));
-        co.Run(QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, COST, CHANGETYPEID, STOCKLOCID) "
-                              "VALUES (?, ?, ?, ?, ?)"),
-               {ItemId, Qty, QVariant::fromValue(Cost), ChangeType, StockLocID});
-    }
-};
-
-} // namespace
 
 // Step 82 books the stock that the journal does not explain (5 on hand worth 10.00, the journal explaining 2
 // at 1.50) before the stock columns go, in the step's own units of work; a failing booking stops the step
@@ -165,7 +141,7 @@ TEST_F(SchemaTest, Step82CarriesUnexplainedStockIntoTheJournal)
     EXPECT_TRUE(co.Table(QStringLiteral("ITEM")).Columns.contains(QStringLiteral("ONHQTY")));
     EXPECT_EQ(TDbUpgrader(co).ReadDbVersion(), 81);
 
-    RecordingJournal journal;
+    TestStockRecosting journal;
     TDbUpgrader(co).ApplyDbUpgradeStep(82);
     EXPECT_EQ(journal.calls, QStringList{"1 1 14 3 2.3333"});
     EXPECT_EQ(VersionText(co), "82");

@@ -5,6 +5,7 @@
 #include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "foundation/system/FileHelpers.h"
+#include "tests/dbsupport/TestStockRecosting.h"
 #include "tests/support/TestSupport.h"
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,6 +65,8 @@ void build(int version, const QString &path)
             work.Commit();
             from = 57;
         }
+        // The same kept databases whichever test program builds them first.
+        TestStockRecosting journal;
         TDbUpgrader upgrader(co);
         for (int N = from + 1; N <= version; ++N)
             upgrader.ApplyDbUpgradeStep(N);

@@ -1,0 +1,263 @@
+#include "logic/InvChange.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/Transaction.h"
+#include "data/services/Services.h"
+#include "data/services/StockServices.h"
+#include <QSqlQuery>
+#include <cmath>
+
+int CurrentStockLocID = 1;
+std::unique_ptr<TInvChange> StockJournal;
+
+namespace {
+
+enum TInvMethod
+{
+    imAverage = 0,
+    imFIFO = 1,
+    imLIFO = 2
+};
+
+int invMethod()
+{
+    return Prefs ? Prefs->InvMethod : imAverage;
+}
+
+// A change that ran into layers another workstation changed after this change began (Firebird reports the
+// update conflict once the other one has committed).
+bool isUpdateConflict(const EDatabaseError &e)
+{
+    return e.message().contains(QLatin1String("update conflicts with concurrent update"),
+                                Qt::CaseInsensitive);
+}
+
+constexpr int ConflictAttempts = 5;
+
+// Total cost of a quantity as a unit cost; no quantity has no cost.
+Money unitCost(Money total, double qty)
+{
+    return qty == 0 ? Money() : total.MulHalfEven(1.0 / std::abs(qty));
+}
+
+QVariant nullableText(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QVariant nullableDate(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDateTime>());
+}
+
+// The journal's rows are found through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the
+// location index, which holds nearly every row, and ORDER BY INVCHANGEID + 0 from walking the whole key index
+// in order. So a change costs the same however many rows other items have.
+QString layersSql()
+{
+    return QStringLiteral(
+               "SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID + 0 = ? "
+               "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID + 0 %1")
+        .arg(invMethod() == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+// The schema upgrade's re-costing of old stock, booked through a journal of its own on the upgrade's
+// connection.
+class TJournalRecosting : public TStockRecosting
+{
+public:
+    void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty,
+                   Money Cost) override
+    {
+        struct Restore
+        {
+            int saved = CurrentStockLocID;
+            ~Restore() { CurrentStockLocID = saved; }
+        } restore;
+        CurrentStockLocID = StockLocID;
+        TInvChange(co).AddChange(ItemId, TInvChangeType(ChangeType), Qty, 0, Cost);
+    }
+};
+
+TJournalRecosting recosting;
+
+} // namespace
+
+TInvChange::TInvChange(Connection &co) : m_co(co), m_query(std::make_unique<Dataset>(co)) {}
+
+TInvChange::~TInvChange() = default;
+
+bool TInvChange::IsIncomingChange(TInvChangeType ChangeType)
+{
+    const int type = int(ChangeType);
+    return (type >= 0 && type <= 6) || ChangeType == TInvChangeType::icStockIn ||
+           ChangeType == TInvChangeType::icTransferIn;
+}
+
+int TInvChange::ChangeSign(TInvChangeType ChangeType)
+{
+    return IsIncomingChange(ChangeType) ? 1 : -1;
+}
+
+TInvChange::Stock TInvChange::stockOf(int ItemId)
+{
+    QSqlQuery q = m_co.Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
+                                          "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
+                           {ItemId, CurrentStockLocID});
+    q.next();
+    return {q.value(0).toDouble(), Money::fromDouble(q.value(1).toDouble())};
+}
+
+double TInvChange::GetOnHandQty(int ItemId)
+{
+    return stockOf(ItemId).Qty;
+}
+
+Money TInvChange::GetStockValue(int ItemId)
+{
+    return stockOf(ItemId).Value;
+}
+
+bool TInvChange::HasMoreOnHand(int ItemId, double Qty)
+{
+    return GetOnHandQty(ItemId) > Qty;
+}
+
+Money TInvChange::averageCost(int ItemId, Money Cost)
+{
+    const Stock stock = stockOf(ItemId);
+    return stock.Qty > 0 ? unitCost(stock.Value, stock.Qty) : Cost;
+}
+
+Money TInvChange::AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
+                            const QString &SerialN, const QDateTime &ExpDate)
+{
+    // Inside the caller's unit of work a conflict can only be settled by the caller: its snapshot stays old.
+    const bool outermost = m_co.TransactionDepth() == 0;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction work(m_co);
+            const Money cost = writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate);
+            work.Commit();
+            return cost;
+        } catch (const EDatabaseError &e) {
+            if (!outermost || attempt == ConflictAttempts || !isUpdateConflict(e)) throw;
+        }
+    }
+}
+
+Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
+                              const QString &SerialN, const QDateTime &ExpDate)
+{
+    // Without a cost the row counts neither in the stock nor among the layers while its cost is worked out.
+    QSqlQuery inserted = m_co.Run(
+        QStringLiteral(
+            "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
+            "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
+        {CurrentStockLocID, ItemId, Qty, Qty, int(ChangeType), OrderItemId, QDateTime::currentDateTime(),
+         nullableText(SerialN), nullableDate(ExpDate)});
+    inserted.next();
+    const int changeId = inserted.value(0).toInt();
+    inserted.finish();
+
+    TInvChangeType costing = ChangeType;
+    if (Cost.isZero()) {
+        if (ChangeType == TInvChangeType::icStockIn || ChangeType == TInvChangeType::icTransferIn)
+            costing = TInvChangeType::icCountGain;
+        else if (ChangeType == TInvChangeType::icStockOut || ChangeType == TInvChangeType::icTransferOut)
+            costing = TInvChangeType::icCountLoss;
+    }
+    const int method = invMethod();
+    Money cost = Cost;
+    if (IsIncomingChange(costing)) {
+        if (costing == TInvChangeType::icCountGain || costing == TInvChangeType::icRefundReturn ||
+            costing == TInvChangeType::icModRefundReturn) {
+            QSqlQuery layers;
+            if (method != imAverage) layers = m_co.Run(layersSql(), {ItemId, CurrentStockLocID});
+            cost = layers.next() ? Money::fromDouble(layers.value(2).toDouble()) : averageCost(ItemId, Cost);
+        }
+    } else if (SerialN.isEmpty()) {
+        const bool computed = costing == TInvChangeType::icCountLoss || costing == TInvChangeType::icSale ||
+                              costing == TInvChangeType::icModSale;
+        if (method == imAverage) {
+            if (computed) cost = averageCost(ItemId, Cost);
+        } else {
+            const Money total = consumeLayers(ItemId, changeId, -Qty);
+            if (computed) cost = unitCost(total, Qty);
+        }
+    }
+    m_co.Run(QStringLiteral("UPDATE INVCHANGE SET COST = ? WHERE INVCHANGEID = ?"),
+             {QVariant::fromValue(cost), changeId});
+    return cost;
+}
+
+// Takes Qty from the open layers in costing order and returns the cost of what they covered; a quantity
+// beyond them is covered by nothing. Each layer is claimed by updating it inside this change's snapshot
+// transaction: a layer that another workstation changed since then raises an update conflict instead of being
+// taken twice.
+Money TInvChange::consumeLayers(int ItemId, int ChangeId, double Qty)
+{
+    Money total;
+    double rest = Qty;
+    if (rest <= 0) return total;
+    QSqlQuery layers = m_co.Run(layersSql(), {ItemId, CurrentStockLocID});
+    while (rest > 0 && layers.next()) {
+        const int layerId = layers.value(0).toInt();
+        const double available = layers.value(1).toDouble();
+        const Money layerCost = Money::fromDouble(layers.value(2).toDouble());
+        const double taken = available >= rest ? rest : available;
+        rest = available >= rest ? 0 : rest - taken;
+        total += layerCost.MulHalfEven(taken);
+        m_co.Run(QStringLiteral("UPDATE INVCHANGE SET AVQTY = ? WHERE INVCHANGEID = ?"),
+                 {available - taken, layerId});
+        m_co.Run(QStringLiteral("INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (?, ?, ?)"),
+                 {taken, layerId, ChangeId});
+    }
+    return total;
+}
+
+void TInvChange::OpenSerialHistory(int ItemId, const QString &SerialN)
+{
+    m_query->SetSQL(QStringLiteral("SELECT * FROM INVCHANGE WHERE ITEMID = :itemid AND SERIALN = :serialn "
+                                   "ORDER BY INVCHANGEID + 0 DESC"));
+    m_query->ParamByName(QStringLiteral("itemid")).SetValue(ItemId);
+    m_query->ParamByName(QStringLiteral("serialn")).SetValue(SerialN);
+    m_query->Open();
+}
+
+void TInvChange::OpenExpDateStock(int ItemId, const QDateTime &ExpDate)
+{
+    m_query->SetSQL(QStringLiteral("SELECT SUM(QTY) AS ONHANDQTY FROM INVCHANGE "
+                                   "WHERE ITEMID = :itemid AND EXPDATE = :expdate"));
+    m_query->ParamByName(QStringLiteral("itemid")).SetValue(ItemId);
+    m_query->ParamByName(QStringLiteral("expdate")).SetValue(ExpDate);
+    m_query->Open();
+}
+
+bool TInvChange::SerialAvailable(int ItemId, TInvChangeType ChangeType, const QString &SerialN)
+{
+    if (IsIncomingChange(ChangeType)) return true;
+    OpenSerialHistory(ItemId, SerialN);
+    return !m_query->IsEmpty() &&
+           IsIncomingChange(TInvChangeType(m_query->FieldByName(QStringLiteral("CHANGETYPEID")).AsInteger()));
+}
+
+bool TInvChange::ExpDateAvailable(int ItemId, TInvChangeType ChangeType, const QDateTime &ExpDate)
+{
+    if (IsIncomingChange(ChangeType)) return true;
+    OpenExpDateStock(ItemId, ExpDate);
+    return m_query->FieldByName(QStringLiteral("ONHANDQTY")).Value().toDouble() > 0;
+}
+
+void RegisterStockJournal(Connection &co)
+{
+    StockJournal = std::make_unique<TInvChange>(co);
+    Services::Register<TStockRecosting>(&recosting);
+}
+
+void FreeStockJournal()
+{
+    Services::Register<TStockRecosting>(nullptr);
+    StockJournal.reset();
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include "data/CodedColumns.h"
+#include "foundation/text/Money.h"
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class Connection;
+class Dataset;
+
+// The stock location that stock changes are booked at: the workstation's, set at every login. Callers that
+// book elsewhere (transfer slips, the upgrade) set it around the call and restore it.
+extern int CurrentStockLocID;
+
+// The stock-change journal: the only writer of INVCHANGE and INVCOVER. Every change of an item's stock is one
+// INVCHANGE row at CurrentStockLocID; incoming rows are cost layers (AVQTY is what is left of them), outgoing
+// rows consume them. The unit cost of every row comes from the costing method of the settings (InvMethod:
+// 0 weighted average, 1 FIFO, 2 LIFO). Database errors reach the caller.
+class TInvChange
+{
+public:
+    explicit TInvChange(Connection &co);
+    ~TInvChange();
+    TInvChange(const TInvChange &) = delete;
+    TInvChange &operator=(const TInvChange &) = delete;
+
+    // Types 0 to 6, 14 and 16 bring stock in.
+    static bool IsIncomingChange(TInvChangeType ChangeType);
+    // +1 for an incoming type, -1 otherwise: callers multiply their positive quantities by it.
+    static int ChangeSign(TInvChangeType ChangeType);
+
+    // The sum of the quantities of the item's costed rows at the current location (0 when none).
+    double GetOnHandQty(int ItemId);
+    // The sum of cost x quantity of the same rows.
+    Money GetStockValue(int ItemId);
+    // GetOnHandQty(ItemId) > Qty.
+    bool HasMoreOnHand(int ItemId, double Qty);
+
+    // Writes one change and returns the unit cost stored on it. Qty carries its sign; Cost 0 asks the journal
+    // to compute the cost for the types that allow it; an empty SerialN and an invalid ExpDate mean none. The
+    // row, its cost and every layer it consumes are one unit of work (a savepoint inside the caller's); when
+    // another workstation changed the same layers at the same moment, a change of its own is tried again.
+    Money AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
+                    const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
+
+    // Opens on Query() every row of the item with that serial number at every location, newest first.
+    void OpenSerialHistory(int ItemId, const QString &SerialN);
+    // Opens on Query() one row whose ONHANDQTY is the item's quantity with that expiry date, all locations.
+    void OpenExpDateStock(int ItemId, const QDateTime &ExpDate);
+    // True for an incoming type; otherwise true when the newest row of the piece is an incoming one (it is in
+    // stock); false when the piece has no row.
+    bool SerialAvailable(int ItemId, TInvChangeType ChangeType, const QString &SerialN);
+    // True for an incoming type; otherwise true when the item's quantity with that expiry date is above 0.
+    bool ExpDateAvailable(int ItemId, TInvChangeType ChangeType, const QDateTime &ExpDate);
+
+    // The command query, with the rows that the Open routines opened.
+    Dataset &Query() { return *m_query; }
+
+private:
+    struct Stock
+    {
+        double Qty;
+        Money Value;
+    };
+    Stock stockOf(int ItemId);
+    Money averageCost(int ItemId, Money Cost);
+    Money writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
+                      const QString &SerialN, const QDateTime &ExpDate);
+    Money consumeLayers(int ItemId, int ChangeId, double Qty);
+
+    Connection &m_co;
+    std::unique_ptr<Dataset> m_query;
+};
+
+// The program's journal on the main data module's connection.
+extern std::unique_ptr<TInvChange> StockJournal;
+
+// Made at start-up once the connection object exists (frmDM->co): creates StockJournal on it and lets the
+// schema upgrade re-cost old stock through the journal. FreeStockJournal undoes both at shut-down.
+void RegisterStockJournal(Connection &co);
+void FreeStockJournal();

@@ -1,0 +1,312 @@
+#include "logic/InvChange.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "data/DbUpgrader.h"
+#include "data/Prefs.h"
+#include "data/Transaction.h"
+#include "foundation/system/AppFolder.h"
+#include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
+#include "tests/support/TestSupport.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using T = TInvChangeType;
+
+Money M(const char *text)
+{
+    return Money::fromText(QString::fromLatin1(text));
+}
+
+struct LayerDef
+{
+    double Qty;
+    const char *Cost;
+};
+
+// A journal on a database at the current version; each case books on an item of its own.
+class InvChangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppFolder = ProgramDir() + QLatin1Char('/');
+        CopySchemaDatabase(CurrentDbVersion, dir.filePath(QStringLiteral("hotel.fdb")));
+        OpenEmbedded(co, dir.filePath(QStringLiteral("hotel.fdb")));
+        Prefs = std::make_unique<TPrefs>();
+        CurrentStockLocID = 1;
+    }
+    void TearDown() override { Prefs.reset(); }
+
+    int NewItem()
+    {
+        QSqlQuery q =
+            co.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Widget') RETURNING ITEMID"), {});
+        q.next();
+        return q.value(0).toInt();
+    }
+    // An item with the receipts of the layers, in order.
+    int ItemWithLayers(const std::vector<LayerDef> &layers)
+    {
+        const int item = NewItem();
+        for (const LayerDef &l : layers)
+            journal.AddChange(item, T::icReceipt, l.Qty, 0, M(l.Cost));
+        return item;
+    }
+    int LastChange()
+    {
+        return co.SelectValue(QStringLiteral("SELECT MAX(INVCHANGEID) FROM INVCHANGE")).toInt();
+    }
+    std::vector<double> Values(const QString &sql, int key)
+    {
+        std::vector<double> values;
+        QSqlQuery q = co.Run(sql, {key});
+        while (q.next())
+            values.push_back(q.value(0).toDouble());
+        return values;
+    }
+    std::vector<double> AvQtys(int item)
+    {
+        return Values(QStringLiteral("SELECT AVQTY FROM INVCHANGE WHERE ITEMID = ? AND QTY > 0 "
+                                     "ORDER BY INVCHANGEID"),
+                      item);
+    }
+    std::vector<double> Covers(int change)
+    {
+        return Values(QStringLiteral("SELECT QTY FROM INVCOVER WHERE DINVCHANGEID = ? ORDER BY INVCOVERID"),
+                      change);
+    }
+
+    QTemporaryDir dir;
+    Connection co;
+    TInvChange journal{co};
+};
+
+} // namespace
+
+TEST(InvChangeTypes, InTypesBringStockAndOthersTakeIt)
+{
+    for (int type = 0; type <= 17; ++type) {
+        const bool in = type <= 6 || type == 14 || type == 16;
+        EXPECT_EQ(TInvChange::IsIncomingChange(T(type)), in) << type;
+        EXPECT_EQ(TInvChange::ChangeSign(T(type)), in ? 1 : -1) << type;
+    }
+}
+
+// Every change: the unit cost stored on its row (given or computed by the method), which layers it consumes
+// and the cover rows it writes. Incoming changes consume nothing and open a layer of their whole quantity.
+TEST_F(InvChangeTest, ChangesAreCostedAndConsumeLayersByMethod)
+{
+    const std::vector<LayerDef> twoLayers = {{2, "1.00"}, {10, "2.00"}};
+    const std::vector<LayerDef> worthTen = {{1, "1.00"}, {3, "3.00"}};
+    const struct
+    {
+        const char *name;
+        int method;
+        std::vector<LayerDef> layers;
+        T type;
+        double qty;
+        const char *cost;
+        const char *serial;
+        const char *expected;
+        std::vector<double> avqty;
+        std::vector<double> covers;
+    } cases[] = {
+        {"fifo takes the oldest first", 1, twoLayers, T::icSale, -5, "0", "", "1.6", {0, 7}, {2, 3}},
+        {"lifo takes the newest first", 2, twoLayers, T::icSale, -5, "0", "", "2", {2, 5}, {5}},
+        {"layers running out lower the cost", 1, {{2, "1.50"}}, T::icSale, -5, "0", "", "0.6", {0}, {2}},
+        {"average consumes nothing", 0, twoLayers, T::icSale, -5, "0", "", "1.8333", {2, 10}, {}},
+        {"modifier sale under average", 0, {{4, "2.50"}}, T::icModSale, -1, "0", "", "2.5", {4}, {}},
+        {"serial number keeps its cost", 1, twoLayers, T::icSale, -1, "4.00", "SN-1", "4", {2, 10}, {}},
+        {"transfer out as a count loss", 1, twoLayers, T::icTransferOut, -5, "0", "", "1.6", {0, 7}, {2, 3}},
+        {"stock out keeps its cost", 1, twoLayers, T::icStockOut, -5, "3.00", "", "3", {0, 7}, {2, 3}},
+        {"lifo vendor return", 2, twoLayers, T::icVendorReturn, -3, "1.25", "", "1.25", {2, 7}, {3}},
+        {"average stock out", 0, twoLayers, T::icStockOut, -5, "3.00", "", "3", {2, 10}, {}},
+        {"count of nothing", 1, twoLayers, T::icCountLoss, 0, "0", "", "0", {2, 10}, {}},
+        {"sale with no stock at all", 1, {}, T::icSale, -2, "0", "", "0", {}, {}},
+        {"count gain at the average", 0, worthTen, T::icCountGain, 2, "0", "", "2.5", {1, 3, 2}, {}},
+        {"count gain with nothing on hand", 0, {}, T::icCountGain, 2, "0", "", "0", {2}, {}},
+        {"refund return at the average", 0, worthTen, T::icRefundReturn, 2, "9.00", "", "2.5", {1, 3, 2}, {}},
+        {"refund return with nothing on hand", 0, {}, T::icRefundReturn, 2, "9.00", "", "9", {2}, {}},
+        {"fifo count gain", 1, worthTen, T::icCountGain, 2, "0", "", "1", {1, 3, 2}, {}},
+        {"lifo modifier return", 2, worthTen, T::icModRefundReturn, 2, "0", "", "3", {1, 3, 2}, {}},
+        {"fifo without layers", 1, {}, T::icCountGain, 2, "0", "", "0", {2}, {}},
+        {"stock in at the oldest layer", 1, worthTen, T::icStockIn, 2, "0", "", "1", {1, 3, 2}, {}},
+        {"stock in keeps its cost", 1, worthTen, T::icStockIn, 2, "3.00", "", "3", {1, 3, 2}, {}},
+        {"transfer in at the average", 0, worthTen, T::icTransferIn, 2, "0", "", "2.5", {1, 3, 2}, {}},
+        {"receipt keeps its cost", 0, worthTen, T::icReceipt, 2, "4.20", "", "4.2", {1, 3, 2}, {}},
+        {"sale undo keeps its cost", 1, worthTen, T::icSaleUndo, 2, "0", "", "0", {1, 3, 2}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs->InvMethod = c.method;
+        const int item = ItemWithLayers(c.layers);
+        const Money cost =
+            journal.AddChange(item, c.type, c.qty, 77, M(c.cost), QString::fromLatin1(c.serial));
+        const int change = LastChange();
+        EXPECT_EQ(cost.toText(), c.expected);
+        QSqlQuery row = co.Run(QStringLiteral("SELECT CHANGETYPEID, COST, QTY, ORDERITEMID, STOCKLOCID "
+                                              "FROM INVCHANGE WHERE INVCHANGEID = ?"),
+                               {change});
+        ASSERT_TRUE(row.next());
+        EXPECT_EQ(row.value(0).toInt(), int(c.type));
+        EXPECT_EQ(Money::fromDouble(row.value(1).toDouble()), cost);
+        EXPECT_EQ(row.value(2).toDouble(), c.qty);
+        EXPECT_EQ(row.value(3).toInt(), 77);
+        EXPECT_EQ(row.value(4).toInt(), 1);
+        EXPECT_EQ(AvQtys(item), c.avqty);
+        EXPECT_EQ(Covers(change), c.covers);
+    }
+}
+
+// On hand and stock value count the costed rows of the current location only.
+TEST_F(InvChangeTest, StockCountsCostedRowsOfTheCurrentLocation)
+{
+    Prefs->InvMethod = 1;
+    const int item = ItemWithLayers({{4, "2.00"}, {1, "1.50"}});
+    journal.AddChange(item, T::icSale, -2, 0, Money());
+    co.Run(QStringLiteral("INSERT INTO INVCHANGE (ITEMID, QTY, AVQTY, CHANGETYPEID, STOCKLOCID) "
+                          "VALUES (?, 100, 100, 3, 1)"),
+           {item}); // a change whose cost was never written
+    CurrentStockLocID = 2;
+    journal.AddChange(item, T::icTransferIn, 7, 0, M("5.00"));
+    CurrentStockLocID = 1;
+    EXPECT_EQ(journal.GetOnHandQty(item), 3.0);
+    EXPECT_EQ(journal.GetStockValue(item).toText(), "5.5"); // 2 x 2.00 + 1.50 after the sale at 2.00
+    EXPECT_TRUE(journal.HasMoreOnHand(item, 2.5));
+    EXPECT_FALSE(journal.HasMoreOnHand(item, 3));
+    CurrentStockLocID = 2;
+    EXPECT_EQ(journal.GetOnHandQty(item), 7.0);
+    EXPECT_EQ(journal.GetStockValue(item).toText(), "35");
+    EXPECT_EQ(journal.GetOnHandQty(NewItem()), 0.0);
+}
+
+// A piece is available while its newest row brings it in; a batch while its quantity at all locations is
+// above 0. Incoming changes are always allowed.
+TEST_F(InvChangeTest, SerialNumbersAndExpiryDatesAreCheckedAcrossLocations)
+{
+    const int item = NewItem();
+    const QString piece = QStringLiteral("SN-7");
+    const QDateTime batch(QDate(2031, 5, 1), QTime(0, 0));
+    journal.AddChange(item, T::icReceipt, 1, 0, M("10"), piece, batch);
+    EXPECT_TRUE(journal.SerialAvailable(item, T::icSale, piece));
+    CurrentStockLocID = 2;
+    journal.AddChange(item, T::icSale, -1, 0, M("10"), piece, batch);
+    EXPECT_FALSE(journal.SerialAvailable(item, T::icSale, piece));
+    EXPECT_FALSE(journal.ExpDateAvailable(item, T::icSale, batch));
+    EXPECT_TRUE(journal.SerialAvailable(item, T::icRefundReturn, piece));
+    EXPECT_TRUE(journal.ExpDateAvailable(item, T::icReceipt, batch));
+    EXPECT_FALSE(journal.SerialAvailable(item, T::icSale, QStringLiteral("SN-unknown")));
+    EXPECT_FALSE(journal.ExpDateAvailable(item, T::icSale, batch.addDays(1)));
+
+    journal.AddChange(item, T::icRefundReturn, 1, 0, M("10"), piece, batch);
+    EXPECT_TRUE(journal.SerialAvailable(item, T::icSale, piece));
+    EXPECT_TRUE(journal.ExpDateAvailable(item, T::icSale, batch));
+    journal.OpenSerialHistory(item, piece);
+    Dataset &rows = journal.Query();
+    ASSERT_EQ(rows.RecordCount(), 3);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("CHANGETYPEID")).AsInteger(), int(T::icRefundReturn));
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("STOCKLOCID")).AsInteger(), 2);
+    journal.OpenExpDateStock(item, batch);
+    EXPECT_EQ(journal.Query().FieldByName(QStringLiteral("ONHANDQTY")).Value().toDouble(), 1.0);
+}
+
+// A change stands or falls whole: a failure while it consumes layers leaves no row, no cover and every layer
+// as it was; inside a caller's unit of work only the failed change is undone.
+TEST_F(InvChangeTest, FailedChangeLeavesNothingBehind)
+{
+    Prefs->InvMethod = 1;
+    co.ExecSQL(QStringLiteral("CREATE EXCEPTION E_NO_COVER 'cover refused'"));
+    co.ExecSQL(QStringLiteral("CREATE TRIGGER INVCOVER_REFUSE FOR INVCOVER BEFORE INSERT AS BEGIN "
+                              "IF (NEW.QTY = 3) THEN EXCEPTION E_NO_COVER; END"));
+    const int item = ItemWithLayers({{2, "1.00"}, {10, "2.00"}});
+    const int before = LastChange();
+    const int covers = co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INVCOVER")).toInt();
+
+    EXPECT_THROW(journal.AddChange(item, T::icSale, -5, 0, Money()), EDatabaseError);
+    EXPECT_EQ(LastChange(), before);
+    EXPECT_EQ(AvQtys(item), (std::vector<double>{2, 10}));
+    EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INVCOVER")).toInt(), covers);
+
+    {
+        Transaction order(co);
+        EXPECT_EQ(journal.AddChange(item, T::icSale, -1, 0, Money()).toText(), "1");
+        EXPECT_THROW(journal.AddChange(item, T::icSale, -4, 0, Money()), EDatabaseError);
+        order.Commit();
+    }
+    EXPECT_EQ(AvQtys(item), (std::vector<double>{1, 10}));
+    EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INVCOVER")).toInt(), covers + 1);
+    EXPECT_EQ(journal.GetOnHandQty(item), 11.0);
+}
+
+// Two workstations sell the same item through the server at the same moment: the second waits for the layer
+// the first has claimed and, once that sale is committed, takes the next layer instead of the same one.
+TEST(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
+{
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
+    AppFolder = ProgramDir() + QLatin1Char('/');
+    TestDatabase server(Where::Server);
+    const QString file =
+        server.FilePath(QStringLiteral("stock-%1.fdb").arg(QFileInfo(server.Path).baseName()));
+    CopySchemaDatabase(CurrentDbVersion, file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteOther);
+    Prefs = std::make_unique<TPrefs>();
+    Prefs->InvMethod = 1;
+    CurrentStockLocID = 1;
+    auto connect = [&](Connection &c) {
+        server.Configure(c);
+        c.Database = file;
+        c.Connect();
+    };
+    Connection first;
+    connect(first);
+    TInvChange journal(first);
+    QSqlQuery q = first.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Wine') RETURNING ITEMID"), {});
+    q.next();
+    const int item = q.value(0).toInt();
+    journal.AddChange(item, T::icReceipt, 2, 0, M("1.00"));
+    journal.AddChange(item, T::icReceipt, 10, 0, M("2.00"));
+
+    Money secondCost;
+    std::string secondError;
+    {
+        Transaction sale(first);
+        EXPECT_EQ(journal.AddChange(item, T::icSale, -2, 0, Money()).toText(), "1");
+        std::thread second([&] {
+            try {
+                Connection other;
+                connect(other);
+                secondCost = TInvChange(other).AddChange(item, T::icSale, -2, 0, Money());
+            } catch (const std::exception &e) {
+                secondError = e.what();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the second sale waits on the layer
+        sale.Commit();
+        second.join();
+    }
+    EXPECT_EQ(secondError, "");
+    EXPECT_EQ(secondCost.toText(), "2");
+    QSqlQuery layers = first.Run(QStringLiteral("SELECT c.QTY - c.AVQTY, (SELECT SUM(v.QTY) FROM INVCOVER v "
+                                                "WHERE v.SINVCHANGEID = c.INVCHANGEID) FROM INVCHANGE c "
+                                                "WHERE c.ITEMID = ? AND c.QTY > 0 ORDER BY c.INVCHANGEID"),
+                                 {item});
+    for (double taken : {2.0, 2.0}) {
+        ASSERT_TRUE(layers.next());
+        EXPECT_EQ(layers.value(0).toDouble(), taken);
+        EXPECT_EQ(layers.value(1).toDouble(), taken);
+    }
+    layers.finish();
+    first.Disconnect();
+    Prefs.reset();
+    QFile::remove(file);
+}

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # A fresh clone in another folder reuses the compiler cache of earlier builds.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 
 build="$root/build"

@@ -454,9 +454,10 @@ void TfrmDM::createClientDatasets()
         const Field fname = ds.FieldByName(QStringLiteral("fname"));
         const Field lname = ds.FieldByName(QStringLiteral("lname"));
         const Field company = ds.FieldByName(QStringLiteral("company"));
+        // An empty text counts as none: the last name is stored as '' when it is not known.
         QString full = fname.AsString();
-        if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
-        if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
+        if (!lname.AsString().isEmpty()) full += QLatin1Char(' ') + lname.AsString();
+        if (!company.AsString().isEmpty()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
         ds.FieldByName(QStringLiteral("fullname")).SetValue(full);
 
         const Field limit = ds.FieldByName(QStringLiteral("accountlimit"));

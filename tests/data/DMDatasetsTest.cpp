@@ -19,10 +19,7 @@ class DMDatasetsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = dir.filePath(QStringLiteral("hotel.fdb"));
-        CopySchemaDatabase(113, path);
-        OpenEmbedded(dm.co, path);
-        frmDM = &dm;
+        OpenCurrentSchema(dm, dir.path());
         AppFolder = ProgramDir() + "/"; // the settings' defaults come from the installation file
         Prefs = std::make_unique<TPrefs>();
     }

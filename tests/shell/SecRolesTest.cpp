@@ -20,10 +20,7 @@ class SecRolesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = dir.filePath(QStringLiteral("hotel.fdb"));
-        CopySchemaDatabase(113, path);
-        OpenEmbedded(dm.co, path);
-        frmDM = &dm;
+        OpenCurrentSchema(dm, dir.path());
         dm.co.ExecSQL(QStringLiteral("update Worker set secroleid = (select secroleid from SecRole "
                                      "where name = 'worker')"));
         page = std::make_unique<TfrmSecRoles>();

@@ -1,9 +1,9 @@
 #include "shell/SecRoles.h"
 #include "data/DM.h"
+#include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
-#include "data/DataBindings.h"
 #include "data/FormPlacement.h"
 #include "data/SecRights.h"
 #include "data/services/Prompt.h"
@@ -67,14 +67,16 @@ TfrmSecRoles::TfrmSecRoles(QWidget *parent) : QWidget(parent)
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this, [this, execute] { Run([this, execute] { (this->*execute)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, execute] { Run([this, execute] { (this->*execute)(); }); });
         connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
         return action;
     };
     actAdd = command("actAdd", QKeySequence(Qt::Key_Insert), btnAdd, &TfrmSecRoles::actAddExecute);
     actSave = command("actSave", QKeySequence(), btnSave, &TfrmSecRoles::actSaveExecute);
     actEdit = command("actEdit", QKeySequence(Qt::Key_F2), btnEdit, &TfrmSecRoles::actEditExecute);
-    actDelete = command("actDelete", QKeySequence(Qt::Key_Delete), btnDelete, &TfrmSecRoles::actDeleteExecute);
+    actDelete =
+        command("actDelete", QKeySequence(Qt::Key_Delete), btnDelete, &TfrmSecRoles::actDeleteExecute);
 }
 
 TfrmSecRoles::~TfrmSecRoles()
@@ -100,7 +102,8 @@ void TfrmSecRoles::Run(const std::function<void()> &command)
 void TfrmSecRoles::qrySecRolesAfterScroll()
 {
     TSecRights rights{};
-    LoadSecRights(qrySecRoles->IsEmpty() ? QVariant() : qrySecRoles->FieldByName(QStringLiteral("paramvalues")).Value(),
+    LoadSecRights(qrySecRoles->IsEmpty() ? QVariant()
+                                         : qrySecRoles->FieldByName(QStringLiteral("paramvalues")).Value(),
                   rights);
     TCheckBoxListItems &items = lstParams->Items();
     for (int i = 0; i < items.Count(); ++i)
@@ -128,7 +131,8 @@ void TfrmSecRoles::actSaveExecute()
         if (items.GetItem(i).Checked) rights[size_t(items.GetItem(i).Value.toInt())] = true;
     // Nothing checked is stored as the empty text, which grants nothing; a null text would mean the preset.
     const QString text = SecRightsText(rights);
-    qrySecRoles->FieldByName(QStringLiteral("paramvalues")).SetAsString(text.isEmpty() ? QStringLiteral("") : text);
+    qrySecRoles->FieldByName(QStringLiteral("paramvalues"))
+        .SetAsString(text.isEmpty() ? QStringLiteral("") : text);
     PostIfEditing(*qrySecRoles);
 }
 
@@ -138,14 +142,16 @@ void TfrmSecRoles::actDeleteExecute()
     if (qrySecRoles->State() != DatasetState::Insert) {
         const QVariant id = qrySecRoles->FieldByName(QStringLiteral("secroleid")).Value();
         const int workers =
-            frmDM->co.SelectValue(QStringLiteral("select count(*) from Worker where secroleid = ?"), {id}).toInt();
+            frmDM->co.SelectValue(QStringLiteral("select count(*) from Worker where secroleid = ?"), {id})
+                .toInt();
         if (workers > 0)
-            throw AppError(TranslateText(3201, QStringLiteral("The security role \"%1\" cannot be deleted: %2 "
-                                                              "worker(s) still use it. Give them another role "
-                                                              "first."))
-                               .arg(qrySecRoles->FieldByName(QStringLiteral("name")).AsString())
-                               .arg(workers),
-                           3201);
+            throw AppError(
+                TranslateText(3201, QStringLiteral("The security role \"%1\" cannot be deleted: %2 "
+                                                   "worker(s) still use it. Give them another role "
+                                                   "first."))
+                    .arg(qrySecRoles->FieldByName(QStringLiteral("name")).AsString())
+                    .arg(workers),
+                3201);
     }
     qrySecRoles->Delete();
 }

@@ -5,9 +5,9 @@
 #include "data/services/LogicServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
-#include "tests/support/TestSupport.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/TestSupport.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST_F(DMDatasetsTest, WorkersCarryTheStoredRightsOfTheirRole)
         {"deleted", 999, QVariant()},
     };
     for (const Case &c : cases)
-        Exec("insert into Worker (login, secroleid) values (?, ?)", {QString::fromLatin1(c.login), c.secroleid});
+        Exec("insert into Worker (login, secroleid) values (?, ?)",
+             {QString::fromLatin1(c.login), c.secroleid});
 
     dm.qryWorkers->Open();
     for (const Case &c : cases) {
@@ -103,7 +104,8 @@ TEST_F(DMDatasetsTest, NewWorkersGetDefaultsAndNeedALogin)
     EXPECT_EQ(Refusal([&] { dm.qryWorkers->FieldByName("login").SetAsString(""); }), empty) << "cleared";
     EXPECT_EQ(dm.qryWorkers->FieldByName("login").AsString(), "ann");
     dm.qryWorkers->Post();
-    EXPECT_EQ(Select("select count(*) from Worker where login = 'ann' and isadmin = '0' and tipsrate = 0"), 1);
+    EXPECT_EQ(Select("select count(*) from Worker where login = 'ann' and isadmin = '0' and tipsrate = 0"),
+              1);
     EXPECT_FALSE(dm.qryWorkers->FieldByName("workerid").IsNull());
 }
 
@@ -117,8 +119,9 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
 
     dm.qryWorkers->Edit();
     const QString refusal = Refusal([&] { SetBoolField(dm.qryWorkers->FieldByName("isadmin"), false); });
-    EXPECT_TRUE(refusal.startsWith("You cannot uncheck Is Admin option for this worker.\nBecause of there are no "
-                                   "other administrators in this database.\n"));
+    EXPECT_TRUE(
+        refusal.startsWith("You cannot uncheck Is Admin option for this worker.\nBecause of there are no "
+                           "other administrators in this database.\n"));
     EXPECT_EQ(refusal.count('\n'), 3);
     EXPECT_EQ(dm.qryWorkers->FieldByName("isadmin").AsString(), "1");
     dm.qryWorkers->Cancel();
@@ -164,16 +167,27 @@ TEST_F(DMDatasetsTest, EveryDatasetOpensOnTheCurrentSchema)
     dm.tblOrderPmnt->ParamByName("orderid").SetAsInteger(1);
     dm.tblOrderPmnt->ParamByName("paidforid").SetAsInteger(0);
     dm.qryVOrders->ParamByName("ordertype").SetAsInteger(0);
-    const QList<Dataset *> all = {
-        dm.qryPMeths,         dm.qryOrders,        dm.qryItems,         dm.qryWorkers,       dm.qryCountries,
-        dm.qryStates,         dm.qryTables,        dm.qryOrder,         dm.qryOrderItemCats, dm.qryOrderItems,
-        dm.qryNPrinters,      dm.qryNotifPrinters, dm.qryBill,          dm.qryOrderLookup,   dm.tblModCat,
-        dm.tblModifier,       dm.tblOrderMod,      dm.tblAvMod,         dm.qryClients,       dm.qryOrderDiscs,
-        dm.qryChooseWorker,   dm.qryWorkerList,    dm.tblWShifts,       dm.qryWorkStation,   dm.qryPoleEvent,
-        dm.tblPoleMsg,        dm.tblOrderPmnt,     dm.qryItemCats,      dm.qryVendors,       dm.qryVendorLookup,
-        dm.qryVOrders,        dm.qryInvCats,       dm.qryInvUnits,      dm.qryPriceSchedules, dm.qryModPriceScheds,
-        dm.qrySecRoleLookup,  dm.qryGiftCards,     dm.qryClientTypeLookup, dm.qryTSlips,     dm.qryStockLocLookup,
-        dm.qryWorkerLookup,   dm.qryCurrencies};
+    const QList<Dataset *> all = {dm.qryPMeths,         dm.qryOrders,
+                                  dm.qryItems,          dm.qryWorkers,
+                                  dm.qryCountries,      dm.qryStates,
+                                  dm.qryTables,         dm.qryOrder,
+                                  dm.qryOrderItemCats,  dm.qryOrderItems,
+                                  dm.qryNPrinters,      dm.qryNotifPrinters,
+                                  dm.qryBill,           dm.qryOrderLookup,
+                                  dm.tblModCat,         dm.tblModifier,
+                                  dm.tblOrderMod,       dm.tblAvMod,
+                                  dm.qryClients,        dm.qryOrderDiscs,
+                                  dm.qryChooseWorker,   dm.qryWorkerList,
+                                  dm.tblWShifts,        dm.qryWorkStation,
+                                  dm.qryPoleEvent,      dm.tblPoleMsg,
+                                  dm.tblOrderPmnt,      dm.qryItemCats,
+                                  dm.qryVendors,        dm.qryVendorLookup,
+                                  dm.qryVOrders,        dm.qryInvCats,
+                                  dm.qryInvUnits,       dm.qryPriceSchedules,
+                                  dm.qryModPriceScheds, dm.qrySecRoleLookup,
+                                  dm.qryGiftCards,      dm.qryClientTypeLookup,
+                                  dm.qryTSlips,         dm.qryStockLocLookup,
+                                  dm.qryWorkerLookup,   dm.qryCurrencies};
     for (Dataset *ds : all) {
         SCOPED_TRACE(ds->SQL().toStdString());
         EXPECT_NO_THROW(ds->Open());
@@ -205,7 +219,7 @@ TEST_F(DMDatasetsTest, ClientNamesAndTheAuthorizedAmount)
     } cases[] = {
         {"Ann", "Lee", nullptr, "100", "30.5", guest, "Ann Lee", "69.5"},
         {"Ann", "Lee", "Acme", "100", "120", QVariant(), "Ann Lee (Acme)", "-20"},
-        {nullptr, "Lee", nullptr, "0", "10", QVariant(), " Lee", nullptr},     // no limit
+        {nullptr, "Lee", nullptr, "0", "10", QVariant(), " Lee", nullptr},    // no limit
         {"Ann", nullptr, nullptr, nullptr, "10", QVariant(), "Ann", nullptr}, // limit unknown
         {"Ann", "Lee", nullptr, "50", nullptr, QVariant(), "Ann Lee", nullptr},
     };
@@ -214,7 +228,8 @@ TEST_F(DMDatasetsTest, ClientNamesAndTheAuthorizedAmount)
         const auto text = [](const char *t) {
             return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType::fromType<QString>());
         };
-        Exec("insert into Client (clientid, fname, lname, company, accountlimit, accountbalance, clienttypeid) "
+        Exec("insert into Client (clientid, fname, lname, company, accountlimit, accountbalance, "
+             "clienttypeid) "
              "values (?, ?, ?, ?, ?, ?, ?)",
              {id++, text(c.fname), text(c.lname), text(c.company), text(c.limit), text(c.balance), c.type});
     }
@@ -280,7 +295,8 @@ TEST_F(DMDatasetsTest, NewItemsTakeTheTaxSettingsAndRefuseDuplicates)
     {
         const char *field, *value, *refusal; // refusal: the start of the text, nullptr when accepted
     } cases[] = {
-        {"code", "S1", "The list of items already contains an item with this code.\nPlease enter another code."},
+        {"code", "S1",
+         "The list of items already contains an item with this code.\nPlease enter another code."},
         {"barcode", "400", "The list of items already contains an item with this bar code.\n"},
         {"name", "SOUP", "Cannot save item. Because there is already item with the same name."},
         {"code", "S2", nullptr},
@@ -368,8 +384,10 @@ TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
     dm.qryItems->Open();
     dm.qryPriceSchedules->Open();
     dm.qryPriceSchedules->Append();
-    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("itemid").Value(), dm.qryItems->FieldByName("itemid").Value());
-    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("price").AsMoney(), dm.qryItems->FieldByName("price").AsMoney());
+    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("itemid").Value(),
+              dm.qryItems->FieldByName("itemid").Value());
+    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("price").AsMoney(),
+              dm.qryItems->FieldByName("price").AsMoney());
     EXPECT_EQ(dm.qryPriceSchedules->FieldByName("daysrange").AsString(), "All Days");
     SetBoolField(dm.qryPriceSchedules->FieldByName("dmonday"), false);
     SetBoolField(dm.qryPriceSchedules->FieldByName("dwednesday"), false);
@@ -382,7 +400,8 @@ TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
     dm.qryWorkerList->Open();
     dm.tblWShifts->Open();
     dm.tblWShifts->Append();
-    EXPECT_EQ(dm.tblWShifts->FieldByName("workerid").Value(), dm.qryWorkerList->FieldByName("workerid").Value());
+    EXPECT_EQ(dm.tblWShifts->FieldByName("workerid").Value(),
+              dm.qryWorkerList->FieldByName("workerid").Value());
     dm.tblWShifts->Post();
     EXPECT_GT(dm.tblWShifts->FieldByName("wshiftid").AsInteger(), 0);
     EXPECT_EQ(Select("select count(*) from WShift").toInt(), 1);
@@ -391,9 +410,11 @@ TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
 TEST_F(DMDatasetsTest, PaymentsDiscountsPricesAndDeviceColumns)
 {
     FakeLogic logic;
-    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) values "
+    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) "
+         "values "
          "(1, 1, 1, 1, 5, 5, 0, (select workerid from Worker where login = 'bob'))");
-    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) values "
+    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) "
+         "values "
          "(2, 1, 1, 99, 2, 2, 0, 99)");
     dm.tblOrderPmnt->ParamByName("orderid").SetAsInteger(1);
     dm.tblOrderPmnt->ParamByName("paidforid").SetAsInteger(1);
@@ -425,7 +446,8 @@ TEST_F(DMDatasetsTest, PaymentsDiscountsPricesAndDeviceColumns)
     dm.qryOrderItems->Open();
     ASSERT_EQ(dm.qryOrderItems->RecordCount(), 1);
     const int soup = dm.qryOrderItems->FieldByName("itemid").AsInteger();
-    EXPECT_EQ(dm.qryOrderItems->FieldByName("NowPrice").AsMoney(), Money::fromText(u"4") + Money::fromText(u"100") * soup);
+    EXPECT_EQ(dm.qryOrderItems->FieldByName("NowPrice").AsMoney(),
+              Money::fromText(u"4") + Money::fromText(u"100") * soup);
     dm.qryOrder->ParamByName("orderid").SetAsInteger(1);
     Exec("update Item set modcatid = 1 where name = 'Soup'");
     dm.qryOrder->Open();

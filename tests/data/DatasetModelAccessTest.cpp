@@ -1,10 +1,10 @@
 #include "data/DatasetModelAccess.h"
+#include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/system/Errors.h"
-#include "data/DataBindings.h"
 #include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 

@@ -133,7 +133,8 @@ TEST_F(SecRolesTest, ARoleInUseIsNotDeleted)
     Click(page->btnDelete);
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 3201);
-    EXPECT_TRUE(prompt.Errors[0].message().contains("\"worker\"")) << prompt.Errors[0].message().toStdString();
+    EXPECT_TRUE(prompt.Errors[0].message().contains("\"worker\""))
+        << prompt.Errors[0].message().toStdString();
     EXPECT_TRUE(prompt.Errors[0].message().contains(" 1 ")) << "how many workers use it";
     EXPECT_EQ(dm.co.SelectValue("select count(*) from SecRole where name = 'worker'").toInt(), 1);
 

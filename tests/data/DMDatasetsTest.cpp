@@ -3,6 +3,7 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/LogicServices.h"
+#include "data/services/PosServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
@@ -473,4 +474,95 @@ TEST_F(DMDatasetsTest, PaymentsDiscountsPricesAndDeviceColumns)
     dm.qryGiftCards->FieldByName("amount").SetAsString("25");
     dm.qryGiftCards->Post();
     EXPECT_EQ(dm.qryGiftCards->FieldByName("balance").AsMoney(), Money::fromText(u"25"));
+}
+
+namespace {
+
+// The order list as the data module drives it.
+struct FakeOrderList : TOrderList
+{
+    FakeOrderList() { Services::Register<TOrderList>(this); }
+    ~FakeOrderList() override { Services::Register<TOrderList>(nullptr); }
+    QWidget *Widget() override { return nullptr; }
+    void SetListOrderKind(int) override {}
+    void SetShowOrderEnabled(bool enabled) override { ShowEnabled = enabled; }
+    void SetOpenOnDoubleClick(bool open) override { OpenOnDoubleClick = open; }
+    void RefreshOrdersIfVisible() override {}
+    bool ShowEnabled = false, OpenOnDoubleClick = false;
+};
+
+} // namespace
+
+TEST_F(DMDatasetsTest, TheOrderListFollowsTheCurrentOrder)
+{
+    FakeOrderList list;
+    Exec("insert into SOrder (orderid, orderno, status) values (2, 2, 0)");
+    struct Case
+    {
+        int orderid;
+        bool showClosed, showEnabled, open;
+        const char *statusname;
+    } cases[] = {
+        {2, false, true, true, "open"},
+        {1, false, false, false, "closed"},
+        {1, true, true, false, "closed"},
+    };
+    dm.qryOrders->Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orderid);
+        ShowClosedOrders = c.showClosed;
+        dm.qryOrders->Locate("orderid", c.orderid == 1 ? 2 : 1); // move away, then back
+        ASSERT_TRUE(dm.qryOrders->Locate("orderid", c.orderid));
+        EXPECT_EQ(list.ShowEnabled, c.showEnabled);
+        EXPECT_EQ(list.OpenOnDoubleClick, c.open);
+        EXPECT_EQ(dm.qryOrders->FieldByName("statusname").AsString(), QLatin1String(c.statusname));
+    }
+    ShowClosedOrders = false;
+}
+
+TEST_F(DMDatasetsTest, NamesOfVendorsSlipsAndAccountMovements)
+{
+    Exec("insert into Vendor (vendorid, fname, lname, company) values (1, 'Tom', 'Ray', 'Fresh Ltd')");
+    Exec("insert into Vendor (vendorid, fname, lname, company) values (2, 'Tom', 'Ray', '')");
+    Exec("insert into Vendor (vendorid, fname, lname) values (3, '', 'Ray')");
+    Exec("insert into VOrder (vorderid, vendorid, ordertype, status) values (1, 1, 0, 1)");
+    Exec("insert into StockLoc (stocklocid, name) values (7, 'Bar')");
+    Exec("insert into TSlip (tslipid, fromstocklocid, tostocklocid, status) values (1, 7, 99, 0)");
+    dm.qryVendorLookup->Open();
+    for (const char *name : {"Fresh Ltd", "Tom Ray", "Ray"}) {
+        EXPECT_EQ(dm.qryVendorLookup->FieldByName("name").AsString(), QLatin1String(name));
+        dm.qryVendorLookup->Next();
+    }
+    dm.qryVOrders->ParamByName("ordertype").SetAsInteger(0);
+    dm.qryVOrders->Open();
+    EXPECT_EQ(dm.qryVOrders->FieldByName("statusname").AsString(), "closed");
+    EXPECT_EQ(dm.qryVOrders->FieldByName("vendorname").AsString(), "Fresh Ltd");
+    dm.qryTSlips->Open();
+    EXPECT_EQ(dm.qryTSlips->FieldByName("statusname").AsString(), "open");
+    EXPECT_EQ(dm.qryTSlips->FieldByName("fromstocklocname").AsString(), "Bar");
+    EXPECT_TRUE(dm.qryTSlips->FieldByName("tostocklocname").IsNull());
+
+    struct Case
+    {
+        int movetypeid;
+        const char *amount, *name;
+    } cases[] = {{1, "5", "Withdraw from Account"},
+                 {1, "0", "Withdraw from Account"},
+                 {1, "-5", "Deposit into Account"},
+                 {2, "80", "Room Charge"},
+                 {0, "12.5", "Sales Order"}};
+    Dataset moves(dm.co);
+    moves.SetSQL(
+        "select cast(:movetypeid as integer) as movetypeid, cast(:amount as decimal(18,4)) as amount "
+        "from rdb$database");
+    moves.AddCalculatedField("movetypename");
+    moves.OnCalcFields = SetAccountMoveTypeName;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        moves.Close();
+        moves.ParamByName("movetypeid").SetAsInteger(c.movetypeid);
+        moves.ParamByName("amount").SetAsString(c.amount);
+        moves.Open();
+        EXPECT_EQ(moves.FieldByName("movetypename").AsString(), QLatin1String(c.name));
+    }
 }

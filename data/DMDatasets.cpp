@@ -291,22 +291,20 @@ bool TfrmDM::otherItemHas(const QString &condition, const QString &param, const 
 
 void TfrmDM::createItemChecks()
 {
-    qryItems->DefineField(QStringLiteral("code")).OnValidate = [this](const Field &f) {
-        if (!f.AsString().isEmpty() &&
-            otherItemHas(QStringLiteral("code = :code"), QStringLiteral("code"), f.Value()))
-            throw AppError(
-                TranslateText(637, QStringLiteral("The list of items already contains an item with this "
-                                                  "code.\nPlease enter another code.")),
-                637);
+    // The same code or bar code on another item is refused; an empty one is never tested.
+    const auto refuseTaken = [this](const char *field, int textNo, const char *refusal) {
+        const QString name = QLatin1String(field);
+        qryItems->DefineField(name).OnValidate = [this, name, textNo, refusal](const Field &f) {
+            if (!f.AsString().isEmpty() &&
+                otherItemHas(QStringLiteral("%1 = :%1").arg(name), name, f.Value()))
+                throw AppError(TranslateText(textNo, QLatin1String(refusal)), textNo);
+        };
     };
-    qryItems->DefineField(QStringLiteral("barcode")).OnValidate = [this](const Field &f) {
-        if (!f.AsString().isEmpty() &&
-            otherItemHas(QStringLiteral("barcode = :barcode"), QStringLiteral("barcode"), f.Value()))
-            throw AppError(
-                TranslateText(638, QStringLiteral("The list of items already contains an item with this "
-                                                  "bar code.\nPlease enter another bar code.")),
-                638);
-    };
+    refuseTaken("code", 637,
+                "The list of items already contains an item with this code.\nPlease enter another code.");
+    refuseTaken("barcode", 638,
+                "The list of items already contains an item with this bar code.\nPlease enter another bar "
+                "code.");
     qryItems->DefineField(QStringLiteral("name")).OnValidate = [this](const Field &f) {
         if (f.AsString().isEmpty() || (Prefs && Prefs->AllowItemsWithSameName)) return;
         if (otherItemHas(QStringLiteral("lower(name) = lower(cast(:name as varchar(100)))"),

@@ -381,14 +381,15 @@ TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
     dm.tblModifier->FieldByName("name").SetAsString("Garlic");
     dm.tblModifier->Post();
 
+    const auto fromMaster = [](Dataset &detail, Dataset &master, const char *field) {
+        return detail.FieldByName(field).Value() == master.FieldByName(field).Value();
+    };
     // Price schedules of the current item start with every weekday and the item's price.
     dm.qryItems->Open();
     dm.qryPriceSchedules->Open();
     dm.qryPriceSchedules->Append();
-    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("itemid").Value(),
-              dm.qryItems->FieldByName("itemid").Value());
-    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("price").AsMoney(),
-              dm.qryItems->FieldByName("price").AsMoney());
+    EXPECT_TRUE(fromMaster(*dm.qryPriceSchedules, *dm.qryItems, "itemid"));
+    EXPECT_TRUE(fromMaster(*dm.qryPriceSchedules, *dm.qryItems, "price"));
     EXPECT_EQ(dm.qryPriceSchedules->FieldByName("daysrange").AsString(), "All Days");
     SetBoolField(dm.qryPriceSchedules->FieldByName("dmonday"), false);
     SetBoolField(dm.qryPriceSchedules->FieldByName("dwednesday"), false);
@@ -401,8 +402,7 @@ TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
     dm.qryWorkerList->Open();
     dm.tblWShifts->Open();
     dm.tblWShifts->Append();
-    EXPECT_EQ(dm.tblWShifts->FieldByName("workerid").Value(),
-              dm.qryWorkerList->FieldByName("workerid").Value());
+    EXPECT_TRUE(fromMaster(*dm.tblWShifts, *dm.qryWorkerList, "workerid"));
     dm.tblWShifts->Post();
     EXPECT_GT(dm.tblWShifts->FieldByName("wshiftid").AsInteger(), 0);
     EXPECT_EQ(Select("select count(*) from WShift").toInt(), 1);

@@ -44,7 +44,8 @@ void TfrmDM::coAfterDisconnect()
     try {
         co.Connect();
     } catch (const AppError &e) {
-        ShowError(AppError(QStringLiteral("Error when trying to connect to DB:"), 180, e.fullText()));
+        ShowError(AppError(TranslateText(180, QStringLiteral("Error when trying to connect to DB:")), 180,
+                           e.fullText()));
     }
 }
 
@@ -76,7 +77,8 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
 
 QString OpenClosedStatusName(int Status)
 {
-    return Status == 1 ? TranslateText(228, QStringLiteral("closed")) : TranslateText(227, QStringLiteral("open"));
+    return Status == 1 ? TranslateText(228, QStringLiteral("closed"))
+                       : TranslateText(227, QStringLiteral("open"));
 }
 
 void SetVOrderStatusName(Dataset &DataSet)
@@ -124,8 +126,9 @@ const struct
     const char *field;
     int textNo;
     const char *name;
-} Weekdays[] = {{"dmonday", 608, "Monday"},     {"dtuesday", 609, "Tuesday"}, {"dwednesday", 610, "Wednesday"},
-                {"dthursday", 611, "Thursday"}, {"dfriday", 612, "Friday"},   {"dsaturday", 613, "Saturday"},
+} Weekdays[] = {{"dmonday", 608, "Monday"},       {"dtuesday", 609, "Tuesday"},
+                {"dwednesday", 610, "Wednesday"}, {"dthursday", 611, "Thursday"},
+                {"dfriday", 612, "Friday"},       {"dsaturday", 613, "Saturday"},
                 {"dsunday", 607, "Sunday"}};
 
 } // namespace
@@ -137,7 +140,8 @@ void SetDaysRangeText(Dataset &DataSet)
         if (IsTrueField(DataSet.FieldByName(QLatin1String(day.field))))
             names.append(TranslateText(day.textNo, QLatin1String(day.name)));
     DataSet.FieldByName(QStringLiteral("daysrange"))
-        .SetValue(names.size() == 7 ? TranslateText(618, QStringLiteral("All Days")) : names.join(QStringLiteral(", ")));
+        .SetValue(names.size() == 7 ? TranslateText(618, QStringLiteral("All Days"))
+                                    : names.join(QStringLiteral(", ")));
 }
 
 void SetAllWeekdays(Dataset &DataSet)

@@ -62,7 +62,7 @@ public:
     Dataset *qryOrderItemCats; // top-level categories; haschilds is not null for one with sub-categories
     Dataset *qryOrderItems;    // sale items of the current qryOrderItemCats category, with NowPrice
     Dataset *tblModCat;
-    Dataset *tblModifier; // of the current tblModCat row
+    Dataset *tblModifier;       // of the current tblModCat row
     Dataset *qryPriceSchedules; // of the current qryItems item
     Dataset *qryModPriceScheds; // of the current tblModifier row
 
@@ -71,8 +71,8 @@ public:
     Dataset *qryOrder;
     Dataset *qryBill;
     Dataset *qryOrderLookup;
-    Dataset *tblOrderMod; // of the current qryOrder line
-    Dataset *tblAvMod;    // the modifiers offered for the current qryOrder line, with NowPrice
+    Dataset *tblOrderMod;  // of the current qryOrder line
+    Dataset *tblAvMod;     // the modifiers offered for the current qryOrder line, with NowPrice
     Dataset *tblOrderPmnt; // of :orderid and :paidforid
     Dataset *qryOrderDiscs;
     Dataset *qryPMeths;

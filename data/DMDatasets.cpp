@@ -31,7 +31,8 @@ QString Flag(bool on)
 void MapTwoCodes(FieldDef &def, int text0, const char *word0, int text1, const char *word1)
 {
     const auto words = [=] {
-        return QStringList{TranslateText(text0, QLatin1String(word0)), TranslateText(text1, QLatin1String(word1))};
+        return QStringList{TranslateText(text0, QLatin1String(word0)),
+                           TranslateText(text1, QLatin1String(word1))};
     };
     def.OnGetText = [words](const Field &f, QString &text) {
         const QStringList w = words();
@@ -67,9 +68,8 @@ void RequireNames(Dataset &ds)
 void CopyFromMaster(Dataset &ds, Dataset &master, const QList<std::pair<QString, QString>> &fields)
 {
     for (const auto &[target, source] : fields)
-        ds.FieldByName(target).SetValue(master.Active() && !master.IsEmpty()
-                                            ? master.FieldByName(source).Value()
-                                            : QVariant());
+        ds.FieldByName(target).SetValue(
+            master.Active() && !master.IsEmpty() ? master.FieldByName(source).Value() : QVariant());
 }
 
 void PriceScheduleDefaults(Dataset &ds, Dataset &master, const QString &keyField)
@@ -109,10 +109,12 @@ void TfrmDM::createWorkerDatasets()
     qrySecRoleLookup = newDataset(QStringLiteral("select * from SecRole"), QStringLiteral("SecRole"));
     qryChooseWorker = newDataset(QStringLiteral("select * from Worker"), QStringLiteral("Worker"));
     qryWorkerList = newDataset(QStringLiteral("select * from Worker"), QStringLiteral("Worker"));
-    qryWorkerLookup = newDataset(QStringLiteral("select * from Worker order by workerid"), QStringLiteral("Worker"));
+    qryWorkerLookup =
+        newDataset(QStringLiteral("select * from Worker order by workerid"), QStringLiteral("Worker"));
 
-    tblWShifts = newDataset(QStringLiteral("select * from WShift where workerid = :workerid order by wshiftid desc"),
-                            QStringLiteral("WShift"));
+    tblWShifts =
+        newDataset(QStringLiteral("select * from WShift where workerid = :workerid order by wshiftid desc"),
+                   QStringLiteral("WShift"));
     tblWShifts->SetMasterSource(qryWorkerList);
     tblWShifts->SetSequence(&seqWShifts, QStringLiteral("wshiftid"));
     tblWShifts->OnNewRecord = [this](Dataset &ds) {
@@ -139,12 +141,13 @@ void TfrmDM::createWorkerDatasets()
     };
     qryWorkers->DefineField(QStringLiteral("isadmin")).OnValidate = [this](const Field &f) {
         if (IsTrueField(f) || !IsLastAdministrator()) return;
-        throw AppError(TranslateText(600, QStringLiteral("You cannot uncheck Is Admin option for this worker.\n"
-                                                         "Because of there are no other administrators in this "
-                                                         "database.\nCheck Is Admin option for one of other "
-                                                         "workers.\nAfter that you may uncheck the option for "
-                                                         "this worker.")),
-                       600);
+        throw AppError(
+            TranslateText(600, QStringLiteral("You cannot uncheck Is Admin option for this worker.\n"
+                                              "Because of there are no other administrators in this "
+                                              "database.\nCheck Is Admin option for one of other "
+                                              "workers.\nAfter that you may uncheck the option for "
+                                              "this worker.")),
+            600);
     };
     // An empty login is refused when it is typed and when a row is posted without one (a new worker whose
     // login was never typed could not log in).
@@ -177,18 +180,20 @@ bool TfrmDM::IsLastAdministrator()
 
 void TfrmDM::createCatalogueDatasets()
 {
-    qryOrderItemCats = newDataset(
-        QStringLiteral("select c.*, (select first 1 s.parenticid from ItemCat s where s.parenticid = c.itemcatid) "
-                       "as haschilds from ItemCat c where c.parenticid is null order by c.itemcatid"));
+    qryOrderItemCats = newDataset(QStringLiteral(
+        "select c.*, (select first 1 s.parenticid from ItemCat s where s.parenticid = c.itemcatid) "
+        "as haschilds from ItemCat c where c.parenticid is null order by c.itemcatid"));
 
-    qryItemCats = newDataset(QStringLiteral("select * from ItemCat order by itemcatid"), QStringLiteral("ItemCat"));
+    qryItemCats =
+        newDataset(QStringLiteral("select * from ItemCat order by itemcatid"), QStringLiteral("ItemCat"));
     qryItemCats->SetSequence(&seqItemCats, QStringLiteral("itemcatid"));
     qryItemCats->OnNewRecord = [](Dataset &ds) {
         ds.FieldByName(QStringLiteral("btcolor")).SetAsInteger(0xDCF5F5); // beige
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));
     };
 
-    qryItems = newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
+    qryItems =
+        newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
     qryItems->SetSequence(&seqItems, QStringLiteral("itemid"));
     qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), qryOrderItemCats,
                              QStringLiteral("itemcatid"), QStringLiteral("name"));
@@ -202,12 +207,13 @@ void TfrmDM::createCatalogueDatasets()
                 .SetAsString(Flag(taxes[n]));
         SetDefaults(ds,
                     {QStringLiteral("nontaxable"), QStringLiteral("nondisc"), QStringLiteral("flagged"),
-                     QStringLiteral("choosehostess"), QStringLiteral("askforprice"), QStringLiteral("hascomps"),
-                     QStringLiteral("serialized"), QStringLiteral("hasexpdate"), QStringLiteral("usepricesched")},
+                     QStringLiteral("choosehostess"), QStringLiteral("askforprice"),
+                     QStringLiteral("hascomps"), QStringLiteral("serialized"), QStringLiteral("hasexpdate"),
+                     QStringLiteral("usepricesched")},
                     Zero);
         SetDefaults(ds,
-                    {QStringLiteral("issaleitem"), QStringLiteral("ispurchaseitem"), QStringLiteral("isstockitem"),
-                     QStringLiteral("returntostock")},
+                    {QStringLiteral("issaleitem"), QStringLiteral("ispurchaseitem"),
+                     QStringLiteral("isstockitem"), QStringLiteral("returntostock")},
                     One);
         ds.FieldByName(QStringLiteral("price")).SetAsMoney(Money());
         ds.FieldByName(QStringLiteral("status")).SetAsInteger(0);
@@ -219,7 +225,8 @@ void TfrmDM::createCatalogueDatasets()
     MapTwoCodes(qryItems->DefineField(QStringLiteral("status")), 193, "available", 194, "inaccessible");
     createItemChecks();
 
-    tblModCat = newDataset(QStringLiteral("select * from ModCat order by modcatid"), QStringLiteral("ModCat"));
+    tblModCat =
+        newDataset(QStringLiteral("select * from ModCat order by modcatid"), QStringLiteral("ModCat"));
     tblModCat->SetSequence(&seqModCat, QStringLiteral("modcatid"));
 
     tblModifier = newDataset(QStringLiteral("select * from Modifier where modcatid = :modcatid order by pos"),
@@ -235,9 +242,10 @@ void TfrmDM::createCatalogueDatasets()
         ds.FieldByName(QStringLiteral("price")).SetAsMoney(Money());
     };
 
-    qryOrderItems = newDataset(QStringLiteral("select itemid, name as Item, altname, price, note, code, largeicon, "
-                                              "usepricesched from Item where itemcatid = :itemcatid and status = 0 "
-                                              "and issaleitem = '1' order by Code"));
+    qryOrderItems =
+        newDataset(QStringLiteral("select itemid, name as Item, altname, price, note, code, largeicon, "
+                                  "usepricesched from Item where itemcatid = :itemcatid and status = 0 "
+                                  "and issaleitem = '1' order by Code"));
     qryOrderItems->SetMasterSource(qryOrderItemCats);
     qryOrderItems->AddCalculatedField(QStringLiteral("NowPrice"));
     qryOrderItems->OnCalcFields = [](Dataset &ds) { SetNowPrice(ds, QStringLiteral("itemid"), false); };
@@ -261,7 +269,8 @@ void TfrmDM::createCatalogueDatasets()
         PriceScheduleDefaults(ds, *tblModifier, QStringLiteral("modifierid"));
     };
 
-    qryInvCats = newDataset(QStringLiteral("select * from InvCat order by invcatid"), QStringLiteral("InvCat"));
+    qryInvCats =
+        newDataset(QStringLiteral("select * from InvCat order by invcatid"), QStringLiteral("InvCat"));
     qryInvUnits = newDataset(QStringLiteral("select * from InvUnit"), QStringLiteral("InvUnit"));
     qryInvUnits->SetSequence(&seqInvUnits, QStringLiteral("invunitid"));
 }
@@ -270,7 +279,8 @@ bool TfrmDM::otherItemHas(const QString &condition, const QString &param, const 
 {
     const QVariant id = qryItems->FieldByName(QStringLiteral("itemid")).Value();
     qryBatch->Close();
-    qryBatch->SetSQL(QStringLiteral("select first 1 itemid from Item where %1 and itemid <> :itemid").arg(condition));
+    qryBatch->SetSQL(
+        QStringLiteral("select first 1 itemid from Item where %1 and itemid <> :itemid").arg(condition));
     qryBatch->ParamByName(param).SetValue(value);
     qryBatch->ParamByName(QStringLiteral("itemid")).SetValue(id.isNull() ? QVariant(-1) : id);
     qryBatch->Open();
@@ -281,24 +291,26 @@ bool TfrmDM::otherItemHas(const QString &condition, const QString &param, const 
 
 void TfrmDM::createItemChecks()
 {
-    qryItems->DefineField(QStringLiteral("code")).OnValidate = [this](const Field &f) {
-        if (!f.AsString().isEmpty() && otherItemHas(QStringLiteral("code = :code"), QStringLiteral("code"), f.Value()))
-            throw AppError(TranslateText(637, QStringLiteral("The list of items already contains an item with this "
-                                                             "code.\nPlease enter another code.")),
-                           637);
+    // The same code or bar code on another item is refused; an empty one is never tested.
+    const auto refuseTaken = [this](const char *field, int textNo, const char *refusal) {
+        const QString name = QLatin1String(field);
+        qryItems->DefineField(name).OnValidate = [this, name, textNo, refusal](const Field &f) {
+            if (!f.AsString().isEmpty() &&
+                otherItemHas(QStringLiteral("%1 = :%1").arg(name), name, f.Value()))
+                throw AppError(TranslateText(textNo, QLatin1String(refusal)), textNo);
+        };
     };
-    qryItems->DefineField(QStringLiteral("barcode")).OnValidate = [this](const Field &f) {
-        if (!f.AsString().isEmpty() &&
-            otherItemHas(QStringLiteral("barcode = :barcode"), QStringLiteral("barcode"), f.Value()))
-            throw AppError(TranslateText(638, QStringLiteral("The list of items already contains an item with this "
-                                                             "bar code.\nPlease enter another bar code.")),
-                           638);
-    };
+    refuseTaken("code", 637,
+                "The list of items already contains an item with this code.\nPlease enter another code.");
+    refuseTaken("barcode", 638,
+                "The list of items already contains an item with this bar code.\nPlease enter another bar "
+                "code.");
     qryItems->DefineField(QStringLiteral("name")).OnValidate = [this](const Field &f) {
         if (f.AsString().isEmpty() || (Prefs && Prefs->AllowItemsWithSameName)) return;
-        if (otherItemHas(QStringLiteral("lower(name) = lower(cast(:name as varchar(100)))"), QStringLiteral("name"),
-                         f.Value()))
-            throw AppError(QStringLiteral("Cannot save item. Because there is already item with the same name."));
+        if (otherItemHas(QStringLiteral("lower(name) = lower(cast(:name as varchar(100)))"),
+                         QStringLiteral("name"), f.Value()))
+            throw AppError(
+                QStringLiteral("Cannot save item. Because there is already item with the same name."));
     };
 
     qryItems->DefineField(QStringLiteral("hascomps")).OnChange = [](const Field &f) {
@@ -318,21 +330,23 @@ void TfrmDM::createItemChecks()
 void TfrmDM::createOrderDatasets()
 {
     const auto name = [](const char *alias) {
-        return QStringLiteral("trim(coalesce(%1.fname, '') || ' ' || coalesce(%1.lname, ''))").arg(QLatin1String(alias));
+        return QStringLiteral("trim(coalesce(%1.fname, '') || ' ' || coalesce(%1.lname, ''))")
+            .arg(QLatin1String(alias));
     };
     qryOrders = newDataset(
-        QStringLiteral("select o.orderid, o.orderno, o.tableid, o.status, o.total, o.sdate, o.persons, o.chit, "
-                       "%1 as workername, %2 as clientname, %3 as waitressname, t.code as tablecode, "
-                       "ws.name as workstationname, g.name as tagname, "
-                       "(select cast(list(p.name) as varchar(255)) from OrderPmnt op "
-                       "join PayOption p on p.payoptionid = op.payoptionid "
-                       "where op.orderid = o.orderid and op.paidforid in (0, 1)) as pmntname "
-                       "from SOrder o left join Worker w on w.workerid = o.workerid "
-                       "left join Client c on c.clientid = o.clientid "
-                       "left join Worker wt on wt.workerid = o.waitressid "
-                       "left join RTable t on t.tableid = o.tableid "
-                       "left join WorkStation ws on ws.workstationid = o.workstationid "
-                       "left join OrderTag g on g.ordertagid = o.ordertagid order by o.orderid")
+        QStringLiteral(
+            "select o.orderid, o.orderno, o.tableid, o.status, o.total, o.sdate, o.persons, o.chit, "
+            "%1 as workername, %2 as clientname, %3 as waitressname, t.code as tablecode, "
+            "ws.name as workstationname, g.name as tagname, "
+            "(select cast(list(p.name) as varchar(255)) from OrderPmnt op "
+            "join PayOption p on p.payoptionid = op.payoptionid "
+            "where op.orderid = o.orderid and op.paidforid in (0, 1)) as pmntname "
+            "from SOrder o left join Worker w on w.workerid = o.workerid "
+            "left join Client c on c.clientid = o.clientid "
+            "left join Worker wt on wt.workerid = o.waitressid "
+            "left join RTable t on t.tableid = o.tableid "
+            "left join WorkStation ws on ws.workstationid = o.workstationid "
+            "left join OrderTag g on g.ordertagid = o.ordertagid order by o.orderid")
             .arg(name("w"), name("c"), name("wt")),
         QStringLiteral("SOrder"));
     qryOrders->AddCalculatedField(QStringLiteral("statusname"));
@@ -351,30 +365,33 @@ void TfrmDM::createOrderDatasets()
     };
 
     qryOrder = newDataset(
-        QStringLiteral("select i.itemid, i.name, i.altname, m.price, m.qty, m.menuitemid, m.status, m.notes, "
-                       "o.subtotal, o.tax, o.tax2, o.tips, o.total, o.tax_perc, o.tax_perc2, o.tips_perc, "
-                       "o.istaxfree, o.partscount, i.nondisc, i.itemcatid, c.name as catname, i.nontaxable, "
-                       "i.modcatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, i.applytax5, i.applytax6 ") +
+        QStringLiteral(
+            "select i.itemid, i.name, i.altname, m.price, m.qty, m.menuitemid, m.status, m.notes, "
+            "o.subtotal, o.tax, o.tax2, o.tips, o.total, o.tax_perc, o.tax_perc2, o.tips_perc, "
+            "o.istaxfree, o.partscount, i.nondisc, i.itemcatid, c.name as catname, i.nontaxable, "
+            "i.modcatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, i.applytax5, i.applytax6 ") +
             QLatin1String(ItemJoins) + QLatin1String("where m.orderid = :orderid order by m.menuitemid"),
         QStringLiteral("MenuItem"));
     qryOrder->KeyFields = QStringLiteral("menuitemid");
 
     qryBill = newDataset(
-        QStringLiteral("select i.itemid, i.name, i.code, i.vatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, "
-                       "i.applytax5, i.altname, i.serialized, i.note, i.cfield1, i.cfield2, i.cfield3, i.cfield4, "
-                       "i.cfield5, i.cfield6, i.cfield7, i.cfield8, i.cfield9, i.recipe, i.largeicon, m.serialn, "
-                       "m.price, m.qty, m.menuitemid, m.refundreason, m.notes, m.addtime, o.subtotal, o.tax, o.tax2, "
-                       "o.tips, o.clienttypeno, o.total, o.tax_perc, o.tax_perc2, o.tips_perc, o.discount, "
-                       "o.disc_perc, o.partscount, c.name as catname, g.name as ordertagname ") +
+        QStringLiteral(
+            "select i.itemid, i.name, i.code, i.vatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, "
+            "i.applytax5, i.altname, i.serialized, i.note, i.cfield1, i.cfield2, i.cfield3, i.cfield4, "
+            "i.cfield5, i.cfield6, i.cfield7, i.cfield8, i.cfield9, i.recipe, i.largeicon, m.serialn, "
+            "m.price, m.qty, m.menuitemid, m.refundreason, m.notes, m.addtime, o.subtotal, o.tax, o.tax2, "
+            "o.tips, o.clienttypeno, o.total, o.tax_perc, o.tax_perc2, o.tips_perc, o.discount, "
+            "o.disc_perc, o.partscount, c.name as catname, g.name as ordertagname ") +
         QLatin1String(ItemJoins) +
         QLatin1String("left join OrderTag g on g.ordertagid = o.ordertagid where m.orderid = :orderid "
                       "order by i.itemcatid, m.menuitemid"));
 
     qryOrderLookup = newDataset(
-        QStringLiteral("select i.itemid, i.name, i.serialized, i.price, i.itemtype, i.modcatid, i.nontaxable, "
-                       "i.itemcatid, c.name as catname, m.status, m.qty, m.menuitemid, m.hostessid, o.subtotal, "
-                       "o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.discount, o.total, o.orderno, "
-                       "o.ordertype ") +
+        QStringLiteral(
+            "select i.itemid, i.name, i.serialized, i.price, i.itemtype, i.modcatid, i.nontaxable, "
+            "i.itemcatid, c.name as catname, m.status, m.qty, m.menuitemid, m.hostessid, o.subtotal, "
+            "o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.discount, o.total, o.orderno, "
+            "o.ordertype ") +
         QLatin1String(ItemJoins) + QLatin1String("where m.orderid = :orderid order by m.menuitemid"));
 
     tblOrderMod = newDataset(QStringLiteral("select mm.*, md.name, md.itemid, md.barcode from MenuMod mm "
@@ -416,11 +433,13 @@ void TfrmDM::createOrderDatasets()
         const QString key = QStringLiteral("payoptionid");
         SetLookupField(ds, QStringLiteral("pmntname"), key, QStringLiteral(""), QStringLiteral("name"), key,
                        *qryPMeths);
-        SetLookupField(ds, QStringLiteral("pmntfiscname"), key, QStringLiteral(""), QStringLiteral("fiscname"), key,
-                       *qryPMeths);
+        SetLookupField(ds, QStringLiteral("pmntfiscname"), key, QStringLiteral(""),
+                       QStringLiteral("fiscname"), key, *qryPMeths);
         SetLookupField(ds, QStringLiteral("mediatype"), key, 0, QStringLiteral("mediatype"), key, *qryPMeths);
     };
-    tblOrderPmnt->OnNewRecord = [](Dataset &ds) { ds.FieldByName(QStringLiteral("change")).SetAsMoney(Money()); };
+    tblOrderPmnt->OnNewRecord = [](Dataset &ds) {
+        ds.FieldByName(QStringLiteral("change")).SetAsMoney(Money());
+    };
 
     qryOrderDiscs = newDataset(QStringLiteral("select * from OrderDisc order by orderdiscid"),
                                QStringLiteral("OrderDisc"));
@@ -442,21 +461,24 @@ void TfrmDM::createOrderDatasets()
 
 void TfrmDM::createClientDatasets()
 {
-    qryClientTypeLookup = newDataset(QStringLiteral("select * from ClientType"), QStringLiteral("ClientType"));
+    qryClientTypeLookup =
+        newDataset(QStringLiteral("select * from ClientType"), QStringLiteral("ClientType"));
     qryClients = newDataset(QStringLiteral("select * from Client order by lname"), QStringLiteral("Client"));
     qryClients->SetSequence(&seqClients, QStringLiteral("clientid"));
     qryClients->AddCalculatedField(QStringLiteral("fullname"));
     qryClients->AddCalculatedField(QStringLiteral("authorizedamount"));
-    qryClients->AddLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"), qryClientTypeLookup,
-                               QStringLiteral("clienttypeid"), QStringLiteral("name"));
+    qryClients->AddLookupField(QStringLiteral("clienttypename"), QStringLiteral("clienttypeid"),
+                               qryClientTypeLookup, QStringLiteral("clienttypeid"), QStringLiteral("name"));
     qryClients->BeforeOpen = [this](Dataset &) { qryClientTypeLookup->Open(); };
     qryClients->OnCalcFields = [](Dataset &ds) {
         const Field fname = ds.FieldByName(QStringLiteral("fname"));
         const Field lname = ds.FieldByName(QStringLiteral("lname"));
         const Field company = ds.FieldByName(QStringLiteral("company"));
+        // An empty text counts as none: the last name is stored as '' when it is not known.
         QString full = fname.AsString();
-        if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
-        if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
+        if (!lname.AsString().isEmpty()) full += QLatin1Char(' ') + lname.AsString();
+        if (!company.AsString().isEmpty())
+            full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
         ds.FieldByName(QStringLiteral("fullname")).SetValue(full);
 
         const Field limit = ds.FieldByName(QStringLiteral("accountlimit"));
@@ -471,39 +493,43 @@ void TfrmDM::createClientDatasets()
     };
     qryClients->BeforePost = RequireNames;
 
-    qryCountries = newDataset(QStringLiteral("select * from Country order by Name"), QStringLiteral("Country"));
+    qryCountries =
+        newDataset(QStringLiteral("select * from Country order by Name"), QStringLiteral("Country"));
     qryStates = newDataset(QStringLiteral("select * from State"), QStringLiteral("State"));
 
-    qryVendors = newDataset(QStringLiteral("select * from Vendor order by vendorid"), QStringLiteral("Vendor"));
+    qryVendors =
+        newDataset(QStringLiteral("select * from Vendor order by vendorid"), QStringLiteral("Vendor"));
     qryVendors->SetSequence(&secVendors, QStringLiteral("vendorid"));
     qryVendors->BeforePost = RequireNames;
-    qryVendorLookup = newDataset(QStringLiteral("select * from Vendor order by vendorid"), QStringLiteral("Vendor"));
+    qryVendorLookup =
+        newDataset(QStringLiteral("select * from Vendor order by vendorid"), QStringLiteral("Vendor"));
     qryVendorLookup->AddCalculatedField(QStringLiteral("name"));
     qryVendorLookup->OnCalcFields = [](Dataset &ds) {
         ds.FieldByName(QStringLiteral("name")).SetValue(GetClientDisplayName(ds));
     };
 
-    qryVOrders = newDataset(QStringLiteral("select * from VOrder where ordertype = :ordertype order by vorderid"),
-                            QStringLiteral("VOrder"));
+    qryVOrders =
+        newDataset(QStringLiteral("select * from VOrder where ordertype = :ordertype order by vorderid"),
+                   QStringLiteral("VOrder"));
     qryVOrders->AddCalculatedField(QStringLiteral("statusname"));
     qryVOrders->AddLookupField(QStringLiteral("vendorname"), QStringLiteral("vendorid"), qryVendorLookup,
                                QStringLiteral("vendorid"), QStringLiteral("company"));
     qryVOrders->BeforeOpen = [this](Dataset &) { qryVendorLookup->Open(); };
     qryVOrders->OnCalcFields = SetVOrderStatusName;
 
-    qryStockLocLookup = newDataset(QStringLiteral("select * from StockLoc order by stocklocid"),
-                                   QStringLiteral("StockLoc"));
+    qryStockLocLookup =
+        newDataset(QStringLiteral("select * from StockLoc order by stocklocid"), QStringLiteral("StockLoc"));
     qryTSlips = newDataset(QStringLiteral("select * from TSlip order by tslipid"), QStringLiteral("TSlip"));
     qryTSlips->AddCalculatedField(QStringLiteral("statusname"));
     qryTSlips->AddLookupField(QStringLiteral("fromstocklocname"), QStringLiteral("fromstocklocid"),
                               qryStockLocLookup, QStringLiteral("stocklocid"), QStringLiteral("name"));
-    qryTSlips->AddLookupField(QStringLiteral("tostocklocname"), QStringLiteral("tostocklocid"), qryStockLocLookup,
-                              QStringLiteral("stocklocid"), QStringLiteral("name"));
+    qryTSlips->AddLookupField(QStringLiteral("tostocklocname"), QStringLiteral("tostocklocid"),
+                              qryStockLocLookup, QStringLiteral("stocklocid"), QStringLiteral("name"));
     qryTSlips->BeforeOpen = [this](Dataset &) { qryStockLocLookup->Open(); };
     qryTSlips->OnCalcFields = SetTSlipStatusName;
 
-    qryGiftCards = newDataset(QStringLiteral("select * from GiftCard order by giftcardid"),
-                              QStringLiteral("GiftCard"));
+    qryGiftCards =
+        newDataset(QStringLiteral("select * from GiftCard order by giftcardid"), QStringLiteral("GiftCard"));
     qryGiftCards->SetSequence(&seqGiftCards, QStringLiteral("giftcardid"));
     qryGiftCards->OnNewRecord = [](Dataset &ds) {
         ds.FieldByName(QStringLiteral("cdate")).SetAsDateTime(QDateTime::currentDateTime());
@@ -513,14 +539,15 @@ void TfrmDM::createClientDatasets()
         if (balance.IsNull()) balance.SetValue(ds.FieldByName(QStringLiteral("amount")).Value());
     };
 
-    qryCurrencies = newDataset(QStringLiteral("select * from Currency order by currencyid"),
-                               QStringLiteral("Currency"));
+    qryCurrencies =
+        newDataset(QStringLiteral("select * from Currency order by currencyid"), QStringLiteral("Currency"));
     qryCurrencies->SetSequence(&seqCurrencies, QStringLiteral("currencyid"));
 }
 
 void TfrmDM::createDeviceDatasets()
 {
-    qryNPrinters = newDataset(QStringLiteral("select * from NPrinter order by nprinterid"), QStringLiteral("NPrinter"));
+    qryNPrinters =
+        newDataset(QStringLiteral("select * from NPrinter order by nprinterid"), QStringLiteral("NPrinter"));
     qryNPrinters->AddCalculatedField(QStringLiteral("idldn"));
     qryNPrinters->OnCalcFields = [](Dataset &ds) {
         ds.FieldByName(QStringLiteral("idldn"))
@@ -528,7 +555,8 @@ void TfrmDM::createDeviceDatasets()
                       ds.FieldByName(QStringLiteral("ldn")).AsString());
     };
     qryNPrinters->OnNewRecord = [](Dataset &ds) { ds.FieldByName(QStringLiteral("cntype")).SetAsInteger(0); };
-    MapTwoCodes(qryNPrinters->DefineField(QStringLiteral("cntype")), 202, "Windows Driver", 203, "OPOS Driver");
+    MapTwoCodes(qryNPrinters->DefineField(QStringLiteral("cntype")), 202, "Windows Driver", 203,
+                "OPOS Driver");
     qryNotifPrinters = newDataset(QStringLiteral("select * from NPrinter order by nprinterid"));
 
     qryWorkStation = newDataset(QStringLiteral("select * from WorkStation"), QStringLiteral("WorkStation"));
@@ -554,8 +582,9 @@ void TfrmDM::createDeviceDatasets()
             if (code == QLatin1String(n.code)) name = TranslateText(n.textNo, QLatin1String(n.text));
         ds.FieldByName(QStringLiteral("name")).SetValue(name);
         ds.FieldByName(QStringLiteral("useeventlabel"))
-            .SetValue(IsTrueField(ds.FieldByName(QStringLiteral("useevent"))) ? TranslateText(137, QStringLiteral("Yes"))
-                                                                              : TranslateText(138, QStringLiteral("No")));
+            .SetValue(IsTrueField(ds.FieldByName(QStringLiteral("useevent")))
+                          ? TranslateText(137, QStringLiteral("Yes"))
+                          : TranslateText(138, QStringLiteral("No")));
     };
 
     tblPoleMsg = newDataset(QStringLiteral("select * from PoleMsg where poleeventid = :poleeventid"),

@@ -65,7 +65,9 @@ void BindView(QAbstractItemView *view, DatasetModel *model)
     QObject::connect(ds, &Dataset::currentRowChanged, view, follow);
     QObject::connect(ds, &Dataset::reset, view, follow);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-                     [ds, follow](const QModelIndex &current) {
+                     [view, ds, follow](const QModelIndex &) {
+                         // The view's row now: an earlier receiver may have sent it back already.
+                         const QModelIndex current = view->currentIndex();
                          if (!current.isValid() || current.row() == ds->CurrentRow()) return;
                          try {
                              ds->SetCurrentRow(current.row());

@@ -1,6 +1,7 @@
 #include "data/DatasetModelAccess.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/services/Prompt.h"
 #include "foundation/system/Errors.h"
 
 DatasetModelAccess::DatasetModelAccess(DatasetModel &Model) : m_model(Model) {}
@@ -54,7 +55,14 @@ int DatasetModelAccess::CurrentRow() const
     return Data().CurrentRow();
 }
 
+// Called from the view's signals, so nothing may be thrown: a row that cannot be left (its post was refused)
+// is reported, and the views bound to the dataset are sent back to it.
 void DatasetModelAccess::SetCurrentRow(int Row)
 {
-    Data().SetCurrentRow(Row);
+    try {
+        Data().SetCurrentRow(Row);
+    } catch (const AppError &e) {
+        ShowError(e);
+        Q_EMIT Data().currentRowChanged(Data().CurrentRow());
+    }
 }

@@ -5,7 +5,8 @@ class Dataset;
 class DatasetModel;
 
 // The kit's data grid and list view over a dataset: the model's columns are the dataset's chosen fields,
-// look-up fields sort by their key field, and the current row is the dataset's own.
+// look-up fields sort by their key field, and the current row is the dataset's own. A row that cannot be left
+// is reported through the prompt service.
 class DatasetModelAccess : public TDataSetAccess
 {
 public:

@@ -1,7 +1,14 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/LogicServices.h"
+#include "data/services/PosServices.h"
+#include "data/services/Services.h"
+#include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/TestSupport.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,12 +20,15 @@ class DMDatasetsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString path = dir.filePath(QStringLiteral("hotel.fdb"));
-        CopySchemaDatabase(113, path);
-        OpenEmbedded(dm.co, path);
-        frmDM = &dm;
+        OpenCurrentSchema(dm, dir.path());
+        AppFolder = ProgramDir() + "/"; // the settings' defaults come from the installation file
+        Prefs = std::make_unique<TPrefs>();
     }
-    void TearDown() override { frmDM = nullptr; }
+    void TearDown() override
+    {
+        frmDM = nullptr;
+        Prefs.reset();
+    }
 
     void Exec(const QString &sql, const QVariantList &values = {}) { dm.co.Run(sql, values); }
     QVariant Select(const QString &sql, const QVariantList &values = {})
@@ -60,7 +70,8 @@ TEST_F(DMDatasetsTest, WorkersCarryTheStoredRightsOfTheirRole)
         {"deleted", 999, QVariant()},
     };
     for (const Case &c : cases)
-        Exec("insert into Worker (login, secroleid) values (?, ?)", {QString::fromLatin1(c.login), c.secroleid});
+        Exec("insert into Worker (login, secroleid) values (?, ?)",
+             {QString::fromLatin1(c.login), c.secroleid});
 
     dm.qryWorkers->Open();
     for (const Case &c : cases) {
@@ -94,7 +105,8 @@ TEST_F(DMDatasetsTest, NewWorkersGetDefaultsAndNeedALogin)
     EXPECT_EQ(Refusal([&] { dm.qryWorkers->FieldByName("login").SetAsString(""); }), empty) << "cleared";
     EXPECT_EQ(dm.qryWorkers->FieldByName("login").AsString(), "ann");
     dm.qryWorkers->Post();
-    EXPECT_EQ(Select("select count(*) from Worker where login = 'ann' and isadmin = '0' and tipsrate = 0"), 1);
+    EXPECT_EQ(Select("select count(*) from Worker where login = 'ann' and isadmin = '0' and tipsrate = 0"),
+              1);
     EXPECT_FALSE(dm.qryWorkers->FieldByName("workerid").IsNull());
 }
 
@@ -108,8 +120,9 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
 
     dm.qryWorkers->Edit();
     const QString refusal = Refusal([&] { SetBoolField(dm.qryWorkers->FieldByName("isadmin"), false); });
-    EXPECT_TRUE(refusal.startsWith("You cannot uncheck Is Admin option for this worker.\nBecause of there are no "
-                                   "other administrators in this database.\n"));
+    EXPECT_TRUE(
+        refusal.startsWith("You cannot uncheck Is Admin option for this worker.\nBecause of there are no "
+                           "other administrators in this database.\n"));
     EXPECT_EQ(refusal.count('\n'), 3);
     EXPECT_EQ(dm.qryWorkers->FieldByName("isadmin").AsString(), "1");
     dm.qryWorkers->Cancel();
@@ -129,4 +142,427 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
     SetBoolField(dm.qryWorkers->FieldByName("isadmin"), false);
     dm.qryWorkers->Post();
     EXPECT_EQ(Select("select trim(isadmin) from Worker where login = 'bob'").toString(), "0");
+}
+
+namespace {
+
+// Scheduled prices and amounts with a symbol as the shared logic gives them.
+struct FakeLogic : TSharedLogic
+{
+    FakeLogic() { Services::Register<TSharedLogic>(this); }
+    ~FakeLogic() override { Services::Register<TSharedLogic>(nullptr); }
+    Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice) override
+    {
+        return DefaultPrice + Money::fromText(IsModifier ? u"0.01" : u"100") * Id;
+    }
+    QString FormatMoneyWithSymbol(Money Value) override { return Value.toText() + QStringLiteral(" EUR"); }
+};
+
+} // namespace
+
+TEST_F(DMDatasetsTest, EveryDatasetOpensOnTheCurrentSchema)
+{
+    dm.qryOrder->ParamByName("orderid").SetAsInteger(1);
+    dm.qryBill->ParamByName("orderid").SetAsInteger(1);
+    dm.qryOrderLookup->ParamByName("orderid").SetAsInteger(1);
+    dm.tblOrderPmnt->ParamByName("orderid").SetAsInteger(1);
+    dm.tblOrderPmnt->ParamByName("paidforid").SetAsInteger(0);
+    dm.qryVOrders->ParamByName("ordertype").SetAsInteger(0);
+    const QList<Dataset *> all = {dm.qryPMeths,         dm.qryOrders,
+                                  dm.qryItems,          dm.qryWorkers,
+                                  dm.qryCountries,      dm.qryStates,
+                                  dm.qryTables,         dm.qryOrder,
+                                  dm.qryOrderItemCats,  dm.qryOrderItems,
+                                  dm.qryNPrinters,      dm.qryNotifPrinters,
+                                  dm.qryBill,           dm.qryOrderLookup,
+                                  dm.tblModCat,         dm.tblModifier,
+                                  dm.tblOrderMod,       dm.tblAvMod,
+                                  dm.qryClients,        dm.qryOrderDiscs,
+                                  dm.qryChooseWorker,   dm.qryWorkerList,
+                                  dm.tblWShifts,        dm.qryWorkStation,
+                                  dm.qryPoleEvent,      dm.tblPoleMsg,
+                                  dm.tblOrderPmnt,      dm.qryItemCats,
+                                  dm.qryVendors,        dm.qryVendorLookup,
+                                  dm.qryVOrders,        dm.qryInvCats,
+                                  dm.qryInvUnits,       dm.qryPriceSchedules,
+                                  dm.qryModPriceScheds, dm.qrySecRoleLookup,
+                                  dm.qryGiftCards,      dm.qryClientTypeLookup,
+                                  dm.qryTSlips,         dm.qryStockLocLookup,
+                                  dm.qryWorkerLookup,   dm.qryCurrencies};
+    for (Dataset *ds : all) {
+        SCOPED_TRACE(ds->SQL().toStdString());
+        EXPECT_NO_THROW(ds->Open());
+        EXPECT_TRUE(ds->Active());
+    }
+    // The order of the fixture: its line, the line's two modifiers, the modifiers offered.
+    EXPECT_EQ(dm.qryOrder->RecordCount(), 1);
+    EXPECT_EQ(dm.qryOrder->FieldByName("name").AsString(), "Soup");
+    EXPECT_EQ(dm.qryBill->RecordCount(), 1);
+    EXPECT_EQ(dm.qryOrderLookup->FieldByName("orderno").AsInteger(), 1);
+    EXPECT_EQ(dm.tblOrderMod->RecordCount(), 2);
+    EXPECT_EQ(dm.tblOrderMod->FieldByName("name").AsString(), "Cheese");
+    EXPECT_EQ(dm.qryOrders->FieldByName("statusname").AsString(), "closed");
+}
+
+TEST_F(DMDatasetsTest, ClientNamesAndTheAuthorizedAmount)
+{
+    Exec("delete from ClientAccount");
+    Exec("delete from StayRes");
+    Exec("delete from RoomCharge");
+    Exec("delete from Client");
+    const int guest = Select("select clienttypeid from ClientType where code = 'G'").toInt();
+    struct Case
+    {
+        const char *fname, *lname, *company, *limit, *balance;
+        QVariant type;
+        const char *fullname;
+        const char *authorized; // nullptr: null
+    } cases[] = {
+        {"Ann", "Lee", nullptr, "100", "30.5", guest, "Ann Lee", "69.5"},
+        {"Ann", "Lee", "Acme", "100", "120", QVariant(), "Ann Lee (Acme)", "-20"},
+        {nullptr, "Lee", nullptr, "0", "10", QVariant(), " Lee", nullptr},    // no limit
+        {"Ann", nullptr, nullptr, nullptr, "10", QVariant(), "Ann", nullptr}, // limit unknown
+        {"Ann", "Lee", nullptr, "50", nullptr, QVariant(), "Ann Lee", nullptr},
+    };
+    int id = 100;
+    for (const Case &c : cases) {
+        const auto text = [](const char *t) {
+            return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType::fromType<QString>());
+        };
+        Exec("insert into Client (clientid, fname, lname, company, accountlimit, accountbalance, "
+             "clienttypeid) "
+             "values (?, ?, ?, ?, ?, ?, ?)",
+             {id++, text(c.fname), text(c.lname), text(c.company), text(c.limit), text(c.balance), c.type});
+    }
+    dm.qryClients->SetSQL("select * from Client order by clientid");
+    dm.qryClients->Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fullname);
+        EXPECT_EQ(dm.qryClients->FieldByName("fullname").AsString(), QLatin1String(c.fullname));
+        const Field authorized = dm.qryClients->FieldByName("authorizedamount");
+        EXPECT_EQ(authorized.IsNull(), c.authorized == nullptr);
+        if (c.authorized) {
+            EXPECT_EQ(authorized.AsMoney(), Money::fromText(QString::fromLatin1(c.authorized)));
+        }
+        dm.qryClients->Next();
+    }
+    dm.qryClients->First();
+    EXPECT_EQ(dm.qryClients->FieldByName("clienttypename").AsString(), "Guest");
+}
+
+TEST_F(DMDatasetsTest, NewClientsAndVendorsNeedBothNames)
+{
+    Prefs->DefaultCAccountLimit = 250;
+    dm.qryClients->Open();
+    dm.qryClients->Append();
+    EXPECT_EQ(dm.qryClients->FieldByName("accountbalance").AsMoney(), Money());
+    EXPECT_EQ(dm.qryClients->FieldByName("accountlimit").AsMoney(), Money::fromText(u"250"));
+    dm.qryClients->FieldByName("fname").SetAsString("Eve");
+    const QString names = QStringLiteral("Please specify first name and last name.");
+    EXPECT_EQ(Refusal([&] { dm.qryClients->Post(); }), names);
+    EXPECT_EQ(dm.qryClients->State(), DatasetState::Insert);
+    dm.qryClients->FieldByName("lname").SetAsString("Ray");
+    dm.qryClients->Post();
+    EXPECT_EQ(Select("select accountlimit from Client where lname = 'Ray'").toInt(), 250);
+
+    dm.qryVendors->Open();
+    dm.qryVendors->Append();
+    dm.qryVendors->FieldByName("lname").SetAsString("Supply");
+    EXPECT_EQ(Refusal([&] { dm.qryVendors->Post(); }), names);
+    dm.qryVendors->FieldByName("fname").SetAsString("Tom");
+    dm.qryVendors->Post();
+    EXPECT_FALSE(dm.qryVendors->FieldByName("vendorid").IsNull());
+}
+
+TEST_F(DMDatasetsTest, NewItemsTakeTheTaxSettingsAndRefuseDuplicates)
+{
+    CalcTax = true;
+    CalcTax2 = false;
+    CalcTax3 = true;
+    CalcTax4 = CalcTax5 = CalcTax6 = false;
+    Prefs->AllowItemsWithSameName = false;
+    Exec("update Item set code = 'S1', barcode = '400' where name = 'Soup'");
+    dm.qryItems->Open();
+    dm.qryItems->Append();
+    QString taxes;
+    for (const char *f : {"applytax", "applytax2", "applytax3", "applytax4", "applytax5", "applytax6"})
+        taxes += dm.qryItems->FieldByName(f).AsString();
+    EXPECT_EQ(taxes, "101000");
+    EXPECT_EQ(dm.qryItems->FieldByName("issaleitem").AsString(), "1");
+    EXPECT_EQ(dm.qryItems->FieldByName("hascomps").AsString(), "0");
+    EXPECT_EQ(dm.qryItems->FieldByName("status").DisplayText(), "available");
+
+    struct Case
+    {
+        const char *field, *value, *refusal; // refusal: the start of the text, nullptr when accepted
+    } cases[] = {
+        {"code", "S1",
+         "The list of items already contains an item with this code.\nPlease enter another code."},
+        {"barcode", "400", "The list of items already contains an item with this bar code.\n"},
+        {"name", "SOUP", "Cannot save item. Because there is already item with the same name."},
+        {"code", "S2", nullptr},
+        {"barcode", "", nullptr},
+        {"name", "Stew", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+        const QString refusal =
+            Refusal([&] { dm.qryItems->FieldByName(c.field).SetAsString(QString::fromLatin1(c.value)); });
+        if (c.refusal)
+            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refusal))) << refusal.toStdString();
+        else
+            EXPECT_EQ(refusal, "");
+    }
+    dm.qryItems->FieldByName("price").Clear();
+    dm.qryItems->Post();
+    EXPECT_EQ(Select("select price from Item where name = 'Stew'").toInt(), 0);
+
+    // An item keeps its own code; the same name is allowed when the setting says so.
+    ASSERT_TRUE(dm.qryItems->Locate("name", QStringLiteral("Soup")));
+    dm.qryItems->Edit();
+    EXPECT_EQ(Refusal([&] { dm.qryItems->FieldByName("code").SetAsString("S2"); }).left(30),
+              "The list of items already cont");
+    dm.qryItems->FieldByName("code").SetAsString("S1x");
+    dm.qryItems->FieldByName("code").SetAsString("S1");
+    Prefs->AllowItemsWithSameName = true;
+    dm.qryItems->FieldByName("name").SetAsString("stew");
+    dm.qryItems->Post();
+}
+
+TEST_F(DMDatasetsTest, ItemFlagsCategoriesAndStatusWords)
+{
+    Exec("update Item set itemcatid = (select itemcatid from ItemCat where name = 'Food')");
+    dm.qryItems->Open();
+    EXPECT_EQ(dm.qryItems->FieldByName("catname").AsString(), "Food");
+    dm.qryItems->Edit();
+    const Field status = dm.qryItems->FieldByName("status");
+    status.SetDisplayText("inaccessible");
+    EXPECT_EQ(status.AsInteger(), 1);
+    status.SetDisplayText("gone"); // neither word: unchanged
+    EXPECT_EQ(status.AsInteger(), 1);
+    status.SetAsInteger(7);
+    EXPECT_EQ(status.DisplayText(), "");
+
+    dm.qryItems->FieldByName("itemcatid").Clear();
+    EXPECT_EQ(dm.qryItems->FieldByName("itemcatid").AsInteger(), 0);
+
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), true);
+    for (const char *f : {"isstockitem", "ispurchaseitem", "serialized"}) {
+        EXPECT_EQ(dm.qryItems->FieldByName(f).AsString(), "0") << f;
+        EXPECT_TRUE(dm.qryItems->FieldByName(f).ReadOnly()) << f;
+    }
+    dm.qryItems->Post();
+    dm.qryItems->Append(); // a new item starts editable
+    EXPECT_FALSE(dm.qryItems->FieldByName("isstockitem").ReadOnly());
+    dm.qryItems->Cancel();
+    EXPECT_TRUE(dm.qryItems->FieldByName("isstockitem").ReadOnly()) << "back on the item made of components";
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), false);
+    EXPECT_FALSE(dm.qryItems->FieldByName("serialized").ReadOnly());
+    dm.qryItems->Cancel();
+}
+
+TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
+{
+    // Modifiers of the current category, with the name of their stock item.
+    Exec("insert into ModCat (modcatid, name) values (50, 'Sauces')");
+    Exec("update Modifier set itemid = (select first 1 itemid from Item) where name = 'Cheese'");
+    dm.tblModCat->Open();
+    EXPECT_EQ(dm.tblModifier->Active(), false);
+    dm.tblModifier->Open();
+    EXPECT_EQ(dm.tblModifier->RecordCount(), 2);
+    ASSERT_TRUE(dm.tblModifier->Locate("name", QStringLiteral("Cheese")));
+    EXPECT_EQ(dm.tblModifier->FieldByName("itemname").AsString(), "Soup");
+    ASSERT_TRUE(dm.tblModCat->Locate("name", QStringLiteral("Sauces")));
+    EXPECT_EQ(dm.tblModifier->RecordCount(), 0);
+    dm.tblModifier->Append();
+    EXPECT_EQ(dm.tblModifier->FieldByName("modcatid").AsInteger(), 50);
+    EXPECT_EQ(dm.tblModifier->FieldByName("usepricesched").AsString(), "0");
+    dm.tblModifier->FieldByName("name").SetAsString("Garlic");
+    dm.tblModifier->Post();
+
+    const auto fromMaster = [](Dataset &detail, Dataset &master, const char *field) {
+        return detail.FieldByName(field).Value() == master.FieldByName(field).Value();
+    };
+    // Price schedules of the current item start with every weekday and the item's price.
+    dm.qryItems->Open();
+    dm.qryPriceSchedules->Open();
+    dm.qryPriceSchedules->Append();
+    EXPECT_TRUE(fromMaster(*dm.qryPriceSchedules, *dm.qryItems, "itemid"));
+    EXPECT_TRUE(fromMaster(*dm.qryPriceSchedules, *dm.qryItems, "price"));
+    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("daysrange").AsString(), "All Days");
+    SetBoolField(dm.qryPriceSchedules->FieldByName("dmonday"), false);
+    SetBoolField(dm.qryPriceSchedules->FieldByName("dwednesday"), false);
+    SetBoolField(dm.qryPriceSchedules->FieldByName("dthursday"), false);
+    SetBoolField(dm.qryPriceSchedules->FieldByName("dfriday"), false);
+    EXPECT_EQ(dm.qryPriceSchedules->FieldByName("daysrange").AsString(), "Tuesday, Saturday, Sunday");
+    dm.qryPriceSchedules->Post();
+
+    // Shifts of the current worker get their key from the generator.
+    dm.qryWorkerList->Open();
+    dm.tblWShifts->Open();
+    dm.tblWShifts->Append();
+    EXPECT_TRUE(fromMaster(*dm.tblWShifts, *dm.qryWorkerList, "workerid"));
+    dm.tblWShifts->Post();
+    EXPECT_GT(dm.tblWShifts->FieldByName("wshiftid").AsInteger(), 0);
+    EXPECT_EQ(Select("select count(*) from WShift").toInt(), 1);
+}
+
+TEST_F(DMDatasetsTest, PaymentsDiscountsPricesAndDeviceColumns)
+{
+    FakeLogic logic;
+    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) "
+         "values "
+         "(1, 1, 1, 1, 5, 5, 0, (select workerid from Worker where login = 'bob'))");
+    Exec("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, workerid) "
+         "values "
+         "(2, 1, 1, 99, 2, 2, 0, 99)");
+    dm.tblOrderPmnt->ParamByName("orderid").SetAsInteger(1);
+    dm.tblOrderPmnt->ParamByName("paidforid").SetAsInteger(1);
+    dm.tblOrderPmnt->Open();
+    EXPECT_TRUE(dm.qryPMeths->Active());
+    EXPECT_EQ(dm.tblOrderPmnt->FieldByName("paidforname").AsString(), "Tips");
+    EXPECT_EQ(dm.tblOrderPmnt->FieldByName("pmntname").AsString(), "Cash");
+    EXPECT_EQ(dm.tblOrderPmnt->FieldByName("mediatype").AsInteger(), 1);
+    EXPECT_EQ(dm.tblOrderPmnt->FieldByName("workername").AsString(), "bob");
+    dm.tblOrderPmnt->Next();
+    EXPECT_TRUE(dm.tblOrderPmnt->FieldByName("pmntname").IsNull()) << "no such payment option";
+    EXPECT_TRUE(dm.tblOrderPmnt->FieldByName("workername").IsNull());
+    dm.qryOrders->Open();
+    EXPECT_EQ(dm.qryOrders->FieldByName("pmntname").AsString(), "Cash");
+
+    Exec("insert into OrderDisc (orderdiscid, disctypeid, disc_perc) values (1, 0, 12.5)");
+    Exec("insert into OrderDisc (orderdiscid, disctypeid, disc_perc) values (2, 1, 3)");
+    dm.qryOrderDiscs->Open();
+    EXPECT_EQ(dm.qryOrderDiscs->FieldByName("disclabel").AsString(), "12.5 %");
+    dm.qryOrderDiscs->Next();
+    EXPECT_EQ(dm.qryOrderDiscs->FieldByName("disclabel").AsString(), "3 EUR");
+
+    // Items and modifiers with price schedules show the scheduled price.
+    Exec("update Item set itemcatid = (select itemcatid from ItemCat where name = 'Food'), status = 0, "
+         "issaleitem = '1', usepricesched = '1', price = 4 where name = 'Soup'");
+    Exec("update Modifier set usepricesched = '1' where name = 'Bacon'");
+    dm.qryOrderItemCats->Open();
+    ASSERT_TRUE(dm.qryOrderItemCats->Locate("name", QStringLiteral("Food")));
+    dm.qryOrderItems->Open();
+    ASSERT_EQ(dm.qryOrderItems->RecordCount(), 1);
+    const int soup = dm.qryOrderItems->FieldByName("itemid").AsInteger();
+    EXPECT_EQ(dm.qryOrderItems->FieldByName("NowPrice").AsMoney(),
+              Money::fromText(u"4") + Money::fromText(u"100") * soup);
+    dm.qryOrder->ParamByName("orderid").SetAsInteger(1);
+    Exec("update Item set modcatid = 1 where name = 'Soup'");
+    dm.qryOrder->Open();
+    dm.tblAvMod->Open();
+    ASSERT_TRUE(dm.tblAvMod->Locate("name", QStringLiteral("Cheese")));
+    EXPECT_EQ(dm.tblAvMod->FieldByName("NowPrice").AsMoney(), Money::fromText(u"0.5"));
+    ASSERT_TRUE(dm.tblAvMod->Locate("name", QStringLiteral("Bacon")));
+    EXPECT_GT(dm.tblAvMod->FieldByName("NowPrice").AsMoney(), Money::fromText(u"0.75"));
+
+    Exec("insert into NPrinter (nprinterid, ldn, cntype) values (3, 'Kitchen', 1)");
+    dm.qryNPrinters->Open();
+    EXPECT_EQ(dm.qryNPrinters->FieldByName("idldn").AsString(), "3 - Kitchen");
+    EXPECT_EQ(dm.qryNPrinters->FieldByName("cntype").DisplayText(), "OPOS Driver");
+    Exec("insert into PoleEvent (poleeventid, code, useevent) values (9, 'OnAddPayment', '1')");
+    dm.qryPoleEvent->Open();
+    ASSERT_TRUE(dm.qryPoleEvent->Locate("poleeventid", 9));
+    EXPECT_EQ(dm.qryPoleEvent->FieldByName("name").AsString(), "Add Payment");
+    EXPECT_EQ(dm.qryPoleEvent->FieldByName("useeventlabel").AsString(), "Yes");
+
+    dm.qryGiftCards->Open();
+    dm.qryGiftCards->Append();
+    EXPECT_FALSE(dm.qryGiftCards->FieldByName("cdate").IsNull());
+    dm.qryGiftCards->FieldByName("amount").SetAsString("25");
+    dm.qryGiftCards->Post();
+    EXPECT_EQ(dm.qryGiftCards->FieldByName("balance").AsMoney(), Money::fromText(u"25"));
+}
+
+namespace {
+
+// The order list as the data module drives it.
+struct FakeOrderList : TOrderList
+{
+    FakeOrderList() { Services::Register<TOrderList>(this); }
+    ~FakeOrderList() override { Services::Register<TOrderList>(nullptr); }
+    QWidget *Widget() override { return nullptr; }
+    void SetListOrderKind(int) override {}
+    void SetShowOrderEnabled(bool enabled) override { ShowEnabled = enabled; }
+    void SetOpenOnDoubleClick(bool open) override { OpenOnDoubleClick = open; }
+    void RefreshOrdersIfVisible() override {}
+    bool ShowEnabled = false, OpenOnDoubleClick = false;
+};
+
+} // namespace
+
+TEST_F(DMDatasetsTest, TheOrderListFollowsTheCurrentOrder)
+{
+    FakeOrderList list;
+    Exec("insert into SOrder (orderid, orderno, status) values (2, 2, 0)");
+    struct Case
+    {
+        int orderid;
+        bool showClosed, showEnabled, open;
+        const char *statusname;
+    } cases[] = {
+        {2, false, true, true, "open"},
+        {1, false, false, false, "closed"},
+        {1, true, true, false, "closed"},
+    };
+    dm.qryOrders->Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orderid);
+        ShowClosedOrders = c.showClosed;
+        dm.qryOrders->Locate("orderid", c.orderid == 1 ? 2 : 1); // move away, then back
+        ASSERT_TRUE(dm.qryOrders->Locate("orderid", c.orderid));
+        EXPECT_EQ(list.ShowEnabled, c.showEnabled);
+        EXPECT_EQ(list.OpenOnDoubleClick, c.open);
+        EXPECT_EQ(dm.qryOrders->FieldByName("statusname").AsString(), QLatin1String(c.statusname));
+    }
+    ShowClosedOrders = false;
+}
+
+TEST_F(DMDatasetsTest, NamesOfVendorsSlipsAndAccountMovements)
+{
+    Exec("insert into Vendor (vendorid, fname, lname, company) values (1, 'Tom', 'Ray', 'Fresh Ltd')");
+    Exec("insert into Vendor (vendorid, fname, lname, company) values (2, 'Tom', 'Ray', '')");
+    Exec("insert into Vendor (vendorid, fname, lname) values (3, '', 'Ray')");
+    Exec("insert into VOrder (vorderid, vendorid, ordertype, status) values (1, 1, 0, 1)");
+    Exec("insert into StockLoc (stocklocid, name) values (7, 'Bar')");
+    Exec("insert into TSlip (tslipid, fromstocklocid, tostocklocid, status) values (1, 7, 99, 0)");
+    dm.qryVendorLookup->Open();
+    for (const char *name : {"Fresh Ltd", "Tom Ray", "Ray"}) {
+        EXPECT_EQ(dm.qryVendorLookup->FieldByName("name").AsString(), QLatin1String(name));
+        dm.qryVendorLookup->Next();
+    }
+    dm.qryVOrders->ParamByName("ordertype").SetAsInteger(0);
+    dm.qryVOrders->Open();
+    EXPECT_EQ(dm.qryVOrders->FieldByName("statusname").AsString(), "closed");
+    EXPECT_EQ(dm.qryVOrders->FieldByName("vendorname").AsString(), "Fresh Ltd");
+    dm.qryTSlips->Open();
+    EXPECT_EQ(dm.qryTSlips->FieldByName("statusname").AsString(), "open");
+    EXPECT_EQ(dm.qryTSlips->FieldByName("fromstocklocname").AsString(), "Bar");
+    EXPECT_TRUE(dm.qryTSlips->FieldByName("tostocklocname").IsNull());
+
+    struct Case
+    {
+        int movetypeid;
+        const char *amount, *name;
+    } cases[] = {{1, "5", "Withdraw from Account"},
+                 {1, "0", "Withdraw from Account"},
+                 {1, "-5", "Deposit into Account"},
+                 {2, "80", "Room Charge"},
+                 {0, "12.5", "Sales Order"}};
+    Dataset moves(dm.co);
+    moves.SetSQL(
+        "select cast(:movetypeid as integer) as movetypeid, cast(:amount as decimal(18,4)) as amount "
+        "from rdb$database");
+    moves.AddCalculatedField("movetypename");
+    moves.OnCalcFields = SetAccountMoveTypeName;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        moves.Close();
+        moves.ParamByName("movetypeid").SetAsInteger(c.movetypeid);
+        moves.ParamByName("amount").SetAsString(c.amount);
+        moves.Open();
+        EXPECT_EQ(moves.FieldByName("movetypename").AsString(), QLatin1String(c.name));
+    }
 }

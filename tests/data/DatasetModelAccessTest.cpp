@@ -1,10 +1,12 @@
 #include "data/DatasetModelAccess.h"
+#include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/system/Errors.h"
 #include "tests/dbsupport/TestDb.h"
+#include "tests/dbsupport/TestPrompt.h"
 
 namespace {
 
@@ -82,4 +84,22 @@ TEST_F(DatasetModelAccessTest, ListViewLoadsKeysAndCaptions)
     EXPECT_EQ(list.Item(1).Caption, QStringLiteral("Apples"));
     list.SetSelectedValue(12);
     EXPECT_EQ(list.SelectedCaption(), QStringLiteral("Zucchini dishes"));
+}
+
+TEST_F(DatasetModelAccessTest, ARowThatCannotBeLeftKeepsGridAndDatasetTogether)
+{
+    TestPrompt prompt;
+    TKeltroDBGrid grid;
+    grid.SetDataSet(&access);
+    BindView(&grid, &model);
+    items.BeforePost = [](Dataset &) { throw AppError(QStringLiteral("not stored")); };
+    grid.setCurrentIndex(model.index(1, 0));
+    items.Edit();
+    items.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Tart"));
+
+    grid.setCurrentIndex(model.index(2, 0));
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList{QStringLiteral("not stored")}) << "told once";
+    EXPECT_EQ(items.CurrentRow(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(items.State(), DatasetState::Edit);
 }

@@ -1,5 +1,6 @@
 #include "tests/dbsupport/SchemaDb.h"
 #include "data/Connection.h"
+#include "data/DM.h"
 #include "data/DbUpgrader.h"
 #include "data/ScriptRunner.h"
 #include "data/SqlText.h"
@@ -93,6 +94,14 @@ void OpenEmbedded(Connection &co, const QString &Path)
     co.Database = Path;
     co.User = QStringLiteral("SYSDBA");
     co.Connect();
+}
+
+void OpenCurrentSchema(TfrmDM &dm, const QString &Folder)
+{
+    const QString path = QDir(Folder).filePath(QStringLiteral("hotel.fdb"));
+    CopySchemaDatabase(113, path);
+    OpenEmbedded(dm.co, path);
+    frmDM = &dm;
 }
 
 QStringList SchemaManifest(Connection &co)

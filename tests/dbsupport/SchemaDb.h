@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class Connection;
+class TfrmDM;
 
 // Databases built from the schema scripts for the schema tests. A database at a given version is built once
 // (template, the rows of a new database and tests/fixtures/schema/rows-57.sql, then the upgrade steps) and
@@ -14,6 +15,8 @@ class Connection;
 void CopySchemaDatabase(int Version, const QString &Path);
 // Opens the embedded database at Path on co as SYSDBA.
 void OpenEmbedded(Connection &co, const QString &Path);
+// Connects the data module to a copy of the database at the current schema in Folder and makes it frmDM.
+void OpenCurrentSchema(TfrmDM &dm, const QString &Folder);
 // The schema of the connected database as sorted lines, in the form of
 // tests/fixtures/schema/manifest-113.txt.
 QStringList SchemaManifest(Connection &co);

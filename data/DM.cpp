@@ -1,6 +1,7 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
+#include "foundation/text/Translator.h"
 #include <QStandardPaths>
 
 TfrmDM *frmDM = nullptr;
@@ -13,6 +14,14 @@ TfrmDM::TfrmDM(QObject *parent) : QObject(parent)
     DataFolder = DefaultDataFolder();
     ConfigName = QStringLiteral("default.cfg");
     ConfigFileName = DataFolder + ConfigName;
+    qryBatch = newDataset(QString());
+    qryBatch2 = newDataset(QString());
+    cmdBatch = newDataset(QString());
+    createWorkerDatasets();
+    createCatalogueDatasets();
+    createOrderDatasets();
+    createClientDatasets();
+    createDeviceDatasets();
 }
 
 QString DefaultDataFolder()
@@ -25,6 +34,8 @@ TfrmDM::~TfrmDM()
 {
     AutoReconnect = false;
     co.AfterDisconnect = nullptr;
+    // The datasets go before the connection they run on.
+    qDeleteAll(findChildren<Dataset *>(Qt::FindDirectChildrenOnly));
 }
 
 void TfrmDM::coAfterDisconnect()
@@ -61,4 +72,76 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
     const QVariant key = DataSet.FieldByName(KeyField).Value();
     DataSet.FieldByName(TargetField)
         .SetValue(key.isNull() ? Default : LookupDataSet.Lookup(LookupKeyFields, {key}, ResultField));
+}
+
+QString OpenClosedStatusName(int Status)
+{
+    return Status == 1 ? TranslateText(228, QStringLiteral("closed")) : TranslateText(227, QStringLiteral("open"));
+}
+
+void SetVOrderStatusName(Dataset &DataSet)
+{
+    DataSet.FieldByName(QStringLiteral("statusname"))
+        .SetValue(OpenClosedStatusName(DataSet.FieldByName(QStringLiteral("status")).AsInteger()));
+}
+
+void SetTSlipStatusName(Dataset &DataSet)
+{
+    SetVOrderStatusName(DataSet);
+}
+
+void SetAccountMoveTypeName(Dataset &DataSet)
+{
+    QString name;
+    switch (DataSet.FieldByName(QStringLiteral("movetypeid")).AsInteger()) {
+    case 1:
+        name = DataSet.FieldByName(QStringLiteral("amount")).AsMoney() >= Money()
+                   ? TranslateText(940, QStringLiteral("Withdraw from Account"))
+                   : TranslateText(842, QStringLiteral("Deposit into Account"));
+        break;
+    case 2:
+        name = TranslateText(1508, QStringLiteral("Room Charge"));
+        break;
+    default:
+        name = TranslateText(941, QStringLiteral("Sales Order"));
+    }
+    DataSet.FieldByName(QStringLiteral("movetypename")).SetValue(name);
+}
+
+QString GetClientDisplayName(Dataset &DataSet)
+{
+    const QString company = DataSet.FieldByName(QStringLiteral("company")).AsString();
+    if (!company.isEmpty()) return company;
+    const QString fname = DataSet.FieldByName(QStringLiteral("fname")).AsString();
+    return (fname.isEmpty() ? QString() : fname + QLatin1Char(' ')) +
+           DataSet.FieldByName(QStringLiteral("lname")).AsString();
+}
+
+namespace {
+
+const struct
+{
+    const char *field;
+    int textNo;
+    const char *name;
+} Weekdays[] = {{"dmonday", 608, "Monday"},     {"dtuesday", 609, "Tuesday"}, {"dwednesday", 610, "Wednesday"},
+                {"dthursday", 611, "Thursday"}, {"dfriday", 612, "Friday"},   {"dsaturday", 613, "Saturday"},
+                {"dsunday", 607, "Sunday"}};
+
+} // namespace
+
+void SetDaysRangeText(Dataset &DataSet)
+{
+    QStringList names;
+    for (const auto &day : Weekdays)
+        if (IsTrueField(DataSet.FieldByName(QLatin1String(day.field))))
+            names.append(TranslateText(day.textNo, QLatin1String(day.name)));
+    DataSet.FieldByName(QStringLiteral("daysrange"))
+        .SetValue(names.size() == 7 ? TranslateText(618, QStringLiteral("All Days")) : names.join(QStringLiteral(", ")));
+}
+
+void SetAllWeekdays(Dataset &DataSet)
+{
+    for (const auto &day : Weekdays)
+        SetBoolField(DataSet.FieldByName(QLatin1String(day.field)), true);
 }

@@ -15,6 +15,7 @@ class TfrmDM : public QObject
 {
     Q_OBJECT
 public:
+    // Creates the shared datasets; it opens none of them.
     explicit TfrmDM(QObject *parent = nullptr);
     // Turns AutoReconnect off before the connection is released, so that releasing it never opens it again.
     ~TfrmDM() override;
@@ -38,9 +39,84 @@ public:
     Sequence seqGiftCards{co, QStringLiteral("GEN_GIFTCARD_ID")};
     Sequence seqCurrencies{co, QStringLiteral("GEN_CURRENCY_ID")};
 
+    // Scratch queries and command: callers set the SQL text and parameters, then open or execute.
+    Dataset *qryBatch;
+    Dataset *qryBatch2;
+    Dataset *cmdBatch;
+    // The reports page sets their text; the details follow the current report row.
+    Dataset *qryReports;
+    Dataset *qryReportDetails;
+
+    // Workers, with the calculated secroleparams: the stored rights of the worker's role; empty for a
+    // worker without a role, null for a role without a stored list or one that no longer exists.
+    Dataset *qryWorkers;
+    Dataset *qrySecRoleLookup;
+    Dataset *qryChooseWorker;
+    Dataset *qryWorkerList;
+    Dataset *qryWorkerLookup;
+    Dataset *tblWShifts; // of the current qryWorkerList worker
+
+    // Catalogue: items with their top-level category name (catname), the categories, the modifiers.
+    Dataset *qryItems;
+    Dataset *qryItemCats;
+    Dataset *qryOrderItemCats; // top-level categories; haschilds is not null for one with sub-categories
+    Dataset *qryOrderItems;    // sale items of the current qryOrderItemCats category, with NowPrice
+    Dataset *tblModCat;
+    Dataset *tblModifier; // of the current tblModCat row
+    Dataset *qryPriceSchedules; // of the current qryItems item
+    Dataset *qryModPriceScheds; // of the current tblModifier row
+
+    // Orders: the order list, the lines of one order (:orderid) in three forms, modifiers and payments.
+    Dataset *qryOrders;
+    Dataset *qryOrder;
+    Dataset *qryBill;
+    Dataset *qryOrderLookup;
+    Dataset *tblOrderMod; // of the current qryOrder line
+    Dataset *tblAvMod;    // the modifiers offered for the current qryOrder line, with NowPrice
+    Dataset *tblOrderPmnt; // of :orderid and :paidforid
+    Dataset *qryOrderDiscs;
+    Dataset *qryPMeths;
+    Dataset *qryTables;
+
+    // Clients, vendors and the other look-up lists.
+    Dataset *qryClients;
+    Dataset *qryClientTypeLookup;
+    Dataset *qryCountries;
+    Dataset *qryStates;
+    Dataset *qryVendors;
+    Dataset *qryVendorLookup;
+    Dataset *qryVOrders; // of :ordertype
+    Dataset *qryInvCats;
+    Dataset *qryInvUnits;
+    Dataset *qryTSlips;
+    Dataset *qryStockLocLookup;
+    Dataset *qryGiftCards;
+    Dataset *qryCurrencies;
+
+    // Devices and workstations.
+    Dataset *qryNPrinters;
+    Dataset *qryNotifPrinters; // the same rows without the display mapping
+    Dataset *qryWorkStation;
+    Dataset *qryPoleEvent;
+    Dataset *tblPoleMsg; // of the current qryPoleEvent row
+
+    // True when no worker but the current qryWorkers row is an administrator.
+    bool IsLastAdministrator();
+
     // The reconnection: with AutoReconnect on, connect again; a failure is shown with text 180 and the
     // program goes on without a connection (the next database access raises its own error).
     void coAfterDisconnect();
+
+private:
+    Dataset *newDataset(const QString &sql, const QString &updateTable = QString());
+    void createWorkerDatasets();
+    void createCatalogueDatasets();
+    void createItemChecks();
+    void createOrderDatasets();
+    void createClientDatasets();
+    void createDeviceDatasets();
+    // Refuses a code, bar code or name that another item has (qryBatch).
+    bool otherItemHas(const QString &condition, const QString &param, const QVariant &value);
 };
 
 extern TfrmDM *frmDM;
@@ -58,3 +134,17 @@ void SetBoolParam(Param &param, const QString &text);
 void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,
                     const QVariant &Default, const QString &ResultField, const QString &LookupKeyFields,
                     const Dataset &LookupDataSet);
+
+// Names for coded values, and the calculated columns several windows share.
+// 1 gives "closed", any other value "open".
+QString OpenClosedStatusName(int Status);
+// statusname := OpenClosedStatusName(status) for purchase orders and transfer slips.
+void SetVOrderStatusName(Dataset &DataSet);
+void SetTSlipStatusName(Dataset &DataSet);
+// movetypename of a client-account movement.
+void SetAccountMoveTypeName(Dataset &DataSet);
+// The company when there is one, else the first and last name.
+QString GetClientDisplayName(Dataset &DataSet);
+// daysrange := the names of the set weekday flags (dmonday ... dsunday), or "All Days".
+void SetDaysRangeText(Dataset &DataSet);
+void SetAllWeekdays(Dataset &DataSet);

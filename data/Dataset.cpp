@@ -349,6 +349,7 @@ void Dataset::reopen(bool keepPosition)
 void Dataset::Open()
 {
     if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
     fillFromMaster(true);
     reopen(false);
 }

@@ -168,6 +168,8 @@ public:
     void AddLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
                         const QString &lookupKeyField, const QString &lookupResultField);
 
+    // Runs before Open reads the rows (look-up sources are opened here); raising leaves the dataset closed.
+    std::function<void(Dataset &)> BeforeOpen;
     std::function<void(Dataset &)> OnNewRecord;
     std::function<void(Dataset &)> BeforePost; // raising refuses the post; the row stays in editing
     std::function<void(Dataset &)> AfterPost;

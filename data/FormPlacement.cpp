@@ -38,8 +38,9 @@ bool ShowPlacedForm(QWidget *Form, bool Modal, bool RestorePlacement)
         const QString section = Form->objectName();
         const auto stored = [&](const char *key) { return MemIni->ReadInteger(section, QLatin1String(key), 0); };
         const int left = stored("Left"), top = stored("Top"), width = stored("Width"), height = stored("Height");
-        Form->move(left != 0 ? left : Form->x(), top != 0 ? top : Form->y());
-        Form->resize(width != 0 ? width : Form->width(), height != 0 ? height : Form->height());
+        if (left != 0 || top != 0) Form->move(left != 0 ? left : Form->x(), top != 0 ? top : Form->y());
+        if (width != 0 || height != 0)
+            Form->resize(width != 0 ? width : Form->width(), height != 0 ? height : Form->height());
         Form->setWindowState(windowStateOf(stored("WindState")));
     }
     if (Modal) return qobject_cast<QDialog *>(Form)->exec() == QDialog::Accepted;

@@ -206,6 +206,17 @@ TEST_P(DatasetTest, EventsDefaultsAndFieldChecks)
     EXPECT_THROW(items.FieldByName("catid").SetAsString("abc"), EConvertError);
     items.FieldByName("catid").SetAsString(""); // an empty text clears a number
     EXPECT_TRUE(items.FieldByName("catid").IsNull());
+    items.Cancel();
+
+    // BeforeOpen runs before the rows are read, and its refusal leaves the dataset closed.
+    items.Close();
+    items.BeforeOpen = [](Dataset &ds) { ds.ParamByName("catid").SetAsInteger(2); };
+    items.Open();
+    EXPECT_EQ(Names(items), QStringList{"Bread"});
+    items.Close();
+    items.BeforeOpen = [](Dataset &) { throw AppError(QStringLiteral("not now")); };
+    EXPECT_THROW(items.Open(), AppError);
+    EXPECT_FALSE(items.Active());
 }
 
 TEST_P(DatasetTest, LocateAndLookupFindRows)

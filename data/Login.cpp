@@ -44,39 +44,26 @@ TKeltroMemIniFile &Settings()
     return *MemIni;
 }
 
-// Every worker with the role's rights in "secroleparams": empty for a worker without a role (no right), null
-// for a role without a stored list (the preset).
-void OpenWorkers(Dataset &Workers)
-{
-    Workers.Close();
-    Workers.SetSQL(QStringLiteral(
-        "select w.*, case when w.secroleid is null then '' else (select r.paramvalues from secrole r "
-        "where r.secroleid = w.secroleid) end as secroleparams from worker w"));
-    Workers.Open();
-}
-
-// The first row whose column holds exactly Value, -1 when none does.
-int FindRow(Dataset &Workers, const QString &Column, const QString &Value)
-{
-    const int column = Workers.FieldIndex(Column);
-    for (int row = 0; row < Workers.RecordCount(); ++row)
-        if (!Workers.ValueAt(row, column).isNull() && Workers.ValueAt(row, column).toString() == Value)
-            return row;
-    return -1;
-}
-
-// The rows whose password is Password. Each check costs a deliberately slow hash, so they run side by side.
+// The rows of qryWorkers whose password is Password. Each check costs a deliberately slow hash, so they run
+// side by side.
 QList<int> RowsWithPassword(Dataset &Workers, const QString &Password)
 {
-    const int pwd = Workers.FieldIndex(QStringLiteral("pwd"));
     std::vector<std::future<bool>> checks;
-    for (int row = 0; row < Workers.RecordCount(); ++row)
+    for (int row = 0; row < Workers.RecordCount(); ++row) {
+        Workers.SetCurrentRow(row);
         checks.push_back(std::async(std::launch::async, MatchWorkerPassword, Password,
-                                    Workers.ValueAt(row, pwd).toString()));
+                                    Workers.FieldByName(QStringLiteral("pwd")).AsString()));
+    }
     QList<int> rows;
     for (size_t row = 0; row < checks.size(); ++row)
         if (checks[row].get()) rows.append(int(row));
     return rows;
+}
+
+// Moves to the first worker whose column holds exactly Value; an empty Value names nobody.
+bool LocateWorker(Dataset &Workers, const QString &Column, const QString &Value)
+{
+    return !Value.isEmpty() && Workers.Locate(Column, Value);
 }
 
 } // namespace
@@ -391,37 +378,33 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
     setResult(QDialog::Rejected);
     try {
         if (ConnectDatabase() && CheckDbVersion(frmDM->co)) {
-            Dataset workers(frmDM->co);
-            OpenWorkers(workers);
+            Dataset &workers = *frmDM->qryWorkers;
+            workers.Close(); // the connection was opened again
+            workers.Open();
             const QString password = edtUserPsw->text();
-            int row = -1;
+            bool found = false;
             if (Mode == lmBarcode) {
-                row = FindRow(workers, QStringLiteral("barcode"), Data);
+                found = LocateWorker(workers, QStringLiteral("barcode"), Data);
             } else if (Mode == lmCard) {
                 DebugTrace(QStringLiteral("login via MSR"));
-                row = FindRow(workers, QStringLiteral("msrdata"), Data);
-                DebugTrace(row >= 0 ? QStringLiteral("worker found") : QStringLiteral("worker not found"));
+                found = LocateWorker(workers, QStringLiteral("msrdata"), Data);
+                DebugTrace(found ? QStringLiteral("worker found") : QStringLiteral("worker not found"));
             } else if (PasswordOnly) {
                 // A password that two workers share names nobody.
                 const QList<int> rows = RowsWithPassword(workers, password);
-                if (rows.size() == 1)
-                    row = rows.first();
+                found = rows.size() == 1;
+                if (found)
+                    workers.SetCurrentRow(rows.first());
                 else
                     passwordError();
+            } else if (!LocateWorker(workers, QStringLiteral("login"), edtUserName->text())) {
+                ShowError(AppError(TranslateText(178, QStringLiteral("UserName is incorrect!")), 178));
+                edtUserName->setFocus();
             } else {
-                row = FindRow(workers, QStringLiteral("login"), edtUserName->text());
-                if (row < 0) {
-                    ShowError(AppError(TranslateText(178, QStringLiteral("UserName is incorrect!")), 178));
-                    edtUserName->setFocus();
-                } else if (!MatchWorkerPassword(password, workers.ValueAt(row, workers.FieldIndex(
-                                                                                   QStringLiteral("pwd")))
-                                                                  .toString())) {
-                    row = -1;
-                    passwordError();
-                }
+                found = MatchWorkerPassword(password, workers.FieldByName(QStringLiteral("pwd")).AsString());
+                if (!found) passwordError();
             }
-            if (row >= 0) {
-                workers.SetCurrentRow(row);
+            if (found) {
                 const QString stored = workers.FieldByName(QStringLiteral("pwd")).AsString();
                 CurrentWorkerID = workers.FieldByName(QStringLiteral("workerid")).AsInteger();
                 // A clear password of an older database is stored as its hash once it has been used.

@@ -45,8 +45,9 @@ bool SelectTillField()
     return true;
 }
 
-void OpenUncountedMediaCount(Dataset &Query, int PayOptionId)
+void OpenUncountedMediaCount(int PayOptionId)
 {
+    Dataset &Query = *frmDM->qryBatch;
     Query.Close();
     Query.SetSQL(QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and "
                                 "payoptionid = :payoptionid and zcount is null")
@@ -56,8 +57,9 @@ void OpenUncountedMediaCount(Dataset &Query, int PayOptionId)
     Query.Open();
 }
 
-void OpenTillPayments(Dataset &Query, int Status)
+void OpenTillPayments(int Status)
 {
+    Dataset &Query = *frmDM->qryBatch;
     Query.Close();
     Query.SetSQL(QStringLiteral("select p.*, o.orderno from orderpmnt p join sorder o on o.orderid = p.orderid "
                                 "where p.%1 = :TillLocFieldId and p.status = :status order by o.orderno")
@@ -69,16 +71,14 @@ void OpenTillPayments(Dataset &Query, int Status)
 
 bool TillHasNoOpenPayments()
 {
-    Dataset query(frmDM->co);
-    OpenTillPayments(query, 0);
-    return query.IsEmpty();
+    OpenTillPayments(0);
+    return frmDM->qryBatch->IsEmpty();
 }
 
 bool TillHasClosedPayments()
 {
-    Dataset query(frmDM->co);
-    OpenTillPayments(query, 1);
-    return !query.IsEmpty();
+    OpenTillPayments(1);
+    return !frmDM->qryBatch->IsEmpty();
 }
 
 void AskClockIn()
@@ -100,9 +100,8 @@ void AskBeginCash()
     const QVariant cash = frmDM->co.SelectValue(
         QStringLiteral("select first 1 payoptionid from payoption where mediatype = 1 order by payoptionid"));
     if (cash.isNull() || !SelectTillField()) return;
-    Dataset counts(frmDM->co);
-    OpenUncountedMediaCount(counts, cash.toInt());
-    if (!counts.IsEmpty()) return;
+    OpenUncountedMediaCount(cash.toInt());
+    if (!frmDM->qryBatch->IsEmpty()) return;
     if (AskWorker(TranslateText(693, QStringLiteral("Would you like to enter begin cash drawer?"))))
         Services::Get<TReportServices>().EnterBeginCash();
 }

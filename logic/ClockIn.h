@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-class Dataset;
-
 // The questions that tie a worker's shift and a cashier's till to logging in, adding to an order and logging
 // off, and the till queries they share with the drawer count and reconciliation. The questions only ask; the
 // counting and reconciling are the till commands of the reports. Without them the till questions are not
@@ -14,10 +12,12 @@ extern int TillLocFieldId;
 // Chooses the current till through the reports' till setting; false when the reports are not available.
 bool SelectTillField();
 
-// The current till's counts of that payment option that are begun but not yet counted.
-void OpenUncountedMediaCount(Dataset &Query, int PayOptionId);
-// The current till's payments with that status, each with the orderno of its order, ordered by it.
-void OpenTillPayments(Dataset &Query, int Status);
+// Open on frmDM->qryBatch: the current till's counts of that payment option that are begun but not yet
+// counted.
+void OpenUncountedMediaCount(int PayOptionId);
+// Open on frmDM->qryBatch: the current till's payments with that status, each with the orderno of its order,
+// ordered by it.
+void OpenTillPayments(int Status);
 bool TillHasNoOpenPayments();
 bool TillHasClosedPayments();
 

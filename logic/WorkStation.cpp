@@ -16,12 +16,9 @@ void RegisterWorkstation()
 {
     WorkStationName = GetLocalComputerName();
     Connection &co = frmDM->co;
-    Dataset qryWorkStation(co);
-    qryWorkStation.SetSQL(QStringLiteral("select * from workstation where name = :name"));
-    qryWorkStation.UpdateTable = QStringLiteral("WORKSTATION");
-    qryWorkStation.ParamByName(QStringLiteral("name")).SetAsString(WorkStationName);
+    Dataset &qryWorkStation = *frmDM->qryWorkStation;
+    qryWorkStation.Close();
     qryWorkStation.Open();
-    // The server ignores trailing blanks when it compares; the name must match exactly.
     if (!qryWorkStation.Locate(QStringLiteral("name"), WorkStationName)) {
         qryWorkStation.Append();
         qryWorkStation.FieldByName(QStringLiteral("name")).SetAsString(WorkStationName);

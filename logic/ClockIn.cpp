@@ -36,6 +36,17 @@ QString TillColumn()
     return TillLocField;
 }
 
+// Opens on qryBatch a query of the current till (the till column goes in for %1) with one more value.
+void OpenOnTill(const QString &sql, int value)
+{
+    Dataset &query = *frmDM->qryBatch;
+    query.Close();
+    query.SetSQL(sql.arg(TillColumn()));
+    query.ParamByName(QStringLiteral("TillLocFieldId")).SetAsInteger(TillLocFieldId);
+    query.ParamByName(QStringLiteral("value")).SetAsInteger(value);
+    query.Open();
+}
+
 } // namespace
 
 bool SelectTillField()
@@ -47,26 +58,16 @@ bool SelectTillField()
 
 void OpenUncountedMediaCount(int PayOptionId)
 {
-    Dataset &Query = *frmDM->qryBatch;
-    Query.Close();
-    Query.SetSQL(QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and "
-                                "payoptionid = :payoptionid and zcount is null")
-                     .arg(TillColumn()));
-    Query.ParamByName(QStringLiteral("TillLocFieldId")).SetAsInteger(TillLocFieldId);
-    Query.ParamByName(QStringLiteral("payoptionid")).SetAsInteger(PayOptionId);
-    Query.Open();
+    OpenOnTill(QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and payoptionid = :value and "
+                              "zcount is null"),
+               PayOptionId);
 }
 
 void OpenTillPayments(int Status)
 {
-    Dataset &Query = *frmDM->qryBatch;
-    Query.Close();
-    Query.SetSQL(QStringLiteral("select p.*, o.orderno from orderpmnt p join sorder o on o.orderid = p.orderid "
-                                "where p.%1 = :TillLocFieldId and p.status = :status order by o.orderno")
-                     .arg(TillColumn()));
-    Query.ParamByName(QStringLiteral("TillLocFieldId")).SetAsInteger(TillLocFieldId);
-    Query.ParamByName(QStringLiteral("status")).SetAsInteger(Status);
-    Query.Open();
+    OpenOnTill(QStringLiteral("select p.*, o.orderno from orderpmnt p join sorder o on o.orderid = p.orderid "
+                              "where p.%1 = :TillLocFieldId and p.status = :value order by o.orderno"),
+               Status);
 }
 
 bool TillHasNoOpenPayments()

@@ -455,14 +455,14 @@ void ShowLoginDialog(bool LogOff)
     LoginOK = ShowPlacedForm(dialog, true, false);
     dialog->SaveLoginUiSettings();
     SaveFormPlacement(dialog, true);
-    if (LoginOK && Services::IsRegistered<TLoginSteps>()) {
-        TLoginSteps &steps = Services::Get<TLoginSteps>();
-        steps.RegisterWorkstation();
-        AskClockInPending = true;
-        steps.AskClockIn();
-    } else if (LoginOK) {
-        AskClockInPending = true;
+    if (!LoginOK || !Services::IsRegistered<TLoginSteps>()) {
+        AskClockInPending = LoginOK;
+        return;
     }
+    TLoginSteps &steps = Services::Get<TLoginSteps>();
+    steps.RegisterWorkstation();
+    AskClockInPending = true;
+    steps.AskClockIn();
 }
 
 QString CardTracksHash(const TMSRData &Card)

@@ -2,6 +2,7 @@
 #include "data/DbUpgrader.h"
 #include "data/LoginValues.h"
 #include "data/PasswordHash.h"
+#include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/LoginServices.h"
@@ -33,6 +34,39 @@ struct FakeLoginSteps : TLoginSteps
     void RegisterWorkstation() override { Calls.append(QStringLiteral("RegisterWorkstation")); }
     void AskClockIn() override { Calls.append(QStringLiteral("AskClockIn")); }
     void AskClockOut() override { Calls.append(QStringLiteral("AskClockOut")); }
+};
+
+// The scanner and the card reader: the handlers the login installs, to be fed as a device would.
+struct FakeDevices : TDeviceServices
+{
+    QList<ScanHandler> Scan;
+    QList<CardHandler> Cards;
+    QList<CardErrorHandler> CardErrors;
+    FakeDevices() { Services::Register<TDeviceServices>(this); }
+    ~FakeDevices() override { Services::Register<TDeviceServices>(nullptr); }
+    void PushScanHandler(ScanHandler Handler) override { Scan.append(Handler); }
+    void PopScanHandler() override { Scan.removeLast(); }
+    void PushCardHandler(CardHandler Data, CardErrorHandler Error) override
+    {
+        Cards.append(Data);
+        CardErrors.append(Error);
+    }
+    void PopCardHandler() override
+    {
+        Cards.removeLast();
+        CardErrors.removeLast();
+    }
+    void SetScannerLDN(const QString &) override {}
+    void EnableScanner(bool) override {}
+    void SetCardReaderLDN(const QString &) override {}
+    void EnableCardReader(bool) override {}
+    void StartCallerID(const QString &, int, bool, const QString &,
+                       std::function<void(const TCallerIDData &)>) override {}
+    void ShowCallerIDNotification(const TCallerIDData &) override {}
+    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override { return false; }
+    void DisplayTextAt(int, int, const QString &, bool) override {}
+    void ClearPoleText() override {}
+    QStringList ListOposDeviceNames(const QString &) override { return {}; }
 };
 
 // Four workers: anna with a role, a badge and a card; ben with the clear password of an older database and
@@ -240,6 +274,40 @@ TEST_P(LoginTest, TypingNameAndPasswordAndPressingOkLogsIn)
     EXPECT_FALSE(LoginOK);
     EXPECT_EQ(steps.Calls, QStringList({"AskClockOut"}));
     EXPECT_EQ(CurrentWorkerID, 1); // the previous worker's values stay
+}
+
+// With the settings on, the open dialog takes badges from the scanner and cards from the card reader (a read
+// error shows nothing), and gives the devices back when it closes; with them off it leaves the devices alone.
+TEST_P(LoginTest, ScannerAndCardReaderLogInWhileTheDialogIsOpen)
+{
+    FakeDevices devices;
+    std::unique_ptr<TPrefs> saved = std::exchange(Prefs, std::make_unique<TPrefs>());
+    {
+        TfrmLogin dialog(false);
+        EXPECT_TRUE(devices.Scan.isEmpty());
+        EXPECT_TRUE(devices.Cards.isEmpty());
+    }
+    Prefs->UseBarcodeReader = Prefs->LoginEmplBarcodeCard = Prefs->UseMSR = Prefs->LoginEmplSwipeCard = true;
+    for (bool card : {false, true}) {
+        SCOPED_TRACE(card ? "card" : "badge");
+        TfrmLogin dialog(false);
+        dialog.LoadLoginSettings();
+        ASSERT_EQ(devices.Scan.size(), 1);
+        ASSERT_EQ(devices.Cards.size(), 1);
+        CurrentWorkerID = 0;
+        devices.CardErrors.last()(111, 2, 3);
+        if (card)
+            devices.Cards.last()(AnnasCard());
+        else
+            devices.Scan.last()(QStringLiteral("B-100"));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(CurrentWorkerID, 1);
+        EXPECT_EQ(dialog.edtUserName->text(), "anna");
+    }
+    EXPECT_TRUE(devices.Scan.isEmpty());
+    EXPECT_TRUE(devices.Cards.isEmpty());
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+    Prefs = std::move(saved);
 }
 
 KELTRO_DB_TESTS(LoginTest);

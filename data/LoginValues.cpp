@@ -11,6 +11,7 @@ TSecRights WorkerRights{};
 QString DatabasePath;
 QString LoginUserName;
 bool LoginOK = false;
+bool AskClockInPending = false;
 
 bool IsAdminOrHasRight(TSecRight Right)
 {

@@ -18,6 +18,8 @@ extern QString DatabasePath;
 // The text of the login's user-name box after every attempt, successful or not.
 extern QString LoginUserName;
 extern bool LoginOK;
+// The clock-in question is still due in this login: set by every successful login, cleared once it was asked.
+extern bool AskClockInPending;
 
 // Administrator, or holder of the right.
 bool IsAdminOrHasRight(TSecRight Right);

@@ -59,3 +59,10 @@ bool IsWorkerPasswordHash(const QString &Stored)
 {
     return storedForm().match(Stored).hasMatch();
 }
+
+bool MatchWorkerPassword(const QString &Password, const QString &Stored)
+{
+    if (IsWorkerPasswordHash(Stored)) return VerifyWorkerPassword(Password, Stored);
+    const QByteArray typed = Password.toUtf8(), stored = Stored.toUtf8();
+    return typed.size() == stored.size() && CRYPTO_memcmp(typed.constData(), stored.constData(), typed.size()) == 0;
+}

@@ -11,3 +11,6 @@ QString HashWorkerPassword(const QString &Password);
 bool VerifyWorkerPassword(const QString &Password, const QString &Stored);
 // True when Stored has the hash form (a clear password of an older database does not).
 bool IsWorkerPasswordHash(const QString &Stored);
+// True when Password is the worker's password: Stored in the hash form, or a clear password of a database
+// that was not upgraded to hashes (compared in constant time as well).
+bool MatchWorkerPassword(const QString &Password, const QString &Stored);

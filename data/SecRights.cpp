@@ -93,7 +93,7 @@ void LoadSecRights(const QVariant &Field, TSecRights &Rights)
 
 QString SecRightsText(const TSecRights &Rights)
 {
-    QString text;
+    QString text = QStringLiteral(""); // stored as the empty text, never as NULL (which means the preset)
     for (int n = 0; n < SecRightCount; ++n)
     {
         if (!Rights[n]) continue;

@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <cmath>
 
-int CurrentStockLocID = 1;
 std::unique_ptr<TInvChange> StockJournal;
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/CodedColumns.h"
+#include "logic/WorkStation.h"
 #include "foundation/text/Money.h"
 #include <QDateTime>
 #include <QString>
@@ -8,12 +9,10 @@
 class Connection;
 class Dataset;
 
-// The stock location that stock changes are booked at: the workstation's, set at every login. Callers that
-// book elsewhere (transfer slips, the upgrade) set it around the call and restore it.
-extern int CurrentStockLocID;
 
 // The stock-change journal: the only writer of INVCHANGE and INVCOVER. Every change of an item's stock is one
-// INVCHANGE row at CurrentStockLocID; incoming rows are cost layers (AVQTY is what is left of them), outgoing
+// INVCHANGE row at CurrentStockLocID (the workstation's; callers that book elsewhere, such as transfer slips
+// and the upgrade, set it around the call and restore it); incoming rows are cost layers (AVQTY is what is left of them), outgoing
 // rows consume them. The unit cost of every row comes from the costing method of the settings (InvMethod:
 // 0 weighted average, 1 FIFO, 2 LIFO). Database errors reach the caller.
 class TInvChange

@@ -129,10 +129,7 @@ void TfrmSecRoles::actSaveExecute()
     const TCheckBoxListItems &items = lstParams->Items();
     for (int i = 0; i < items.Count(); ++i)
         if (items.GetItem(i).Checked) rights[size_t(items.GetItem(i).Value.toInt())] = true;
-    // Nothing checked is stored as the empty text, which grants nothing; a null text would mean the preset.
-    const QString text = SecRightsText(rights);
-    qrySecRoles->FieldByName(QStringLiteral("paramvalues"))
-        .SetAsString(text.isEmpty() ? QStringLiteral("") : text);
+    qrySecRoles->FieldByName(QStringLiteral("paramvalues")).SetAsString(SecRightsText(rights));
     PostIfEditing(*qrySecRoles);
 }
 

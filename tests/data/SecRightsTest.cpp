@@ -24,7 +24,8 @@ TEST(SecRights, StoredFormRoundTrips)
     EXPECT_EQ(SecRightsText(all).size(), 112);
     LoadSecRights(SecRightsText(all), loaded);
     EXPECT_EQ(loaded, all);
-    EXPECT_EQ(SecRightsText(TSecRights{}), "");
+    EXPECT_FALSE(SecRightsText(TSecRights{}).isNull());
+    EXPECT_TRUE(SecRightsText(TSecRights{}).isEmpty());
 }
 
 TEST(SecRights, StoredListsGrantExactlyTheirPieces)

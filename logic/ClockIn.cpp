@@ -1,0 +1,128 @@
+#include "logic/ClockIn.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/LoginValues.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/PosServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/ReportServices.h"
+#include "data/services/Services.h"
+#include "foundation/text/Translator.h"
+#include <QDateTime>
+
+QString TillLocField;
+int TillLocFieldId = 0;
+
+namespace {
+
+// The first open shift of the logged-in worker, null when there is none.
+QVariant OpenShift()
+{
+    return frmDM->co.SelectValue(QStringLiteral("select first 1 wshiftid from wshift where workerid = ? and "
+                                                "edate is null order by wshiftid"),
+                                 {CurrentWorkerID});
+}
+
+bool AskWorker(const QString &Question)
+{
+    return Confirm(WorkerLogin + QStringLiteral(", ") + Question);
+}
+
+// The till column goes into the statement's text, so only the two known names are let through.
+QString TillColumn()
+{
+    if (TillLocField != QLatin1String("workerid") && TillLocField != QLatin1String("workstationid"))
+        throw AppError(QStringLiteral("The till is not chosen."));
+    return TillLocField;
+}
+
+// Opens on qryBatch a query of the current till (the till column goes in for %1) with one more value.
+void OpenOnTill(const QString &sql, int value)
+{
+    Dataset &query = *frmDM->qryBatch;
+    query.Close();
+    query.SetSQL(sql.arg(TillColumn()));
+    query.ParamByName(QStringLiteral("TillLocFieldId")).SetAsInteger(TillLocFieldId);
+    query.ParamByName(QStringLiteral("value")).SetAsInteger(value);
+    query.Open();
+}
+
+} // namespace
+
+bool SelectTillField()
+{
+    if (!Services::IsRegistered<TReportServices>()) return false;
+    Services::Get<TReportServices>().SelectTillField(TillLocField, TillLocFieldId);
+    return true;
+}
+
+void OpenUncountedMediaCount(int PayOptionId)
+{
+    OpenOnTill(QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and payoptionid = :value and "
+                              "zcount is null"),
+               PayOptionId);
+}
+
+void OpenTillPayments(int Status)
+{
+    OpenOnTill(QStringLiteral("select p.*, o.orderno from orderpmnt p join sorder o on o.orderid = p.orderid "
+                              "where p.%1 = :TillLocFieldId and p.status = :value order by o.orderno"),
+               Status);
+}
+
+bool TillHasNoOpenPayments()
+{
+    OpenTillPayments(0);
+    return frmDM->qryBatch->IsEmpty();
+}
+
+bool TillHasClosedPayments()
+{
+    OpenTillPayments(1);
+    return !frmDM->qryBatch->IsEmpty();
+}
+
+void AskClockIn()
+{
+    if (!AutoClockIn && !AutoClockInOnLogon) return;
+    // While a shift is open the question stays due: it comes once that shift has been ended elsewhere.
+    if (!OpenShift().isNull() || !AskClockInPending) return;
+    AskClockInPending = false;
+    if (!AskWorker(TranslateText(694, QStringLiteral("You did not yet clock in, would you like to clock in?"))))
+        return;
+    frmDM->co.Run(QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, ?, ?)"),
+                  {frmDM->seqWShifts.GetNextValue(), CurrentWorkerID, QDateTime::currentDateTime()});
+    AskBeginCash();
+}
+
+void AskBeginCash()
+{
+    if (!IsCashier) return;
+    const QVariant cash = frmDM->co.SelectValue(
+        QStringLiteral("select first 1 payoptionid from payoption where mediatype = 1 order by payoptionid"));
+    if (cash.isNull() || !SelectTillField()) return;
+    OpenUncountedMediaCount(cash.toInt());
+    if (!frmDM->qryBatch->IsEmpty()) return;
+    if (AskWorker(TranslateText(693, QStringLiteral("Would you like to enter begin cash drawer?"))))
+        Services::Get<TReportServices>().EnterBeginCash();
+}
+
+void AskClockOut()
+{
+    if (!AutoClockOutOnLogoff) return;
+    const QVariant shift = OpenShift();
+    if (shift.isNull()) return;
+    if (!AskWorker(TranslateText(692, QStringLiteral("Would you like to clock out?")))) return;
+    AskReconcileBeforeClockOut();
+    frmDM->co.Run(QStringLiteral("update wshift set edate = ? where wshiftid = ?"),
+                  {QDateTime::currentDateTime(), shift});
+}
+
+void AskReconcileBeforeClockOut()
+{
+    if (!IsCashier || !SelectTillField()) return;
+    if (!TillHasNoOpenPayments() || !TillHasClosedPayments()) return;
+    if (AskWorker(QStringLiteral("Would you like to reconcile cash drawer before clock out?")) &&
+        Services::Get<TReportServices>().ReconcileDrawer() && Services::IsRegistered<TOrderList>())
+        Services::Get<TOrderList>().RefreshOrdersIfVisible();
+}

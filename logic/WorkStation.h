@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// This computer as a workstation of the system, loaded at every login: its WorkStation row ties it to a
+// sales location and, through that, to the stock location its sales take stock from.
+extern QString WorkStationName;  // the computer name; empty when the system cannot tell it
+extern int CurrentWorkStationID; // WorkStation.workstationid
+extern QString WorkStationCode;  // WorkStation.code, printed on documents; empty when it has none
+extern int CurrentSalesLocID;    // 0 without a sales location
+extern int CurrentStockLocID;    // 1 without a sales location
+
+// Finds this computer's row by its exact name (made with only the name the first time), loads the values
+// above and shows them in the status bar. Database errors are raised.
+void RegisterWorkstation();
+
+// The name of a sales location, "" when there is none with that id.
+QString SalesLocationName(int SalesLocId);
+// The worker's panel of the status bar: the login, then the sales and stock locations that have a name.
+void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName);

@@ -1,13 +1,13 @@
-#include "data/DM.h"
 #include "data/NewDatabase.h"
+#include "data/DM.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/DebugTrace.h"
+#include "foundation/system/Errors.h"
 #include "foundation/system/InstanceGuard.h"
-#include "foundation/text/Translator.h"
+#include "shell/StartUp.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMessageBox>
 
 int main(int argc, char *argv[])
@@ -23,17 +23,7 @@ int main(int argc, char *argv[])
     const QString title = QStringLiteral("Keltro Hotel Management System");
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
-
-    QMainWindow mainWindow;
-    mainWindow.setObjectName(QStringLiteral("frmMain"));
-    mainWindow.setWindowTitle(title);
-    mainWindow.resize(1024, 700);
-
-    // Texts and windows in the language of the files in "Language" beside the program.
-    auto *translator = new TagTranslator(&mainWindow);
-    QObject::connect(translator, &TagTranslator::languageFileError, &mainWindow,
-                     [&mainWindow](const QString &message) { QMessageBox::warning(&mainWindow, QString(), message); });
-    translator->SetDirectory(QStringLiteral("Language"));
+    WatchForExitWhenShown();
 
     // A new installation starts with its default database, made from the template by the upgrade path.
     try {
@@ -42,6 +32,5 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, title, e.fullText());
         return 1;
     }
-    mainWindow.show();
-    return app.exec();
+    return RunSession();
 }

@@ -10,6 +10,7 @@
 #include "data/SettingsFile.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/LoginServices.h"
+#include "data/services/MainFrame.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/controls/DialogParts.h"
@@ -289,7 +290,7 @@ void TfrmLogin::cbxConfigChange(int index)
             return;
         }
         LoadLoginSettings();
-        if (Services::IsRegistered<TLoginMainWindow>()) Services::Get<TLoginMainWindow>().LoadSettings();
+        if (Services::IsRegistered<TMainFrame>()) Services::Get<TMainFrame>().LoadSettings();
     } catch (const AppError &e) {
         ShowError(e);
         reject();
@@ -419,8 +420,7 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 // Only a typed password is known; a badge or a card gives none.
                 WorkerPassword = Mode == lmPassword ? password : QString();
                 LoadSecRights(workers.FieldByName(QStringLiteral("secroleparams")).Value(), WorkerRights);
-                if (Services::IsRegistered<TLoginMainWindow>())
-                    Services::Get<TLoginMainWindow>().SetWorkerStatus(WorkerLogin);
+                if (Services::IsRegistered<TMainFrame>()) Services::Get<TMainFrame>().SetStatusPanel(1, WorkerLogin);
                 if (Mode != lmPassword || PasswordOnly) edtUserName->setText(WorkerLogin);
                 SaveDatabaseSettings();
                 accept();

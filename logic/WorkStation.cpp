@@ -2,8 +2,7 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
-#include "data/services/LoginServices.h"
-#include "data/services/Services.h"
+#include "logic/FormHelpers.h"
 #include "foundation/system/FileHelpers.h"
 
 QString WorkStationName;
@@ -40,18 +39,4 @@ void RegisterWorkstation()
         stockLocName = q.isValid() ? q.value(1).toString() : QString();
     }
     ShowWorkstationStatus(salesLocName, stockLocName);
-}
-
-QString SalesLocationName(int SalesLocId)
-{
-    return frmDM->co.SelectValue(QStringLiteral("select name from salesloc where saleslocid = ?"), {SalesLocId})
-        .toString();
-}
-
-void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName)
-{
-    QString text = WorkerLogin;
-    if (!SalesLocationName.isEmpty()) text += QStringLiteral(", sales: ") + SalesLocationName;
-    if (!StockLocationName.isEmpty()) text += QStringLiteral(", stock: ") + StockLocationName;
-    if (Services::IsRegistered<TLoginMainWindow>()) Services::Get<TLoginMainWindow>().SetWorkerStatus(text);
 }

@@ -12,8 +12,3 @@ extern int CurrentStockLocID;    // 1 without a sales location
 // Finds this computer's row by its exact name (made with only the name the first time), loads the values
 // above and shows them in the status bar. Database errors are raised.
 void RegisterWorkstation();
-
-// The name of a sales location, "" when there is none with that id.
-QString SalesLocationName(int SalesLocId);
-// The worker's panel of the status bar: the login, then the sales and stock locations that have a name.
-void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName);

@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+QPointer<QWidget> frmSecRoles;
+
 TfrmSecRoles::TfrmSecRoles(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSecRoles"));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,3 +46,6 @@ private:
     DatasetModel *m_model;
     std::unique_ptr<DatasetModelAccess> m_access;
 };
+
+// The roles page, created on first use and kept.
+extern QPointer<QWidget> frmSecRoles;

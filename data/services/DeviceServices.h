@@ -16,6 +16,12 @@ public:
     static constexpr const char *ServiceName = "bill printer";
     virtual ~TBillPrinterService() = default;
 
+    // BillPrinter with its defaults, then CashDrawer on it; made by the main window's creation.
+    virtual void CreatePrinterAndDrawer() = 0;
+    // The drawer prints through the bill printer, so it goes first.
+    virtual void FreeCashDrawer() = 0;
+    virtual void FreeBillPrinter() = 0;
+
     // "OPOS", "SlpFp", "KubeFP", "QPrintFP", "FPrint", "SUP-80FP" or "FijiSDC"; a new driver only when the
     // name differs from the current one.
     virtual void SelectFiscalDriver(const QString &Interface) = 0;
@@ -26,6 +32,8 @@ public:
     // Section "CashDrawer": ConMethod, CommandText, CommandFormat, LDN, ComPort.
     virtual void LoadDrawerSettings(TKeltroMemIniFile &Ini) = 0;
     virtual void SaveDrawerSettings(TKeltroMemIniFile &Ini) = 0;
+    // The device name of an OPOS drawer.
+    virtual void SetDrawerLDN(const QString &Name) = 0;
     virtual bool CheckDrawerCommand() = 0;
     virtual void OpenDrawer() = 0;
     // CashDrawerMode and CharsCount as the bill renderer last read them (0 and 38 before any bill).
@@ -52,6 +60,10 @@ class TDeviceServices
 public:
     static constexpr const char *ServiceName = "POS devices";
     virtual ~TDeviceServices() = default;
+
+    // Frees the pole display, the scanner, the caller-ID monitor, the card reader and the card-processing
+    // object, each one that exists; at shut-down.
+    virtual void FreeDevices() = 0;
 
     using ScanHandler = std::function<void(const QString &label)>;
     using CardHandler = std::function<void(const TMSRData &data)>;

@@ -20,7 +20,9 @@ public:
     virtual int CurrentOrderId() const = 0; // SOrder.orderid on the screen, 0 for none
     virtual void SetCurrentOrderId(int orderId) = 0;
     virtual int CurrentTableId() const = 0;
+    virtual void SetCurrentTableId(int tableId) = 0;
     virtual int OrderKind() const = 0;    // of new orders; 1 = order
+    virtual void SetOrderKind(int kind) = 0;
     virtual int OrderTypeId() const = 0;  // 0 = none
     virtual quint8 PrintMode() const = 0; // 0 notification ticket, 1 bill, 2 invoice
     virtual void SetPrintMode(quint8 mode) = 0;

@@ -56,6 +56,7 @@ struct FakeDevices : TDeviceServices
         Cards.removeLast();
         CardErrors.removeLast();
     }
+    void FreeDevices() override {}
     void SetScannerLDN(const QString &) override {}
     void EnableScanner(bool) override {}
     void SetCardReaderLDN(const QString &) override {}

@@ -1,18 +1,30 @@
 #include "logic/WorkStation.h"
 #include "data/LoginValues.h"
-#include "data/services/LoginServices.h"
+#include "data/services/MainFrame.h"
+#include "data/services/Services.h"
+#include "logic/FormHelpers.h"
 #include "foundation/system/FileHelpers.h"
 #include "tests/dbsupport/DMTestBase.h"
 
 namespace {
 
-struct FakeStatusBar : TLoginMainWindow
+// The main window as far as the status bar goes.
+struct FakeStatusBar : TMainFrame
 {
     QString Text;
-    FakeStatusBar() { Services::Register<TLoginMainWindow>(this); }
-    ~FakeStatusBar() override { Services::Register<TLoginMainWindow>(nullptr); }
+    FakeStatusBar() { Services::Register<TMainFrame>(this); }
+    ~FakeStatusBar() override { Services::Register<TMainFrame>(nullptr); }
+    QWidget *ClientPanel() override { return nullptr; }
+    void SetHeaderCaption(const QString &) override {}
+    void SetStatusPanel(int Panel, const QString &text) override
+    {
+        if (Panel == 1) Text = text;
+    }
+    void ApplyRoleRights() override {}
+    void ShowStartPage() override {}
+    void OpenCashDrawer() override {}
+    void ShowOrdersPage(int) override {}
     void LoadSettings() override {}
-    void SetWorkerStatus(const QString &text) override { Text = text; }
 };
 
 class WorkStationTest : public DMTestBase

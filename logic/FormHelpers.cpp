@@ -1,0 +1,178 @@
+#include "logic/FormHelpers.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/services/MainFrame.h"
+#include "data/services/PosServices.h"
+#include "data/services/Services.h"
+#include "foundation/controls/KeltroThemesMan.h"
+#include "foundation/system/FileHelpers.h"
+#include "foundation/text/Translator.h"
+#include <QComboBox>
+#include <QLayout>
+
+QPointer<QWidget> DockedForm;
+
+namespace {
+
+TMainFrame *mainFrame()
+{
+    return Services::Slot<TMainFrame>();
+}
+
+TOrderScreen *orderScreen()
+{
+    return Services::Slot<TOrderScreen>();
+}
+
+Connection &connection()
+{
+    if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
+    return frmDM->co;
+}
+
+} // namespace
+
+bool QuotesAvailable()
+{
+    return false;
+}
+
+void DockFormInMain(QWidget *Form)
+{
+    TMainFrame *frame = mainFrame();
+    if (!Form || !frame) return;
+    if (DockedForm) DockedForm->hide();
+    DockedForm = Form;
+    frame->SetHeaderCaption(TranslateText(Form->property("Tag").toInt(), Form->windowTitle()));
+    QWidget *panel = frame->ClientPanel();
+    if (Form->parentWidget() != panel) Form->setParent(panel);
+    if (QLayout *layout = panel->layout(); layout && layout->indexOf(Form) < 0) layout->addWidget(Form);
+    Form->move(0, 0);
+    Form->show();
+    TranslateForm(Form);
+    ApplyThemeToForm(Form);
+}
+
+void ReshowDockedForm()
+{
+    if (!DockedForm) return;
+    DockedForm->hide();
+    DockedForm->show();
+}
+
+QWidget *CreateDockedForm(const TFormFactory &Create, QPointer<QWidget> &Form)
+{
+    TMainFrame *frame = mainFrame();
+    if (!Form && frame) {
+        Form = Create(frame->ClientPanel());
+        Form->hide();
+    }
+    return Form;
+}
+
+QWidget *ShowDockedForm(const TFormFactory &Create, QPointer<QWidget> &Form)
+{
+    DockFormInMain(CreateDockedForm(Create, Form));
+    return Form;
+}
+
+void DockOrderForm(int Kind)
+{
+    TOrderScreen *screen = orderScreen();
+    if (!screen) return;
+    screen->SetOrderKind(Kind);
+    screen->Widget()->setWindowTitle(TranslateText(64, QStringLiteral("Order")));
+    DockFormInMain(screen->Widget());
+}
+
+void ShowNewOrder(int Kind, int ClientId)
+{
+    TOrderScreen *screen = orderScreen();
+    if (!screen) return;
+    DockOrderForm(Kind);
+    if (Kind == 1 && ((Prefs && Prefs->AwaysNewOrder) || ClientId != 0)) {
+        screen->NewOrder(ClientId);
+        screen->GetOrder();
+    }
+}
+
+void OpenOrderInForm(int OrderId, int Kind, int TableId)
+{
+    TOrderScreen *screen = orderScreen();
+    if (!screen) return;
+    screen->SetCurrentOrderId(OrderId);
+    screen->SetCurrentTableId(TableId);
+    DockOrderForm(Kind);
+}
+
+void FillComboFromDataSet(int Kind, QComboBox *Combo, Dataset &DataSet)
+{
+    static const struct
+    {
+        int Kind;
+        const char *Key;
+    } keys[] = {{ckCountries, "countryid"}, {ckStates, "stateid"}, {ckTables, "tableid"},
+                {ckPayMethods, "payoptionid"}};
+    QString key;
+    for (const auto &k : keys)
+        if (k.Kind == Kind) key = QLatin1String(k.Key);
+    const QString text = Kind == ckTables ? QStringLiteral("code") : QStringLiteral("name");
+
+    DataSet.First();
+    Combo->clear();
+    if (Kind == ckStates) Combo->addItem(QStringLiteral("- None -"), 0);
+    for (; !DataSet.Eof(); DataSet.Next())
+        Combo->addItem(DataSet.FieldByName(text).AsString(),
+                       key.isEmpty() ? 0 : DataSet.FieldByName(key).AsInteger());
+}
+
+void FillPriceLevelCombo(QComboBox *Combo)
+{
+    Combo->clear();
+    Combo->addItem(QStringLiteral("Regular Price"), 0);
+    Dataset levels(connection());
+    levels.SetSQL(QStringLiteral("select * from PriceLevel order by pricelevelid"));
+    levels.Open();
+    for (; !levels.Eof(); levels.Next())
+        Combo->addItem(levels.FieldByName(QStringLiteral("name")).AsString(),
+                       levels.FieldByName(QStringLiteral("pricelevelid")).AsInteger());
+    Combo->setCurrentIndex(0);
+}
+
+void SetStatusText(const QString &Text)
+{
+    if (TMainFrame *frame = mainFrame()) frame->SetStatusPanel(0, Text);
+}
+
+void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName)
+{
+    QString text = WorkerLogin;
+    if (!SalesLocationName.isEmpty()) text += QStringLiteral(", sales: ") + SalesLocationName;
+    if (!StockLocationName.isEmpty()) text += QStringLiteral(", stock: ") + StockLocationName;
+    if (TMainFrame *frame = mainFrame()) frame->SetStatusPanel(1, text);
+}
+
+QString StripLocalComputerPrefix(const QString &Path)
+{
+    const QString prefix = QStringLiteral("\\\\") + GetLocalComputerName() + QLatin1Char('\\');
+    return Path.startsWith(prefix, Qt::CaseInsensitive) ? Path.mid(prefix.size()) : Path;
+}
+
+QString SalesLocationName(int SalesLocId)
+{
+    Dataset query(connection());
+    query.SetSQL(QStringLiteral("select name from salesloc where saleslocid=:saleslocid"));
+    query.ParamByName(QStringLiteral("saleslocid")).SetAsInteger(SalesLocId);
+    query.Open();
+    return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("name")).AsString();
+}
+
+void OpenItemById(Dataset &DataSet, int ItemId)
+{
+    DataSet.Close();
+    DataSet.SetSQL(QStringLiteral("select * from Item where itemid=:itemid"));
+    DataSet.ParamByName(QStringLiteral("itemid")).SetAsInteger(ItemId);
+    DataSet.Open();
+}

@@ -1,0 +1,426 @@
+#include "shell/MainWindow.h"
+#include "data/DM.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SettingsFile.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/HotelServices.h"
+#include "data/services/PosServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/ReportServices.h"
+#include "data/services/Services.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/KeltroThemesMan.h"
+#include "foundation/controls/Tip.h"
+#include "foundation/controls/TouchPanel.h"
+#include "foundation/system/DebugTrace.h"
+#include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
+#include "foundation/system/Installation.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/Translator.h"
+#include "data/Login.h"
+#include "data/Welcome.h"
+#include "logic/FormHelpers.h"
+#include "logic/InvChange.h"
+#include "shell/MainCommands.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+template <class Service> Service *registered()
+{
+    return Services::Slot<Service>();
+}
+
+const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
+
+} // namespace
+
+int ToolbarOverflow(int ChangeServerLeft, int WindowWidth, int ButtonWidth)
+{
+    // The default rounding of the floating-point environment takes halves to the even neighbour.
+    return int(std::nearbyint(double(ChangeServerLeft - WindowWidth) / ButtonWidth + 0.5));
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(ProductTitle);
+    setMinimumSize(465, 365);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlTools = NewKeltroPanel(central, "pnlTools", "");
+    pnlTools->setFixedHeight(54);
+    barTools = NewKeltroPanel(pnlTools, "barTools", "topbuttons", cslLeftToRight);
+    barTools->SetControlsSizing({cslLeftToRight, 4, 4});
+    imgLogo = new QLabel(pnlTools);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setFixedWidth(148);
+    imgLogo->setAlignment(Qt::AlignCenter);
+    imgLogo->setScaledContents(false);
+    auto *tools = new QHBoxLayout(pnlTools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(barTools, 1);
+    tools->addWidget(imgLogo);
+    pnlHeader = NewKeltroPanel(central, "pnlHeader", "mainheader");
+    pnlHeader->setFixedHeight(44);
+    pnlMain = NewKeltroPanel(central, "pnlMain", "");
+    auto *pages = new QVBoxLayout(pnlMain);
+    pages->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlTools);
+    layout->addWidget(pnlHeader);
+    layout->addWidget(pnlMain, 1);
+    setCentralWidget(central);
+
+    barStatus = new QStatusBar(this);
+    barStatus->setObjectName(QStringLiteral("barStatus"));
+    lblStatus0 = new QLabel(barStatus);
+    lblStatus0->setFixedWidth(250);
+    lblStatus1 = new QLabel(barStatus);
+    barStatus->addPermanentWidget(lblStatus0);
+    barStatus->addPermanentWidget(lblStatus1, 1);
+    setStatusBar(barStatus);
+
+    Commands = new TMainCommands(*this);
+
+    m_parts.Window = this;
+    m_parts.imgLogo = imgLogo;
+    m_parts.pnlHeader = pnlHeader;
+    m_parts.pnlTools = pnlTools;
+    m_parts.barStatus = barStatus;
+    m_parts.actToolbarStandard = Commands->actToolbarStandard;
+    m_parts.actToolbarHeader = Commands->actToolbarHeader;
+    m_parts.actToolbarStatus = Commands->actToolbarStatus;
+    m_parts.actViewTablesPlan = Commands->actViewTablesPlan;
+    m_parts.actGiftCards = Commands->actGiftCards;
+    m_parts.mniHotel = Commands->mniHotel;
+    m_parts.mniTheme = Commands->mniTheme;
+    m_parts.FullScreen = [this] { ToggleFullScreen(); };
+
+    // Before a login the worker-bound menus stay hidden.
+    ApplyRoleRights();
+    Services::Register<TMainFrame>(this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (m_created) FormDestroy();
+    Services::Register<TMainFrame>(nullptr);
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::FormCreate()
+{
+    m_created = true;
+    DebugTrace(QStringLiteral("fc 1"));
+    if (auto *printer = registered<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
+    BuildLanguageMenu(Commands->mniLanguage, this);
+    connect(Translator, &TagTranslator::languageFileError, this, [](const QString &message) {
+        ShowMessage(message);
+    });
+    BuildThemeMenu(Commands->mniTheme, this);
+    // Before the login: the login upgrades an older database, which books old stock through the journal.
+    RegisterStockJournal(frmDM->co);
+    DebugTrace(QStringLiteral("fc 5"));
+    LoadConfig();
+    LoadSettings();
+    CreateDevices();
+    DebugTrace(QStringLiteral("fc 11"));
+    if (m_endRequested) {
+        // Start-up no longer asks anything: the login counts as cancelled.
+        LoginOK = false;
+        return;
+    }
+    ShowWelcome();
+    Login(false);
+    if (!LoginOK) {
+        m_endRequested = true;
+        return;
+    }
+    if (auto *reports = registered<TReportServices>(); reports && Prefs) {
+        if (Prefs->UseWebServer) reports->StartReportServer();
+        if (Prefs->UseAPIServer) reports->StartOrderApiServer();
+    }
+    DebugTrace(QStringLiteral("fc 21"));
+}
+
+void TfrmMain::LoadConfig()
+{
+    try {
+        m_settingsLoaded = LoadConfigFile();
+        if (!m_settingsLoaded) ShowConfigFileCorrupted();
+    } catch (const AppError &e) {
+        // A file that cannot be read: the run goes on with the defaults and ends, and the file stays as it is.
+        ShowError(e);
+        m_settingsLoaded = false;
+        MemIni = std::make_unique<TKeltroMemIniFile>();
+    }
+    m_endRequested = !m_settingsLoaded;
+}
+
+void TfrmMain::CreateDevices()
+{
+    if (!Prefs) return;
+    if (auto *devices = registered<TDeviceServices>()) {
+        devices->SetScannerLDN(Prefs->BarcodeReaderLDN);
+        devices->SetCardReaderLDN(Prefs->MSRLDN);
+    }
+    m_callerId.ComPort = Prefs->CallerIDComPort;
+    m_callerId.ComSpeed = Prefs->CallerIDComSpeed;
+    m_callerId.IsModem = Prefs->CallerIDDevice == QLatin1String("modem");
+    m_callerId.InitCmd = Prefs->CallerIDInitCmd;
+}
+
+void TfrmMain::Login(bool LogOff)
+{
+    try {
+        ShowLoginDialog(LogOff);
+    } catch (const AppError &e) {
+        // The steps after the dialog (workstation, clock-in) failed: the worker is logged in all the same.
+        ShowError(e);
+    }
+    ApplyRoleRights();
+    // A cancelled login ends the program; the shut-down steps still save the settings.
+    if (!LoginOK && LogOff) QCoreApplication::exit(0);
+}
+
+void TfrmMain::CreateSessionForms()
+{
+    const auto keep = [this](QWidget *page) {
+        QPointer<QWidget> form;
+        CreateDockedForm([page](QWidget *panel) {
+            page->setParent(panel);
+            return page;
+        }, form);
+    };
+    if (auto *screen = registered<TOrderScreen>()) keep(screen->Widget());
+    if (auto *list = registered<TOrderList>()) keep(list->Widget());
+    if (auto *hotel = registered<THotelServices>()) {
+        keep(hotel->Page(THotelPage::Stays, pnlMain));
+        keep(hotel->Page(THotelPage::RoomCleaning, pnlMain));
+    }
+    if (auto *reports = registered<TReportServices>()) reports->CreateReportsModule();
+    if (auto *payment = registered<TPaymentServices>()) payment->CreatePaymentWindow();
+    if (!frmTip) frmTip = new TfrmTip(this);
+    if (auto *pos = registered<TPosServices>()) pos->CreateSharedDialogs();
+}
+
+bool TfrmMain::EndRequested() const
+{
+    return m_endRequested;
+}
+
+void TfrmMain::LoadSettings()
+{
+    SetStatusPanel(0, QString());
+    ::LoadSettings(m_parts);
+    ApplyRoleRights();
+}
+
+void TfrmMain::ApplyUISettings()
+{
+    ::ApplyUISettings(m_parts);
+    FitToolbar();
+}
+
+void TfrmMain::ToggleFullScreen()
+{
+    const bool framed = !windowFlags().testFlag(Qt::FramelessWindowHint);
+    setWindowFlag(Qt::FramelessWindowHint, framed);
+    showMaximized();
+}
+
+void TfrmMain::FitToolbar()
+{
+    if (!Commands) return; // a command changed while the window is still being built
+    // The Log Off button's place with every button its command shows, so that hiding buttons here does not
+    // move it and change the count at the next resize.
+    int left = 0;
+    for (TKeltroButton *button : Commands->ToolButtons) {
+        if (button == Commands->btnChangeServer) break;
+        if (button->Action()->isVisible()) left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
+    }
+    const int n = ToolbarOverflow(left, width(), Commands->btnClients->width());
+    const std::pair<TKeltroButton *, int> narrow[] = {{Commands->btnEmailSender, 0},
+                                                      {Commands->btnShifts, 1},
+                                                      {Commands->btnReports, 2},
+                                                      {Commands->btnViewTablesPlan, 3}};
+    for (const auto &[button, limit] : narrow)
+        button->setVisible(button->Action()->isVisible() && n <= limit);
+}
+
+QWidget *TfrmMain::ClientPanel()
+{
+    return pnlMain;
+}
+
+void TfrmMain::SetHeaderCaption(const QString &Caption)
+{
+    pnlHeader->SetCaption(Caption);
+}
+
+void TfrmMain::SetStatusPanel(int Panel, const QString &Text)
+{
+    (Panel == 0 ? lblStatus0 : lblStatus1)->setText(Text);
+}
+
+void TfrmMain::ApplyRoleRights()
+{
+    Commands->ApplyRoleRights();
+    FitToolbar();
+}
+
+void TfrmMain::ShowStartPage()
+{
+    if (WorkerRights[srReservationsStays]) {
+        if (auto *hotel = registered<THotelServices>()) DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
+    } else if (WorkerRights[srRoomCleaning]) {
+        if (auto *hotel = registered<THotelServices>())
+            DockFormInMain(hotel->Page(THotelPage::RoomCleaning, pnlMain));
+    } else if (auto *screen = registered<TOrderScreen>()) {
+        DockFormInMain(screen->Widget());
+    }
+}
+
+void TfrmMain::OpenCashDrawer()
+{
+    auto *drawer = registered<TBillPrinterService>();
+    if (!drawer || !MemIni) return;
+    // The bill configuration's drawer settings as they stand now.
+    const QString section = QStringLiteral("frmBillConfig");
+    if (!MemIni->ReadBool(section, QStringLiteral("UseCashDrawer"), false)) return;
+    drawer->SetPrinterName(MemIni->ReadString(section, QStringLiteral("BillPrinterName"), QString()));
+    drawer->SetPrinterType(MemIni->ReadInteger(section, QStringLiteral("PrinterType"), 0));
+    drawer->SetDrawerLDN(MemIni->ReadString(section, QStringLiteral("CashDrawerLDN"), QString()));
+    if (drawer->CheckDrawerCommand()) {
+        drawer->OpenDrawer();
+        return;
+    }
+    ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
+                       520));
+    if (auto *payment = registered<TPaymentServices>()) payment->ShowBillConfig(1);
+}
+
+void TfrmMain::ShowOrdersPage(int Kind)
+{
+    auto *list = registered<TOrderList>();
+    if (!list) return;
+    QPointer<QWidget> form;
+    CreateDockedForm([list](QWidget *panel) {
+        list->Widget()->setParent(panel);
+        return list->Widget();
+    }, form);
+    list->SetListOrderKind(Kind);
+    list->Widget()->setWindowTitle(TranslateText(170, QStringLiteral("Orders")));
+    DockFormInMain(list->Widget());
+}
+
+void TfrmMain::ShowVendorOrdersPage(int DocKind)
+{
+    auto *pos = registered<TPosServices>();
+    if (!pos) return;
+    QWidget *page = pos->Page(TPosPage::VOrders, pnlMain);
+    const QString caption = DocKind == 1   ? TranslateText(646, QStringLiteral("Receiving Vouchers"))
+                            : DocKind == 2 ? TranslateText(648, QStringLiteral("Return Vouchers"))
+                                           : TranslateText(650, QStringLiteral("Purchase Orders"));
+    pos->SetVOrdersKind(DocKind, caption);
+    page->setWindowTitle(caption);
+    DockFormInMain(page);
+}
+
+void TfrmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_firstShowPending) FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    m_firstShowPending = false;
+    ShowStartPage();
+    if (Prefs && Prefs->UseCallerID)
+        if (auto *devices = registered<TDeviceServices>())
+            devices->StartCallerID(m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem,
+                                   m_callerId.InitCmd, [devices](const TCallerIDData &data) {
+                                       devices->ShowCallerIDNotification(data);
+                                   });
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    FitToolbar();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e)
+{
+    FormCloseQuery();
+    FormClose();
+    QMainWindow::closeEvent(e);
+}
+
+void TfrmMain::FormCloseQuery()
+{
+    if (!AskForFeedback || !frmTip) return;
+    frmTip->lblMessage->setText(
+        TranslateText(519, QStringLiteral("You just tried our program. We need to know your feedback in order to "
+                                          "improve quality of the program.")) +
+        QStringLiteral("\n\nWould you like to answer on few questions about using our program?"));
+    frmTip->chkDontShow->setChecked(false);
+    if (frmTip->exec() == mrYes) {
+        try {
+            ShellOpen(TInstallation().Value(QStringLiteral("FeedbackPageUrl")));
+        } catch (const AppError &error) {
+            ShowError(error);
+        }
+    }
+    AskForFeedback = !frmTip->chkDontShow->isChecked();
+}
+
+void TfrmMain::FormClose()
+{
+    if (!frmDM) return;
+    frmDM->AutoReconnect = false;
+    frmDM->co.Disconnect();
+}
+
+void TfrmMain::FormDestroy()
+{
+    delete frmTouchPanel;
+    frmTouchPanel = nullptr;
+    // A settings file that failed its check is never written back.
+    if (m_settingsLoaded) {
+        try {
+            SaveSettings(m_parts);
+            SaveConfigFile();
+        } catch (const AppError &e) {
+            ShowError(e);
+        }
+    }
+    MemIni.reset();
+    if (auto *devices = registered<TDeviceServices>()) devices->FreeDevices();
+    if (auto *printer = registered<TBillPrinterService>()) {
+        printer->FreeCashDrawer();
+        printer->FreeBillPrinter();
+    }
+    delete ThemesMan;
+    FreeStockJournal();
+    if (auto *reports = registered<TReportServices>()) reports->StopServers();
+}

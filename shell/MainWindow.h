@@ -1,0 +1,101 @@
+#pragma once
+#include "data/services/MainFrame.h"
+#include "shell/MainSettings.h"
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class TKeltroButton;
+class TKeltroPanel;
+class TMainCommands;
+class TfrmTip;
+
+// The one top-level window: the menus and tool bar of every command, a header naming the page shown, the
+// client panel in which each screen is docked, and the status bar. It wires commands to the windows and
+// services that do the work; the commands themselves live in TMainCommands.
+class TfrmMain : public QMainWindow, public TMainFrame
+{
+    Q_OBJECT
+public:
+    // Builds the layout, the menus and the tool bar, and registers the window as the main frame. The start-up
+    // steps are FormCreate's.
+    explicit TfrmMain(QWidget *parent = nullptr);
+    // Runs the shut-down steps when FormCreate ran: the settings saved and written back, then the devices,
+    // the printer and the servers released.
+    ~TfrmMain() override;
+
+    // The start-up steps: the bill printer and cash drawer, the language and theme menus, the settings file
+    // (a corrupted one shows text 521 and ends the program, the file left untouched), the settings, the
+    // devices, the welcome note, the login, and the HTTP servers.
+    void FormCreate();
+    // After a successful login: the docked pages and the shared dialogs kept for the rest of the run.
+    void CreateSessionForms();
+    // True when start-up decided that the program ends (a corrupted settings file, a cancelled login).
+    bool EndRequested() const;
+
+    // Reads the settings of MemIni into the program and applies them and the rights to the window.
+    void LoadSettings() override;
+    void ApplyUISettings();
+    // The Full Screen command: a window without a border, or framed again; maximised either way.
+    void ToggleFullScreen();
+    // Hides the right-hand tool-bar buttons that do not fit the window's width.
+    void FitToolbar();
+
+    // TMainFrame
+    QWidget *ClientPanel() override;
+    void SetHeaderCaption(const QString &Caption) override;
+    void SetStatusPanel(int Panel, const QString &Text) override;
+    void ApplyRoleRights() override;
+    void ShowStartPage() override;
+    void OpenCashDrawer() override;
+    void ShowOrdersPage(int Kind) override;
+    void ShowVendorOrdersPage(int DocKind);
+    // The login dialog, then the commands shown by the worker's rights; a cancelled login ends the program.
+    void Login(bool LogOff);
+
+    TKeltroPanel *pnlTools;
+    TKeltroPanel *barTools;
+    QLabel *imgLogo;
+    TKeltroPanel *pnlHeader;
+    TKeltroPanel *pnlMain;
+    QStatusBar *barStatus;
+    QLabel *lblStatus0;
+    QLabel *lblStatus1;
+    TMainCommands *Commands = nullptr;
+    // The yes/no question with its "do not ask again" box; made after a successful login.
+    QPointer<TfrmTip> frmTip;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void FormShow();
+    void FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void LoadConfig();
+    void CreateDevices();
+
+    TMainWindowParts m_parts;
+    bool m_created = false;
+    bool m_firstShowPending = true;
+    bool m_endRequested = false;
+    // The settings file passed its check and is written back at the end.
+    bool m_settingsLoaded = false;
+    struct
+    {
+        QString ComPort, InitCmd;
+        int ComSpeed = 9600;
+        bool IsModem = false;
+    } m_callerId;
+};
+
+// The main window of the run; null outside it.
+extern TfrmMain *frmMain;
+
+// The number of tool-bar buttons by which the Log Off button, standing at ChangeServerLeft, sticks out past
+// the window's right edge: (left - width) / button width + 0.5, rounded half to even.
+int ToolbarOverflow(int ChangeServerLeft, int WindowWidth, int ButtonWidth);

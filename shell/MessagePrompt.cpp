@@ -1,0 +1,21 @@
+#include "shell/MessagePrompt.h"
+#include "foundation/system/Errors.h"
+#include <QApplication>
+#include <QMessageBox>
+
+void TMessagePrompt::ShowError(const AppError &error)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                          error.fullText());
+}
+
+bool TMessagePrompt::Confirm(const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void TMessagePrompt::ShowMessage(const QString &text)
+{
+    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+}

@@ -1,0 +1,330 @@
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SettingsFile.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "logic/FormHelpers.h"
+#include "shell/About.h"
+#include "shell/MainCommands.h"
+#include "shell/MainWindow.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include "tests/shell/ShellFakes.h"
+#include "tests/support/TestSupport.h"
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Worker
+{
+    bool Admin = false, Cashier = false, InvClerk = false, PurchMan = false;
+    std::vector<TSecRight> Rights = {};
+    bool UseTables = false, UseInventory = false, HideMenu = false, LoggedIn = true;
+};
+
+// A main window without its start-up steps, a worker logged in by the test, the hotel front desk and the
+// order screen as stand-ins.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppFolder = ProgramDir() + "/";
+        ResetSettingsGlobals();
+        AskForFeedback = false;
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->LoadPrefs(TKeltroMemIniFile());
+        main = std::make_unique<TfrmMain>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Prefs.reset();
+        MemIni.reset();
+        logIn({.LoggedIn = false});
+    }
+    void logIn(const Worker &w)
+    {
+        LoginOK = w.LoggedIn;
+        IsAdmin = w.Admin;
+        IsCashier = w.Cashier;
+        IsInvClerk = w.InvClerk;
+        IsPurchMan = w.PurchMan;
+        WorkerRights.fill(false);
+        for (TSecRight r : w.Rights)
+            WorkerRights[r] = true;
+        HideMainMenu = w.HideMenu;
+        if (Prefs) {
+            Prefs->UseTables = w.UseTables;
+            Prefs->UseInventoryModule = w.UseInventory;
+        }
+        if (main) main->ApplyRoleRights();
+    }
+    QAction *action(const char *name) const { return main->Commands->Action(QLatin1String(name)); }
+    void showActive()
+    {
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    CallLog log;
+    TestPrompt prompt;
+    FakeHotel hotel{log};
+    FakeOrderScreen screen{log};
+    std::unique_ptr<TfrmMain> main;
+};
+
+const char *const Probe[] = {
+    "mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniAccounting", "mniConfiguration",
+    "mniHelp", "mniToolbars", "mniLanguage", "actNewOrder", "actPrintBill", "actTransferOrder", "actSplitOrder",
+    "actEnterBeginCash", "actOrders", "actClients", "actGiftCards", "actReports", "actEmailSender", "actStays",
+    "actRooms", "actRoomCleaning", "actWorkers", "actSecRoles", "actItems", "actTables", "actAbout", "actLogOff",
+    "actExit"};
+
+TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettings)
+{
+    const struct
+    {
+        const char *name;
+        Worker worker;
+        QStringList shown;
+    } cases[] = {
+        {"before the first login", {.LoggedIn = false}, {"mniHotel", "actLogOff", "actExit"}},
+        {"administrator without rights",
+         {.Admin = true, .UseTables = true, .UseInventory = true},
+         {"mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniConfiguration", "mniHelp",
+          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actReports", "actWorkers", "actSecRoles", "actItems",
+          "actTables", "actAbout", "actLogOff", "actExit"}},
+        {"waiter with order rights",
+         {.Rights = {srNewOrder, srSplitOrder, srTransferOrder}, .UseTables = true},
+         {"mniAction", "mniView", "mniHotel", "mniHelp", "actNewOrder", "actPrintBill", "actTransferOrder",
+          "actSplitOrder", "actGiftCards", "actAbout", "actLogOff", "actExit"}},
+        {"front desk with the main menu hidden",
+         {.Rights = {srReservationsStays, srRoomCleaning, srClients, srAccounting, srTransferOrder},
+          .HideMenu = true},
+         {"mniHotel", "mniAccounting", "actClients", "actStays", "actRoomCleaning", "actLogOff", "actExit"}},
+        {"cashier, clerk and buyer who edits menu items",
+         {.Cashier = true, .InvClerk = true, .PurchMan = true, .Rights = {srItems}, .UseInventory = true},
+         {"mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniConfiguration", "mniHelp",
+          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actItems", "actAbout", "actLogOff", "actExit"}},
+        {"clerk and buyer without the inventory module",
+         {.InvClerk = true, .PurchMan = true},
+         {"mniAction", "mniView", "mniHotel", "mniHelp", "actAbout", "actLogOff", "actExit"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn(c.worker);
+        QStringList shown;
+        for (const char *name : Probe) {
+            const QString n = QLatin1String(name);
+            const QAction *entry = n.startsWith("mni") ? main->findChild<QMenu *>(n)->menuAction() : action(name);
+            ASSERT_TRUE(entry) << name;
+            if (entry->isVisible()) shown << n;
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
+{
+    std::vector<TSecRight> all;
+    for (int r = 0; r < SecRightCount; ++r)
+        all.push_back(TSecRight(r));
+    logIn({.Admin = true, .Cashier = true, .Rights = all, .UseTables = true, .UseInventory = true});
+    const std::pair<const char *, bool> cases[] = {
+        {"actStays", true},      {"actClients", true},   {"actNewOrder", true},  {"actSplitOrder", true},
+        {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
+        {"actWorkers", false},   {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
+        {"actBillConfig", false}};
+    for (const auto &[name, enabled] : cases)
+        EXPECT_EQ(action(name)->isEnabled(), enabled) << name;
+}
+
+TEST_F(MainWindowTest, KeyRunsItsCommandOnlyWhileTheCommandIsShownAndEnabled)
+{
+    showActive();
+    Prefs->AwaysNewOrder = true;
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        std::vector<TSecRight> rights;
+        int orderId;
+        bool disabledByScreen;
+        QStringList calls;
+    } cases[] = {
+        {"new order without right 11", Qt::Key_Insert, {srOrders}, 0, false, {}},
+        {"new order with right 11", Qt::Key_Insert, {srNewOrder}, 0, false, {"NewOrder 0", "GetOrder"}},
+        {"split without right 4", Qt::Key_F5, {srNewOrder}, 7, false, {}},
+        {"split with right 4", Qt::Key_F5, {srSplitOrder}, 7, false, {"SplitOrder 7", "cbxTablesChange"}},
+        {"split without a current order", Qt::Key_F5, {srSplitOrder}, 0, false, {}},
+        {"split disabled by the order screen", Qt::Key_F5, {srSplitOrder}, 7, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        logIn({.Rights = c.rights});
+        screen.OrderId = c.orderId;
+        action("actSplitOrder")->setEnabled(!c.disabledByScreen);
+        QTest::keyClick(main.get(), c.key);
+        EXPECT_EQ(log, c.calls);
+    }
+    // Run from code, a hidden command refuses as well.
+    log.clear();
+    logIn({});
+    action("actNewOrder")->trigger();
+    EXPECT_EQ(log, QStringList());
+}
+
+TEST_F(MainWindowTest, CloseOrderOpensTheDrawerFirstAndChangesTheWindowWhateverTheCloseDid)
+{
+    FakeBillPrinter printer(log);
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    MemIni->SetStrings({"[frmBillConfig]", "UseCashDrawer=1", "BillPrinterName=P", "CashDrawerLDN=L"});
+    const struct
+    {
+        const char *name;
+        int drawerMode;
+        bool drawerSetUp;
+        bool closeFails;
+        int windowAfter;
+        QStringList calls;
+        int errorText;
+    } cases[] = {
+        {"drawer on close, then clients", 2, true, false, 2,
+         {"SetPrinterName P", "SetDrawerLDN L", "OpenDrawer", "PayAndCloseOrder", "OpenClients 0"}, 0},
+        {"drawer after the bill: not here", 1, true, false, 0, {"PayAndCloseOrder"}, 0},
+        {"failed close still goes to the tables plan", 0, true, true, 3,
+         {"PayAndCloseOrder", "btnChooseTableClick"}, -1},
+        {"drawer without a device", 2, false, false, 0,
+         {"SetPrinterName P", "SetDrawerLDN L", "PayAndCloseOrder"}, 520},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        prompt.Errors.clear();
+        logIn({.Rights = {srNewOrder, srClients}, .UseTables = true});
+        printer.DrawerMode = c.drawerMode;
+        printer.DrawerSetUp = c.drawerSetUp;
+        screen.CloseFails = c.closeFails;
+        Prefs->WindowAfterCloseOrder = c.windowAfter;
+        action("actCloseOrder")->trigger();
+        EXPECT_EQ(log, c.calls);
+        ASSERT_EQ(prompt.Errors.size(), c.errorText ? 1 : 0);
+        if (c.errorText > 0) {
+            EXPECT_EQ(prompt.Errors[0].textNo(), c.errorText);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StartPageFollowsTheStaysAndCleaningRights)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<TSecRight> rights;
+        std::function<QWidget *()> page;
+    } cases[] = {
+        {"stays", {srReservationsStays, srRoomCleaning}, [&] { return hotel.Pages[THotelPage::Stays].data(); }},
+        {"room cleaning", {srRoomCleaning}, [&] { return hotel.Pages[THotelPage::RoomCleaning].data(); }},
+        {"order screen", {}, [&] { return screen.Page.data(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn({.Rights = c.rights});
+        main->ShowStartPage();
+        EXPECT_EQ(DockedForm.data(), c.page());
+    }
+}
+
+struct RolesPage : FakePage
+{
+    explicit RolesPage(QWidget *parent) : FakePage("Security Roles", 0, parent) {}
+};
+
+TEST_F(MainWindowTest, DockingShowsOnePageAtATimeAndReshowsTheSamePage)
+{
+    main->show();
+    QPointer<QWidget> roles;
+    auto *first = ShowDockedForm<RolesPage>(roles);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parentWidget(), main->pnlMain);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(main->pnlHeader->Caption(), "Security Roles");
+    EXPECT_EQ(ShowDockedForm<RolesPage>(roles), first) << "a page is created once";
+
+    FakePage *order = screen.Page;
+    DockFormInMain(order);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(order->isVisible());
+    EXPECT_EQ(main->pnlHeader->Caption(), "Order");
+
+    const int shows = order->Shows;
+    DockFormInMain(order);
+    EXPECT_EQ(order->Shows, shows + 1) << "docking the page shown hides and shows it again";
+    ReshowDockedForm();
+    EXPECT_EQ(order->Shows, shows + 2);
+    DockFormInMain(nullptr);
+    EXPECT_EQ(DockedForm.data(), order);
+}
+
+TEST(ToolbarOverflow, RoundsHalvesToEven)
+{
+    const struct
+    {
+        int left, width, button, n;
+    } cases[] = {{1000, 1000, 100, 0}, {1100, 1000, 100, 2}, {1200, 1000, 100, 2}, {1250, 1000, 100, 3},
+                 {1300, 1000, 100, 4}, {900, 1000, 100, 0},  {700, 1000, 100, -2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ToolbarOverflow(c.left, c.width, c.button), c.n) << c.left << " " << c.width;
+}
+
+TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
+{
+    std::vector<TSecRight> all;
+    for (int r = 0; r < SecRightCount; ++r)
+        all.push_back(TSecRight(r));
+    main->show();
+    // Eleven buttons of 86 pixels and 4 between them stand before Log Off, at 990.
+    const struct
+    {
+        const char *name;
+        std::vector<TSecRight> rights;
+        int width;
+        QStringList shown;
+    } cases[] = {
+        {"wide: all four", all, 1033, {"btnViewTablesPlan", "btnShifts", "btnReports", "btnEmailSender"}},
+        {"n = 1", all, 990 - 43, {"btnViewTablesPlan", "btnShifts", "btnReports"}},
+        {"1.5 rounds to n = 2", all, 990 - 86, {"btnViewTablesPlan", "btnReports"}},
+        {"n = 3", all, 990 - 215, {"btnViewTablesPlan"}},
+        {"n = 4", all, 990 - 301, {}},
+        {"a hidden command keeps its button hidden", {srShifts, srViewReports}, 1600,
+         {"btnViewTablesPlan", "btnShifts", "btnReports"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logIn({.Admin = true, .Cashier = true, .Rights = c.rights, .UseTables = true});
+        main->resize(c.width, 600);
+        ASSERT_EQ(main->width(), c.width);
+        QStringList shown;
+        for (TKeltroButton *b : {main->Commands->btnViewTablesPlan, main->Commands->btnShifts,
+                                 main->Commands->btnReports, main->Commands->btnEmailSender})
+            if (b->isVisibleTo(main->barTools)) shown << b->objectName();
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(About, VersionLabelNamesTheBuildsVersionOrUnknown)
+{
+    EXPECT_EQ(VersionLabelText("12.0.0"), "Version 12.0.0");
+    EXPECT_EQ(VersionLabelText(""), "Version unknown");
+    EXPECT_FALSE(ProgramVersion().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#pragma once
+#include "data/Dataset.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/HotelServices.h"
+#include "data/services/PosServices.h"
+#include "data/services/Services.h"
+#include <QEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <map>
+
+// The services of the later subsystems as scriptable stand-ins: each records what was asked of it in one log
+// shared by all, so that a test can check the order of the steps.
+using CallLog = QStringList;
+
+// A page that counts how often it was shown.
+class FakePage : public QWidget
+{
+public:
+    FakePage(const QString &Title, int Tag, QWidget *parent) : QWidget(parent)
+    {
+        setWindowTitle(Title);
+        setProperty("Tag", Tag);
+    }
+    int Shows = 0;
+
+protected:
+    void showEvent(QShowEvent *) override { ++Shows; }
+};
+
+class FakeHotel : public THotelServices
+{
+public:
+    explicit FakeHotel(CallLog &Log) : m_log(Log) { Services::Register<THotelServices>(this); }
+    ~FakeHotel() override { Services::Register<THotelServices>(nullptr); }
+
+    void CreateDMHotel() override { m_log << "CreateDMHotel"; }
+    void DestroyDMHotel() override { m_log << "DestroyDMHotel"; }
+    QWidget *Page(THotelPage page, QWidget *parent) override
+    {
+        QPointer<FakePage> &p = Pages[page];
+        if (!p) p = new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
+        return p;
+    }
+    void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
+    void OpenClients(quint8 Mode, int, const QVariant &) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
+    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
+
+    std::map<THotelPage, QPointer<FakePage>> Pages;
+
+private:
+    CallLog &m_log;
+};
+
+class FakeOrderScreen : public TOrderScreen
+{
+public:
+    explicit FakeOrderScreen(CallLog &Log) : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
+    {
+        Services::Register<TOrderScreen>(this);
+    }
+    // The page belongs to the main window once it was docked there.
+    ~FakeOrderScreen() override
+    {
+        Services::Register<TOrderScreen>(nullptr);
+        delete Page;
+    }
+
+    QWidget *Widget() override { return Page; }
+    int CurrentOrderId() const override { return OrderId; }
+    void SetCurrentOrderId(int orderId) override { OrderId = orderId; }
+    int CurrentTableId() const override { return 0; }
+    void SetCurrentTableId(int) override {}
+    int OrderKind() const override { return 1; }
+    void SetOrderKind(int) override {}
+    int OrderTypeId() const override { return 0; }
+    quint8 PrintMode() const override { return 0; }
+    void SetPrintMode(quint8) override {}
+    Dataset &qryCurrOrders() override { throw AppError(QStringLiteral("not here")); }
+    Dataset &qryClient() override { throw AppError(QStringLiteral("not here")); }
+    QAction *actAddToOrder() override { return nullptr; }
+    QAction *actRemoveItem() override { return nullptr; }
+    QWidget *cbxTables() override { return nullptr; }
+    bool CanChangeItems() const override { return true; }
+    void NewOrder(int ClientId) override { m_log << QStringLiteral("NewOrder %1").arg(ClientId); }
+    void GetOrder() override { m_log << "GetOrder"; }
+    void UpdateOrderControls() override {}
+    Money CalcTotal() override { return Money(); }
+    Money OrderTotal() const override { return Money(); }
+    double OrderDiscRate() const override { return 0; }
+    Money OrderTips() const override { return Money(); }
+    Money OrderTax() const override { return Money(); }
+    bool OrderNoLongerOpen() override { return false; }
+    void RefreshFlaggedOrders() override {}
+    void SetFlaggedText(const QString &) override {}
+    double AskItemQuantity() override { return 1; }
+    bool AskLinePrice(int) override { return false; }
+    bool EditLineNote(int) override { return false; }
+    void SetOrderType(int) override {}
+    void ScrollOrderLinesToEnd() override {}
+    bool IsTaxInvoiceOrderType() override { return false; }
+    void PayAndCloseOrder() override
+    {
+        m_log << "PayAndCloseOrder";
+        if (CloseFails) throw AppError(QStringLiteral("The close was cancelled."));
+    }
+    void TransferOrderToTable() override { m_log << "TransferOrderToTable"; }
+    void btnChooseTableClick() override { m_log << "btnChooseTableClick"; }
+    void cbxTablesChange() override { m_log << "cbxTablesChange"; }
+    bool SplitOrder(int OrderId) override
+    {
+        m_log << QStringLiteral("SplitOrder %1").arg(OrderId);
+        return true;
+    }
+
+    QPointer<FakePage> Page;
+    int OrderId = 0;
+    bool CloseFails = false;
+
+private:
+    CallLog &m_log;
+};
+
+class FakeBillPrinter : public TBillPrinterService
+{
+public:
+    explicit FakeBillPrinter(CallLog &Log) : m_log(Log) { Services::Register<TBillPrinterService>(this); }
+    ~FakeBillPrinter() override { Services::Register<TBillPrinterService>(nullptr); }
+
+    void CreatePrinterAndDrawer() override { m_log << "CreatePrinterAndDrawer"; }
+    void FreeCashDrawer() override { m_log << "FreeCashDrawer"; }
+    void FreeBillPrinter() override { m_log << "FreeBillPrinter"; }
+    void SelectFiscalDriver(const QString &) override {}
+    void SetTrainingMode(bool) override {}
+    void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
+    void SetPrinterType(int) override {}
+    void PrintOnBillPrinter(const QString &) override {}
+    void LoadDrawerSettings(TKeltroMemIniFile &) override { m_log << "LoadDrawerSettings"; }
+    void SaveDrawerSettings(TKeltroMemIniFile &) override { m_log << "SaveDrawerSettings"; }
+    void SetDrawerLDN(const QString &Name) override { m_log << "SetDrawerLDN " + Name; }
+    bool CheckDrawerCommand() override { return DrawerSetUp; }
+    void OpenDrawer() override { m_log << "OpenDrawer"; }
+    int CashDrawerMode() const override { return DrawerMode; }
+    int CharsCount() const override { return 38; }
+
+    int DrawerMode = 0;
+    bool DrawerSetUp = true;
+
+private:
+    CallLog &m_log;
+};

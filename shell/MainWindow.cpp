@@ -307,7 +307,7 @@ void TfrmMain::OpenCashDrawer()
     const QString section = QStringLiteral("frmBillConfig");
     if (!MemIni->ReadBool(section, QStringLiteral("UseCashDrawer"), false)) return;
     drawer->SetPrinterName(MemIni->ReadString(section, QStringLiteral("BillPrinterName"), QString()));
-    drawer->SetPrinterType(MemIni->ReadInteger(section, QStringLiteral("PrinterType"), 0));
+    drawer->SetPrinterType(MemIni->ReadInteger(section, QStringLiteral("PrinterType"), 1));
     drawer->SetDrawerLDN(MemIni->ReadString(section, QStringLiteral("CashDrawerLDN"), QString()));
     if (drawer->CheckDrawerCommand()) {
         drawer->OpenDrawer();

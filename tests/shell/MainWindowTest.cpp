@@ -198,12 +198,14 @@ TEST_F(MainWindowTest, CloseOrderOpensTheDrawerFirstAndChangesTheWindowWhateverT
         int errorText;
     } cases[] = {
         {"drawer on close, then clients", 2, true, false, 2,
-         {"SetPrinterName P", "SetDrawerLDN L", "OpenDrawer", "PayAndCloseOrder", "OpenClients 0"}, 0},
+         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "OpenDrawer", "PayAndCloseOrder",
+          "OpenClients 0"},
+         0},
         {"drawer after the bill: not here", 1, true, false, 0, {"PayAndCloseOrder"}, 0},
         {"failed close still goes to the tables plan", 0, true, true, 3,
          {"PayAndCloseOrder", "btnChooseTableClick"}, -1},
         {"drawer without a device", 2, false, false, 0,
-         {"SetPrinterName P", "SetDrawerLDN L", "PayAndCloseOrder"}, 520},
+         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "PayAndCloseOrder"}, 520},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

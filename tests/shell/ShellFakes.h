@@ -134,7 +134,7 @@ public:
     void SelectFiscalDriver(const QString &) override {}
     void SetTrainingMode(bool) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
-    void SetPrinterType(int) override {}
+    void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
     void PrintOnBillPrinter(const QString &) override {}
     void LoadDrawerSettings(TKeltroMemIniFile &) override { m_log << "LoadDrawerSettings"; }
     void SaveDrawerSettings(TKeltroMemIniFile &) override { m_log << "SaveDrawerSettings"; }

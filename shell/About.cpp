@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,7 +82,9 @@ void ShowAbout(QWidget *parent)
 {
     auto *about = new TfrmAbout(parent);
     about->setWindowModality(Qt::ApplicationModal);
-    // Centred on the screen: no stored placement is restored.
+    // Centred on the screen rather than on the main window; no stored placement is restored.
+    about->layout()->activate(); // the size it opens with
+    about->move(about->screen()->availableGeometry().center() - about->rect().center());
     ShowPlacedForm(about, true, false);
     SaveFormPlacement(about, true);
 }

@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -320,6 +321,26 @@ TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
             if (b->isVisibleTo(main->barTools)) shown << b->objectName();
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+TEST_F(MainWindowTest, AboutOpensCentredOnTheScreenAndKeepsItsPlacementWhenClosed)
+{
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    logIn({});
+    // A window away from the screen's centre, so that centring on it would show.
+    main->setGeometry(0, 0, 465, 365);
+    main->show();
+    QPoint centre, screenCentre;
+    OnNextModal([&](QWidget *about) {
+        EXPECT_EQ(about->objectName(), "frmAbout");
+        centre = about->frameGeometry().center();
+        screenCentre = about->screen()->availableGeometry().center();
+        static_cast<QDialog *>(about)->reject();
+    });
+    ASSERT_TRUE(main->Commands->Run(action("actAbout")));
+    // Within the width of the window frame, which is not known before the window is shown.
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 8);
+    EXPECT_GT(MemIni->ReadInteger("frmAbout", "Width", 0), 0);
 }
 
 TEST(About, VersionLabelNamesTheBuildsVersionOrUnknown)

@@ -319,9 +319,14 @@ void TfrmDM::createItemChecks()
         if (locked) SetDefaults(f.DataSet(), ComponentFlags(), Zero);
         LockComponentFlags(f.DataSet(), locked);
     };
-    qryItems->AfterScroll = [](Dataset &ds) {
+    const auto lockByRow = [](Dataset &ds) {
         LockComponentFlags(ds, IsTrueField(ds.FieldByName(QStringLiteral("hascomps"))));
     };
+    qryItems->AfterScroll = lockByRow;
+    // A cancelled edit brings the row's own hascomps back, and the flags follow it.
+    connect(qryItems, &Dataset::stateChanged, this, [this, lockByRow] {
+        if (qryItems->State() == DatasetState::Browse && !qryItems->IsEmpty()) lockByRow(*qryItems);
+    });
     qryItems->DefineField(QStringLiteral("itemcatid")).OnChange = [](const Field &f) {
         if (f.IsNull()) f.SetAsInteger(0);
     };

@@ -360,6 +360,20 @@ TEST_F(DMDatasetsTest, ItemFlagsCategoriesAndStatusWords)
     SetBoolField(dm.qryItems->FieldByName("hascomps"), false);
     EXPECT_FALSE(dm.qryItems->FieldByName("serialized").ReadOnly());
     dm.qryItems->Cancel();
+    EXPECT_TRUE(dm.qryItems->FieldByName("serialized").ReadOnly()) << "a cancelled edit locks them again";
+
+    // And the other way: a plain item whose edit made it one of components is editable after the cancel.
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), false);
+    dm.qryItems->Post();
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), true);
+    dm.qryItems->Cancel();
+    EXPECT_EQ(dm.qryItems->FieldByName("isstockitem").AsString(), "0");
+    EXPECT_FALSE(dm.qryItems->FieldByName("isstockitem").ReadOnly());
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("isstockitem"), true);
+    dm.qryItems->Post();
 }
 
 TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)

@@ -139,8 +139,9 @@ void TfrmDM::createWorkerDatasets()
                     Zero);
         ds.FieldByName(QStringLiteral("tipsrate")).SetAsInteger(0);
     };
+    // A worker not yet stored takes no administrator away from the database, whatever its flag.
     qryWorkers->DefineField(QStringLiteral("isadmin")).OnValidate = [this](const Field &f) {
-        if (IsTrueField(f) || !IsLastAdministrator()) return;
+        if (IsTrueField(f) || f.DataSet().State() == DatasetState::Insert || !IsLastAdministrator()) return;
         throw AppError(
             TranslateText(600, QStringLiteral("You cannot uncheck Is Admin option for this worker.\n"
                                               "Because of there are no other administrators in this "

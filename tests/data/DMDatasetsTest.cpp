@@ -142,6 +142,15 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
     SetBoolField(dm.qryWorkers->FieldByName("isadmin"), false);
     dm.qryWorkers->Post();
     EXPECT_EQ(Select("select trim(isadmin) from Worker where login = 'bob'").toString(), "0");
+
+    // Without any administrator stored, a new worker still starts as a plain one.
+    Exec("update Worker set isadmin = '0'");
+    EXPECT_EQ(Refusal([&] { dm.qryWorkers->Append(); }), "");
+    ASSERT_EQ(dm.qryWorkers->State(), DatasetState::Insert);
+    EXPECT_EQ(dm.qryWorkers->FieldByName("isadmin").AsString(), "0");
+    dm.qryWorkers->FieldByName("login").SetAsString("dan");
+    dm.qryWorkers->Post();
+    EXPECT_EQ(Select("select count(*) from Worker where login = 'dan'").toInt(), 1);
 }
 
 namespace {

@@ -139,8 +139,9 @@ void TfrmDM::createWorkerDatasets()
                     Zero);
         ds.FieldByName(QStringLiteral("tipsrate")).SetAsInteger(0);
     };
+    // A worker not yet stored takes no administrator away from the database, whatever its flag.
     qryWorkers->DefineField(QStringLiteral("isadmin")).OnValidate = [this](const Field &f) {
-        if (IsTrueField(f) || !IsLastAdministrator()) return;
+        if (IsTrueField(f) || f.DataSet().State() == DatasetState::Insert || !IsLastAdministrator()) return;
         throw AppError(
             TranslateText(600, QStringLiteral("You cannot uncheck Is Admin option for this worker.\n"
                                               "Because of there are no other administrators in this "
@@ -319,9 +320,14 @@ void TfrmDM::createItemChecks()
         if (locked) SetDefaults(f.DataSet(), ComponentFlags(), Zero);
         LockComponentFlags(f.DataSet(), locked);
     };
-    qryItems->AfterScroll = [](Dataset &ds) {
+    const auto lockByRow = [](Dataset &ds) {
         LockComponentFlags(ds, IsTrueField(ds.FieldByName(QStringLiteral("hascomps"))));
     };
+    qryItems->AfterScroll = lockByRow;
+    // A cancelled edit brings the row's own hascomps back, and the flags follow it.
+    connect(qryItems, &Dataset::stateChanged, this, [this, lockByRow] {
+        if (qryItems->State() == DatasetState::Browse && !qryItems->IsEmpty()) lockByRow(*qryItems);
+    });
     qryItems->DefineField(QStringLiteral("itemcatid")).OnChange = [](const Field &f) {
         if (f.IsNull()) f.SetAsInteger(0);
     };

@@ -142,6 +142,15 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
     SetBoolField(dm.qryWorkers->FieldByName("isadmin"), false);
     dm.qryWorkers->Post();
     EXPECT_EQ(Select("select trim(isadmin) from Worker where login = 'bob'").toString(), "0");
+
+    // Without any administrator stored, a new worker still starts as a plain one.
+    Exec("update Worker set isadmin = '0'");
+    EXPECT_EQ(Refusal([&] { dm.qryWorkers->Append(); }), "");
+    ASSERT_EQ(dm.qryWorkers->State(), DatasetState::Insert);
+    EXPECT_EQ(dm.qryWorkers->FieldByName("isadmin").AsString(), "0");
+    dm.qryWorkers->FieldByName("login").SetAsString("dan");
+    dm.qryWorkers->Post();
+    EXPECT_EQ(Select("select count(*) from Worker where login = 'dan'").toInt(), 1);
 }
 
 namespace {
@@ -360,6 +369,20 @@ TEST_F(DMDatasetsTest, ItemFlagsCategoriesAndStatusWords)
     SetBoolField(dm.qryItems->FieldByName("hascomps"), false);
     EXPECT_FALSE(dm.qryItems->FieldByName("serialized").ReadOnly());
     dm.qryItems->Cancel();
+    EXPECT_TRUE(dm.qryItems->FieldByName("serialized").ReadOnly()) << "a cancelled edit locks them again";
+
+    // And the other way: a plain item whose edit made it one of components is editable after the cancel.
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), false);
+    dm.qryItems->Post();
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("hascomps"), true);
+    dm.qryItems->Cancel();
+    EXPECT_EQ(dm.qryItems->FieldByName("isstockitem").AsString(), "0");
+    EXPECT_FALSE(dm.qryItems->FieldByName("isstockitem").ReadOnly());
+    dm.qryItems->Edit();
+    SetBoolField(dm.qryItems->FieldByName("isstockitem"), true);
+    dm.qryItems->Post();
 }
 
 TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)

@@ -1,26 +1,15 @@
 #include "data/Connection.h"
+#include "data/FirebirdStatus.h"
 #include "foundation/text/Money.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <ibase.h>
 
 namespace {
 
 QString quoted(QString text)
 {
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-QString serverMessage(const ISC_STATUS *status)
-{
-    QString message;
-    char buffer[512];
-    while (fb_interpret(buffer, sizeof buffer, &status)) {
-        if (!message.isEmpty()) message += QLatin1String(" - ");
-        message += QString::fromUtf8(buffer);
-    }
-    return message;
 }
 
 QString connectionString(const QString &database, const QString &hostName, int port)
@@ -95,9 +84,8 @@ void Connection::CreateDatabase(const QString &database, const QString &hostName
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6, nullptr)) {
-        QString message = serverMessage(status);
-        if (!password.isEmpty()) message.replace(password, QLatin1String("*****"));
-        throw EDatabaseError(message, QStringLiteral("CREATE DATABASE ") + quoted(target));
+        throw EDatabaseError(FirebirdStatusText(status, password),
+                             QStringLiteral("CREATE DATABASE ") + quoted(target));
     }
     isc_detach_database(status, &db);
 }
@@ -118,9 +106,7 @@ void Connection::SetForcedWrites(const QString &database, const QString &hostNam
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     if (isc_attach_database(status, 0, target.constData(), &handle, short(dpb.size()), dpb.constData())) {
-        QString message = serverMessage(status);
-        if (!password.isEmpty()) message.replace(password, QLatin1String("*****"));
-        throw EDatabaseError(message, QString());
+        throw EDatabaseError(FirebirdStatusText(status, password), QString());
     }
     isc_detach_database(status, &handle);
 }

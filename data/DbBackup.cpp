@@ -1,20 +1,9 @@
 #include "data/DbBackup.h"
 #include "data/Connection.h"
+#include "data/FirebirdStatus.h"
 #include "foundation/system/FileHelpers.h"
-#include <ibase.h>
 
 namespace {
-
-QString statusText(const ISC_STATUS *status)
-{
-    QString message;
-    char buffer[512];
-    while (fb_interpret(buffer, sizeof buffer, &status)) {
-        if (!message.isEmpty()) message += QLatin1String(" - ");
-        message += QString::fromUtf8(buffer);
-    }
-    return message;
-}
 
 void addText(QByteArray &block, char item, const QByteArray &text, int lengthBytes)
 {
@@ -28,11 +17,9 @@ void addText(QByteArray &block, char item, const QByteArray &text, int lengthByt
 void serverBackup(const Connection &co, const QString &backupPath)
 {
     auto fail = [&](const ISC_STATUS *status) {
-        QString message = statusText(status);
-        if (!co.Password.isEmpty()) message.replace(co.Password, QLatin1String("*****"));
         return AppError(
             QStringLiteral("The server could not back up the database to \"%1\".").arg(backupPath), 0,
-            message);
+            FirebirdStatusText(status, co.Password));
     };
     const QByteArray service = QStringLiteral("%1/%2:service_mgr").arg(co.HostName).arg(co.Port).toUtf8();
     QByteArray attach;

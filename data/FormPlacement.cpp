@@ -65,10 +65,15 @@ void SaveFormPlacement(QWidget *Form, bool FreeForm)
         Form->hide();
 }
 
+void OpenInstallationPage(const QString &Key, const QString &Suffix)
+{
+    const QString page = TInstallation().Value(Key) + Suffix;
+    if (!ShellOpen(page)) throw AppError(QStringLiteral("No program on this computer opens %1.").arg(page));
+}
+
 void OpenHelpPage(const QString &Topic)
 {
-    const QString page = TInstallation().Value(QStringLiteral("HelpSiteUrl")) + Topic;
-    if (!ShellOpen(page)) throw AppError(QStringLiteral("No program on this computer opens %1.").arg(page));
+    OpenInstallationPage(QStringLiteral("HelpSiteUrl"), Topic);
 }
 
 void PostIfEditing(Dataset &DataSet)

@@ -14,7 +14,10 @@ bool ShowPlacedForm(QWidget *Form, bool Modal, bool RestorePlacement);
 // Stores the form's placement, then deletes the form (FreeForm) or hides it.
 void SaveFormPlacement(QWidget *Form, bool FreeForm);
 
-// Opens the online help page of Topic in the default browser; the help site is a value of the installation.
+// Opens in the default browser the web address that the installation keeps under Key, followed by Suffix.
+// Throws AppError when the key is missing or no program opens the address.
+void OpenInstallationPage(const QString &Key, const QString &Suffix = QString());
+// Opens the online help page of Topic (the help site of the installation, then the topic's name).
 void OpenHelpPage(const QString &Topic);
 
 // Posts the dataset when it is being edited or inserted; in any other state nothing happens.

@@ -26,10 +26,10 @@ TOrderScreen *orderScreen()
     return Services::Slot<TOrderScreen>();
 }
 
-Connection &connection()
+TfrmDM &dataModule()
 {
     if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
-    return frmDM->co;
+    return *frmDM;
 }
 
 } // namespace
@@ -132,7 +132,7 @@ void FillPriceLevelCombo(QComboBox *Combo)
 {
     Combo->clear();
     Combo->addItem(QStringLiteral("Regular Price"), 0);
-    Dataset levels(connection());
+    Dataset levels(dataModule().co);
     levels.SetSQL(QStringLiteral("select * from PriceLevel order by pricelevelid"));
     levels.Open();
     for (; !levels.Eof(); levels.Next())
@@ -162,17 +162,16 @@ QString StripLocalComputerPrefix(const QString &Path)
 
 QString SalesLocationName(int SalesLocId)
 {
-    Dataset query(connection());
-    query.SetSQL(QStringLiteral("select name from salesloc where saleslocid=:saleslocid"));
-    query.ParamByName(QStringLiteral("saleslocid")).SetAsInteger(SalesLocId);
-    query.Open();
-    return query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("name")).AsString();
+    return dataModule()
+        .co.SelectValue(QStringLiteral("select name from salesloc where saleslocid = ?"), {SalesLocId})
+        .toString();
 }
 
-void OpenItemById(Dataset &DataSet, int ItemId)
+void OpenItemById(int ItemId)
 {
-    DataSet.Close();
-    DataSet.SetSQL(QStringLiteral("select * from Item where itemid=:itemid"));
-    DataSet.ParamByName(QStringLiteral("itemid")).SetAsInteger(ItemId);
-    DataSet.Open();
+    Dataset &qryBatch = *dataModule().qryBatch;
+    qryBatch.Close();
+    qryBatch.SetSQL(QStringLiteral("select * from Item where itemid=:itemid"));
+    qryBatch.ParamByName(QStringLiteral("itemid")).SetAsInteger(ItemId);
+    qryBatch.Open();
 }

@@ -68,5 +68,6 @@ void ShowWorkstationStatus(const QString &SalesLocationName, const QString &Stoc
 QString StripLocalComputerPrefix(const QString &Path);
 // The name of the sales location; empty when there is none with that key.
 QString SalesLocationName(int SalesLocId);
-// Reopens DataSet (the data module's scratch query) on the item with that key.
-void OpenItemById(Dataset &DataSet, int ItemId);
+// Reopens the data module's scratch query qryBatch on the item with that key (the purchase-order screen reads
+// the item from it).
+void OpenItemById(int ItemId);

@@ -4,8 +4,6 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/Errors.h"
-#include "foundation/system/FileHelpers.h"
-#include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
 #include <QEvent>
 #include <QHBoxLayout>
@@ -58,7 +56,7 @@ bool TfrmAbout::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == imgLogo && e->type() == QEvent::MouseButtonRelease) {
         try {
-            ShellOpen(TInstallation().Value(QStringLiteral("ProductWebSiteUrl")));
+            OpenInstallationPage(QStringLiteral("ProductWebSiteUrl"));
         } catch (const AppError &error) {
             ShowError(error);
         }

@@ -1,5 +1,5 @@
 #include "shell/MainCommands.h"
-#include "shell/SecRoles.h"
+#include "data/FormPlacement.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
@@ -10,16 +10,14 @@
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include "data/services/SetupServices.h"
-#include "data/FormPlacement.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
-#include "foundation/system/FileHelpers.h"
-#include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainWindow.h"
+#include "shell/SecRoles.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -61,19 +59,10 @@ template <class Service> Rule has()
 {
     return [] { return Services::IsRegistered<Service>(); };
 }
-template <class Service> Service &service()
-{
-    return Services::Get<Service>();
-}
-
-void openInstallationPage(const char *Key)
-{
-    ShellOpen(TInstallation().Value(QLatin1String(Key)));
-}
 
 void refreshOrdersIfVisible()
 {
-    if (Services::IsRegistered<TOrderList>()) service<TOrderList>().RefreshOrdersIfVisible();
+    if (Services::IsRegistered<TOrderList>()) Services::Get<TOrderList>().RefreshOrdersIfVisible();
 }
 
 } // namespace
@@ -125,15 +114,17 @@ void TMainCommands::BuildActionMenu()
         has<TOrderScreen>(), [] { ShowNewOrder(1, 0); })
         ->setToolTip(QStringLiteral("Add new order"));
     Add(mniAction, "actPrintNotifications", QStringLiteral("Print Notifications"), 222, QStringLiteral("F7"),
-        Always, has<TPaymentServices>(), [] { service<TPaymentServices>().actPrintNotificationsExecute(); });
+        Always, has<TPaymentServices>(),
+        [] { Services::Get<TPaymentServices>().actPrintNotificationsExecute(); });
     Add(mniAction, "actPrintBill", QStringLiteral("Print Bill"), 6, QStringLiteral("F8"), orderCommands,
-        has<TPaymentServices>(), [] { service<TPaymentServices>().actPrintBillExecute(); })
+        has<TPaymentServices>(), [] { Services::Get<TPaymentServices>().actPrintBillExecute(); })
         ->setToolTip(QStringLiteral("Print Bill"));
     Add(mniAction, "actCloseOrder", QStringLiteral("Close Order"), 73, QStringLiteral("F9"), orderCommands,
         has<TOrderScreen>(), [this] { actCloseOrderExecute(); });
-    Add(mniAction, "actTransferOrder", QStringLiteral("Transfer Order"), 221, QStringLiteral("F4"),
+    Add(
+        mniAction, "actTransferOrder", QStringLiteral("Transfer Order"), 221, QStringLiteral("F4"),
         [] { return usesTables() && WorkerRights[srTransferOrder]; }, has<TOrderScreen>(),
-        [] { service<TOrderScreen>().TransferOrderToTable(); });
+        [] { Services::Get<TOrderScreen>().TransferOrderToTable(); });
     Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"), right(srSplitOrder),
         has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
     // The order screen enables these by the state of its order.
@@ -144,13 +135,13 @@ void TMainCommands::BuildActionMenu()
     Add(mniAction, "actLogOff", QStringLiteral("Log Off"), 273, QStringLiteral("F10"), Always, nullptr,
         [this] { actLogOffExecute(); });
     Add(mniAction, "actEnterBeginCash", QStringLiteral("Enter Begin Cash"), 365, {}, cashier,
-        has<TReportServices>(), [] { service<TReportServices>().EnterBeginCash(); });
+        has<TReportServices>(), [] { Services::Get<TReportServices>().EnterBeginCash(); });
     Add(mniAction, "actReconcileDrawer", QStringLiteral("Reconcile Cash Drawer"), 343, {}, cashier,
         has<TReportServices>(), [] {
-            if (service<TReportServices>().ReconcileDrawer()) refreshOrdersIfVisible();
+            if (Services::Get<TReportServices>().ReconcileDrawer()) refreshOrdersIfVisible();
         });
     Add(mniAction, "actEndOfDay", QStringLiteral("End of Day"), 340, {}, cashier, has<TReportServices>(), [] {
-        if (service<TReportServices>().RunEndOfDay()) refreshOrdersIfVisible();
+        if (Services::Get<TReportServices>().RunEndOfDay()) refreshOrdersIfVisible();
     });
     AddSeparator(mniAction, cashier);
     Add(mniAction, "actExit", QStringLiteral("Exit"), 9, QStringLiteral("Ctrl+Q"), Always, nullptr,
@@ -160,7 +151,9 @@ void TMainCommands::BuildActionMenu()
 void TMainCommands::BuildViewMenu()
 {
     const auto reportPage = [this](TReportPage page) {
-        return [this, page] { DockFormInMain(service<TReportServices>().Page(page, m_main.ClientPanel())); };
+        return [this, page] {
+            DockFormInMain(Services::Get<TReportServices>().Page(page, m_main.ClientPanel()));
+        };
     };
     mniView = AddMenu("mniView", QStringLiteral("View"), 3, mainMenuShown);
     Add(mniView, "actOrders", QStringLiteral("Orders..."), 18, {}, right(srOrders), has<TOrderList>(),
@@ -168,24 +161,31 @@ void TMainCommands::BuildViewMenu()
     Add(mniView, "actClients", QStringLiteral("Clients..."), 269, {}, right(srClients), has<THotelServices>(),
         [this] { actClientsExecute(); });
     // Shown by the order commands after a login and by the settings after a change of them.
-    actGiftCards = Add(mniView, "actGiftCards", QStringLiteral("Gift Cards..."), 0, {}, nullptr,
-                       has<TPaymentServices>(), [] { service<TPaymentServices>().ShowGiftCards(false); });
+    actGiftCards =
+        Add(mniView, "actGiftCards", QStringLiteral("Gift Cards..."), 0, {}, nullptr, has<TPaymentServices>(),
+            [] { Services::Get<TPaymentServices>().ShowGiftCards(false); });
     Add(mniView, "actShifts", QStringLiteral("Shifts..."), 339, {}, right(srShifts), has<TPosServices>(),
-        [this] { DockFormInMain(service<TPosServices>().Page(TPosPage::Shifts, m_main.ClientPanel())); });
-    Add(mniView, "actReports", QStringLiteral("Reports..."), 341, {},
+        [this] {
+            DockFormInMain(Services::Get<TPosServices>().Page(TPosPage::Shifts, m_main.ClientPanel()));
+        });
+    Add(
+        mniView, "actReports", QStringLiteral("Reports..."), 341, {},
         [] { return IsAdmin || WorkerRights[srViewReports]; }, has<TReportServices>(),
-        [] { service<TReportServices>().OpenReportsPage(); })
+        [] { Services::Get<TReportServices>().OpenReportsPage(); })
         ->setToolTip(QStringLiteral("Show reports"));
     Add(mniView, "actNotes", QStringLiteral("Notes..."), 0, {}, right(srNotes), has<TReportServices>(),
         reportPage(TReportPage::Notes));
     Add(mniView, "actTasks", QStringLiteral("Tasks..."), 0, {}, right(srTasks), has<TReportServices>(),
         reportPage(TReportPage::Tasks));
-    Add(mniView, "actEmailSender", QStringLiteral("Email Sender..."), 622, {},
-        [] { return IsAdmin && WorkerRights[srEmailSender]; }, has<THotelServices>(), [this] {
-            DockFormInMain(service<THotelServices>().Page(THotelPage::EmailSender, m_main.ClientPanel()));
+    Add(
+        mniView, "actEmailSender", QStringLiteral("Email Sender..."), 622, {},
+        [] { return IsAdmin && WorkerRights[srEmailSender]; }, has<THotelServices>(),
+        [this] {
+            DockFormInMain(
+                Services::Get<THotelServices>().Page(THotelPage::EmailSender, m_main.ClientPanel()));
         });
     Add(mniView, "actStoreSync", QStringLiteral("StoreSync..."), 0, {}, Admin, has<TPosServices>(),
-        [] { service<TPosServices>().ShowStoreSync(); });
+        [] { Services::Get<TPosServices>().ShowStoreSync(); });
     AddSeparator(mniView, Always);
 
     mniToolbars = mniView->addMenu(TranslateText(270, QStringLiteral("Toolbars")));
@@ -216,7 +216,9 @@ void TMainCommands::BuildViewMenu()
 void TMainCommands::BuildHotelMenu()
 {
     const auto page = [this](THotelPage page) {
-        return [this, page] { DockFormInMain(service<THotelServices>().Page(page, m_main.ClientPanel())); };
+        return [this, page] {
+            DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
+        };
     };
     const Rule hotel = has<THotelServices>();
     const Rule stays = right(srReservationsStays), config = right(srHotelConfig);
@@ -240,7 +242,8 @@ void TMainCommands::BuildHotelMenu()
 void TMainCommands::BuildStockMenus()
 {
     const auto page = [this](TPosPage page) {
-        return [this, page] { DockFormInMain(service<TPosServices>().Page(page, m_main.ClientPanel())); };
+        return
+            [this, page] { DockFormInMain(Services::Get<TPosServices>().Page(page, m_main.ClientPanel())); };
     };
     const auto vendorDocs = [this](int kind) { return [this, kind] { m_main.ShowVendorOrdersPage(kind); }; };
     const Rule pos = has<TPosServices>();
@@ -266,10 +269,12 @@ void TMainCommands::BuildStockMenus()
     Add(mniPurchasing, "actReturnVouchers", QStringLiteral("Return Vouchers..."), 589, {}, purchasing, pos,
         vendorDocs(2));
     Add(mniPurchasing, "actVendors", QStringLiteral("Vendors..."), 590, {}, purchasing, pos,
-        [] { service<TPosServices>().ShowVendors(0, 0); });
+        [] { Services::Get<TPosServices>().ShowVendors(0, 0); });
 
     const auto reportPage = [this](TReportPage page) {
-        return [this, page] { DockFormInMain(service<TReportServices>().Page(page, m_main.ClientPanel())); };
+        return [this, page] {
+            DockFormInMain(Services::Get<TReportServices>().Page(page, m_main.ClientPanel()));
+        };
     };
     mniAccounting = AddMenu("mniAccounting", QStringLiteral("Accounting"), 0, accounting);
     Add(mniAccounting, "actTransJournal", QStringLiteral("Transaction Journal..."), 0, {}, accounting,
@@ -283,13 +288,18 @@ void TMainCommands::BuildStockMenus()
 void TMainCommands::BuildConfigurationMenu()
 {
     const auto posPage = [this](TPosPage page) {
-        return [this, page] { DockFormInMain(service<TPosServices>().Page(page, m_main.ClientPanel())); };
+        return
+            [this, page] { DockFormInMain(Services::Get<TPosServices>().Page(page, m_main.ClientPanel())); };
     };
     const auto hotelPage = [this](THotelPage page) {
-        return [this, page] { DockFormInMain(service<THotelServices>().Page(page, m_main.ClientPanel())); };
+        return [this, page] {
+            DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
+        };
     };
     const auto setupPage = [this](TSetupPage page) {
-        return [this, page] { DockFormInMain(service<TSetupServices>().Page(page, m_main.ClientPanel())); };
+        return [this, page] {
+            DockFormInMain(Services::Get<TSetupServices>().Page(page, m_main.ClientPanel()));
+        };
     };
     const Rule pos = has<TPosServices>(), hotel = has<THotelServices>(), setup = has<TSetupServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
@@ -297,7 +307,7 @@ void TMainCommands::BuildConfigurationMenu()
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
     QMenu *m = mniConfiguration;
     Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, setup,
-        [] { service<TSetupServices>().ShowPropSettings(); });
+        [] { Services::Get<TSetupServices>().ShowPropSettings(); });
     Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup,
         [this] { actPreferencesExecute(); })
         ->setToolTip(QStringLiteral("Show program preferences"));
@@ -315,11 +325,12 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables, pos,
         [this] { actTablesPlanExecute(); });
     Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TPaymentServices>(),
-        [] { service<TPaymentServices>().ShowBillConfig(1); });
+        [] { Services::Get<TPaymentServices>().ShowBillConfig(1); });
     Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, setup,
         setupPage(TSetupPage::PayMethods));
-    Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin, has<TPaymentServices>(),
-        [this] { DockFormInMain(service<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
+    Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin,
+        has<TPaymentServices>(),
+        [this] { DockFormInMain(Services::Get<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
     Add(m, "actOrderTypes", QStringLiteral("Order Types..."), 830, {}, Admin, pos, posPage(TPosPage::OrderTypes));
     Add(m, "actOrderTags", QStringLiteral("Order Tags..."), 0, {}, Admin, pos, posPage(TPosPage::OrderTags));
     Add(m, "actClientTypes", QStringLiteral("Client Types..."), 831, {}, Admin, hotel,
@@ -336,7 +347,7 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin, pos,
         posPage(TPosPage::StockLocations));
     Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin, pos,
-        [] { service<TPosServices>().ShowChooseCurrentLocations(); });
+        [] { Services::Get<TPosServices>().ShowChooseCurrentLocations(); });
 }
 
 void TMainCommands::BuildHelpMenu()
@@ -344,14 +355,14 @@ void TMainCommands::BuildHelpMenu()
     mniHelp = AddMenu("mniHelp", QStringLiteral("Help"), 4, mainMenuShown);
     Add(mniHelp, "actHelpContents", QStringLiteral("Contents"), 19, {}, mainMenuShown, nullptr,
         [] { OpenHelpPage(QStringLiteral("msgfirststart")); });
-    Add(mniHelp, "actForums", QStringLiteral("Discussion Forums - Users Helping Users"), 2034, {}, mainMenuShown,
-        nullptr, [] { openInstallationPage("ForumPageUrl"); });
+    Add(mniHelp, "actForums", QStringLiteral("Discussion Forums - Users Helping Users"), 2034, {},
+        mainMenuShown, nullptr, [] { OpenInstallationPage(QStringLiteral("ForumPageUrl")); });
     Add(mniHelp, "actFeedback", QStringLiteral("Feedback"), 20, {}, mainMenuShown, nullptr,
-        [] { openInstallationPage("FeedbackPageUrl"); });
-    Add(mniHelp, "actFacebook", QStringLiteral("Like this product on Facebook"), 2035, {}, mainMenuShown, nullptr,
-        [] { openInstallationPage("SocialPageUrl"); });
+        [] { OpenInstallationPage(QStringLiteral("FeedbackPageUrl")); });
+    Add(mniHelp, "actFacebook", QStringLiteral("Like this product on Facebook"), 2035, {}, mainMenuShown,
+        nullptr, [] { OpenInstallationPage(QStringLiteral("SocialPageUrl")); });
     Add(mniHelp, "actBackup", QStringLiteral("Backup"), 0, {}, mainMenuShown, has<TReportServices>(),
-        [] { service<TReportServices>().BackupDatabase(true); });
+        [] { Services::Get<TReportServices>().BackupDatabase(true); });
     AddSeparator(mniHelp, Always);
     Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr,
         [this] { ShowAbout(&m_main); })
@@ -376,9 +387,9 @@ void TMainCommands::BuildToolBar()
 {
     // Commands of the tool bar alone.
     actViewTablesPlan = Add(nullptr, "actViewTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, nullptr,
-                            has<TOrderScreen>(), [] { service<TOrderScreen>().btnChooseTableClick(); });
+                            has<TOrderScreen>(), [] { Services::Get<TOrderScreen>().btnChooseTableClick(); });
     Add(nullptr, "actEndOfDayToolbar", QStringLiteral("End of Day"), 340, {}, cashier, has<TReportServices>(),
-        [] { service<TReportServices>().ShowEndOfDayToolbar(); });
+        [] { Services::Get<TReportServices>().ShowEndOfDayToolbar(); });
 
     AddToolButton("btnStayResList", "actStayResList");
     AddToolButton("btnStays", "actStays");
@@ -457,7 +468,7 @@ void TMainCommands::actOrdersExecute()
 
 void TMainCommands::actClientsExecute()
 {
-    service<THotelServices>().OpenClients(0, 0, QVariant());
+    Services::Get<THotelServices>().OpenClients(0, 0, QVariant());
 }
 
 void TMainCommands::actLogOffExecute()
@@ -468,12 +479,13 @@ void TMainCommands::actLogOffExecute()
 
 void TMainCommands::actCloseOrderExecute()
 {
-    if (Services::IsRegistered<TBillPrinterService>() && service<TBillPrinterService>().CashDrawerMode() == 2)
+    if (Services::IsRegistered<TBillPrinterService>() &&
+        Services::Get<TBillPrinterService>().CashDrawerMode() == 2)
         m_main.OpenCashDrawer();
     // What follows the close runs whatever the close did; its error is shown afterwards.
     std::optional<AppError> failure;
     try {
-        service<TOrderScreen>().PayAndCloseOrder();
+        Services::Get<TOrderScreen>().PayAndCloseOrder();
     } catch (const AppError &e) {
         failure = e;
     }
@@ -489,7 +501,7 @@ void TMainCommands::actCloseOrderExecute()
 
 void TMainCommands::actSplitOrderExecute()
 {
-    TOrderScreen &screen = service<TOrderScreen>();
+    TOrderScreen &screen = Services::Get<TOrderScreen>();
     const int orderId = screen.CurrentOrderId();
     if (orderId <= 0) return;
     std::optional<AppError> failure;
@@ -514,19 +526,19 @@ void TMainCommands::actCalcDailyRoomChargesExecute()
             SetStatusText(QString());
         }
     } restore;
-    service<THotelServices>().ChargeDailyStays();
+    Services::Get<THotelServices>().ChargeDailyStays();
 }
 
 void TMainCommands::actPreferencesExecute()
 {
-    service<TSetupServices>().ShowPreferences();
+    Services::Get<TSetupServices>().ShowPreferences();
     m_main.ApplyUISettings();
     refreshOrdersIfVisible();
 }
 
 void TMainCommands::actTablesPlanExecute()
 {
-    TPosServices &pos = service<TPosServices>();
+    TPosServices &pos = Services::Get<TPosServices>();
     QWidget *plan = pos.Page(TPosPage::TablesPlan, m_main.ClientPanel());
     pos.BuildTablesPlan();
     DockFormInMain(plan);

@@ -1,4 +1,5 @@
 #include "shell/MainSettings.h"
+#include "data/FormPlacement.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
@@ -7,7 +8,6 @@
 #include "data/services/Services.h"
 #include "foundation/controls/KeltroThemesMan.h"
 #include "foundation/system/Errors.h"
-#include "foundation/system/FileHelpers.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
@@ -201,7 +201,7 @@ void BuildLanguageMenu(QMenu *mniLanguage, QObject *Owner)
         mniLanguage->addAction(TranslateText(735, QStringLiteral("Translate into your language...")));
     QObject::connect(translate, &QAction::triggered, translate, [] {
         try {
-            ShellOpen(TInstallation().Value(QStringLiteral("TranslationPageUrl")));
+            OpenInstallationPage(QStringLiteral("TranslationPageUrl"));
         } catch (const AppError &e) {
             ShowError(e);
         }

@@ -1,9 +1,12 @@
 #include "shell/MainWindow.h"
 #include "data/DM.h"
+#include "data/FormPlacement.h"
+#include "data/Login.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
+#include "data/Welcome.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
@@ -18,12 +21,8 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/Errors.h"
-#include "foundation/system/FileHelpers.h"
-#include "foundation/system/Installation.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
-#include "data/Login.h"
-#include "data/Welcome.h"
 #include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
 #include "shell/MainCommands.h"
@@ -40,11 +39,6 @@
 TfrmMain *frmMain = nullptr;
 
 namespace {
-
-template <class Service> Service *registered()
-{
-    return Services::Slot<Service>();
-}
 
 const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
 
@@ -130,7 +124,7 @@ void TfrmMain::FormCreate()
 {
     m_created = true;
     DebugTrace(QStringLiteral("fc 1"));
-    if (auto *printer = registered<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
+    if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
     BuildLanguageMenu(Commands->mniLanguage, this);
     connect(Translator, &TagTranslator::languageFileError, this, [](const QString &message) {
         ShowMessage(message);
@@ -154,7 +148,7 @@ void TfrmMain::FormCreate()
         m_endRequested = true;
         return;
     }
-    if (auto *reports = registered<TReportServices>(); reports && Prefs) {
+    if (auto *reports = Services::Slot<TReportServices>(); reports && Prefs) {
         if (Prefs->UseWebServer) reports->StartReportServer();
         if (Prefs->UseAPIServer) reports->StartOrderApiServer();
     }
@@ -178,7 +172,7 @@ void TfrmMain::LoadConfig()
 void TfrmMain::CreateDevices()
 {
     if (!Prefs) return;
-    if (auto *devices = registered<TDeviceServices>()) {
+    if (auto *devices = Services::Slot<TDeviceServices>()) {
         devices->SetScannerLDN(Prefs->BarcodeReaderLDN);
         devices->SetCardReaderLDN(Prefs->MSRLDN);
     }
@@ -210,16 +204,16 @@ void TfrmMain::CreateSessionForms()
             return page;
         }, form);
     };
-    if (auto *screen = registered<TOrderScreen>()) keep(screen->Widget());
-    if (auto *list = registered<TOrderList>()) keep(list->Widget());
-    if (auto *hotel = registered<THotelServices>()) {
+    if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
+    if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
+    if (auto *hotel = Services::Slot<THotelServices>()) {
         keep(hotel->Page(THotelPage::Stays, pnlMain));
         keep(hotel->Page(THotelPage::RoomCleaning, pnlMain));
     }
-    if (auto *reports = registered<TReportServices>()) reports->CreateReportsModule();
-    if (auto *payment = registered<TPaymentServices>()) payment->CreatePaymentWindow();
+    if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
+    if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
-    if (auto *pos = registered<TPosServices>()) pos->CreateSharedDialogs();
+    if (auto *pos = Services::Slot<TPosServices>()) pos->CreateSharedDialogs();
 }
 
 bool TfrmMain::EndRequested() const
@@ -290,18 +284,19 @@ void TfrmMain::ApplyRoleRights()
 void TfrmMain::ShowStartPage()
 {
     if (WorkerRights[srReservationsStays]) {
-        if (auto *hotel = registered<THotelServices>()) DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
+        if (auto *hotel = Services::Slot<THotelServices>())
+            DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
     } else if (WorkerRights[srRoomCleaning]) {
-        if (auto *hotel = registered<THotelServices>())
+        if (auto *hotel = Services::Slot<THotelServices>())
             DockFormInMain(hotel->Page(THotelPage::RoomCleaning, pnlMain));
-    } else if (auto *screen = registered<TOrderScreen>()) {
+    } else if (auto *screen = Services::Slot<TOrderScreen>()) {
         DockFormInMain(screen->Widget());
     }
 }
 
 void TfrmMain::OpenCashDrawer()
 {
-    auto *drawer = registered<TBillPrinterService>();
+    auto *drawer = Services::Slot<TBillPrinterService>();
     if (!drawer || !MemIni) return;
     // The bill configuration's drawer settings as they stand now.
     const QString section = QStringLiteral("frmBillConfig");
@@ -315,12 +310,12 @@ void TfrmMain::OpenCashDrawer()
     }
     ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
                        520));
-    if (auto *payment = registered<TPaymentServices>()) payment->ShowBillConfig(1);
+    if (auto *payment = Services::Slot<TPaymentServices>()) payment->ShowBillConfig(1);
 }
 
 void TfrmMain::ShowOrdersPage(int Kind)
 {
-    auto *list = registered<TOrderList>();
+    auto *list = Services::Slot<TOrderList>();
     if (!list) return;
     QPointer<QWidget> form;
     CreateDockedForm([list](QWidget *panel) {
@@ -334,7 +329,7 @@ void TfrmMain::ShowOrdersPage(int Kind)
 
 void TfrmMain::ShowVendorOrdersPage(int DocKind)
 {
-    auto *pos = registered<TPosServices>();
+    auto *pos = Services::Slot<TPosServices>();
     if (!pos) return;
     QWidget *page = pos->Page(TPosPage::VOrders, pnlMain);
     const QString caption = DocKind == 1   ? TranslateText(646, QStringLiteral("Receiving Vouchers"))
@@ -356,7 +351,7 @@ void TfrmMain::FormShow()
     m_firstShowPending = false;
     ShowStartPage();
     if (Prefs && Prefs->UseCallerID)
-        if (auto *devices = registered<TDeviceServices>())
+        if (auto *devices = Services::Slot<TDeviceServices>())
             devices->StartCallerID(m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem,
                                    m_callerId.InitCmd, [devices](const TCallerIDData &data) {
                                        devices->ShowCallerIDNotification(data);
@@ -386,7 +381,7 @@ void TfrmMain::FormCloseQuery()
     frmTip->chkDontShow->setChecked(false);
     if (frmTip->exec() == mrYes) {
         try {
-            ShellOpen(TInstallation().Value(QStringLiteral("FeedbackPageUrl")));
+            OpenInstallationPage(QStringLiteral("FeedbackPageUrl"));
         } catch (const AppError &error) {
             ShowError(error);
         }
@@ -415,12 +410,12 @@ void TfrmMain::FormDestroy()
         }
     }
     MemIni.reset();
-    if (auto *devices = registered<TDeviceServices>()) devices->FreeDevices();
-    if (auto *printer = registered<TBillPrinterService>()) {
+    if (auto *devices = Services::Slot<TDeviceServices>()) devices->FreeDevices();
+    if (auto *printer = Services::Slot<TBillPrinterService>()) {
         printer->FreeCashDrawer();
         printer->FreeBillPrinter();
     }
     delete ThemesMan;
     FreeStockJournal();
-    if (auto *reports = registered<TReportServices>()) reports->StopServers();
+    if (auto *reports = Services::Slot<TReportServices>()) reports->StopServers();
 }

@@ -32,7 +32,7 @@ void TFieldDataLink::rebind()
 
 TDBDateTimePicker::TDBDateTimePicker(QWidget *parent)
     : QDateTimeEdit(QDateTime::currentDateTime(), parent),
-      m_dataLink([this](Dataset *ds, const QString &field) {
+      TFieldDataLink([this](Dataset *ds, const QString &field) {
           auto *link = new FieldLink(this, ds, field, [this](const Field *f) {
               if (!f) return;
               setDateTime(f->IsNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : f->AsDateTime());
@@ -47,7 +47,7 @@ TDBDateTimePicker::TDBDateTimePicker(QWidget *parent)
 }
 
 TDBColorPanel::TDBColorPanel(QWidget *parent)
-    : TKeltroPanel(parent), m_dataLink([this](Dataset *ds, const QString &field) {
+    : TKeltroPanel(parent), TFieldDataLink([this](Dataset *ds, const QString &field) {
           return new FieldLink(this, ds, field, [this](const Field *f) {
               if (f) SetColor(ColorFromInt(f->AsLargeInt()));
           });
@@ -58,12 +58,12 @@ TDBColorPanel::TDBColorPanel(QWidget *parent)
 void TDBColorPanel::SetColorAndModify(const QColor &Value)
 {
     SetColor(Value);
-    if (FieldLink *link = m_dataLink.Link())
+    if (FieldLink *link = Link())
         link->write([&Value](const Field &f) { f.SetAsInteger(ColorToInt(Value)); });
 }
 
 TDBDropDownList::TDBDropDownList(QWidget *parent)
-    : QComboBox(parent), m_dataLink([this](Dataset *ds, const QString &field) {
+    : QComboBox(parent), TFieldDataLink([this](Dataset *ds, const QString &field) {
           auto *link = new FieldLink(this, ds, field, [this](const Field *f) {
               const qint64 value = f ? f->AsLargeInt() : -1;
               setCurrentIndex(value >= 0 && value < count() ? int(value) : -1);

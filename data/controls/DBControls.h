@@ -9,7 +9,7 @@ class Dataset;
 class FieldLink;
 
 // The field a data-aware control shows: its dataset (DataSource) and field name (DataField). Setting either
-// binds the control anew; it stays unbound until both are set.
+// binds the control anew; it stays unbound until both are set. The data-aware controls derive from it.
 class TFieldDataLink
 {
 public:
@@ -34,55 +34,31 @@ private:
 // The date and time of a field. Starts at today; an empty field shows the start of the date epoch
 // (30 December 1899). The user's change puts the dataset in edit state and is written when the picker is
 // left or the dataset posts.
-class TDBDateTimePicker : public QDateTimeEdit
+class TDBDateTimePicker : public QDateTimeEdit, public TFieldDataLink
 {
     Q_OBJECT
 public:
     explicit TDBDateTimePicker(QWidget *parent = nullptr);
-
-    Dataset *DataSource() const { return m_dataLink.DataSource(); }
-    void SetDataSource(Dataset *Value) { m_dataLink.SetDataSource(Value); }
-    const QString &DataField() const { return m_dataLink.DataField(); }
-    void SetDataField(const QString &Value) { m_dataLink.SetDataField(Value); }
-
-private:
-    TFieldDataLink m_dataLink;
 };
 
 // A colour swatch over an integer field that holds the colour as the stored colour value (ColorToInt).
-class TDBColorPanel : public TKeltroPanel
+class TDBColorPanel : public TKeltroPanel, public TFieldDataLink
 {
     Q_OBJECT
 public:
     explicit TDBColorPanel(QWidget *parent = nullptr);
 
-    Dataset *DataSource() const { return m_dataLink.DataSource(); }
-    void SetDataSource(Dataset *Value) { m_dataLink.SetDataSource(Value); }
-    const QString &DataField() const { return m_dataLink.DataField(); }
-    void SetDataField(const QString &Value) { m_dataLink.SetDataField(Value); }
-
     // Puts the dataset in edit state, shows the colour and writes it into the field (after a colour dialog).
     void SetColorAndModify(const QColor &Value);
-
-private:
-    TFieldDataLink m_dataLink;
 };
 
 // A drop-down list whose chosen position (from 0; -1 for none) is the field's integer value: the window fills
 // the items, and their order is part of the stored data. A value outside the list shows no choice.
-class TDBDropDownList : public QComboBox
+class TDBDropDownList : public QComboBox, public TFieldDataLink
 {
     Q_OBJECT
 public:
     explicit TDBDropDownList(QWidget *parent = nullptr);
-
-    Dataset *DataSource() const { return m_dataLink.DataSource(); }
-    void SetDataSource(Dataset *Value) { m_dataLink.SetDataSource(Value); }
-    const QString &DataField() const { return m_dataLink.DataField(); }
-    void SetDataField(const QString &Value) { m_dataLink.SetDataField(Value); }
-
-private:
-    TFieldDataLink m_dataLink;
 };
 
 // Colours as the database stores them: one integer with red in the lowest byte, then green, then blue.

@@ -12,9 +12,7 @@ namespace {
 
 QByteArray readFixture(const QString &name)
 {
-    QFile file(FixturePath(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return ReadTestFile(FixturePath(name));
 }
 
 QStringList linesOf(const TKeltroMemIniFile &ini)

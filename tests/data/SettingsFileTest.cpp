@@ -14,13 +14,6 @@
 
 namespace {
 
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
-}
-
 void writeFile(const QString &name, const QByteArray &content)
 {
     QFile file(name);
@@ -55,7 +48,7 @@ protected:
     QTemporaryDir dir;
     TfrmDM dm;
     TestPrompt prompt;
-    const QByteArray enciphered = readFile(FixturePath("settings/enciphered.cfg"));
+    const QByteArray enciphered = ReadTestFile(FixturePath("settings/enciphered.cfg"));
 };
 
 } // namespace
@@ -64,14 +57,14 @@ TEST_F(SettingsFileTest, LoadAndSaveGiveTheSameBytesInAnOwnerOnlyFile)
 {
     for (const char *source : {"settings/enciphered.cfg", "settings/plain.ini"}) {
         SCOPED_TRACE(source);
-        writeFile(dm.ConfigFileName, readFile(FixturePath(source)));
+        writeFile(dm.ConfigFileName, ReadTestFile(FixturePath(source)));
         ASSERT_TRUE(LoadConfigFile());
         ASSERT_TRUE(MemIni);
         EXPECT_EQ(MemIni->ReadString("Database", "DatabasePath", ""), "/srv/hotel/hotel.fdb");
         EXPECT_TRUE(MemIni->FileName().isEmpty()) << "the object must never write the plain text itself";
         SaveConfigFile();
         EXPECT_FALSE(MemIni);
-        EXPECT_EQ(readFile(dm.ConfigFileName), enciphered) << "a plain file is written back enciphered";
+        EXPECT_EQ(ReadTestFile(dm.ConfigFileName), enciphered) << "a plain file is written back enciphered";
         const QFile::Permissions others =
             QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
         EXPECT_EQ(QFile::permissions(dm.ConfigFileName) & others, QFile::Permissions());
@@ -107,10 +100,10 @@ TEST_F(SettingsFileTest, FileThatFailsItsCheckIsReportedAndNeverWrittenBack)
 
         MemIni->WriteString("Main", "Language", "English");
         EXPECT_THROW(FlushConfigFile(), AppError);
-        EXPECT_EQ(readFile(dm.ConfigFileName), c.content);
+        EXPECT_EQ(ReadTestFile(dm.ConfigFileName), c.content);
         SaveConfigFile();
         EXPECT_FALSE(MemIni);
-        EXPECT_EQ(readFile(dm.ConfigFileName), c.content);
+        EXPECT_EQ(ReadTestFile(dm.ConfigFileName), c.content);
     }
 }
 

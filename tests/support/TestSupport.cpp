@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -9,6 +10,13 @@ QString FixturePath(const QString &name)
 {
     const QString dir = qEnvironmentVariable("KELTRO_FIXTURES", QStringLiteral(KELTRO_SOURCE_DIR "/tests/fixtures"));
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
+}
+
+QByteArray ReadTestFile(const QString &Path)
+{
+    QFile file(Path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Path.toStdString();
+    return file.readAll();
 }
 
 QString ProgramDir()

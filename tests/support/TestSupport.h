@@ -1,10 +1,13 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <ostream>
 
 // Folder of the checked-in test fixtures (tests/fixtures).
 QString FixturePath(const QString &name = QString());
+// The whole content of a file; a file that cannot be read fails the test and gives nothing.
+QByteArray ReadTestFile(const QString &Path);
 // Folder of the built program and its files (the build's bin folder).
 QString ProgramDir();
 // Folder of the built test programs and probes.

@@ -10,9 +10,7 @@ const QByteArray KeyText = "kH7#vQ2m!Lr9$Tx4pW8z@Nc3bF6^Yd1gJ5&Us0eA%Mq7iK2oR8w"
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(FixturePath(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return file.readAll();
+    return ReadTestFile(FixturePath(name));
 }
 
 } // namespace

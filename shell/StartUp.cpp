@@ -3,6 +3,7 @@
 #include "data/LoginValues.h"
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
+#include "devices/opos/ScanDeviceServices.h"
 #include "foundation/system/DebugTrace.h"
 #include "logic/LoginSteps.h"
 #include "shell/MainWindow.h"
@@ -54,6 +55,7 @@ int RunSession()
     TfrmDM dm;
     frmDM = &dm;
     RegisterLoginSteps();
+    RegisterScanDeviceServices();
     int code = 0;
     {
         TfrmMain main;

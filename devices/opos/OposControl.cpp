@@ -117,7 +117,6 @@ TOposScanner::TOposScanner() : TOposControl(QStringLiteral("Scanner")) {}
 
 void TOposScanner::SetDataProperties(const QByteArray &Data)
 {
-    ScanData = Data;
     ScanDataLabel = DecodeData ? QString::fromLatin1(Data) : QString();
 }
 

@@ -66,14 +66,13 @@ private:
     QList<Reading> m_readings;
 };
 
-// The scanner: ScanData is the reading as it came; ScanDataLabel the label text while DecodeData is on.
+// The scanner: ScanDataLabel is the label text of the reading while DecodeData is on.
 class TOposScanner : public TOposControl
 {
     Q_OBJECT
 public:
     TOposScanner();
     bool DecodeData = false;
-    QByteArray ScanData;
     QString ScanDataLabel;
 
 protected:

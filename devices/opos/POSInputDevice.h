@@ -16,8 +16,6 @@ public:
     TPOSInputDevice(const TPOSInputDevice &) = delete;
     TPOSInputDevice &operator=(const TPOSInputDevice &) = delete;
 
-    const QString &LDN() const { return m_ldn; }
-
     // A receiving device goes on receiving under the new name.
     void SetLDN(const QString &Name)
     {

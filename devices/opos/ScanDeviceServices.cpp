@@ -1,5 +1,6 @@
 #include "devices/opos/ScanDeviceServices.h"
 #include "data/services/Services.h"
+#include "devices/opos/POSMSR.h"
 #include "devices/opos/POSScanner.h"
 
 namespace {

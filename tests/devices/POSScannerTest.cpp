@@ -1,4 +1,5 @@
 #include "devices/opos/OposResults.h"
+#include "devices/opos/POSMSR.h"
 #include "devices/opos/POSScanner.h"
 #include "tests/devices/DeviceTestBase.h"
 #include <QCoreApplication>
@@ -89,7 +90,8 @@ TEST_F(POSScannerTest, StackedDialogsGiveThePageItsScansBack)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
-// A new name while the device is open closes the old device and opens the new one, still receiving.
+// A new name while the device is open closes the old device and opens the new one, still receiving; no name
+// closes it.
 TEST_F(POSScannerTest, NewNameWhileOpenSwitchesDevices)
 {
     TPOSScanner scanner;
@@ -104,6 +106,10 @@ TEST_F(POSScannerTest, NewNameWhileOpenSwitchesDevices)
     Scan(front, "old");
     Scan(back, "new");
     EXPECT_EQ(Labels, QStringList({"page:new"}));
+    scanner.SetLDN(QString());
+    EXPECT_EQ(back.Closes, 1);
+    EXPECT_FALSE(scanner.IsReceiving());
+    EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
 // A device that fails to open says so once per attempt; the next enabling tries again.

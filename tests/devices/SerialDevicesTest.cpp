@@ -1,3 +1,4 @@
+#include "devices/opos/POSMSR.h"
 #include "devices/opos/POSScanner.h"
 #include "tests/devices/DeviceTestBase.h"
 #include <QCoreApplication>

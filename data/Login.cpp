@@ -77,7 +77,8 @@ TfrmLogin::TfrmLogin(bool LogOff, QWidget *parent) : QDialog(parent), IsLogOff(L
     if (Prefs && Services::IsRegistered<TScanDeviceServices>()) {
         TScanDeviceServices &devices = Services::Get<TScanDeviceServices>();
         if (Prefs->UseBarcodeReader && Prefs->LoginEmplBarcodeCard) {
-            devices.BarcodeScanner().PushHandler([this](const QString &label) { LoginWorker(lmBarcode, label); });
+            devices.BarcodeScanner().PushHandler(
+                [this](const QString &label) { LoginWorker(lmBarcode, label); });
             m_scannerPushed = true;
         }
         if (Prefs->UseMSR && Prefs->LoginEmplSwipeCard) {

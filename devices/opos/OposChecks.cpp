@@ -46,10 +46,12 @@ bool CheckOposOpenResult(const QString &DeviceName, int ResultCode)
 {
     QString text;
     switch (ResultCode) {
-    case Opos::Success: return true;
+    case Opos::Success:
+        return true;
     case Opos::NoService:
-        text = QStringLiteral("Could not establish a connection to the corresponding OPOS Service Object.\nInstall "
-                              "native OPOS drivers provided by manufacturer of ") +
+        text = QStringLiteral(
+                   "Could not establish a connection to the corresponding OPOS Service Object.\nInstall "
+                   "native OPOS drivers provided by manufacturer of ") +
                DeviceName;
         break;
     case Opos::Illegal:
@@ -59,11 +61,14 @@ bool CheckOposOpenResult(const QString &DeviceName, int ResultCode)
     case Opos::NoHardware:
         text = DeviceName + QStringLiteral(" is not connected to the system or is not powered on.");
         break;
-    case Opos::Offline: text = DeviceName + QStringLiteral(" is off-line."); break;
+    case Opos::Offline:
+        text = DeviceName + QStringLiteral(" is off-line.");
+        break;
     case Opos::NoExist:
         text = QStringLiteral("Specified Logical Device Name (LDN) not found for ") + DeviceName +
-               QStringLiteral("\nSpecify valid LDN for device or create new LDN using OPOS setup utility supplied "
-                              "by manufacturer of this device.");
+               QStringLiteral(
+                   "\nSpecify valid LDN for device or create new LDN using OPOS setup utility supplied "
+                   "by manufacturer of this device.");
         break;
     default:
         text = DeviceName + QStringLiteral(" returned an error with code ") + QString::number(ResultCode) +
@@ -77,9 +82,14 @@ bool CheckOposClaimResult(const QString &DeviceName, int ResultCode)
 {
     QString text;
     switch (ResultCode) {
-    case Opos::Success: return true;
-    case Opos::Claimed: text = DeviceName + QStringLiteral(" is already exclusively used by another program."); break;
-    case Opos::Illegal: text = DeviceName + QStringLiteral(" cannot be claimed for exclusive access"); break;
+    case Opos::Success:
+        return true;
+    case Opos::Claimed:
+        text = DeviceName + QStringLiteral(" is already exclusively used by another program.");
+        break;
+    case Opos::Illegal:
+        text = DeviceName + QStringLiteral(" cannot be claimed for exclusive access");
+        break;
     case Opos::Timeout:
         text = DeviceName + QStringLiteral(" is already exclusively used by another program.") +
                QStringLiteral("\nThis program did not release the device after specified timeout.");
@@ -103,12 +113,14 @@ void ShowOposCreateError(const QString &DeviceName, const std::exception &Error)
 {
     const AppError *appError = dynamic_cast<const AppError *>(&Error);
     const QString message = appError ? appError->fullText() : QString::fromLocal8Bit(Error.what());
-    ShowOposError(QStringLiteral("The following error occurred during creation of ") + DeviceName +
-                  QStringLiteral(":") + QStringLiteral("\nError: ") + message +
-                  QStringLiteral("\nDownload and install the latest version of OPOS Common Control Objects (CCO)."));
+    ShowOposError(
+        QStringLiteral("The following error occurred during creation of ") + DeviceName +
+        QStringLiteral(":") + QStringLiteral("\nError: ") + message +
+        QStringLiteral("\nDownload and install the latest version of OPOS Common Control Objects (CCO)."));
 }
 
-template <class Control> std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN)
+template <class Control>
+std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN)
 {
     std::unique_ptr<Control> control;
     try {

@@ -37,7 +37,8 @@ constexpr TOposDevice FiscalPrinter{"FiscalPrinter", "Printer", 1000};
 // The opening sequence: create the control (Create makes one of the device's class), check its version, open
 // it under LDN, claim it and enable it, reading DeviceEnabled back. The first step that fails shows its
 // message once, closes what was opened and gives no control.
-template <class Control> std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN);
+template <class Control>
+std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN);
 
 // DeviceEnabled off, release the claim, close the control.
 void CloseOposDevice(TOposControl &Control);

@@ -16,7 +16,8 @@ QStringList TOposDeviceFile::DeviceNames(const QString &DeviceClass) const
     return names;
 }
 
-bool TOposDeviceFile::Find(const QString &DeviceClass, const QString &LDN, QString &Backend, QString &Port) const
+bool TOposDeviceFile::Find(const QString &DeviceClass, const QString &LDN, QString &Backend,
+                           QString &Port) const
 {
     if (LDN.isEmpty() || !DeviceNames(DeviceClass).contains(LDN, Qt::CaseInsensitive)) return false;
     const QString value = m_ini->ReadString(DeviceClass, LDN, QString());

@@ -5,13 +5,15 @@
 
 class TagIniFile;
 
-// The device file "opos.ini" beside the program names the devices of this computer: a section per device class
+// The device file "opos.ini" beside the program names the devices of this computer: a section per device
+// class
 // ("Scanner", "MSR", "LineDisplay", "CashDrawer", "POSPrinter", "FiscalPrinter"), a key per logical device
 // name, and as value the backend and its port, separated by a comma ("serial,COM1", "serial,/dev/ttyUSB0").
 class TOposDeviceFile
 {
 public:
-    // Reads AppFolder + "opos.ini"; a missing file names no device. A file that cannot be read throws EFileError.
+    // Reads AppFolder + "opos.ini"; a missing file names no device. A file that cannot be read throws
+    // EFileError.
     TOposDeviceFile();
     ~TOposDeviceFile();
 

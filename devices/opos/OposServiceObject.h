@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-// What stands behind a control once it is open: one backend per device, chosen by the device file. The control
-// keeps the OPOS state (claimed, enabled, data events); the backend only talks to the device.
+// What stands behind a control once it is open: one backend per device, chosen by the device file. The
+// control keeps the OPOS state (claimed, enabled, data events); the backend only talks to the device.
 class TOposServiceObject
 {
 public:
@@ -24,8 +24,8 @@ public:
 };
 
 // Makes the backend of a device of DeviceClass at Port (the device file's text after the backend's name).
-using TOposBackend = std::function<std::unique_ptr<TOposServiceObject>(const QString &DeviceClass,
-                                                                       const QString &Port)>;
+using TOposBackend =
+    std::function<std::unique_ptr<TOposServiceObject>(const QString &DeviceClass, const QString &Port)>;
 
 // Backends by the name the device file uses ("serial"); a later registration of a name replaces the earlier
 // one, and an empty function takes it away.

@@ -22,7 +22,10 @@ public:
     void EnableDevice() override { TPOSInputDevice::EnableDevice(); }
     void DisableDevice() override { TPOSInputDevice::DisableDevice(); }
     bool IsReceiving() const override { return TPOSInputDevice::IsReceiving(); }
-    void PushHandler(DataHandler Data, ErrorHandler Error) override { Push({std::move(Data), std::move(Error)}); }
+    void PushHandler(DataHandler Data, ErrorHandler Error) override
+    {
+        Push({std::move(Data), std::move(Error)});
+    }
     void PopHandler() override { Pop(); }
 
 private:

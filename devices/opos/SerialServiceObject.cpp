@@ -14,7 +14,8 @@ public:
         QObject::connect(&m_port, &QSerialPort::readyRead, [this] { ReadLines(); });
         QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
             // A device pulled out while reading; the port's own text may echo nothing of the data.
-            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && m_enabled && InputError)
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && m_enabled &&
+                InputError)
                 InputError(Opos::Failure, int(error));
         });
     }
@@ -24,9 +25,12 @@ public:
         if (m_port.isOpen()) return Opos::Illegal;
         if (!m_port.open(QIODevice::ReadWrite)) {
             switch (m_port.error()) {
-            case QSerialPort::DeviceNotFoundError: return Opos::NoHardware;
-            case QSerialPort::PermissionError: return Opos::Illegal;
-            default: return Opos::Failure;
+            case QSerialPort::DeviceNotFoundError:
+                return Opos::NoHardware;
+            case QSerialPort::PermissionError:
+                return Opos::Illegal;
+            default:
+                return Opos::Failure;
             }
         }
         m_port.setBaudRate(QSerialPort::Baud9600);

@@ -70,10 +70,11 @@ void FakeOposDevice::SendError(int ResultCode, int ResultCodeExtended)
 }
 
 SerialPair::SerialPair(const QString &Folder, const QString &Name)
-    : Port(Folder + QLatin1Char('/') + Name), FarEnd(Folder + QLatin1Char('/') + Name + QStringLiteral("-far"))
+    : Port(Folder + QLatin1Char('/') + Name),
+      FarEnd(Folder + QLatin1Char('/') + Name + QStringLiteral("-far"))
 {
-    m_socat.start(QStringLiteral("socat"),
-                  {QStringLiteral("pty,raw,echo=0,link=") + Port, QStringLiteral("pty,raw,echo=0,link=") + FarEnd});
+    m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + Port,
+                                            QStringLiteral("pty,raw,echo=0,link=") + FarEnd});
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired() && !(QFileInfo::exists(Port) && QFileInfo::exists(FarEnd)))
         QThread::msleep(10);

@@ -35,8 +35,9 @@ TEST_P(LoginByBadgeTest, BadgeScannedOnASerialScannerLogsIn)
     deviceFile.close();
 
     Exec(QStringLiteral("delete from worker"));
-    Exec(QStringLiteral("insert into worker (workerid, login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
-                        "barcode) values (7, 'gina', 'x', '1', '0', '0', '0', 'B-700')"));
+    Exec(QStringLiteral(
+        "insert into worker (workerid, login, pwd, isadmin, iscashier, isinvclerk, ispurchman, "
+        "barcode) values (7, 'gina', 'x', '1', '0', '0', '0', 'B-700')"));
     dm->co.Disconnect();
     MemIni = std::make_unique<TKeltroMemIniFile>();
     MemIni->WriteString(QStringLiteral("Database"), QStringLiteral("Alt_db"), Path);

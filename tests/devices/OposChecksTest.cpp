@@ -1,5 +1,5 @@
-#include "devices/SerialPortName.h"
 #include "devices/opos/OposChecks.h"
+#include "devices/SerialPortName.h"
 #include "devices/opos/OposControl.h"
 #include "devices/opos/OposResults.h"
 #include "tests/devices/DeviceTestBase.h"
@@ -17,8 +17,8 @@ struct MessageCase
 };
 
 // Each code fails the check with its one message (followed by Tail); 0 passes silently.
-void ExpectMessages(bool (*Check)(const QString &, int), const char *Device, std::initializer_list<MessageCase> Cases,
-                    const QString &Tail = QString())
+void ExpectMessages(bool (*Check)(const QString &, int), const char *Device,
+                    std::initializer_list<MessageCase> Cases, const QString &Tail = QString())
 {
     for (const MessageCase &c : Cases) {
         SCOPED_TRACE(c.code);
@@ -46,38 +46,41 @@ TEST(OposChecks, VersionPassesFromRelease19On)
         TestPrompt prompt;
         EXPECT_EQ(CheckOposVersion(QStringLiteral("MSR"), c.version), c.passes);
         EXPECT_EQ(prompt.ErrorTexts(),
-                  c.passes ? QStringList()
-                           : QStringList({"You are using very old version of OPOS Common Control Objects for MSR\n"
-                                          "Download and install the latest version of OPOS CCO."}));
+                  c.passes
+                      ? QStringList()
+                      : QStringList({"You are using very old version of OPOS Common Control Objects for MSR\n"
+                                     "Download and install the latest version of OPOS CCO."}));
     }
 }
 
 TEST(OposChecks, OpenResultsShowTheirMessages)
 {
-    ExpectMessages(CheckOposOpenResult, "Pole",
-                   {
-                       {104, "Could not establish a connection to the corresponding OPOS Service Object.\nInstall "
-                             "native OPOS drivers provided by manufacturer of Pole"},
-                       {106, "Pole is already open.\nTry to close all applications using this device."},
-                       {107, "Pole is not connected to the system or is not powered on."},
-                       {108, "Pole is off-line."},
-                       {109, "Specified Logical Device Name (LDN) not found for Pole\nSpecify valid LDN for device "
-                             "or create new LDN using OPOS setup utility supplied by manufacturer of this device."},
-                       {5, "Pole returned an error with code 5 after calling Open command."},
-                   });
+    ExpectMessages(
+        CheckOposOpenResult, "Pole",
+        {
+            {104, "Could not establish a connection to the corresponding OPOS Service Object.\nInstall "
+                  "native OPOS drivers provided by manufacturer of Pole"},
+            {106, "Pole is already open.\nTry to close all applications using this device."},
+            {107, "Pole is not connected to the system or is not powered on."},
+            {108, "Pole is off-line."},
+            {109, "Specified Logical Device Name (LDN) not found for Pole\nSpecify valid LDN for device "
+                  "or create new LDN using OPOS setup utility supplied by manufacturer of this device."},
+            {5, "Pole returned an error with code 5 after calling Open command."},
+        });
 }
 
 TEST(OposChecks, ClaimResultsShowTheirMessagesAndTheClosingLines)
 {
-    ExpectMessages(CheckOposClaimResult, "MSR",
-                   {
-                       {102, "MSR is already exclusively used by another program."},
-                       {106, "MSR cannot be claimed for exclusive access"},
-                       {112, "MSR is already exclusively used by another program.\nThis program did not release "
-                             "the device after specified timeout."},
-                       {111, "MSR returned an error with code 111 after calling Claim command."},
-                   },
-                   Closing);
+    ExpectMessages(
+        CheckOposClaimResult, "MSR",
+        {
+            {102, "MSR is already exclusively used by another program."},
+            {106, "MSR cannot be claimed for exclusive access"},
+            {112, "MSR is already exclusively used by another program.\nThis program did not release "
+                  "the device after specified timeout."},
+            {111, "MSR returned an error with code 111 after calling Claim command."},
+        },
+        Closing);
 }
 
 TEST(OposChecks, EnabledPassesOrSaysTheDeviceCannotBeEnabled)
@@ -95,8 +98,9 @@ TEST(SerialPortPath, ComNamesAreTheSerialPortsAndPathsStay)
     {
         const char *name, *path;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},     {"com12", "/dev/ttyS11"},      {"\\\\.\\COM3", "/dev/ttyS2"},
-        {"/tmp/x/scanner", "/tmp/x/scanner"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", "COM0"},
+        {"COM1", "/dev/ttyS0"},           {"com12", "/dev/ttyS11"},
+        {"\\\\.\\COM3", "/dev/ttyS2"},    {"/tmp/x/scanner", "/tmp/x/scanner"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", "COM0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SerialPortPath(QString::fromLatin1(c.name)), QString::fromLatin1(c.path)) << c.name;
@@ -113,19 +117,29 @@ TEST(ParseSwipe, TracksAndFields)
         bool parse;
         QStringList fields;
     } cases[] = {
-        {"name track", "%B4111^GUEST/A^2512?", true,
+        {"name track",
+         "%B4111^GUEST/A^2512?",
+         true,
          {"B4111^GUEST/A^2512", "", "", "4111", "2512", "", "A", "", "GUEST", "", ""}},
-        {"three tracks", "%B5500123412341234^DOE/JOHN Q.DR^2705101000?;5500123412341234=2705101?;999?", true,
+        {"three tracks",
+         "%B5500123412341234^DOE/JOHN Q.DR^2705101000?;5500123412341234=2705101?;999?",
+         true,
          {"B5500123412341234^DOE/JOHN Q.DR^2705101000", "5500123412341234=2705101", "999", "5500123412341234",
           "2705", "DR", "JOHN", "Q", "DOE", "101", ""}},
-        {"track 2 only", ";4111=2912201?", true, {"", "4111=2912201", "", "4111", "2912", "", "", "", "", "201", ""}},
-        {"not parsed", "%B4111^GUEST/A^2512?", false, {"B4111^GUEST/A^2512", "", "", "", "", "", "", "", "", "", ""}},
+        {"track 2 only",
+         ";4111=2912201?",
+         true,
+         {"", "4111=2912201", "", "4111", "2912", "", "", "", "", "201", ""}},
+        {"not parsed",
+         "%B4111^GUEST/A^2512?",
+         false,
+         {"B4111^GUEST/A^2512", "", "", "", "", "", "", "", "", "", ""}},
     };
     for (const auto &c : cases) {
         const TMSRData card = ParseSwipe(c.swipe, c.parse);
         EXPECT_EQ(QStringList({card.Track1Data, card.Track2Data, card.Track3Data, card.AccountNumber,
-                               card.ExpirationDate, card.Title, card.FirstName, card.MiddleInitial, card.Surname,
-                               card.ServiceCode, card.Suffix}),
+                               card.ExpirationDate, card.Title, card.FirstName, card.MiddleInitial,
+                               card.Surname, card.ServiceCode, card.Suffix}),
                   c.fields)
             << c.name;
     }
@@ -158,18 +172,23 @@ TEST_F(OposDeviceFileTest, OpeningSequenceStopsAtTheFirstFailingStep)
         const char *message;
     } cases[] = {
         {"unlisted", "Other", 0, 0, true,
-         "Specified Logical Device Name (LDN) not found for Pole\nSpecify valid LDN for device or create new LDN "
+         "Specified Logical Device Name (LDN) not found for Pole\nSpecify valid LDN for device or create new "
+         "LDN "
          "using OPOS setup utility supplied by manufacturer of this device."},
         {"no such backend", "Odd", 0, 0, true,
-         "Could not establish a connection to the corresponding OPOS Service Object.\nInstall native OPOS drivers "
+         "Could not establish a connection to the corresponding OPOS Service Object.\nInstall native OPOS "
+         "drivers "
          "provided by manufacturer of Pole"},
         {"no device behind", "Gone", 0, 0, true,
-         "Could not establish a connection to the corresponding OPOS Service Object.\nInstall native OPOS drivers "
+         "Could not establish a connection to the corresponding OPOS Service Object.\nInstall native OPOS "
+         "drivers "
          "provided by manufacturer of Pole"},
         {"off-line", "Pole1", 108, 0, true, "Pole is off-line."},
         {"claim refused", "Pole1", 0, 112, true,
-         "Pole is already exclusively used by another program.\nThis program did not release the device after "
-         "specified timeout.\nTry to close all programs using this device.\nOr restart computer if you still see "
+         "Pole is already exclusively used by another program.\nThis program did not release the device "
+         "after "
+         "specified timeout.\nTry to close all programs using this device.\nOr restart computer if you still "
+         "see "
          "this error message."},
         {"not enabled", "Pole1", 0, 0, false, "Pole cannot be enabled."},
         {"opens", "Pole1", 0, 0, true, nullptr},

@@ -1,6 +1,6 @@
+#include "devices/opos/POSScanner.h"
 #include "devices/opos/OposResults.h"
 #include "devices/opos/POSMSR.h"
-#include "devices/opos/POSScanner.h"
 #include "tests/devices/DeviceTestBase.h"
 #include <QCoreApplication>
 

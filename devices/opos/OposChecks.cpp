@@ -13,6 +13,13 @@ void ShowOposError(const QString &Text)
     ShowError(AppError(Text));
 }
 
+// The message of a code that has none of its own.
+QString ReturnedError(const QString &DeviceName, int ResultCode, const char *Command)
+{
+    return DeviceName + QStringLiteral(" returned an error with code ") + QString::number(ResultCode) +
+           QStringLiteral(" after calling ") + QLatin1String(Command) + QStringLiteral(" command.");
+}
+
 bool Opened(TOposControl &Control, const TOposDevice &Device, const QString &LDN)
 {
     const QString name = QString::fromLatin1(Device.DeviceName);
@@ -71,8 +78,7 @@ bool CheckOposOpenResult(const QString &DeviceName, int ResultCode)
                    "by manufacturer of this device.");
         break;
     default:
-        text = DeviceName + QStringLiteral(" returned an error with code ") + QString::number(ResultCode) +
-               QStringLiteral(" after calling Open command.");
+        text = ReturnedError(DeviceName, ResultCode, "Open");
     }
     ShowOposError(text);
     return false;
@@ -95,8 +101,7 @@ bool CheckOposClaimResult(const QString &DeviceName, int ResultCode)
                QStringLiteral("\nThis program did not release the device after specified timeout.");
         break;
     default:
-        text = DeviceName + QStringLiteral(" returned an error with code ") + QString::number(ResultCode) +
-               QStringLiteral(" after calling Claim command.");
+        text = ReturnedError(DeviceName, ResultCode, "Claim");
     }
     ShowOposError(text + QStringLiteral("\nTry to close all programs using this device.") +
                   QStringLiteral("\nOr restart computer if you still see this error message."));

@@ -2,7 +2,6 @@
 #include "devices/opos/OposDeviceFile.h"
 #include "devices/opos/OposResults.h"
 #include "devices/opos/OposServiceObject.h"
-#include <QPointer>
 
 TOposControl::TOposControl(const QString &DeviceClass)
     : m_deviceClass(DeviceClass), m_deviceFile(std::make_unique<TOposDeviceFile>())

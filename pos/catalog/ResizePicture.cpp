@@ -63,6 +63,27 @@ void BicubicResample(const QImage &Source, QImage &Target)
     }
 }
 
+QImage LetterboxPicture(const QImage &Picture, int Width, int Height)
+{
+    const int pw = Picture.width(), ph = Picture.height();
+    if (pw == Width && ph == Height) return Picture;
+    const double b = double(pw) / ph, a = double(Width) / Height;
+    int iw = pw, ih = ph, left = 0, top = 0;
+    if (b >= a) {
+        ih = roundEven(b * ph / a);
+        top = roundEven((ih - ph) / 2.0);
+    } else {
+        iw = roundEven(a * pw / b);
+        left = roundEven((iw - pw) / 2.0);
+    }
+    QImage result(iw, ih, QImage::Format_RGB888);
+    // The bands are white: the button's picture then sits on a plain light ground.
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawImage(left, top, Picture);
+    return result;
+}
+
 QImage LoadResizedPicture(const QString &FileName, int Width, int Height, bool Letterbox)
 {
     QImageReader reader(FileName);
@@ -72,25 +93,7 @@ QImage LoadResizedPicture(const QString &FileName, int Width, int Height, bool L
             TranslateText(3601, QStringLiteral("The picture \"%1\" cannot be read.")).arg(FileName), 3601,
             reader.errorString());
     picture = picture.convertToFormat(QImage::Format_RGB888);
-    const int pw = picture.width(), ph = picture.height();
-
-    QImage intermediate = picture;
-    if (Letterbox && (pw != Width || ph != Height)) {
-        const double b = double(pw) / ph, a = double(Width) / Height;
-        int iw = pw, ih = ph, left = 0, top = 0;
-        if (b >= a) {
-            ih = roundEven(b * ph / a);
-            top = roundEven((ih - ph) / 2.0);
-        } else {
-            iw = roundEven(a * pw / b);
-            left = roundEven((iw - pw) / 2.0);
-        }
-        intermediate = QImage(iw, ih, QImage::Format_RGB888);
-        // The bands are white: the button's picture then sits on a plain light ground.
-        intermediate.fill(Qt::white);
-        QPainter painter(&intermediate);
-        painter.drawImage(left, top, picture);
-    }
+    const QImage intermediate = Letterbox ? LetterboxPicture(picture, Width, Height) : picture;
     if (intermediate.width() == Width && intermediate.height() == Height) return intermediate.copy();
     QImage result(Width, Height, QImage::Format_RGB888);
     BicubicResample(intermediate, result);

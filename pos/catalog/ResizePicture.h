@@ -10,6 +10,10 @@ class QImage;
 double CubicBSplineWeight(double x);
 // Fills the whole of Target from Source; both must be 24-bit images.
 void BicubicResample(const QImage &Source, QImage &Target);
+// Picture on a 24-bit image of Width x Height's aspect ratio: as wide as Picture and taller, or as tall and
+// wider, with Picture centred (sizes and offsets rounded half to even) on white bands. A picture of exactly
+// Width x Height, or of that aspect ratio already, is returned as it is.
+QImage LetterboxPicture(const QImage &Picture, int Width, int Height);
 // The picture of FileName as a new 24-bit image of Width x Height. With Letterbox, a picture of another
 // aspect ratio is first centred on bands of white so that it keeps its proportions. A file that cannot be
 // read as a picture raises EFileError.

@@ -39,12 +39,6 @@ Dataset &cats()
     return *frmDM->qryItemCats;
 }
 
-// The combo shows the field again after its items changed.
-void refreshBinding(QComboBox *combo)
-{
-    if (auto *link = combo->findChild<FieldLink *>()) link->refresh();
-}
-
 } // namespace
 
 TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
@@ -70,7 +64,7 @@ TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
     BindEdit(edtCode, ds, QStringLiteral("code"));
     cbxParent = new QComboBox(details);
     cbxParent->setObjectName(QStringLiteral("cbxParent"));
-    BindCombo(cbxParent, ds, QStringLiteral("parenticid"));
+    m_parentLink = BindCombo(cbxParent, ds, QStringLiteral("parenticid"));
     btnClearParent = NewKeltroButton(details, "btnClearParent", QStringLiteral("Clear item category"));
     pnlColor = new TDBColorPanel(details);
     pnlColor->setObjectName(QStringLiteral("pnlColor"));
@@ -92,8 +86,10 @@ TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
     btnClearIcon = NewKeltroButton(details, "btnClearIcon", QStringLiteral("Clear icon"));
     cbxNPrinter = new QComboBox(details);
     cbxNPrinter->setObjectName(QStringLiteral("cbxNPrinter"));
-    BindCombo(cbxNPrinter, ds, QStringLiteral("nprinterid"));
+    m_printerLink = BindCombo(cbxNPrinter, ds, QStringLiteral("nprinterid"));
 
+    FitButtonsToCaptions({btnClearParent, btnLoadIcon, btnSaveIcon, btnClearIcon});
+    btnColor->setFixedWidth(30);
     auto *parentRow = new QHBoxLayout;
     parentRow->addWidget(cbxParent, 1);
     parentRow->addWidget(btnClearParent);
@@ -213,7 +209,7 @@ void TfrmItemCats::FillParentList()
         for (int row = 0; row < ds.RecordCount(); ++row)
             if (!ds.ValueAt(row, id).isNull())
                 cbxParent->addItem(ds.ValueAt(row, name).toString(), ds.ValueAt(row, id).toInt());
-    refreshBinding(cbxParent);
+    m_parentLink->refresh();
 }
 
 void TfrmItemCats::FillPrinterList()
@@ -224,7 +220,7 @@ void TfrmItemCats::FillPrinterList()
         cbxNPrinter->addItem(
             printers.DisplayTextAt(row, printers.FieldIndex(QStringLiteral("idldn"))),
             printers.ValueAt(row, printers.FieldIndex(QStringLiteral("nprinterid"))).toInt());
-    refreshBinding(cbxNPrinter);
+    m_printerLink->refresh();
 }
 
 void TfrmItemCats::UpdateCommands()

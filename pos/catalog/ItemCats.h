@@ -5,6 +5,7 @@
 
 class DatasetModel;
 class DatasetModelAccess;
+class FieldLink;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -50,6 +51,7 @@ private:
     void FillPrinterList();
     void UpdateCommands();
 
+    FieldLink *m_parentLink, *m_printerLink;
     DatasetModel *m_model;
     std::unique_ptr<DatasetModelAccess> m_access;
 };

@@ -126,6 +126,8 @@ TfrmItemMods::TfrmItemMods(QWidget *parent) : QWidget(parent)
     pnlColor->SetDataSource(mods);
     pnlColor->SetDataField(QStringLiteral("btcolor"));
     btnColor = NewKeltroButton(shtInventory, "btnColor", QStringLiteral("..."));
+    btnChooseItem->setFixedWidth(30);
+    btnColor->setFixedWidth(30);
     auto *itemRow = new QHBoxLayout;
     itemRow->addWidget(edtItemName, 1);
     itemRow->addWidget(btnChooseItem);
@@ -188,6 +190,8 @@ TfrmItemMods::TfrmItemMods(QWidget *parent) : QWidget(parent)
     box(1, 2, "lblToDate", QStringLiteral("To Date"), dtpToDate);
     box(2, 0, "lblFromTime", QStringLiteral("From Time"), dtpFromTime);
     box(2, 2, "lblToTime", QStringLiteral("To Time"), dtpToTime);
+    boxes->setColumnStretch(1, 1);
+    boxes->setColumnStretch(3, 1);
     auto *days = new QHBoxLayout;
     for (QCheckBox *check :
          {chkSunday, chkMonday, chkTuesday, chkWednesday, chkThursday, chkFriday, chkSaturday})
@@ -264,9 +268,12 @@ void TfrmItemMods::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     SaveGridLayouts({grdModCats, grdModifiers, grdScheds}, QStringLiteral("ItemMods"));
+    // Pending edits are saved first; when one cannot be, the page keeps it for the user to mend.
     RunPageCommand([] {
         for (Dataset *ds : {frmDM->qryModPriceScheds, frmDM->tblModifier, frmDM->tblModCat})
             PostIfEditing(*ds);
+        for (Dataset *ds : {frmDM->qryModPriceScheds, frmDM->tblModifier, frmDM->tblModCat})
+            ds->Close();
     });
 }
 

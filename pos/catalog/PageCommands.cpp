@@ -122,3 +122,10 @@ void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel)
         if (color.isValid()) RunPageCommand([Panel, color] { Panel->SetColorAndModify(color); });
     });
 }
+
+void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons)
+{
+    for (TKeltroButton *button : Buttons)
+        button->setMinimumWidth(
+            qMax(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text()) + 24));
+}

@@ -35,3 +35,5 @@ TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_l
 // The "..." button beside a colour panel: the colour dialog on the panel's colour, whose choice marks the row
 // as modified.
 void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel);
+// Widens buttons whose caption is longer than the kit's standard button holds.
+void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons);

@@ -1,9 +1,12 @@
 #include "pos/catalog/ItemMods.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/SettingsFile.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "pos/catalog/ChooseItem.h"
+#include "pos/catalog/ItemCats.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
@@ -163,4 +166,25 @@ TEST_F(ItemModsTest, TheInventoryItemComesFromThePickerOfStockItems)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from ModCat")).toInt(), 0);
     EXPECT_TRUE(prompt.Questions.isEmpty());
     EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+TEST_F(ItemModsTest, BothPagesKeepTheirGridLayoutsInTheirSections)
+{
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    MemIni->WriteInteger(QStringLiteral("ItemMods"), QStringLiteral("grdModifiers.ColumnWidth.0"), 150);
+    MemIni->WriteInteger(QStringLiteral("ItemCats"), QStringLiteral("grdItemCats.ColumnWidth.1"), 170);
+    Show();
+    TfrmItemCats cats;
+    cats.show();
+    EXPECT_EQ(page->grdModifiers->columnWidth(0), 150);
+    EXPECT_EQ(cats.grdItemCats->columnWidth(1), 170);
+    page->grdModifiers->setColumnWidth(0, 90);
+    cats.grdItemCats->setColumnWidth(1, 95);
+    page->hide();
+    cats.hide();
+    EXPECT_EQ(
+        MemIni->ReadInteger(QStringLiteral("ItemMods"), QStringLiteral("grdModifiers.ColumnWidth.0"), 0), 90);
+    EXPECT_EQ(MemIni->ReadInteger(QStringLiteral("ItemCats"), QStringLiteral("grdItemCats.ColumnWidth.1"), 0),
+              95);
+    MemIni.reset();
 }

@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
@@ -94,6 +95,14 @@ TEST_F(ItemCatsTest, ClearingTheParentMakesATopCategoryAtOnce)
     EXPECT_EQ(Cats().State(), DatasetState::Browse);
     EXPECT_TRUE(Value(QStringLiteral("select parenticid from ItemCat where itemcatid = ?"), {wine}).isNull());
     EXPECT_EQ(page->cbxParent->currentIndex(), -1);
+
+    // Enter in the grid posts a pending edit.
+    Cats().Edit();
+    Cats().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Red Wine"));
+    QTest::keyClick(page->grdItemCats, Qt::Key_Return);
+    EXPECT_EQ(Cats().State(), DatasetState::Browse);
+    EXPECT_EQ(Value(QStringLiteral("select name from ItemCat where itemcatid = ?"), {wine}).toString(),
+              "Red Wine");
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 

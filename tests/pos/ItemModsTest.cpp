@@ -159,6 +159,9 @@ TEST_F(ItemModsTest, TheInventoryItemComesFromThePickerOfStockItems)
     EXPECT_EQ(Value(QStringLiteral("select itemid from Modifier")).toInt(), cheddar);
     EXPECT_EQ(Mods().State(), DatasetState::Browse);
     EXPECT_EQ(page->edtItemName->text(), "Cheddar");
+    dm.co.Run(QStringLiteral("update Modifier set qty = 1.5"), {});
+    Mods().Refresh();
+    EXPECT_EQ(page->edtQty->text(), "1.500") << "the quantity in the format of InvQtyFormat";
 
     // Deleting asks nothing.
     QTest::mouseClick(page->btnDeleteModifier, Qt::LeftButton);

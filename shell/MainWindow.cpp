@@ -213,7 +213,7 @@ void TfrmMain::CreateSessionForms()
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
-    if (auto *pos = Services::Slot<TPosServices>()) pos->CreateSharedDialogs();
+    if (auto *pos = Services::Slot<TPosDialogs>()) pos->CreateSharedDialogs();
 }
 
 bool TfrmMain::EndRequested() const
@@ -330,12 +330,13 @@ void TfrmMain::ShowOrdersPage(int Kind)
 void TfrmMain::ShowVendorOrdersPage(int DocKind)
 {
     auto *pos = Services::Slot<TPosServices>();
-    if (!pos) return;
+    auto *dialogs = Services::Slot<TPosDialogs>();
+    if (!pos || !dialogs || !pos->HasPage(TPosPage::VOrders)) return;
     QWidget *page = pos->Page(TPosPage::VOrders, pnlMain);
     const QString caption = DocKind == 1   ? TranslateText(646, QStringLiteral("Receiving Vouchers"))
                             : DocKind == 2 ? TranslateText(648, QStringLiteral("Return Vouchers"))
                                            : TranslateText(650, QStringLiteral("Purchase Orders"));
-    pos->SetVOrdersKind(DocKind, caption);
+    dialogs->SetVOrdersKind(DocKind, caption);
     page->setWindowTitle(caption);
     DockFormInMain(page);
 }

@@ -3,11 +3,10 @@
 #include "data/LoginValues.h"
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
-#include "devices/opos/ScanDeviceServices.h"
 #include "foundation/system/DebugTrace.h"
-#include "logic/LoginSteps.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
+#include "shell/RegisterServices.h"
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -54,8 +53,7 @@ int RunSession()
     if (!Services::IsRegistered<TPrompt>()) Services::Register<TPrompt>(&prompt);
     TfrmDM dm;
     frmDM = &dm;
-    RegisterLoginSteps();
-    RegisterScanDeviceServices();
+    RegisterServices();
     int code = 0;
     {
         TfrmMain main;

@@ -1,0 +1,11 @@
+#include "shell/RegisterServices.h"
+#include "devices/opos/ScanDeviceServices.h"
+#include "logic/LoginSteps.h"
+#include "pos/PosPages.h"
+
+void RegisterServices()
+{
+    RegisterLoginSteps();
+    RegisterPosServices();
+    RegisterScanDeviceServices();
+}

@@ -5,6 +5,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/DebugTrace.h"
 #include "logic/LoginSteps.h"
+#include "logic/MoneyText.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
 #include <QApplication>
@@ -54,6 +55,7 @@ int RunSession()
     TfrmDM dm;
     frmDM = &dm;
     RegisterLoginSteps();
+    RegisterMoneyText();
     int code = 0;
     {
         TfrmMain main;
@@ -70,6 +72,7 @@ int RunSession()
         dm.AutoReconnect = false;
     }
     frmDM = nullptr;
+    FreeMoneyText();
     if (Services::Slot<TPrompt>() == &prompt) Services::Register<TPrompt>(nullptr);
     return code;
 }

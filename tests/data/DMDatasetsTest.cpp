@@ -1,5 +1,6 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/LogicServices.h"
@@ -550,6 +551,26 @@ TEST_F(DMDatasetsTest, OrderStatusNamesUseTheirOwnTexts)
         EXPECT_EQ(dm.qryOrders->FieldByName("statusname").AsString(), QLatin1String(expected[status]))
             << "status " << status;
     }
+}
+
+// Prices and amounts show in the money format in every grid, whatever digits they hold; a missing one stays
+// empty.
+TEST_F(DMDatasetsTest, GridsShowMoneyInTheMoneyFormat)
+{
+    dm.SetMoneyDisplayFormat("#,##0.00");
+    Exec("update Item set price = 12.5 where name = 'Soup'");
+    Exec("insert into Item (name, price) values ('Tea', 1234)");
+    Exec("insert into Item (name) values ('Free')");
+    dm.qryItems->SetSQL("select * from Item order by itemid");
+    dm.qryItems->Open();
+    DatasetModel grid(dm.qryItems);
+    const int price = dm.qryItems->FieldIndex("price");
+    QStringList shown;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown << grid.data(grid.index(row, price)).toString();
+    EXPECT_TRUE(shown.contains("12.50")) << shown.join(" ").toStdString();
+    EXPECT_TRUE(shown.contains("1,234.00")) << shown.join(" ").toStdString();
+    EXPECT_TRUE(shown.contains("")) << shown.join(" ").toStdString();
 }
 
 TEST_F(DMDatasetsTest, TheOrderListFollowsTheCurrentOrder)

@@ -62,13 +62,8 @@ void serverBackup(const Connection &co, const QString &backupPath)
 
 } // namespace
 
-void BackupDatabase(Connection &co)
+void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work)
 {
-    if (!co.HostName.isEmpty()) {
-        serverBackup(co, co.Database + QStringLiteral(".fbk"));
-        return;
-    }
-    // No reconnection while the file is copied.
     std::function<void()> afterDisconnect = std::move(co.AfterDisconnect);
     co.AfterDisconnect = nullptr;
     struct Restore
@@ -79,10 +74,19 @@ void BackupDatabase(Connection &co)
     } restore{co, afterDisconnect};
     co.Disconnect();
     try {
-        BackupFile(co.Database);
+        Work();
     } catch (...) {
         co.Connect();
         throw;
     }
     co.Connect();
+}
+
+void BackupDatabase(Connection &co)
+{
+    if (!co.HostName.isEmpty()) {
+        serverBackup(co, co.Database + QStringLiteral(".fbk"));
+        return;
+    }
+    WhileDatabaseClosed(co, [&] { BackupFile(co.Database); });
 }

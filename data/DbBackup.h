@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class Connection;
 
@@ -8,3 +9,7 @@ class Connection;
 // server is backed up by the server itself, through its services, into its path + ".fbk" on the server's
 // computer.
 void BackupDatabase(Connection &co);
+
+// Runs Work while the connection to a local file is closed (so that no attachment of this process holds the
+// file), without its reconnection handler, and opens it again afterwards, also when Work raises.
+void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work);

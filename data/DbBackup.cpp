@@ -2,6 +2,9 @@
 #include "data/Connection.h"
 #include "data/FirebirdStatus.h"
 #include "foundation/system/FileHelpers.h"
+#include "foundation/text/Translator.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -89,4 +92,22 @@ void BackupDatabase(Connection &co)
         return;
     }
     WhileDatabaseClosed(co, [&] { BackupFile(co.Database); });
+}
+
+QString BackupPathOf(const QString &Path)
+{
+    return Path + QStringLiteral(".bak");
+}
+
+QString UnopenedDatabaseText(const QString &Path)
+{
+    const QString backup = BackupPathOf(Path);
+    const QString file = QDir::toNativeSeparators(Path);
+    if (QFileInfo::exists(backup))
+        return TranslateText(3302, QStringLiteral("The database file %1 cannot be opened; it may be damaged. "
+                                                  "Its backup copy, made before its last upgrade, is %2."))
+            .arg(file, QDir::toNativeSeparators(backup));
+    return TranslateText(3303, QStringLiteral("The database file %1 cannot be opened; it may be damaged. It has "
+                                              "no backup copy (%2)."))
+        .arg(file, QDir::toNativeSeparators(backup));
 }

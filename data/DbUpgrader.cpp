@@ -269,7 +269,7 @@ bool upgradeLocalFile(Connection &co, int From)
     const bool halfUpgraded = readVersionRow(co).Step != 0;
     bool ok = false;
     WhileDatabaseClosed(co, [&] {
-        if (!halfUpgraded || !QFileInfo::exists(path + QStringLiteral(".bak"))) BackupFile(path);
+        if (!halfUpgraded || !QFileInfo::exists(BackupPathOf(path))) BackupFile(path);
         ShellCopyFile(path, copy);
         struct Remove
         {

@@ -360,7 +360,7 @@ void TfrmDM::createOrderDatasets()
         const Field status = ds.FieldByName(QStringLiteral("status"));
         const CodedText<TOrderStatus> *text = CodedTextOf<TOrderStatus>(status.AsInteger());
         ds.FieldByName(QStringLiteral("statusname"))
-            .SetValue(status.IsNull() ? QString() : TranslateText(text->textNo, QLatin1String(text->text)));
+            .SetValue(status.IsNull() ? QString() : CodedDisplayText(*text));
     };
     qryOrders->AfterScroll = [](Dataset &ds) {
         if (!Services::IsRegistered<TOrderList>()) return;
@@ -455,8 +455,8 @@ void TfrmDM::createOrderDatasets()
         const Field label = ds.FieldByName(QStringLiteral("disclabel"));
         if (ds.FieldByName(QStringLiteral("disctypeid")).AsInteger() != 1)
             label.SetValue(QString::number(rate.AsFloat()) + QStringLiteral(" %"));
-        else if (Services::IsRegistered<TSharedLogic>())
-            label.SetValue(Services::Get<TSharedLogic>().FormatMoneyWithSymbol(rate.AsMoney()));
+        else if (Services::IsRegistered<TMoneyTexts>())
+            label.SetValue(Services::Get<TMoneyTexts>().FormatMoneyWithSymbol(rate.AsMoney()));
     };
 
     qryTables = newDataset(QStringLiteral("select * from RTable"), QStringLiteral("RTable"));
@@ -480,11 +480,10 @@ void TfrmDM::createClientDatasets()
         const Field fname = ds.FieldByName(QStringLiteral("fname"));
         const Field lname = ds.FieldByName(QStringLiteral("lname"));
         const Field company = ds.FieldByName(QStringLiteral("company"));
-        // An empty text counts as none: the last name is stored as '' when it is not known.
+        // Only a missing (null) part is left out; an empty one keeps its blank or its brackets.
         QString full = fname.AsString();
-        if (!lname.AsString().isEmpty()) full += QLatin1Char(' ') + lname.AsString();
-        if (!company.AsString().isEmpty())
-            full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
+        if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
+        if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
         ds.FieldByName(QStringLiteral("fullname")).SetValue(full);
 
         const Field limit = ds.FieldByName(QStringLiteral("accountlimit"));

@@ -1,4 +1,5 @@
 #include "data/Login.h"
+#include "data/DbBackup.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/DbUpgrader.h"
@@ -362,8 +363,12 @@ bool TfrmLogin::ConnectDatabase()
         frmDM->AutoReconnect = true;
         co.Connect();
     } catch (const AppError &e) {
+        // A local file exists by now: what failed is the file itself.
+        const QString file = cbxServerType->currentIndex() == 0
+                                 ? UnopenedDatabaseText(DatabasePath) + QLatin1Char('\n')
+                                 : QString();
         ShowMessage(TranslateText(180, QStringLiteral("Error when trying to connect to DB:")) +
-                    QLatin1Char(' ') + e.fullText());
+                    QLatin1Char(' ') + file + e.fullText());
         return false;
     }
     return true;

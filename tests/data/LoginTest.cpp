@@ -339,6 +339,14 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
 {
     QFile::copy(Path, dm->DataFolder + QStringLiteral("bare.fdb"));
     const QString missing = dm->DataFolder + QStringLiteral("missing.fdb");
+    // Damaged files, one with the backup an upgrade made.
+    const QString damaged = dm->DataFolder + QStringLiteral("damaged.fdb");
+    const QString backedUp = dm->DataFolder + QStringLiteral("backedup.fdb");
+    for (const QString &file : {damaged, backedUp, backedUp + QStringLiteral(".bak")}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
     const struct
     {
         const char *name;
@@ -358,6 +366,16 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
                         "server's computer. For example: C:\\DBfolder\\velno.fdb")},
         {"unreachable", 1, QStringLiteral("127.0.0.2"), QStringLiteral("/nowhere/hotel.fdb"),
          QStringLiteral("Error when trying to connect to DB: "), {}},
+        {"damaged file", 0, {}, damaged,
+         QStringLiteral("Error when trying to connect to DB: The database file %1 cannot be opened; it may be "
+                        "damaged. It has no backup copy (%1.bak).\n")
+             .arg(damaged),
+         {}},
+        {"damaged file with a backup", 0, {}, backedUp,
+         QStringLiteral("Error when trying to connect to DB: The database file %1 cannot be opened; it may be "
+                        "damaged. Its backup copy, made before its last upgrade, is %1.bak.\n")
+             .arg(backedUp),
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

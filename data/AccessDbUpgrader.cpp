@@ -147,8 +147,11 @@ void TAccessDbUpgrader::runLoop(int N)
     case 24:
         for (const QVariantList &o : rowsOf(m_co, QStringLiteral("SELECT orderid, payoptionid, workerid, edate, total, "
                                                                  "workstationid FROM \"ORDER\" WHERE status = 1")))
+            // Qt's driver sends a NULL for a parameter the server describes as NOT NULL as 0; the casts keep an
+            // order without payment option or worker an error, as it was.
             m_co.Run(QStringLiteral("INSERT INTO OrderPmnt (orderid, payoptionid, workerid, edate, paid, net, change, "
-                                    "workstationid) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
+                                    "workstationid) VALUES (CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                    "?, CAST(? AS MONEY), CAST(? AS MONEY), 0, ?)"),
                      {o[0], o[1], o[2], o[3], moneyOf(o[4]), moneyOf(o[4]), o[5]});
         break;
     case 26:
@@ -180,9 +183,11 @@ void TAccessDbUpgrader::runLoop(int N)
                                     "WHERE discount = 0 AND orderdiscid = ?"),
                      {d[1], d[1], d[0]});
         // An order without a predefined discount whose total lies below its subtotal was discounted by hand.
+        // Tips and taxes that an older step added without a value count as 0, not as an unknown discount.
         QString sql = QStringLiteral("UPDATE \"ORDER\" SET discount = subtotal - total");
-        if (CalcTips && TipsCalcMethod == 0) sql += QStringLiteral(" - tips");
-        if (!TaxesAreIncluded) sql += QStringLiteral(" + tax + tax2 + tax3 + tax4");
+        if (CalcTips && TipsCalcMethod == 0) sql += QStringLiteral(" - COALESCE(tips, 0)");
+        if (!TaxesAreIncluded)
+            sql += QStringLiteral(" + COALESCE(tax, 0) + COALESCE(tax2, 0) + COALESCE(tax3, 0) + COALESCE(tax4, 0)");
         sql += QStringLiteral(" WHERE discount = 0 AND (((total > 0) AND (total < subtotal)) OR "
                               "((total < 0) AND (total > subtotal)))");
         m_co.Run(sql, {});

@@ -37,7 +37,7 @@ QByteArray ucs2(const QString &s)
 
 bool isFixed(TJetType t)
 {
-    return t != TJetType::Text && t != TJetType::Memo;
+    return t != TJetType::Text && t != TJetType::Memo && t != TJetType::Ole;
 }
 
 int fixedSize(TJetType t)
@@ -102,10 +102,10 @@ QByteArray fixedValue(TJetType t, const QVariant &v)
 
 QByteArray varValue(TJetType t, const QVariant &v)
 {
-    const QByteArray text = ucs2(v.toString());
+    const QByteArray text = t == TJetType::Ole ? v.toByteArray() : ucs2(v.toString());
     if (t == TJetType::Text)
         return text;
-    // A memo kept inside its row: the length with the in-row flag, eight bytes unused, then the text.
+    // A long value kept inside its row: the length with the in-row flag, eight bytes unused, then the data.
     QByteArray memo = le(quint64(quint32(text.size()) | 0x80000000u), 4) + QByteArray(8, '\0');
     return memo + text;
 }

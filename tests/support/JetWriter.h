@@ -17,6 +17,7 @@ enum class TJetType
     Double = 0x07,
     Date = 0x08,
     Text = 0x0A,
+    Ole = 0x0B,
     Memo = 0x0C,
 };
 
@@ -28,7 +29,7 @@ struct TJetColumn
 };
 
 // Rows hold one value per column; a null QVariant is NULL. Money takes its decimal text ("12.3456"), Date a
-// QDateTime, Bool a bool.
+// QDateTime, Bool a bool, Ole a QByteArray.
 struct TJetTable
 {
     QString Name;

@@ -46,17 +46,9 @@ protected:
         return path(name);
     }
 
-    // An old file of a later version: version 1 upgraded on its copy to Version, changed by Change, written.
     QString writeUpgraded(const QString &name, int Version, const std::function<void(Connection &)> &Change = {})
     {
-        const QString v1 = writeOld(name + QStringLiteral(".v1"), Version1Tables());
-        TMdbReader reader(v1);
-        TAccessStaging staging(reader);
-        TAccessDbUpgrader upgrader(staging.co);
-        upgrader.RunAccessUpgrade(1, Version);
-        EXPECT_EQ(upgrader.ErrorText, QString());
-        if (Change) Change(staging.co);
-        WriteJetFileFromDatabase(staging.co, path(name));
+        WriteUpgradedJetFile(path(name), Version, Change);
         return path(name);
     }
 

@@ -1,6 +1,10 @@
 #include "tests/data/OldDatabaseFixtures.h"
+#include "data/AccessDbUpgrader.h"
+#include "data/AccessStaging.h"
 #include "data/Connection.h"
+#include "data/MdbReader.h"
 #include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -124,4 +128,20 @@ void WriteJetFileFromDatabase(Connection &co, const QString &Path)
         tables << t;
     }
     WriteJetFile(Path, tables);
+}
+
+void WriteUpgradedJetFile(const QString &Path, int Version, const std::function<void(Connection &)> &Change)
+{
+    const QString first = Path + QStringLiteral(".v1");
+    WriteJetFile(first, Version1Tables());
+    {
+        TMdbReader reader(first);
+        TAccessStaging staging(reader);
+        TAccessDbUpgrader upgrader(staging.co);
+        upgrader.RunAccessUpgrade(1, Version);
+        EXPECT_EQ(upgrader.ErrorText, QString());
+        if (Change) Change(staging.co);
+        WriteJetFileFromDatabase(staging.co, Path);
+    }
+    QFile::remove(first);
 }

@@ -39,6 +39,7 @@ TfrmDBConv::TfrmDBConv(QWidget *parent) : QDialog(parent)
                                         "take from few minutes up to several hours. Do not interrupt the process."),
                          pnlButtons);
     lblInfo->setWordWrap(true);
+    lblInfo->setMinimumHeight(lblInfo->fontMetrics().lineSpacing() * 3);
     btnConvert = NewKeltroButton(pnlButtons, "btnConvert", QStringLiteral("Convert"));
     auto *info = new QHBoxLayout;
     info->addWidget(lblInfo, 1);

@@ -3,6 +3,7 @@
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Money.h"
+#include <QCoreApplication>
 
 namespace
 {
@@ -72,6 +73,7 @@ TAccessStaging::TAccessStaging(const TMdbReader &Old)
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QList<qint64> highest(columns.size(), 0);
+        int loaded = 0;
         {
             Transaction work(co);
             Old.ReadRows(table, [&](const QVariantList &row) {
@@ -83,6 +85,8 @@ TAccessStaging::TAccessStaging(const TMdbReader &Old)
                         highest[i] = qMax(highest[i], row[i].toLongLong());
                 }
                 co.Run(insert, values);
+                // A large old file takes a while: the window stays responsive.
+                if (++loaded % 1000 == 0) QCoreApplication::processEvents();
             });
             work.Commit();
         }

@@ -239,3 +239,40 @@ TEST_F(AccessConverterTest, AFailingDataLoopEndsTheConversionAndLeavesNoNewFile)
     EXPECT_FALSE(QFile::exists(fdb + QStringLiteral(".bak")));
     EXPECT_FALSE(QFile::exists(fdb + QStringLiteral(".conv")));
 }
+
+// The conversion is refused before anything is written when the old file cannot be read or the target is open
+// in another program; the target stays as it was.
+TEST_F(AccessConverterTest, UnreadableOldFileOrTargetInUseIsRefused)
+{
+    const QString good = writeOld(QStringLiteral("good.mdb"), Version1Tables());
+    const QString notOld = path(QStringLiteral("text.mdb"));
+    {
+        QFile f(notOld);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const QString busy = path(QStringLiteral("busy.fdb"));
+    Connection::CreateDatabase(busy, QString(), 0, QStringLiteral("SYSDBA"), QString());
+    NewDb holder(busy);
+    const QByteArray before = checksum(busy);
+
+    const struct
+    {
+        const char *name;
+        QString mdb, fdb, error;
+    } cases[] = {
+        {"missing old file", path(QStringLiteral("none.mdb")), path(QStringLiteral("none.fdb")), QStringLiteral("cannot be opened")},
+        {"not an old database", notOld, path(QStringLiteral("text.fdb")), QStringLiteral("cannot be opened")},
+        {"target in use", good, busy, QStringLiteral("is in use by another program")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = convert(c.mdb, c.fdb);
+        EXPECT_FALSE(run.Ok);
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("Upgrade process completed with error:")));
+        EXPECT_TRUE(run.Log.join('\n').contains(c.error)) << run.Log.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(c.fdb + QStringLiteral(".conv")));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.fdb"))));
+    EXPECT_EQ(checksum(busy), before);
+}

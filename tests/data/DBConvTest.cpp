@@ -56,7 +56,18 @@ TEST_F(DBConvWindowTest, ConvertFillsTheProgressAndTheLog)
     EXPECT_EQ(form.barProgress->maximum(), 49);
     SaveRendering(form, QStringLiteral("dbconv-idle.png"));
 
+    // While it runs, Convert and the paths are off and closing is refused.
+    bool busyOk = true, stayedOpen = true;
+    QObject::connect(form.mmoStatus, &QPlainTextEdit::textChanged, &form, [&] {
+        busyOk = busyOk && !form.btnConvert->isEnabled() && !form.edtAccessFilePath->isEnabled() &&
+                 !form.edtFirebirdFilePath->isEnabled();
+        form.close();
+        stayedOpen = stayedOpen && form.isVisible();
+    });
     QTest::mouseClick(form.btnConvert, Qt::LeftButton);
+    QObject::disconnect(form.mmoStatus, nullptr, &form, nullptr);
+    EXPECT_TRUE(busyOk);
+    EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(form.Converted);
     EXPECT_EQ(form.ConvertedPath, dir.filePath(QStringLiteral("other.fdb")));
     EXPECT_EQ(form.barProgress->value(), 49);

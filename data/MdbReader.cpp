@@ -112,7 +112,7 @@ void TMdbReader::ReadRows(const QString &Table, const std::function<void(const Q
     for (unsigned i = 0; i < n; ++i) {
         auto *c = static_cast<MdbColumn *>(g_ptr_array_index(t.def->columns, i));
         kinds << kindOf(c->col_type);
-        if (kinds.last() == TMdbKind::Binary) continue; // read whole below
+        // A long binary value binds its header, from which it is read whole below.
         bound[i] = QByteArray(MDB_BIND_SIZE, '\0');
         mdb_bind_column(t.def, int(i + 1), bound[i].data(), &lengths[i]);
     }

@@ -93,9 +93,10 @@ TEST_F(AccessConverterTest, ReaderGivesExactValuesAndNulls)
     const QString file = writeOld(QStringLiteral("r.mdb"),
                                   {{"Order",
                                     {{"orderid", T::Long, true}, {"total", T::Money}, {"name", T::Text},
-                                     {"paid", T::Bool}, {"sdate", T::Date}, {"notes", T::Memo}},
-                                    {{1, "1234567.8901", "", true, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), "x"},
-                                     {2, QVariant(), QVariant(), false, QVariant(), QVariant()}}}});
+                                     {"paid", T::Bool}, {"sdate", T::Date}, {"notes", T::Memo}, {"icon", T::Ole}},
+                                    {{1, "1234567.8901", "", true, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), "x",
+                                      QByteArray("\x89PNG\0", 5)},
+                                     {2, QVariant(), QVariant(), false, QVariant(), QVariant(), QVariant()}}}});
     const QByteArray before = checksum(file);
     TMdbReader reader(file);
     EXPECT_EQ(reader.TableNames(), QStringList{"Order"});
@@ -108,7 +109,8 @@ TEST_F(AccessConverterTest, ReaderGivesExactValuesAndNulls)
     EXPECT_EQ(rows[0][2].toString(), QString());
     EXPECT_EQ(rows[0][3].toInt(), 1);
     EXPECT_EQ(rows[0][4].toDateTime(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)));
-    for (int i : {1, 2, 4, 5})
+    EXPECT_EQ(rows[0][6].toByteArray(), QByteArray("\x89PNG\0", 5));
+    for (int i : {1, 2, 4, 5, 6})
         EXPECT_TRUE(rows[1][i].isNull()) << i;
     EXPECT_EQ(rows[1][3].toInt(), 0);
     EXPECT_EQ(checksum(file), before);

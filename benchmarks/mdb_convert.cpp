@@ -17,8 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
-namespace
-{
+namespace {
 constexpr int Lines = 100000;
 QTemporaryDir *work = nullptr;
 QString oldFile;
@@ -50,11 +49,13 @@ void BareInsertOfTheLines(benchmark::State &state)
         state.ResumeTiming();
         Transaction work(co);
         const QString insert = QStringLiteral(
-            "INSERT INTO MENUITEM (ADDTIME, COOKERID, COST, FNSHTIME, HOSTESSID, ITEMID, MENUITEMID, NOTES, ORDERID, "
+            "INSERT INTO MENUITEM (ADDTIME, COOKERID, COST, FNSHTIME, HOSTESSID, ITEMID, MENUITEMID, NOTES, "
+            "ORDERID, "
             "PRICE, QTY, RCVDTIME, REFUNDMENUITEMID, REFUNDORDERID, REFUNDREASON, SERIALN, STATUS) VALUES "
             "(?, NULL, ?, NULL, NULL, 1, ?, NULL, 1, ?, 1, NULL, NULL, NULL, NULL, NULL, 0)");
         for (int i = 1; i <= Lines; ++i)
-            co.Run(insert, {added, QVariant::fromValue(Money()), i, QVariant::fromValue(Money::fromText(u"2.5"))});
+            co.Run(insert,
+                   {added, QVariant::fromValue(Money()), i, QVariant::fromValue(Money::fromText(u"2.5"))});
         work.Commit();
     }
 }
@@ -70,13 +71,16 @@ int main(int argc, char **argv)
     WriteUpgradedJetFile(oldFile, 56, [](Connection &co) {
         Transaction work(co);
         for (int i = 3; i <= Lines; ++i)
-            co.Run(QStringLiteral("INSERT INTO MenuItem (menuitemid, itemid, orderid, qty, status, price, addtime) "
-                                  "VALUES (?, 1, 1, 1, 0, 2.5, CURRENT_TIMESTAMP)"),
+            co.Run(QStringLiteral(
+                       "INSERT INTO MenuItem (menuitemid, itemid, orderid, qty, status, price, addtime) "
+                       "VALUES (?, 1, 1, 1, 0, 2.5, CURRENT_TIMESTAMP)"),
                    {i});
         work.Commit();
     });
 
-    benchmark::RegisterBenchmark("ConvertOldFile", ConvertOldFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("ConvertOldFile", ConvertOldFile)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("BareInsertOfTheLines", BareInsertOfTheLines)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -11,8 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
-namespace
-{
+namespace {
 // The script's lines of each step.
 const QHash<int, QStringList> &stepLines()
 {
@@ -20,7 +19,8 @@ const QHash<int, QStringList> &stepLines()
         QHash<int, QStringList> out;
         static const QRegularExpression header(QStringLiteral("^-- step (\\d+)$"));
         int step = 0;
-        for (const QString &line : SchemaScript(QStringLiteral("access-steps.sql")).split(QLatin1Char('\n'))) {
+        for (const QString &line :
+             SchemaScript(QStringLiteral("access-steps.sql")).split(QLatin1Char('\n'))) {
             const QString text = line.trimmed();
             const QRegularExpressionMatch m = header.match(text);
             if (m.hasMatch())
@@ -54,9 +54,13 @@ QList<QVariantList> rowsOf(Connection &co, const QString &sql)
 
 int TAccessDbUpgrader::ReadAccessDbVersion()
 {
-    if (m_co.SelectValue(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DBINFO'")).isNull())
+    if (m_co.SelectValue(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'DBINFO'"))
+            .isNull())
         return 1;
-    return m_co.SelectValue(QStringLiteral("SELECT val FROM DbInfo WHERE param = 'version'")).toString().trimmed().toInt();
+    return m_co.SelectValue(QStringLiteral("SELECT val FROM DbInfo WHERE param = 'version'"))
+        .toString()
+        .trimmed()
+        .toInt();
 }
 
 void TAccessDbUpgrader::WriteAccessDbVersion(int N)
@@ -99,8 +103,10 @@ void TAccessDbUpgrader::ApplyAccessUpgradeStep(int N)
             changeType(words[1], words[2], words.mid(3).join(QLatin1Char(' ')));
         } else if (words[0] == QStringLiteral("@notnull")) {
             if (words.size() > 3)
-                ExecAccessStatement(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(words[1], words[2], words[3]));
-            ExecAccessStatement(QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(words[1], words[2]));
+                ExecAccessStatement(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                                        .arg(words[1], words[2], words[3]));
+            ExecAccessStatement(
+                QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(words[1], words[2]));
         } else {
             QString sql = line;
             sql.chop(1); // the ";"
@@ -110,7 +116,8 @@ void TAccessDbUpgrader::ApplyAccessUpgradeStep(int N)
                 continue;
             }
             const int before = ErrorText.size();
-            ExecAccessStatement(sql.replace(QStringLiteral(" COUNTER"), QStringLiteral(" INTEGER NOT NULL PRIMARY KEY")));
+            ExecAccessStatement(
+                sql.replace(QStringLiteral(" COUNTER"), QStringLiteral(" INTEGER NOT NULL PRIMARY KEY")));
             if (ErrorText.size() == before) {
                 try {
                     TAccessStaging::AddCounter(m_co, m.captured(1), m.captured(2), 0);
@@ -128,7 +135,8 @@ void TAccessDbUpgrader::runLoop(int N)
     switch (N) {
     case 9:
         // Each order's end date takes the date of its start and keeps its own time of day.
-        for (const QVariantList &o : rowsOf(m_co, QStringLiteral("SELECT orderid, sdate, edate FROM \"ORDER\" ORDER BY orderid"))) {
+        for (const QVariantList &o :
+             rowsOf(m_co, QStringLiteral("SELECT orderid, sdate, edate FROM \"ORDER\" ORDER BY orderid"))) {
             try {
                 if (o[1].isNull() || o[2].isNull()) continue;
                 m_co.Run(QStringLiteral("UPDATE \"ORDER\" SET edate = ? WHERE orderid = ?"),
@@ -139,19 +147,24 @@ void TAccessDbUpgrader::runLoop(int N)
         }
         break;
     case 22:
-        for (const QVariantList &i : rowsOf(m_co, QStringLiteral("SELECT itemid, price FROM Item ORDER BY itemid")))
+        for (const QVariantList &i :
+             rowsOf(m_co, QStringLiteral("SELECT itemid, price FROM Item ORDER BY itemid")))
             m_co.Run(QStringLiteral("UPDATE MenuItem SET price = ? WHERE itemid = ?"), {moneyOf(i[1]), i[0]});
-        for (const QVariantList &m : rowsOf(m_co, QStringLiteral("SELECT modifierid, price FROM Modifier ORDER BY modifierid")))
-            m_co.Run(QStringLiteral("UPDATE MenuMod SET price = ? WHERE modifierid = ?"), {moneyOf(m[1]), m[0]});
+        for (const QVariantList &m :
+             rowsOf(m_co, QStringLiteral("SELECT modifierid, price FROM Modifier ORDER BY modifierid")))
+            m_co.Run(QStringLiteral("UPDATE MenuMod SET price = ? WHERE modifierid = ?"),
+                     {moneyOf(m[1]), m[0]});
         break;
     case 24:
-        for (const QVariantList &o : rowsOf(m_co, QStringLiteral("SELECT orderid, payoptionid, workerid, edate, total, "
-                                                                 "workstationid FROM \"ORDER\" WHERE status = 1")))
-            // Qt's driver sends a NULL for a parameter the server describes as NOT NULL as 0; the casts keep an
-            // order without payment option or worker an error, as it was.
-            m_co.Run(QStringLiteral("INSERT INTO OrderPmnt (orderid, payoptionid, workerid, edate, paid, net, change, "
-                                    "workstationid) VALUES (CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                    "?, CAST(? AS MONEY), CAST(? AS MONEY), 0, ?)"),
+        for (const QVariantList &o :
+             rowsOf(m_co, QStringLiteral("SELECT orderid, payoptionid, workerid, edate, total, "
+                                         "workstationid FROM \"ORDER\" WHERE status = 1")))
+            // Qt's driver sends a NULL for a parameter the server describes as NOT NULL as 0; the casts keep
+            // an order without payment option or worker an error, as it was.
+            m_co.Run(QStringLiteral(
+                         "INSERT INTO OrderPmnt (orderid, payoptionid, workerid, edate, paid, net, change, "
+                         "workstationid) VALUES (CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                         "?, CAST(? AS MONEY), CAST(? AS MONEY), 0, ?)"),
                      {o[0], o[1], o[2], o[3], moneyOf(o[4]), moneyOf(o[4]), o[5]});
         break;
     case 26:
@@ -160,8 +173,9 @@ void TAccessDbUpgrader::runLoop(int N)
     case 27: {
         // The workstation with the most orders takes the orders that name none.
         const QList<QVariantList> counts = rowsOf(
-            m_co, QStringLiteral("SELECT Count(workstationid), workstationid FROM \"ORDER\" GROUP BY workstationid "
-                                 "ORDER BY 1 DESC"));
+            m_co,
+            QStringLiteral("SELECT Count(workstationid), workstationid FROM \"ORDER\" GROUP BY workstationid "
+                           "ORDER BY 1 DESC"));
         const int ws = !counts.isEmpty() && counts[0][0].toInt() >= 1 ? counts[0][1].toInt() : 1;
         m_co.Run(QStringLiteral("UPDATE \"ORDER\" SET workstationid = ? WHERE workstationid IS NULL"), {ws});
         break;
@@ -172,13 +186,15 @@ void TAccessDbUpgrader::runLoop(int N)
         for (const QVariantList &o :
              rowsOf(m_co, QStringLiteral("SELECT orderid, zdrawerid, zsiteid, status FROM \"ORDER\"") +
                               (reconciled ? QStringLiteral(" WHERE status = 2") : QString())))
-            m_co.Run(QStringLiteral("UPDATE OrderPmnt SET zdrawerid = ?, zsiteid = ?, status = ? WHERE orderid = ?") +
+            m_co.Run(QStringLiteral(
+                         "UPDATE OrderPmnt SET zdrawerid = ?, zsiteid = ?, status = ? WHERE orderid = ?") +
                          (reconciled ? QStringLiteral(" AND status < 2") : QString()),
                      {o[1], o[2], o[3], o[0]});
         break;
     }
     case 51: {
-        for (const QVariantList &d : rowsOf(m_co, QStringLiteral("SELECT orderdiscid, disc_perc FROM OrderDisc ORDER BY orderdiscid")))
+        for (const QVariantList &d : rowsOf(
+                 m_co, QStringLiteral("SELECT orderdiscid, disc_perc FROM OrderDisc ORDER BY orderdiscid")))
             m_co.Run(QStringLiteral("UPDATE \"ORDER\" SET discount = ? * subtotal / 100, disc_perc = ? "
                                     "WHERE discount = 0 AND orderdiscid = ?"),
                      {d[1], d[1], d[0]});
@@ -187,7 +203,8 @@ void TAccessDbUpgrader::runLoop(int N)
         QString sql = QStringLiteral("UPDATE \"ORDER\" SET discount = subtotal - total");
         if (CalcTips && TipsCalcMethod == 0) sql += QStringLiteral(" - COALESCE(tips, 0)");
         if (!TaxesAreIncluded)
-            sql += QStringLiteral(" + COALESCE(tax, 0) + COALESCE(tax2, 0) + COALESCE(tax3, 0) + COALESCE(tax4, 0)");
+            sql += QStringLiteral(
+                " + COALESCE(tax, 0) + COALESCE(tax2, 0) + COALESCE(tax3, 0) + COALESCE(tax4, 0)");
         sql += QStringLiteral(" WHERE discount = 0 AND (((total > 0) AND (total < subtotal)) OR "
                               "((total < 0) AND (total > subtotal)))");
         m_co.Run(sql, {});
@@ -196,7 +213,8 @@ void TAccessDbUpgrader::runLoop(int N)
                  {});
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

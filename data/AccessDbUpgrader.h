@@ -3,12 +3,13 @@
 
 class Connection;
 
-// Brings the working copy of an old desktop database (TAccessStaging) to version 56, the last desktop version,
-// whose tables the converter expects. The steps 2 to 56 are the script "access-steps.sql"; the eight data loops
-// are code. The old file itself is never touched: the steps run on its copy.
+// Brings the working copy of an old desktop database (TAccessStaging) to version 56, the last desktop
+// version, whose tables the converter expects. The steps 2 to 56 are the script "access-steps.sql"; the eight
+// data loops are code. The old file itself is never touched: the steps run on its copy.
 //
-// A failing statement of a step is collected and the step goes on; the version row is still written. A failing
-// read or write inside a data loop (but step 9, which skips the order that fails) ends the run by raising.
+// A failing statement of a step is collected and the step goes on; the version row is still written. A
+// failing read or write inside a data loop (but step 9, which skips the order that fails) ends the run by
+// raising.
 class TAccessDbUpgrader
 {
 public:

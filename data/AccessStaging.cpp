@@ -5,26 +5,33 @@
 #include "foundation/text/Money.h"
 #include <QCoreApplication>
 
-namespace
-{
+namespace {
 // The old file's column types under their own names, so that the upgrade steps read as they were written.
 const char *const Domains[] = {
-    "CREATE DOMAIN MONEY AS DECIMAL(18,4)",    "CREATE DOMAIN BIT AS SMALLINT",
-    "CREATE DOMAIN BYTE AS SMALLINT",          "CREATE DOMAIN SMALLDATETIME AS TIMESTAMP",
+    "CREATE DOMAIN MONEY AS DECIMAL(18,4)",     "CREATE DOMAIN BIT AS SMALLINT",
+    "CREATE DOMAIN BYTE AS SMALLINT",           "CREATE DOMAIN SMALLDATETIME AS TIMESTAMP",
     "CREATE DOMAIN MEMO AS BLOB SUB_TYPE TEXT", "CREATE DOMAIN IMAGE AS BLOB",
 };
 
 QString typeOf(const TMdbColumn &c)
 {
     switch (c.Kind) {
-    case TMdbKind::Integer: return QStringLiteral("INTEGER");
-    case TMdbKind::Float: return QStringLiteral("DOUBLE PRECISION");
-    case TMdbKind::Money: return QStringLiteral("MONEY");
-    case TMdbKind::Date: return QStringLiteral("TIMESTAMP");
-    case TMdbKind::Bool: return QStringLiteral("BIT");
-    case TMdbKind::Text: return QStringLiteral("VARCHAR(%1)").arg(c.Size > 0 ? c.Size : 255);
-    case TMdbKind::Memo: return QStringLiteral("MEMO");
-    case TMdbKind::Binary: return QStringLiteral("IMAGE");
+    case TMdbKind::Integer:
+        return QStringLiteral("INTEGER");
+    case TMdbKind::Float:
+        return QStringLiteral("DOUBLE PRECISION");
+    case TMdbKind::Money:
+        return QStringLiteral("MONEY");
+    case TMdbKind::Date:
+        return QStringLiteral("TIMESTAMP");
+    case TMdbKind::Bool:
+        return QStringLiteral("BIT");
+    case TMdbKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(c.Size > 0 ? c.Size : 255);
+    case TMdbKind::Memo:
+        return QStringLiteral("MEMO");
+    case TMdbKind::Binary:
+        return QStringLiteral("IMAGE");
     }
     return {};
 }
@@ -38,9 +45,11 @@ QString TAccessStaging::Quoted(const QString &Name)
 void TAccessStaging::AddCounter(Connection &co, const QString &Table, const QString &Column, qint64 Start)
 {
     // Generator names must be unique and short: one per table, numbered by the table's relation id.
-    const int id = co.SelectValue(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
-                                  {Table.toUpper()})
-                       .toInt();
+    const int id =
+        co.SelectValue(
+              QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+              {Table.toUpper()})
+            .toInt();
     const QString gen = QStringLiteral("COUNTER_%1").arg(id);
     co.ExecSQL(QStringLiteral("CREATE SEQUENCE %1").arg(gen));
     co.ExecSQL(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(gen).arg(Start));
@@ -51,7 +60,8 @@ void TAccessStaging::AddCounter(Connection &co, const QString &Table, const QStr
 
 TAccessStaging::TAccessStaging(const TMdbReader &Old)
 {
-    if (!m_dir.isValid()) throw EFileError(QStringLiteral("Cannot create a temporary folder: ") + m_dir.errorString());
+    if (!m_dir.isValid())
+        throw EFileError(QStringLiteral("Cannot create a temporary folder: ") + m_dir.errorString());
     co.Database = m_dir.filePath(QStringLiteral("old.fdb"));
     co.User = QStringLiteral("SYSDBA");
     Connection::CreateDatabase(co.Database, QString(), 0, co.User, QString());
@@ -69,9 +79,11 @@ TAccessStaging::TAccessStaging(const TMdbReader &Old)
             names << Quoted(c.Name);
             marks << QStringLiteral("?");
         }
-        co.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table), defs.join(QStringLiteral(", "))));
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        co.ExecSQL(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table), defs.join(QStringLiteral(", "))));
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QList<qint64> highest(columns.size(), 0);
         int loaded = 0;
         {

@@ -35,9 +35,10 @@ TfrmDBConv::TfrmDBConv(QWidget *parent) : QDialog(parent)
     edtFirebirdFilePath->setObjectName(QStringLiteral("edtFirebirdFilePath"));
     form->addRow(lblFirebirdFilePath, edtFirebirdFilePath);
 
-    lblInfo = new QLabel(QStringLiteral("Please click on Convert button to start conversion process. The process may "
-                                        "take from few minutes up to several hours. Do not interrupt the process."),
-                         pnlButtons);
+    lblInfo = new QLabel(
+        QStringLiteral("Please click on Convert button to start conversion process. The process may "
+                       "take from few minutes up to several hours. Do not interrupt the process."),
+        pnlButtons);
     lblInfo->setWordWrap(true);
     lblInfo->setMinimumHeight(lblInfo->fontMetrics().lineSpacing() * 3);
     btnConvert = NewKeltroButton(pnlButtons, "btnConvert", QStringLiteral("Convert"));
@@ -73,7 +74,8 @@ void TfrmDBConv::LogConvStatus(const QString &Text)
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
     mmoStatus->appendPlainText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                               locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + Text);
+                               locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") +
+                               Text);
     mmoStatus->verticalScrollBar()->setValue(mmoStatus->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
 }

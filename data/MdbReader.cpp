@@ -4,26 +4,33 @@
 #include <mdbtools.h>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int OffsetMask = 0x1fff; // a row offset without its deleted and overflow flags
 
 TMdbKind kindOf(int type)
 {
     switch (type) {
-    case MDB_BOOL: return TMdbKind::Bool;
+    case MDB_BOOL:
+        return TMdbKind::Bool;
     case MDB_BYTE:
     case MDB_INT:
-    case MDB_LONGINT: return TMdbKind::Integer;
+    case MDB_LONGINT:
+        return TMdbKind::Integer;
     case MDB_MONEY:
-    case MDB_NUMERIC: return TMdbKind::Money;
+    case MDB_NUMERIC:
+        return TMdbKind::Money;
     case MDB_FLOAT:
-    case MDB_DOUBLE: return TMdbKind::Float;
-    case MDB_DATETIME: return TMdbKind::Date;
-    case MDB_MEMO: return TMdbKind::Memo;
+    case MDB_DOUBLE:
+        return TMdbKind::Float;
+    case MDB_DATETIME:
+        return TMdbKind::Date;
+    case MDB_MEMO:
+        return TMdbKind::Memo;
     case MDB_OLE:
-    case MDB_BINARY: return TMdbKind::Binary;
-    default: return TMdbKind::Text;
+    case MDB_BINARY:
+        return TMdbKind::Binary;
+    default:
+        return TMdbKind::Text;
     }
 }
 
@@ -46,7 +53,8 @@ struct TMdbReader::Handle
     {
         for (unsigned i = 0; i < mdb->num_catalog; ++i) {
             auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-            if (e->object_type == MDB_TABLE && QString::fromUtf8(e->object_name).compare(table, Qt::CaseInsensitive) == 0)
+            if (e->object_type == MDB_TABLE &&
+                QString::fromUtf8(e->object_name).compare(table, Qt::CaseInsensitive) == 0)
                 return e;
         }
         throw EFileError(QStringLiteral("The table \"%1\" is missing in \"%2\".").arg(table, path));
@@ -83,7 +91,8 @@ QStringList TMdbReader::TableNames() const
     QStringList names;
     for (unsigned i = 0; i < m->mdb->num_catalog; ++i) {
         auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m->mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && !(e->flags & 0x80000002)) names << QString::fromUtf8(e->object_name);
+        if (e->object_type == MDB_TABLE && !(e->flags & 0x80000002))
+            names << QString::fromUtf8(e->object_name);
     }
     return names;
 }
@@ -146,12 +155,18 @@ void TMdbReader::ReadRows(const QString &Table, const std::function<void(const Q
             }
             const QString text = QString::fromUtf8(bound[i].constData());
             switch (kind) {
-            case TMdbKind::Integer: values << text.toLongLong(); break;
-            case TMdbKind::Float: values << text.toDouble(); break;
+            case TMdbKind::Integer:
+                values << text.toLongLong();
+                break;
+            case TMdbKind::Float:
+                values << text.toDouble();
+                break;
             case TMdbKind::Date:
                 values << QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 break;
-            default: values << text; break;
+            default:
+                values << text;
+                break;
             }
         }
         Row(values);

@@ -22,7 +22,7 @@ struct TMdbColumn
 {
     QString Name;
     TMdbKind Kind;
-    int Size = 0;          // characters of a Text column
+    int Size = 0;            // characters of a Text column
     bool AutoNumber = false; // a COUNTER key
 };
 

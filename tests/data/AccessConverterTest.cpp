@@ -16,8 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 QByteArray checksum(const QString &path)
 {
     return QCryptographicHash::hash(ReadTestFile(path), QCryptographicHash::Sha256);
@@ -46,7 +45,8 @@ protected:
         return path(name);
     }
 
-    QString writeUpgraded(const QString &name, int Version, const std::function<void(Connection &)> &Change = {})
+    QString writeUpgraded(const QString &name, int Version,
+                          const std::function<void(Connection &)> &Change = {})
     {
         WriteUpgradedJetFile(path(name), Version, Change);
         return path(name);
@@ -90,13 +90,19 @@ struct NewDb
 TEST_F(AccessConverterTest, ReaderGivesExactValuesAndNulls)
 {
     using T = TJetType;
-    const QString file = writeOld(QStringLiteral("r.mdb"),
-                                  {{"Order",
-                                    {{"orderid", T::Long, true}, {"total", T::Money}, {"name", T::Text},
-                                     {"paid", T::Bool}, {"sdate", T::Date}, {"notes", T::Memo}, {"icon", T::Ole}},
-                                    {{1, "1234567.8901", "", true, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), "x",
-                                      QByteArray("\x89PNG\0", 5)},
-                                     {2, QVariant(), QVariant(), false, QVariant(), QVariant(), QVariant()}}}});
+    const QString file =
+        writeOld(QStringLiteral("r.mdb"),
+                 {{"Order",
+                   {{"orderid", T::Long, true},
+                    {"total", T::Money},
+                    {"name", T::Text},
+                    {"paid", T::Bool},
+                    {"sdate", T::Date},
+                    {"notes", T::Memo},
+                    {"icon", T::Ole}},
+                   {{1, "1234567.8901", "", true, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), "x",
+                     QByteArray("\x89PNG\0", 5)},
+                    {2, QVariant(), QVariant(), false, QVariant(), QVariant(), QVariant()}}}});
     const QByteArray before = checksum(file);
     TMdbReader reader(file);
     EXPECT_EQ(reader.TableNames(), QStringList{"Order"});
@@ -126,22 +132,47 @@ TEST_F(AccessConverterTest, Version1RunsEveryStepToVersion56)
 
     upgrader.RunAccessUpgrade(1, 27);
     EXPECT_EQ(upgrader.ReadAccessDbVersion(), 27);
-    EXPECT_EQ(staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"ORDER\" WHERE workstationid = 1")).toInt(), 2)
+    EXPECT_EQ(staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM \"ORDER\" WHERE workstationid = 1"))
+                  .toInt(),
+              2)
         << "orders that name no workstation go to workstation 1";
 
     upgrader.RunAccessUpgrade(27, 56);
     EXPECT_EQ(upgrader.ErrorText, QString());
     EXPECT_TRUE(prompt.Messages.isEmpty()) << prompt.Messages.join('\n').toStdString();
     EXPECT_EQ(upgrader.ReadAccessDbVersion(), 56);
-    // Step 51: subtotal 100, total 90, tips 5 and tax 3, tips calculated automatically and taxes not included.
-    QSqlQuery order = staging.co.Run(QStringLiteral("SELECT discount, disc_perc FROM \"ORDER\" WHERE orderid = 1"), {});
+    // Step 51: subtotal 100, total 90, tips 5 and tax 3, tips calculated automatically and taxes not
+    // included.
+    QSqlQuery order =
+        staging.co.Run(QStringLiteral("SELECT discount, disc_perc FROM \"ORDER\" WHERE orderid = 1"), {});
     ASSERT_TRUE(order.next());
     EXPECT_EQ(Money::fromDouble(order.value(0).toDouble()), Money::fromText(u"8"));
     EXPECT_DOUBLE_EQ(order.value(1).toDouble(), 8.0);
-    EXPECT_EQ(Money::fromDouble(staging.co.SelectValue(QStringLiteral("SELECT paid FROM OrderPmnt WHERE orderid = 1")).toDouble()),
+    EXPECT_EQ(Money::fromDouble(
+                  staging.co.SelectValue(QStringLiteral("SELECT paid FROM OrderPmnt WHERE orderid = 1"))
+                      .toDouble()),
               Money::fromText(u"90"));
-    EXPECT_EQ(staging.co.SelectValue(QStringLiteral("SELECT mediatype FROM PayOption WHERE name = 'cash'")).toInt(), 1)
+    EXPECT_EQ(
+        staging.co.SelectValue(QStringLiteral("SELECT mediatype FROM PayOption WHERE name = 'cash'")).toInt(),
+        1)
         << "the old LIKE ignored case";
+    // Step 9: the end date takes the date of the start and keeps its time of day.
+    EXPECT_EQ(
+        staging.co.SelectValue(QStringLiteral("SELECT edate FROM \"ORDER\" WHERE orderid = 1")).toDateTime(),
+        QDateTime(QDate(2005, 3, 1), QTime(13, 45)));
+    // Step 28 shortens Item.name, which Firebird refuses in place: the column is rebuilt with its values, and
+    // made NOT NULL after them.
+    QSqlQuery name = staging.co.Run(
+        QStringLiteral(
+            "SELECT f.RDB$CHARACTER_LENGTH, rf.RDB$NULL_FLAG FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+            "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = 'ITEM' AND "
+            "rf.RDB$FIELD_NAME = 'NAME'"),
+        {});
+    ASSERT_TRUE(name.next());
+    EXPECT_EQ(name.value(0).toInt(), 100);
+    EXPECT_EQ(name.value(1).toInt(), 1);
+    EXPECT_EQ(staging.co.SelectValue(QStringLiteral("SELECT name FROM Item WHERE itemid = 1")).toString(),
+              QStringLiteral("Coffee"));
 }
 
 TEST_F(AccessConverterTest, AFailingStatementIsShownAndTheRunGoesOnTo56)
@@ -157,7 +188,8 @@ TEST_F(AccessConverterTest, AFailingStatementIsShownAndTheRunGoesOnTo56)
     upgrader.RunAccessUpgrade(7, 56);
     EXPECT_EQ(upgrader.ReadAccessDbVersion(), 56);
     ASSERT_EQ(prompt.Messages.size(), 1);
-    EXPECT_TRUE(prompt.Messages[0].startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
+    EXPECT_TRUE(
+        prompt.Messages[0].startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
     EXPECT_TRUE(prompt.Messages[0].contains(QStringLiteral("DISCOUNT"))) << prompt.Messages[0].toStdString();
     EXPECT_TRUE(prompt.Messages[0].contains(QStringLiteral("Please send this error message to ")));
 }
@@ -178,10 +210,14 @@ TEST_F(AccessConverterTest, Version1FileIsUpgradedOnItsCopyAndConverted)
     EXPECT_FALSE(QFile::exists(fdb + QStringLiteral(".conv")));
 
     NewDb db(fdb);
-    EXPECT_EQ(db.value(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'version'")).toString(), QStringLiteral("57"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT PWD FROM WORKER WHERE WORKERID = 1")).toString(), QStringLiteral("Secret1"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT ISADMIN FROM WORKER WHERE WORKERID = 1")).toString().trimmed(), QStringLiteral("1"));
-    EXPECT_EQ(db.value(QStringLiteral("SELECT ASKFORPRICE FROM ITEM WHERE ITEMID = 1")).toString().trimmed(), QStringLiteral("0"))
+    EXPECT_EQ(db.value(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'version'")).toString(),
+              QStringLiteral("57"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT PWD FROM WORKER WHERE WORKERID = 1")).toString(),
+              QStringLiteral("Secret1"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ISADMIN FROM WORKER WHERE WORKERID = 1")).toString().trimmed(),
+              QStringLiteral("1"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT ASKFORPRICE FROM ITEM WHERE ITEMID = 1")).toString().trimmed(),
+              QStringLiteral("0"))
         << "a Yes/No column a step added without a value reads No";
     // Empty amounts become 0, empty texts ''.
     EXPECT_EQ(db.value(QStringLiteral("SELECT PRICE FROM MENUITEM WHERE MENUITEMID = 2")).toDouble(), 0.0);
@@ -215,8 +251,10 @@ TEST_F(AccessConverterTest, Version56FileIsCopiedByTheRulesWithoutUpgrade)
 
     NewDb db(FdbPathForMdb(file));
     EXPECT_TRUE(db.value(QStringLiteral("SELECT TAX_PERC2 FROM SORDER WHERE ORDERID = 2")).isNull());
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM SORDER")).toInt(), 2) << "an order without key is left out";
-    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM MENUITEM")).toInt(), 2) << "a line without key is left out";
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM SORDER")).toInt(), 2)
+        << "an order without key is left out";
+    EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM MENUITEM")).toInt(), 2)
+        << "a line without key is left out";
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM INVCHANGE")).toInt(), 250);
     EXPECT_EQ(db.value(QStringLiteral("SELECT GEN_ID(GEN_INVCHANGEID, 1) FROM RDB$DATABASE")).toInt(), 251);
 }
@@ -224,7 +262,8 @@ TEST_F(AccessConverterTest, Version56FileIsCopiedByTheRulesWithoutUpgrade)
 TEST_F(AccessConverterTest, AFailingDataLoopEndsTheConversionAndLeavesNoNewFile)
 {
     QList<TJetTable> tables = Version1Tables();
-    TableOf(tables, QStringLiteral("Order")).Rows[0][13] = QVariant(); // a closed order without payment option
+    TableOf(tables, QStringLiteral("Order")).Rows[0][13] =
+        QVariant(); // a closed order without payment option
     const QString file = writeOld(QStringLiteral("bad.mdb"), tables);
     const QString fdb = FdbPathForMdb(file);
     {
@@ -263,7 +302,8 @@ TEST_F(AccessConverterTest, UnreadableOldFileOrTargetInUseIsRefused)
         const char *name;
         QString mdb, fdb, error;
     } cases[] = {
-        {"missing old file", path(QStringLiteral("none.mdb")), path(QStringLiteral("none.fdb")), QStringLiteral("cannot be opened")},
+        {"missing old file", path(QStringLiteral("none.mdb")), path(QStringLiteral("none.fdb")),
+         QStringLiteral("cannot be opened")},
         {"not an old database", notOld, path(QStringLiteral("text.fdb")), QStringLiteral("cannot be opened")},
         {"target in use", good, busy, QStringLiteral("is in use by another program")},
     };

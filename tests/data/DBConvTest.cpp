@@ -18,8 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace
-{
+namespace {
 void SaveRendering(QWidget &window, const QString &name)
 {
     const QString dir = TestBinDir() + QStringLiteral("/renderings");
@@ -42,8 +41,8 @@ protected:
 };
 } // namespace
 
-// The window as the user meets it, then after Convert: every step counted, the log closing with its last line,
-// Convert and the paths available again.
+// The window as the user meets it, then after Convert: every step counted, the log closing with its last
+// line, Convert and the paths available again.
 TEST_F(DBConvWindowTest, ConvertFillsTheProgressAndTheLog)
 {
     const QString mdb = dir.filePath(QStringLiteral("bar.mdb"));
@@ -78,8 +77,7 @@ TEST_F(DBConvWindowTest, ConvertFillsTheProgressAndTheLog)
     SaveRendering(form, QStringLiteral("dbconv-finished.png"));
 }
 
-namespace
-{
+namespace {
 // The login given an old file, as a new user would do it.
 class OldFileLoginTest : public DMTestBase
 {
@@ -89,7 +87,8 @@ protected:
         DMTestBase::SetUp();
         if (HasFatalFailure()) return;
         dm->co.Disconnect();
-        ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/empty.dat"), AppFolder + QStringLiteral("empty.dat")));
+        ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/empty.dat"),
+                                AppFolder + QStringLiteral("empty.dat")));
         MemIni = std::make_unique<TKeltroMemIniFile>();
         CurrentWorkerID = 0;
     }
@@ -124,8 +123,8 @@ TEST_P(OldFileLoginTest, OldFileIsConvertedUpgradedAndItsWorkerLogsIn)
     dialog.edtUserPsw->setText(QStringLiteral("Secret1"));
     dialog.LoginWorker(lmPassword);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted) << prompt.ErrorTexts().join('\n').toStdString()
-                                                  << prompt.Messages.join('\n').toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted)
+        << prompt.ErrorTexts().join('\n').toStdString() << prompt.Messages.join('\n').toStdString();
     const QString fdb = dm->DataFolder + QStringLiteral("restaurant.fdb");
     EXPECT_EQ(DatabasePath, fdb);
     EXPECT_EQ(dialog.edtPath->text(), fdb);

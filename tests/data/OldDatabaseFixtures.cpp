@@ -8,8 +8,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 const QDateTime Opened(QDate(2005, 3, 1), QTime(12, 30));
 const QDateTime Closed(QDate(2005, 3, 2), QTime(13, 45));
 } // namespace
@@ -27,7 +26,10 @@ QList<TJetTable> Version1Tables()
 {
     using T = TJetType;
     TJetTable item{"Item",
-                   {{"itemid", T::Long, true}, {"name", T::Text}, {"note", T::Text}, {"price", T::Money},
+                   {{"itemid", T::Long, true},
+                    {"name", T::Text},
+                    {"note", T::Text},
+                    {"price", T::Money},
                     {"status", T::Int}},
                    {{1, "Coffee", "hot", "2.5000", 0}, {2, "Tea", QVariant(), QVariant(), 0}}};
     TJetTable order{"Order",
@@ -48,7 +50,10 @@ QList<TJetTable> Version1Tables()
                     {{1, Opened, Closed, 2, 1, "100", 1, "3", 10.0, "5", 5.0, "90", 1, 1},
                      {2, Opened, Closed, 1, 0, "10", 1, "1", 10.0, "0", 0.0, "10", 1, 1}}};
     TJetTable line{"MenuItem",
-                   {{"menuitemid", T::Long}, {"itemid", T::Long}, {"orderid", T::Long}, {"qty", T::Double},
+                   {{"menuitemid", T::Long},
+                    {"itemid", T::Long},
+                    {"orderid", T::Long},
+                    {"qty", T::Double},
                     {"status", T::Byte}},
                    {{1, 1, 1, 2.0, 0}, {2, 2, 1, 1.0, 0}}};
     TJetTable worker{"Worker",
@@ -66,8 +71,8 @@ QList<TJetTable> Version1Tables()
                       {"street1", T::Text},
                       {"street2", T::Text},
                       {"zip", T::Text}},
-                     {{1, "Ann", "Admin", "admin", "Secret1", 1, QVariant(), QVariant(), QVariant(), QVariant(),
-                       QVariant(), QVariant(), QVariant(), QVariant()},
+                     {{1, "Ann", "Admin", "admin", "Secret1", 1, QVariant(), QVariant(), QVariant(),
+                       QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
                       {2, "Bob", "Waiter", "bob", "bobpwd", 0, QVariant(), QVariant(), QVariant(), QVariant(),
                        QVariant(), QVariant(), QVariant(), QVariant()}}};
     TJetTable pay{"PayOption",
@@ -91,26 +96,35 @@ void WriteJetFileFromDatabase(Connection &co, const QString &Path)
     for (const QString &name : tableNames) {
         TJetTable t{name, {}, {}};
         QSqlQuery cols = co.Run(
-            QStringLiteral("SELECT TRIM(rf.RDB$FIELD_NAME), TRIM(rf.RDB$FIELD_SOURCE), f.RDB$FIELD_TYPE, "
-                           "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE, (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s "
-                           "JOIN RDB$RELATION_CONSTRAINTS c ON c.RDB$INDEX_NAME = s.RDB$INDEX_NAME WHERE "
-                           "c.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                           "AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
-                           "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? ORDER BY "
-                           "rf.RDB$FIELD_POSITION"),
+            QStringLiteral(
+                "SELECT TRIM(rf.RDB$FIELD_NAME), TRIM(rf.RDB$FIELD_SOURCE), f.RDB$FIELD_TYPE, "
+                "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE, (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s "
+                "JOIN RDB$RELATION_CONSTRAINTS c ON c.RDB$INDEX_NAME = s.RDB$INDEX_NAME WHERE "
+                "c.RDB$RELATION_NAME = rf.RDB$RELATION_NAME AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                "AND s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? ORDER BY "
+                "rf.RDB$FIELD_POSITION"),
             {name});
         while (cols.next()) {
             const QString domain = cols.value(1).toString();
             const int type = cols.value(2).toInt();
             TJetType jet = TJetType::Text;
-            if (domain == QStringLiteral("BIT")) jet = TJetType::Bool;
-            else if (domain == QStringLiteral("BYTE")) jet = TJetType::Byte;
-            else if (type == 8) jet = TJetType::Long;
-            else if (type == 7) jet = TJetType::Int;
-            else if (type == 16 || cols.value(3).toInt() < 0) jet = TJetType::Money;
-            else if (type == 27 || type == 10) jet = TJetType::Double;
-            else if (type == 35) jet = TJetType::Date;
-            else if (type == 261) jet = cols.value(4).toInt() == 1 ? TJetType::Memo : TJetType::Ole;
+            if (domain == QStringLiteral("BIT"))
+                jet = TJetType::Bool;
+            else if (domain == QStringLiteral("BYTE"))
+                jet = TJetType::Byte;
+            else if (type == 8)
+                jet = TJetType::Long;
+            else if (type == 7)
+                jet = TJetType::Int;
+            else if (type == 16 || cols.value(3).toInt() < 0)
+                jet = TJetType::Money;
+            else if (type == 27 || type == 10)
+                jet = TJetType::Double;
+            else if (type == 35)
+                jet = TJetType::Date;
+            else if (type == 261)
+                jet = cols.value(4).toInt() == 1 ? TJetType::Memo : TJetType::Ole;
             t.Columns << TJetColumn{cols.value(0).toString(), jet, cols.value(5).toInt() > 0};
         }
         QSqlQuery rows = co.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(name), {});

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 constexpr int PageSize = 4096;
-constexpr int DataHeader = 14; // type, 1, free space, definition page, 4 unknown, row count
+constexpr int DataHeader = 14;        // type, 1, free space, definition page, 4 unknown, row count
 constexpr quint32 NoKey = 0x4ebc8afb; // the header key that libmdb reads as "not enciphered"
 
 using Page = QByteArray;
@@ -43,12 +42,17 @@ bool isFixed(TJetType t)
 int fixedSize(TJetType t)
 {
     switch (t) {
-    case TJetType::Bool: return 0;
-    case TJetType::Byte: return 1;
-    case TJetType::Int: return 2;
+    case TJetType::Bool:
+        return 0;
+    case TJetType::Byte:
+        return 1;
+    case TJetType::Int:
+        return 2;
     case TJetType::Long:
-    case TJetType::Single: return 4;
-    default: return 8;
+    case TJetType::Single:
+        return 4;
+    default:
+        return 8;
     }
 }
 
@@ -66,18 +70,21 @@ qint64 moneyUnits(const QString &text)
     const bool neg = t.startsWith('-');
     const QStringList parts = (neg ? t.mid(1) : t).split('.');
     qint64 v = parts[0].toLongLong() * 10000;
-    if (parts.size() > 1)
-        v += parts[1].leftJustified(4, '0').left(4).toLongLong();
+    if (parts.size() > 1) v += parts[1].leftJustified(4, '0').left(4).toLongLong();
     return neg ? -v : v;
 }
 
 QByteArray fixedValue(TJetType t, const QVariant &v)
 {
     switch (t) {
-    case TJetType::Byte: return le(quint64(v.toUInt()), 1);
-    case TJetType::Int: return le(quint64(quint16(qint16(v.toInt()))), 2);
-    case TJetType::Long: return le(quint64(quint32(v.toInt())), 4);
-    case TJetType::Money: return le(quint64(moneyUnits(v.toString())), 8);
+    case TJetType::Byte:
+        return le(quint64(v.toUInt()), 1);
+    case TJetType::Int:
+        return le(quint64(quint16(qint16(v.toInt()))), 2);
+    case TJetType::Long:
+        return le(quint64(quint32(v.toInt())), 4);
+    case TJetType::Money:
+        return le(quint64(moneyUnits(v.toString())), 8);
     case TJetType::Single: {
         const float f = v.toFloat();
         quint32 u;
@@ -96,15 +103,15 @@ QByteArray fixedValue(TJetType t, const QVariant &v)
         std::memcpy(&u, &d, 8);
         return le(u, 8);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
 QByteArray varValue(TJetType t, const QVariant &v)
 {
     const QByteArray text = t == TJetType::Ole ? v.toByteArray() : ucs2(v.toString());
-    if (t == TJetType::Text)
-        return text;
+    if (t == TJetType::Text) return text;
     // A long value kept inside its row: the length with the in-row flag, eight bytes unused, then the data.
     QByteArray memo = le(quint64(quint32(text.size()) | 0x80000000u), 4) + QByteArray(8, '\0');
     return memo + text;
@@ -145,18 +152,15 @@ QByteArray packRow(const TJetTable &t, const Layout &l, const QVariantList &valu
         const QVariant v = i < values.size() ? values[i] : QVariant();
         // The null mask holds 1 for a value; a Yes/No column keeps its value there.
         const bool set = c.Type == TJetType::Bool ? (!v.isNull() && v.toBool()) : !v.isNull();
-        if (set)
-            nulls[i / 8] = char(nulls[i / 8] | (1 << (i % 8)));
+        if (set) nulls[i / 8] = char(nulls[i / 8] | (1 << (i % 8)));
         if (isFixed(c.Type) && !v.isNull() && c.Type != TJetType::Bool)
             row.replace(2 + l.fixedOffset[i], fixedSize(c.Type), fixedValue(c.Type, v));
     }
     for (int i = 0; i < n; ++i) {
-        if (l.varNumber[i] < 0)
-            continue;
+        if (l.varNumber[i] < 0) continue;
         varStart[l.varNumber[i]] = int(row.size());
         const QVariant v = i < values.size() ? values[i] : QVariant();
-        if (!v.isNull())
-            row += varValue(t.Columns[i].Type, v);
+        if (!v.isNull()) row += varValue(t.Columns[i].Type, v);
     }
     if (l.varCount > 0) {
         varStart[l.varCount] = int(row.size());
@@ -196,11 +200,9 @@ QList<Page> dataPages(quint32 tdef, const QList<QByteArray> &rows)
         out << p;
     };
     for (const QByteArray &r : rows) {
-        if (r.size() + 2 > PageSize - DataHeader)
-            throw std::runtime_error("row too long for a page");
+        if (r.size() + 2 > PageSize - DataHeader) throw std::runtime_error("row too long for a page");
         if (p.isEmpty() || end - int(r.size()) < DataHeader + 2 * (count + 1)) {
-            if (!p.isEmpty())
-                finish();
+            if (!p.isEmpty()) finish();
             p = emptyPage();
             p[0] = 0x01;
             p[1] = 0x01;
@@ -213,8 +215,7 @@ QList<Page> dataPages(quint32 tdef, const QList<QByteArray> &rows)
         put16(p, DataHeader + 2 * count, quint16(end));
         ++count;
     }
-    if (!p.isEmpty())
-        finish();
+    if (!p.isEmpty()) finish();
     return out;
 }
 
@@ -237,8 +238,7 @@ Page definitionPage(const TJetTable &t, const Layout &l, quint32 mapRow)
         put16(p, at + 5, quint16(i));
         put16(p, at + 7, quint16(l.varNumber[i] < 0 ? 0 : l.varNumber[i]));
         put16(p, at + 9, quint16(i));
-        if (c.Type == TJetType::Text || c.Type == TJetType::Memo)
-            put16(p, at + 11, 0x409);
+        if (c.Type == TJetType::Text || c.Type == TJetType::Memo) put16(p, at + 11, 0x409);
         p[at + 15] = char((isFixed(c.Type) ? 0x03 : 0x02) | (c.AutoNumber ? 0x04 : 0));
         put16(p, at + 21, quint16(l.fixedOffset[i] < 0 ? 0 : l.fixedOffset[i]));
         put16(p, at + 23, quint16(c.Type == TJetType::Text ? 510 : fixedSize(c.Type)));
@@ -250,8 +250,7 @@ Page definitionPage(const TJetTable &t, const Layout &l, quint32 mapRow)
         p.replace(at + 2, name.size(), name);
         at += 2 + int(name.size());
     }
-    if (at > PageSize)
-        throw std::runtime_error("table definition too long for a page");
+    if (at > PageSize) throw std::runtime_error("table definition too long for a page");
     put32(p, 8, quint32(at));
     put16(p, 2, quint16(PageSize - at - 8));
     return p;
@@ -262,8 +261,11 @@ void WriteJetFile(const QString &Path, const QList<TJetTable> &Tables)
 {
     // The catalogue: one row per user table naming its definition page.
     TJetTable catalog{"MSysObjects",
-                      {{"Id", TJetType::Long}, {"Name", TJetType::Text}, {"Type", TJetType::Int},
-                       {"Flags", TJetType::Long}, {"LvProp", TJetType::Memo}},
+                      {{"Id", TJetType::Long},
+                       {"Name", TJetType::Text},
+                       {"Type", TJetType::Int},
+                       {"Flags", TJetType::Long},
+                       {"LvProp", TJetType::Memo}},
                       {}};
     QList<const TJetTable *> all{&catalog};
     for (const TJetTable &t : Tables)
@@ -300,15 +302,15 @@ void WriteJetFile(const QString &Path, const QList<TJetTable> &Tables)
         data << dataPages(quint32(tdefPage[i]), rows[i]);
         firstData << next;
         const int count = int(data[i].size());
-        QByteArray map = QByteArray(1, '\0') + le(quint64(next), 4) + QByteArray(qMax(1, (count + 7) / 8), '\0');
+        QByteArray map =
+            QByteArray(1, '\0') + le(quint64(next), 4) + QByteArray(qMax(1, (count + 7) / 8), '\0');
         for (int k = 0; k < count; ++k)
             map[5 + k / 8] = char(map[5 + k / 8] | (1 << (k % 8)));
         maps << map;
         next += count;
     }
     const QList<Page> mapPages = dataPages(0, maps);
-    if (mapPages.size() != 1)
-        throw std::runtime_error("too many tables for one usage-map page");
+    if (mapPages.size() != 1) throw std::runtime_error("too many tables for one usage-map page");
 
     QList<Page> file(next, emptyPage());
     Page &header = file[0];

@@ -4,8 +4,8 @@
 #include <QVariant>
 
 // A small writer of old desktop database files (Jet 4, ".mdb") for the tests of the converter: no package of
-// the system writes them. It lays out what libmdb reads: the header page, the catalogue table at page 2, and per
-// table a definition page and its data pages. No indexes, no long values outside their row.
+// the system writes them. It lays out what libmdb reads: the header page, the catalogue table at page 2, and
+// per table a definition page and its data pages. No indexes, no long values outside their row.
 enum class TJetType
 {
     Bool = 0x01,

@@ -115,6 +115,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    DestroySessionForms();
     if (m_created) FormDestroy();
     Services::Register<TMainFrame>(nullptr);
     if (frmMain == this) frmMain = nullptr;
@@ -126,9 +127,8 @@ void TfrmMain::FormCreate()
     DebugTrace(QStringLiteral("fc 1"));
     if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
     BuildLanguageMenu(Commands->mniLanguage, this);
-    connect(Translator, &TagTranslator::languageFileError, this, [](const QString &message) {
-        ShowMessage(message);
-    });
+    connect(Translator, &TagTranslator::languageFileError, this,
+            [](const QString &message) { ShowMessage(message); });
     BuildThemeMenu(Commands->mniTheme, this);
     // Before the login: the login upgrades an older database, which books old stock through the journal.
     RegisterStockJournal(frmDM->co);
@@ -161,7 +161,8 @@ void TfrmMain::LoadConfig()
         m_settingsLoaded = LoadConfigFile();
         if (!m_settingsLoaded) ShowConfigFileCorrupted();
     } catch (const AppError &e) {
-        // A file that cannot be read: the run goes on with the defaults and ends, and the file stays as it is.
+        // A file that cannot be read: the run goes on with the defaults and ends, and the file stays as it
+        // is.
         ShowError(e);
         m_settingsLoaded = false;
         MemIni = std::make_unique<TKeltroMemIniFile>();
@@ -199,10 +200,12 @@ void TfrmMain::CreateSessionForms()
 {
     const auto keep = [this](QWidget *page) {
         QPointer<QWidget> form;
-        CreateDockedForm([page](QWidget *panel) {
-            page->setParent(panel);
-            return page;
-        }, form);
+        CreateDockedForm(
+            [page](QWidget *panel) {
+                page->setParent(panel);
+                return page;
+            },
+            form);
     };
     if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
     if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
@@ -214,6 +217,12 @@ void TfrmMain::CreateSessionForms()
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
     if (auto *pos = Services::Slot<TPosServices>()) pos->CreateSharedDialogs();
+}
+
+void TfrmMain::DestroySessionForms()
+{
+    delete frmTip;
+    qDeleteAll(pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 bool TfrmMain::EndRequested() const
@@ -249,7 +258,8 @@ void TfrmMain::FitToolbar()
     int left = 0;
     for (TKeltroButton *button : Commands->ToolButtons) {
         if (button == Commands->btnChangeServer) break;
-        if (button->Action()->isVisible()) left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
+        if (button->Action()->isVisible())
+            left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
     }
     const int n = ToolbarOverflow(left, width(), Commands->btnClients->width());
     const std::pair<TKeltroButton *, int> narrow[] = {{Commands->btnEmailSender, 0},
@@ -283,6 +293,8 @@ void TfrmMain::ApplyRoleRights()
 
 void TfrmMain::ShowStartPage()
 {
+    // Nobody logged in (a cancelled login, a corrupted settings file): no page is docked.
+    if (!LoginOK) return;
     if (WorkerRights[srReservationsStays]) {
         if (auto *hotel = Services::Slot<THotelServices>())
             DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
@@ -308,8 +320,8 @@ void TfrmMain::OpenCashDrawer()
         drawer->OpenDrawer();
         return;
     }
-    ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
-                       520));
+    ShowError(AppError(
+        TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")), 520));
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->ShowBillConfig(1);
 }
 
@@ -318,10 +330,12 @@ void TfrmMain::ShowOrdersPage(int Kind)
     auto *list = Services::Slot<TOrderList>();
     if (!list) return;
     QPointer<QWidget> form;
-    CreateDockedForm([list](QWidget *panel) {
-        list->Widget()->setParent(panel);
-        return list->Widget();
-    }, form);
+    CreateDockedForm(
+        [list](QWidget *panel) {
+            list->Widget()->setParent(panel);
+            return list->Widget();
+        },
+        form);
     list->SetListOrderKind(Kind);
     list->Widget()->setWindowTitle(TranslateText(170, QStringLiteral("Orders")));
     DockFormInMain(list->Widget());
@@ -352,10 +366,9 @@ void TfrmMain::FormShow()
     ShowStartPage();
     if (Prefs && Prefs->UseCallerID)
         if (auto *devices = Services::Slot<TDeviceServices>())
-            devices->StartCallerID(m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem,
-                                   m_callerId.InitCmd, [devices](const TCallerIDData &data) {
-                                       devices->ShowCallerIDNotification(data);
-                                   });
+            devices->StartCallerID(
+                m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem, m_callerId.InitCmd,
+                [devices](const TCallerIDData &data) { devices->ShowCallerIDNotification(data); });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *e)
@@ -375,8 +388,9 @@ void TfrmMain::FormCloseQuery()
 {
     if (!AskForFeedback || !frmTip) return;
     frmTip->lblMessage->setText(
-        TranslateText(519, QStringLiteral("You just tried our program. We need to know your feedback in order to "
-                                          "improve quality of the program.")) +
+        TranslateText(519,
+                      QStringLiteral("You just tried our program. We need to know your feedback in order to "
+                                     "improve quality of the program.")) +
         QStringLiteral("\n\nWould you like to answer on few questions about using our program?"));
     frmTip->chkDontShow->setChecked(false);
     if (frmTip->exec() == mrYes) {

@@ -31,6 +31,9 @@ public:
     void FormCreate();
     // After a successful login: the docked pages and the shared dialogs kept for the rest of the run.
     void CreateSessionForms();
+    // The shut-down's first step: the docked pages and the question box go before the settings are saved,
+    // so that a page that stores its layout when destroyed still finds the settings to store it in.
+    void DestroySessionForms();
     // True when start-up decided that the program ends (a corrupted settings file, a cancelled login).
     bool EndRequested() const;
 

@@ -65,6 +65,7 @@ int RunSession()
         DebugTrace(QStringLiteral("ea 7"));
         main.showMaximized();
         if (LoginOK && !main.EndRequested()) code = QApplication::exec();
+        main.DestroySessionForms();
         if (hotel) hotel->DestroyDMHotel();
         // A run that ended at start-up never closed the window: the connection must not reopen itself.
         dm.AutoReconnect = false;

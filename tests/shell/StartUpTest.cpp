@@ -1,23 +1,26 @@
+#include "shell/StartUp.h"
 #include "data/DM.h"
-#include "data/NewDatabase.h"
 #include "data/LoginValues.h"
+#include "data/NewDatabase.h"
 #include "data/SettingsFile.h"
-#include "foundation/system/AppFolder.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/system/AppFolder.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/ConfigFileForm.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "shell/MainWindow.h"
-#include "shell/StartUp.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
-#include <QDir>
-#include <QFile>
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,8 +75,8 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_FALSE(frmDM);
     // The drawer prints through the bill printer, so it is freed first; the hotel module goes before the
     // main window, and nothing of the settings is saved.
-    EXPECT_EQ(log, QStringList({"CreatePrinterAndDrawer", "LoadDrawerSettings", "CreateDMHotel", "DestroyDMHotel",
-                                "FreeCashDrawer", "FreeBillPrinter"}));
+    EXPECT_EQ(log, QStringList({"CreatePrinterAndDrawer", "LoadDrawerSettings", "CreateDMHotel",
+                                "DestroyDMHotel", "FreeCashDrawer", "FreeBillPrinter"}));
 }
 
 // Answers the welcome note with OK, then the login dialog with the name and password given or with Cancel;
@@ -112,7 +115,9 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
         ASSERT_TRUE(frmMain);
         for (const char *name : {"mniConfiguration", "actSecRoles", "actLogOff", "actExit"}) {
             QAction *a = frmMain->findChild<QAction *>(name);
-            if (!a) a = frmMain->findChild<QMenu *>(name) ? frmMain->findChild<QMenu *>(name)->menuAction() : nullptr;
+            if (!a)
+                a = frmMain->findChild<QMenu *>(name) ? frmMain->findChild<QMenu *>(name)->menuAction()
+                                                      : nullptr;
             if (a && a->isVisible() && a->isEnabled()) seen << name;
         }
         // Closing asks for feedback first.
@@ -135,12 +140,70 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
 TEST_F(StartUpTest, CancelledLoginEndsTheRunAndStillWritesTheSettings)
 {
     CreateDefaultDatabase(DefaultDataFolder());
+    FakeOrderScreen screen(log);
     answerWelcomeAndLogin(QString(), QString(), false);
     EXPECT_EQ(RunSession(), 0);
     EXPECT_FALSE(LoginOK);
     EXPECT_FALSE(readConfig().isEmpty());
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_FALSE(log.contains("CreateSessionForms"));
+    // Neither docked nor shown: the order screen is still its own, never parented into the main window.
+    ASSERT_TRUE(screen.Page);
+    EXPECT_EQ(screen.Page->Shows, 0);
+    EXPECT_FALSE(screen.Page->parentWidget());
+    EXPECT_TRUE(hotel.Pages.empty());
+}
+
+// A page whose grid stores its column widths in the settings when the page is destroyed, and reads them when
+// it is made.
+struct GridPage : FakePage
+{
+    explicit GridPage(QWidget *parent)
+        : FakePage(QStringLiteral("Stays"), 0, parent), grid(new TKeltroDBGrid(this))
+    {
+        setObjectName(QStringLiteral("frmStays"));
+        grid->setModel(new QStandardItemModel(0, 2, this));
+        if (MemIni)
+            LoadColumnWidths(*grid->horizontalHeader(), QStringLiteral("grdStays"), *MemIni, objectName());
+    }
+    ~GridPage() override
+    {
+        if (MemIni)
+            SaveColumnWidths(*grid->horizontalHeader(), QStringLiteral("grdStays"), *MemIni, objectName());
+    }
+    TKeltroDBGrid *grid;
+};
+
+// The pages go before the settings are written: a grid's layout stored when its page is destroyed is in the
+// settings file and comes back at the next run.
+TEST_F(StartUpTest, APageStoresItsGridLayoutWhenDestroyedAndFindsItAfterARestart)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    prompt.Answer = false; // no clock-in
+    hotel.MakePage = [](THotelPage page, QWidget *parent) -> QWidget * {
+        if (page == THotelPage::Stays) return new GridPage(parent);
+        return new FakePage(QStringLiteral("Page"), 0, parent);
+    };
+    const QString password = TInstallation().Value("InitialAdminPassword");
+    const auto closeMain = [] {
+        OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
+        frmMain->close();
+    };
+    answerWelcomeAndLogin("admin", password, true, [&] {
+        auto *page = dynamic_cast<GridPage *>(hotel.Pages[THotelPage::Stays].data());
+        ASSERT_TRUE(page);
+        page->grid->setColumnWidth(1, 217);
+        closeMain();
+    });
+    ASSERT_EQ(RunSession(), 0);
+    int width = 0;
+    answerWelcomeAndLogin("admin", password, true, [&] {
+        auto *page = dynamic_cast<GridPage *>(hotel.Pages[THotelPage::Stays].data());
+        width = page ? page->grid->columnWidth(1) : 0;
+        closeMain();
+    });
+    ASSERT_EQ(RunSession(), 0);
+    EXPECT_EQ(width, 217);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 } // namespace

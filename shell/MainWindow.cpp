@@ -26,6 +26,7 @@
 #include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
 #include "shell/MainCommands.h"
+#include "shell/PageKeys.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -93,6 +94,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(barStatus);
 
     Commands = new TMainCommands(*this);
+    new TPageKeys(pnlMain, this);
 
     m_parts.Window = this;
     m_parts.imgLogo = imgLogo;

@@ -28,9 +28,11 @@
 #include "shell/MainCommands.h"
 #include "shell/PageKeys.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -386,9 +388,27 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     QMainWindow::closeEvent(e);
 }
 
+void TfrmMain::Terminate()
+{
+    m_terminating = true;
+    // A dialog that refuses to close would keep the loop going; each gets one chance.
+    QList<QWidget *> asked;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (asked.contains(modal)) break;
+        asked.append(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    // Before the message loop the start-up ends by itself once its dialogs are closed; in it, the window
+    // closes once the dialogs' own loops have returned.
+    if (isVisible()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TfrmMain::FormCloseQuery()
 {
-    if (!AskForFeedback || !frmTip) return;
+    if (m_terminating || !AskForFeedback || !frmTip) return;
     frmTip->lblMessage->setText(
         TranslateText(519,
                       QStringLiteral("You just tried our program. We need to know your feedback in order to "

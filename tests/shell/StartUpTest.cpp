@@ -20,10 +20,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,7 +69,7 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
 {
     const QByteArray corrupted = "[MAIN]\r\nLanguage=English\r\n";
     writeConfig(corrupted);
-    EXPECT_EQ(RunSession(), 0);
+    EXPECT_EQ(RunSession(), 1) << "the run ends as a failure";
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 521);
     EXPECT_FALSE(LoginOK);
@@ -151,6 +153,89 @@ TEST_F(StartUpTest, CancelledLoginEndsTheRunAndStillWritesTheSettings)
     EXPECT_EQ(screen.Page->Shows, 0);
     EXPECT_FALSE(screen.Page->parentWidget());
     EXPECT_TRUE(hotel.Pages.empty());
+}
+
+// A termination signal after the login ends the run as File > Exit does: no question, the settings written
+// back, the connection closed.
+TEST_F(StartUpTest, SigtermAfterTheLoginSavesTheSettingsAndEndsTheRun)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    prompt.Answer = false; // no clock-in
+    struct sigaction before;
+    sigaction(SIGTERM, nullptr, &before);
+    bool running = false;
+    answerWelcomeAndLogin("admin", TInstallation().Value("InitialAdminPassword"), true, [&] {
+        running = frmMain && frmMain->isVisible();
+        std::raise(SIGTERM);
+    });
+    EXPECT_EQ(RunSession(), 0);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(LoginOK);
+    EXPECT_FALSE(frmDM);
+    TKeltroMemIniFile saved;
+    ASSERT_TRUE(ReadConfigText(readConfig(), TInstallation().ConfigKeyText(), saved));
+    EXPECT_EQ(saved.ReadString("frmLogin", "LastUserName", ""), "admin");
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    // The handler is the one from before the run again.
+    struct sigaction after;
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A signal while the login dialog is open cancels it: the run ends without waiting for an answer.
+TEST_F(StartUpTest, SigintDuringTheLoginEndsTheRun)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    OnNextModal([](QWidget *welcome) {
+        static_cast<QDialog *>(welcome)->accept();
+        OnNextModal([](QWidget *) { std::raise(SIGINT); });
+    });
+    EXPECT_EQ(RunSession(), 0);
+    EXPECT_FALSE(LoginOK);
+    EXPECT_FALSE(readConfig().isEmpty()) << "the settings are still written back";
+}
+
+// The program itself: without its installation settings file, or with one that lacks a value it needs, it
+// names the file and the value in a message and ends as a failure.
+TEST(StartUpProgram, AMissingOrIncompleteInstallationFileIsShownAndEndsTheProgram)
+{
+    const struct
+    {
+        const char *name;
+        const char *dropKey; // nullptr: no file at all
+        const char *shown;
+    } cases[] = {
+        {"no file", nullptr, "installation.ini"},
+        {"no themes key", "ThemesKeyText", "ThemesKeyText"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString exe = dir.filePath("tuvo");
+        ASSERT_TRUE(QFile::copy(ProgramDir() + "/tuvo", exe));
+        ASSERT_TRUE(QFile::copy(ProgramDir() + "/empty.dat", dir.filePath("empty.dat")));
+        if (c.dropKey) {
+            QFile in(ProgramDir() + "/installation.ini"), out(dir.filePath("installation.ini"));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            for (const QByteArray &line : in.readAll().split('\n'))
+                if (!line.startsWith(c.dropKey)) out.write(line + '\n');
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        env.insert("KELTRO_EXIT_WHEN_SHOWN", "msgFatalError");
+        program.setProcessEnvironment(env);
+        program.start(exe, {});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardOutput(), "shown\n") << "the message box was shown";
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(error.contains(c.shown)) << error.toStdString();
+        EXPECT_TRUE(error.contains("installation.ini")) << error.toStdString();
+    }
 }
 
 // A page whose grid stores its column widths in the settings when the page is destroyed, and reads them when

@@ -19,21 +19,18 @@ struct Probe
     QString start(const QString &name, int maxInstances)
     {
         process->start(TestBinDir() + QStringLiteral("/guard_probe"), {name, QString::number(maxInstances)});
-        if (!process->waitForStarted(5000))
-            return QStringLiteral("not started");
+        if (!process->waitForStarted(5000)) return QStringLiteral("not started");
         return readLine();
     }
     QString readLine(int timeoutMs = 5000)
     {
-        if (!process->canReadLine())
-            process->waitForReadyRead(timeoutMs);
+        if (!process->canReadLine()) process->waitForReadyRead(timeoutMs);
         return QString::fromLocal8Bit(process->readLine()).trimmed();
     }
     ~Probe()
     {
         process->closeWriteChannel();
-        if (!process->waitForFinished(5000))
-            process->kill();
+        if (!process->waitForFinished(5000)) process->kill();
     }
 };
 
@@ -98,7 +95,8 @@ TEST(InstanceGuard, BackslashesLeaveTheBlockName)
     EXPECT_EQ(guard.BlockName(), "C:AppsApp.exe");
 }
 
-// The program itself: a second start ends at once while the first runs, unless "minst.txt" lies beside it.
+// The program itself: a second start of the same user ends at once while the first runs, unless "minst.txt"
+// lies beside it; another user's start runs.
 TEST(InstanceGuard, ProgramHonoursMinstFile)
 {
     QTemporaryDir dir;
@@ -106,10 +104,15 @@ TEST(InstanceGuard, ProgramHonoursMinstFile)
     const QString exe = dir.filePath(QStringLiteral("tuvo"));
     ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/tuvo"), exe));
 
-    auto startProgram = [&](QProcess &p) {
+    const QString runtimeA = dir.filePath(QStringLiteral("run-a"));
+    ASSERT_TRUE(QDir().mkpath(runtimeA));
+    QFile::setPermissions(runtimeA, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto startProgram = [&](QProcess &p, const QString &runtime = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), dir.path());
+        // Each user has a runtime folder of their own.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? runtimeA : runtime);
         p.setProcessEnvironment(env);
         p.start(exe, {});
         return p.waitForStarted(5000);
@@ -122,6 +125,15 @@ TEST(InstanceGuard, ProgramHonoursMinstFile)
     ASSERT_TRUE(startProgram(second));
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
+
+    // Another user of the computer starts a copy of their own.
+    QTemporaryDir otherRuntime;
+    QFile::setPermissions(otherRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess otherUser;
+    ASSERT_TRUE(startProgram(otherUser, otherRuntime.path()));
+    EXPECT_FALSE(otherUser.waitForFinished(1500)) << "another user's copy runs beside the first";
+    otherUser.kill();
+    otherUser.waitForFinished();
 
     QFile minst(dir.filePath(QStringLiteral("minst.txt")));
     ASSERT_TRUE(minst.open(QIODevice::WriteOnly));

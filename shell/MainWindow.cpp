@@ -131,8 +131,6 @@ void TfrmMain::FormCreate()
     DebugTrace(QStringLiteral("fc 1"));
     if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
     BuildLanguageMenu(Commands->mniLanguage, this);
-    connect(Translator, &TagTranslator::languageFileError, this,
-            [](const QString &message) { ShowMessage(message); });
     BuildThemeMenu(Commands->mniTheme, this);
     // Before the login: the login upgrades an older database, which books old stock through the journal.
     RegisterStockJournal(frmDM->co);

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/DbUpgrader.h"
 #include "data/FormPlacement.h"
+#include "data/LoginThrottle.h"
 #include "data/LoginValues.h"
 #include "data/PasswordHash.h"
 #include "data/Prefs.h"
@@ -29,8 +30,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
-#include <future>
 #include <vector>
 
 namespace {
@@ -45,20 +46,17 @@ TKeltroMemIniFile &Settings()
     return *MemIni;
 }
 
-// The rows of qryWorkers whose password is Password. Each check costs a deliberately slow hash, so they run
-// side by side.
+// The rows of qryWorkers whose password is Password, checked on the bounded pool of password checks. An empty
+// password names nobody.
 QList<int> RowsWithPassword(Dataset &Workers, const QString &Password)
 {
-    std::vector<std::future<bool>> checks;
+    if (Password.isEmpty()) return {};
+    QStringList stored;
     for (int row = 0; row < Workers.RecordCount(); ++row) {
         Workers.SetCurrentRow(row);
-        checks.push_back(std::async(std::launch::async, MatchWorkerPassword, Password,
-                                    Workers.FieldByName(QStringLiteral("pwd")).AsString()));
+        stored.append(Workers.FieldByName(QStringLiteral("pwd")).AsString());
     }
-    QList<int> rows;
-    for (size_t row = 0; row < checks.size(); ++row)
-        if (checks[row].get()) rows.append(int(row));
-    return rows;
+    return MatchingPasswords(Password, stored, PasswordCheckPool());
 }
 
 // Moves to the first worker whose column holds exactly Value; an empty Value names nobody.
@@ -200,7 +198,8 @@ int TfrmLogin::FillProfileCombo()
     cbxConfig->clear();
     const QStringList profiles = ConfigProfiles(frmDM->DataFolder);
     cbxConfig->addItems(profiles);
-    cbxConfig->setCurrentIndex(int(profiles.indexOf(frmDM->ConfigName.chopped(qMin(4, frmDM->ConfigName.size())))));
+    cbxConfig->setCurrentIndex(
+        int(profiles.indexOf(frmDM->ConfigName.chopped(qMin(4, frmDM->ConfigName.size())))));
     lblConfig->setVisible(profiles.size() >= 2);
     cbxConfig->setVisible(profiles.size() >= 2);
     connect(cbxConfig, &QComboBox::currentIndexChanged, this, &TfrmLogin::cbxConfigChange);
@@ -213,7 +212,8 @@ void TfrmLogin::LoadLoginSettings()
         const TKeltroMemIniFile &ini = Settings();
         const QString path = ini.ReadString(Database, QStringLiteral("Alt_db"), QString());
         edtPath->setText(path.isEmpty() ? frmDM->DataFolder + QStringLiteral("tuvo.fdb") : path);
-        cbxServerType->setCurrentIndex(qBound(0, ini.ReadInteger(Database, QStringLiteral("DBServerType"), 0), 1));
+        cbxServerType->setCurrentIndex(
+            qBound(0, ini.ReadInteger(Database, QStringLiteral("DBServerType"), 0), 1));
         edtServerName->setText(ini.ReadString(Database, QStringLiteral("DBServerName"), QString()));
         const int left = ini.ReadInteger(Section, QStringLiteral("Left"), 0);
         const int top = ini.ReadInteger(Section, QStringLiteral("Top"), 0);
@@ -340,19 +340,19 @@ bool TfrmLogin::ConnectDatabase()
         if (!DatabasePath.contains(QLatin1Char('/')) && !DatabasePath.contains(QLatin1Char('\\')))
             DatabasePath = frmDM->DataFolder + DatabasePath;
         if (!QFileInfo::exists(DatabasePath)) {
-            ShowMessage(TranslateText(709, QStringLiteral("Database file")) + QLatin1Char(' ') + DatabasePath +
-                        QLatin1Char(' ') +
+            ShowMessage(TranslateText(709, QStringLiteral("Database file")) + QLatin1Char(' ') +
+                        DatabasePath + QLatin1Char(' ') +
                         TranslateText(710, QStringLiteral("not found. Please choose correct path to DB in "
                                                           "Login dialog.")));
             return false;
         }
     } else if (DatabasePath.contains(QStringLiteral("\\\\"))) {
-        ShowError(AppError(QStringLiteral(
-            "You are trying to connect to remove server and you are using wrong\n"
-            "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
-            "This format is used in Microsoft Access. With Firebird database you\n"
-            "should specify full path to database file exactly as it is located on\n"
-            "server's computer. For example: C:\\DBfolder\\velno.fdb")));
+        ShowError(
+            AppError(QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
+                                    "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
+                                    "This format is used in Microsoft Access. With Firebird database you\n"
+                                    "should specify full path to database file exactly as it is located on\n"
+                                    "server's computer. For example: C:\\DBfolder\\velno.fdb")));
         return false;
     }
     try {
@@ -376,7 +376,13 @@ void TfrmLogin::passwordError()
 
 void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
 {
+    // A badge scanned while an attempt waits or checks is not a second attempt inside the first.
+    if (m_attempting) return;
+    m_attempting = true;
+    const auto attemptDone = qScopeGuard([this] { m_attempting = false; });
     setResult(QDialog::Rejected);
+    TLoginThrottle &throttle = WorkstationLoginThrottle();
+    throttle.WaitForTurn();
     try {
         if (ConnectDatabase() && CheckDbVersion(frmDM->co)) {
             Dataset &workers = *frmDM->qryWorkers;
@@ -420,11 +426,14 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 // Only a typed password is known; a badge or a card gives none.
                 WorkerPassword = Mode == lmPassword ? password : QString();
                 LoadSecRights(workers.FieldByName(QStringLiteral("secroleparams")).Value(), WorkerRights);
-                if (Services::IsRegistered<TMainFrame>()) Services::Get<TMainFrame>().SetStatusPanel(1, WorkerLogin);
+                if (Services::IsRegistered<TMainFrame>())
+                    Services::Get<TMainFrame>().SetStatusPanel(1, WorkerLogin);
                 if (Mode != lmPassword || PasswordOnly) edtUserName->setText(WorkerLogin);
                 SaveDatabaseSettings();
                 accept();
             }
+            // Only an attempt that named nobody counts against the workstation.
+            found ? throttle.Succeeded() : throttle.Failed();
         }
     } catch (const AppError &e) {
         ShowError(e);

@@ -1,5 +1,6 @@
 #include "data/Login.h"
 #include "data/DbUpgrader.h"
+#include "data/LoginThrottle.h"
 #include "data/LoginValues.h"
 #include "data/PasswordHash.h"
 #include "data/Prefs.h"
@@ -62,9 +63,14 @@ struct FakeDevices : TDeviceServices
     void SetCardReaderLDN(const QString &) override {}
     void EnableCardReader(bool) override {}
     void StartCallerID(const QString &, int, bool, const QString &,
-                       std::function<void(const TCallerIDData &)>) override {}
+                       std::function<void(const TCallerIDData &)>) override
+    {
+    }
     void ShowCallerIDNotification(const TCallerIDData &) override {}
-    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override { return false; }
+    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
     void DisplayTextAt(int, int, const QString &, bool) override {}
     void ClearPoleText() override {}
     QStringList ListOposDeviceNames(const QString &) override { return {}; }
@@ -82,16 +88,19 @@ protected:
         static const QString secret = HashWorkerPassword(QStringLiteral("Secret1"));
         static const QString shared = HashWorkerPassword(QStringLiteral("shared"));
         Exec(QStringLiteral("delete from worker"));
-        Exec(QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (90, 'cash', '0;2;5')"));
-        Exec(QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (91, 'preset', null)"));
-        const QString insert = QStringLiteral(
-            "insert into worker (workerid, login, pwd, isadmin, iscashier, isinvclerk, ispurchman, secroleid, "
-            "barcode, msrdata) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Exec(QStringLiteral(
+            "insert into secrole (secroleid, name, paramvalues) values (90, 'cash', '0;2;5')"));
+        Exec(
+            QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (91, 'preset', null)"));
+        const QString insert = QStringLiteral("insert into worker (workerid, login, pwd, isadmin, iscashier, "
+                                              "isinvclerk, ispurchman, secroleid, "
+                                              "barcode, msrdata) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const QVariant none;
         Exec(insert, {1, "anna", secret, "1", "1", "0", "0", 90, "B-100", CardTracksHash(AnnasCard())});
         Exec(insert, {2, "ben", "plain", "0", "0", "1", "0", none, none, none});
         Exec(insert, {3, "cara", shared, "0", "0", "0", "1", 91, none, none});
         Exec(insert, {4, "dan", shared, "0", "0", "0", "0", 90, none, none});
+        Exec(insert, {5, "eve", "", "0", "0", "0", "0", none, none, none});
         dm->co.Disconnect();
 
         MemIni = std::make_unique<TKeltroMemIniFile>();
@@ -102,6 +111,12 @@ protected:
                             QStringLiteral(" %1 ").arg(place->Host));
         CurrentWorkerID = 0;
         WorkerLogin.clear();
+        // The workstation's throttle on a clock of the test's own: its waits are recorded, not slept.
+        WorkstationLoginThrottle() = TLoginThrottle([this] { return now; },
+                                                    [this](qint64 ms) {
+                                                        waits.append(ms);
+                                                        now += ms;
+                                                    });
     }
     void TearDown() override
     {
@@ -125,6 +140,8 @@ protected:
     void Reconnect() { dm->co.Connect(); }
 
     QString lastUserBox, lastPasswordBox;
+    qint64 now = 0;
+    QList<qint64> waits;
 };
 
 } // namespace
@@ -153,6 +170,7 @@ TEST_P(LoginTest, EachLoginMethodFindsItsWorkerOrRefuses)
         {"password alone", lmPassword, true, "", "Secret1", "", 1, {}},
         {"shared password alone", lmPassword, true, "", "shared", "", 0, wrongPassword},
         {"unknown password alone", lmPassword, true, "", "nobody", "", 0, wrongPassword},
+        {"empty password alone names nobody", lmPassword, true, "", "", "", 0, wrongPassword},
         {"badge", lmBarcode, false, "", "", "B-100", 1, {}},
         {"unknown badge is silent", lmBarcode, false, "", "", "B-1000", 0, {}},
         {"card", lmCard, false, "", "", "", 1, {}},
@@ -176,6 +194,20 @@ TEST_P(LoginTest, EachLoginMethodFindsItsWorkerOrRefuses)
         }
         EXPECT_TRUE(dm->co.Connected());
     }
+}
+
+// Failed attempts slow the next ones on this workstation: five wrong passwords make the sixth attempt wait,
+// whatever way it identifies; the texts stay those of the dialog; a success starts afresh.
+TEST_P(LoginTest, RepeatedFailuresMakeTheNextAttemptsWait)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(Attempt(lmPassword, false, "anna", QStringLiteral("guess%1").arg(i)));
+    EXPECT_EQ(waits, QList<qint64>({1000, 2000})) << "the fourth and fifth attempts waited";
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList(5, QStringLiteral("Password is incorrect!")));
+    EXPECT_TRUE(Attempt(lmBarcode, false, "", "", "B-100"));
+    EXPECT_EQ(waits, QList<qint64>({1000, 2000, 4000})) << "the sixth waited before it was checked";
+    EXPECT_FALSE(Attempt(lmPassword, false, "anna", "guess"));
+    EXPECT_EQ(waits.size(), 3) << "the success started afresh";
 }
 
 // A successful login sets the worker's flags, rights and password and keeps the database chosen; a clear
@@ -232,7 +264,8 @@ TEST_P(LoginTest, OlderDatabaseIsUpgradedAndNewerOneRefused)
     prompt.Answer = true;
     EXPECT_TRUE(Attempt(lmPassword, false, QStringLiteral("old"), QStringLiteral("pw")));
     EXPECT_EQ(VersionText(dm->co), "113");
-    EXPECT_TRUE(IsWorkerPasswordHash(Value(QStringLiteral("select pwd from worker where workerid = 7")).toString()));
+    EXPECT_TRUE(
+        IsWorkerPasswordHash(Value(QStringLiteral("select pwd from worker where workerid = 7")).toString()));
 
     Exec(QStringLiteral("update dbinfo set val = '114' where param = 'version'"));
     prompt.Errors.clear();
@@ -253,7 +286,8 @@ TEST_P(LoginTest, TypingNameAndPasswordAndPressingOkLogsIn)
         auto *name = modal->findChild<QLineEdit *>(QStringLiteral("edtUserName"));
         name->clear();
         QTest::keyClicks(name, QStringLiteral("anna"));
-        QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")), QStringLiteral("Secret1"));
+        QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")),
+                         QStringLiteral("Secret1"));
         QTest::mouseClick(modal->findChild<TKeltroButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         if (modal->isVisible()) static_cast<QDialog *>(modal)->reject();
     });
@@ -330,18 +364,29 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
         QString server, path, message, error;
     } cases[] = {
         {"bare name", 0, {}, QStringLiteral("bare.fdb"), {}, {}},
-        {"missing file", 0, {}, missing,
+        {"missing file",
+         0,
+         {},
+         missing,
          QStringLiteral("Database file %1 not found. Please choose correct path to DB in Login dialog.")
              .arg(missing),
          {}},
-        {"network share", 1, QStringLiteral("127.0.0.1"), QStringLiteral("\\\\PC\\share\\hotel.fdb"), {},
+        {"network share",
+         1,
+         QStringLiteral("127.0.0.1"),
+         QStringLiteral("\\\\PC\\share\\hotel.fdb"),
+         {},
          QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
                         "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
                         "This format is used in Microsoft Access. With Firebird database you\n"
                         "should specify full path to database file exactly as it is located on\n"
                         "server's computer. For example: C:\\DBfolder\\velno.fdb")},
-        {"unreachable", 1, QStringLiteral("127.0.0.2"), QStringLiteral("/nowhere/hotel.fdb"),
-         QStringLiteral("Error when trying to connect to DB: "), {}},
+        {"unreachable",
+         1,
+         QStringLiteral("127.0.0.2"),
+         QStringLiteral("/nowhere/hotel.fdb"),
+         QStringLiteral("Error when trying to connect to DB: "),
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainCommands.h"
@@ -14,9 +15,13 @@
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -327,6 +332,43 @@ TEST_F(MainWindowTest, DockingShowsOnePageAtATimeAndReshowsTheSamePage)
     EXPECT_EQ(DockedForm.data(), order);
 }
 
+// A set-up page as the main window docks it: a form of its own with an OK button, as the main window has one.
+class TfrmSetupPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmSetupPage(QWidget *parent) : QWidget(parent)
+    {
+        (new QPushButton(QStringLiteral("design"), this))->setObjectName(QStringLiteral("btnOK"));
+    }
+};
+
+// After a language switch a docked page shows the texts of its own section, not the main window's.
+TEST_F(MainWindowTest, ADockedPageShowsItsOwnTextsAfterALanguageSwitch)
+{
+    QTemporaryDir dir;
+    AppFolder = dir.path() + "/";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Language"));
+    for (const char *language : {"Alpha", "Beta"}) {
+        QFile file(dir.filePath(QStringLiteral("Language/%1.lng").arg(language)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Strings]\nLanguageName=%1\n[TfrmMain]\nbtnOK=Main %1\n[TfrmSetupPage]\n"
+                                  "btnOK=Page %1\n")
+                       .arg(language)
+                       .toUtf8());
+    }
+    TagTranslator translator;
+    translator.SetDirectory("Language");
+    translator.SetLanguage("Alpha");
+    main->show();
+    QPointer<QWidget> form;
+    QWidget *page = ShowDockedForm<TfrmSetupPage>(form);
+    auto *ok = page->findChild<QPushButton *>("btnOK");
+    EXPECT_EQ(ok->text(), "Page Alpha");
+    translator.SetLanguage("Beta");
+    EXPECT_EQ(ok->text(), "Page Beta");
+}
+
 TEST(ToolbarOverflow, RoundsHalvesToEven)
 {
     const struct
@@ -403,3 +445,5 @@ TEST(About, VersionLabelNamesTheBuildsVersionOrUnknown)
 }
 
 } // namespace
+
+#include "MainWindowTest.moc"

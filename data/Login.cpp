@@ -198,8 +198,7 @@ int TfrmLogin::FillProfileCombo()
     cbxConfig->clear();
     const QStringList profiles = ConfigProfiles(frmDM->DataFolder);
     cbxConfig->addItems(profiles);
-    cbxConfig->setCurrentIndex(
-        int(profiles.indexOf(frmDM->ConfigName.chopped(qMin(4, frmDM->ConfigName.size())))));
+    cbxConfig->setCurrentIndex(int(profiles.indexOf(frmDM->ConfigName.chopped(qMin(4, frmDM->ConfigName.size())))));
     lblConfig->setVisible(profiles.size() >= 2);
     cbxConfig->setVisible(profiles.size() >= 2);
     connect(cbxConfig, &QComboBox::currentIndexChanged, this, &TfrmLogin::cbxConfigChange);
@@ -212,8 +211,7 @@ void TfrmLogin::LoadLoginSettings()
         const TKeltroMemIniFile &ini = Settings();
         const QString path = ini.ReadString(Database, QStringLiteral("Alt_db"), QString());
         edtPath->setText(path.isEmpty() ? frmDM->DataFolder + QStringLiteral("tuvo.fdb") : path);
-        cbxServerType->setCurrentIndex(
-            qBound(0, ini.ReadInteger(Database, QStringLiteral("DBServerType"), 0), 1));
+        cbxServerType->setCurrentIndex(qBound(0, ini.ReadInteger(Database, QStringLiteral("DBServerType"), 0), 1));
         edtServerName->setText(ini.ReadString(Database, QStringLiteral("DBServerName"), QString()));
         const int left = ini.ReadInteger(Section, QStringLiteral("Left"), 0);
         const int top = ini.ReadInteger(Section, QStringLiteral("Top"), 0);
@@ -340,19 +338,19 @@ bool TfrmLogin::ConnectDatabase()
         if (!DatabasePath.contains(QLatin1Char('/')) && !DatabasePath.contains(QLatin1Char('\\')))
             DatabasePath = frmDM->DataFolder + DatabasePath;
         if (!QFileInfo::exists(DatabasePath)) {
-            ShowMessage(TranslateText(709, QStringLiteral("Database file")) + QLatin1Char(' ') +
-                        DatabasePath + QLatin1Char(' ') +
+            ShowMessage(TranslateText(709, QStringLiteral("Database file")) + QLatin1Char(' ') + DatabasePath +
+                        QLatin1Char(' ') +
                         TranslateText(710, QStringLiteral("not found. Please choose correct path to DB in "
                                                           "Login dialog.")));
             return false;
         }
     } else if (DatabasePath.contains(QStringLiteral("\\\\"))) {
-        ShowError(
-            AppError(QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
-                                    "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
-                                    "This format is used in Microsoft Access. With Firebird database you\n"
-                                    "should specify full path to database file exactly as it is located on\n"
-                                    "server's computer. For example: C:\\DBfolder\\velno.fdb")));
+        ShowError(AppError(QStringLiteral(
+            "You are trying to connect to remove server and you are using wrong\n"
+            "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
+            "This format is used in Microsoft Access. With Firebird database you\n"
+            "should specify full path to database file exactly as it is located on\n"
+            "server's computer. For example: C:\\DBfolder\\velno.fdb")));
         return false;
     }
     try {
@@ -426,8 +424,7 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 // Only a typed password is known; a badge or a card gives none.
                 WorkerPassword = Mode == lmPassword ? password : QString();
                 LoadSecRights(workers.FieldByName(QStringLiteral("secroleparams")).Value(), WorkerRights);
-                if (Services::IsRegistered<TMainFrame>())
-                    Services::Get<TMainFrame>().SetStatusPanel(1, WorkerLogin);
+                if (Services::IsRegistered<TMainFrame>()) Services::Get<TMainFrame>().SetStatusPanel(1, WorkerLogin);
                 if (Mode != lmPassword || PasswordOnly) edtUserName->setText(WorkerLogin);
                 SaveDatabaseSettings();
                 accept();

@@ -115,9 +115,7 @@ void FillComboFromDataSet(int Kind, QComboBox *Combo, Dataset &DataSet)
     {
         int Kind;
         const char *Key;
-    } keys[] = {{ckCountries, "countryid"},
-                {ckStates, "stateid"},
-                {ckTables, "tableid"},
+    } keys[] = {{ckCountries, "countryid"}, {ckStates, "stateid"}, {ckTables, "tableid"},
                 {ckPayMethods, "payoptionid"}};
     QString key;
     for (const auto &k : keys)

@@ -24,8 +24,10 @@ TInstanceGuard::TInstanceGuard(const QString &BlockName, QObject *parent)
 
 TInstanceGuard::~TInstanceGuard()
 {
-    if (m_server) m_server->close();
-    if (m_lock) m_lock->unlock();
+    if (m_server)
+        m_server->close();
+    if (m_lock)
+        m_lock->unlock();
 }
 
 QString TInstanceGuard::slotName(int slot) const
@@ -42,7 +44,8 @@ bool TInstanceGuard::IsAnotherInstanceRunning(int MaxInstances)
     for (int slot = 0; slot < MaxInstances; ++slot) {
         auto lock = std::make_unique<QLockFile>(slotName(slot) + QStringLiteral(".lock"));
         lock->setStaleLockTime(0); // stale only when its process is gone
-        if (!lock->tryLock(0)) continue;
+        if (!lock->tryLock(0))
+            continue;
         m_lock = std::move(lock);
         m_server = new QLocalServer(this);
         QLocalServer::removeServer(slotName(slot)); // left behind by a copy that crashed
@@ -50,7 +53,8 @@ bool TInstanceGuard::IsAnotherInstanceRunning(int MaxInstances)
             connect(m_server, &QLocalServer::newConnection, this, [this] {
                 while (QLocalSocket *peer = m_server->nextPendingConnection()) {
                     connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                        if (peer->readAll().startsWith("raise")) Q_EMIT raiseRequested();
+                        if (peer->readAll().startsWith("raise"))
+                            Q_EMIT raiseRequested();
                         peer->disconnectFromServer();
                     });
                     connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -63,11 +67,13 @@ bool TInstanceGuard::IsAnotherInstanceRunning(int MaxInstances)
     for (int slot = 0; slot < MaxInstances; ++slot) {
         QLocalSocket socket;
         socket.connectToServer(slotName(slot));
-        if (!socket.waitForConnected(ConnectTimeoutMs)) continue;
+        if (!socket.waitForConnected(ConnectTimeoutMs))
+            continue;
         socket.write(RaiseMessage);
         socket.waitForBytesWritten(ConnectTimeoutMs);
         socket.disconnectFromServer();
-        if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(ConnectTimeoutMs);
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(ConnectTimeoutMs);
     }
     return true;
 }
@@ -79,8 +85,10 @@ bool IsAnotherInstanceRunning(int MaxInstances)
         guard = new TInstanceGuard(QCoreApplication::applicationFilePath(), qApp);
         QObject::connect(guard, &TInstanceGuard::raiseRequested, qApp, [] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() && !w->isMinimized()) continue;
-                if (w->isMinimized()) w->showNormal();
+                if (!w->isVisible() && !w->isMinimized())
+                    continue;
+                if (w->isMinimized())
+                    w->showNormal();
                 w->raise();
                 w->activateWindow();
             }

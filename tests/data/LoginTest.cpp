@@ -63,14 +63,9 @@ struct FakeDevices : TDeviceServices
     void SetCardReaderLDN(const QString &) override {}
     void EnableCardReader(bool) override {}
     void StartCallerID(const QString &, int, bool, const QString &,
-                       std::function<void(const TCallerIDData &)>) override
-    {
-    }
+                       std::function<void(const TCallerIDData &)>) override {}
     void ShowCallerIDNotification(const TCallerIDData &) override {}
-    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override
-    {
-        return false;
-    }
+    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override { return false; }
     void DisplayTextAt(int, int, const QString &, bool) override {}
     void ClearPoleText() override {}
     QStringList ListOposDeviceNames(const QString &) override { return {}; }
@@ -264,8 +259,7 @@ TEST_P(LoginTest, OlderDatabaseIsUpgradedAndNewerOneRefused)
     prompt.Answer = true;
     EXPECT_TRUE(Attempt(lmPassword, false, QStringLiteral("old"), QStringLiteral("pw")));
     EXPECT_EQ(VersionText(dm->co), "113");
-    EXPECT_TRUE(
-        IsWorkerPasswordHash(Value(QStringLiteral("select pwd from worker where workerid = 7")).toString()));
+    EXPECT_TRUE(IsWorkerPasswordHash(Value(QStringLiteral("select pwd from worker where workerid = 7")).toString()));
 
     Exec(QStringLiteral("update dbinfo set val = '114' where param = 'version'"));
     prompt.Errors.clear();
@@ -286,8 +280,7 @@ TEST_P(LoginTest, TypingNameAndPasswordAndPressingOkLogsIn)
         auto *name = modal->findChild<QLineEdit *>(QStringLiteral("edtUserName"));
         name->clear();
         QTest::keyClicks(name, QStringLiteral("anna"));
-        QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")),
-                         QStringLiteral("Secret1"));
+        QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")), QStringLiteral("Secret1"));
         QTest::mouseClick(modal->findChild<TKeltroButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         if (modal->isVisible()) static_cast<QDialog *>(modal)->reject();
     });
@@ -364,29 +357,18 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
         QString server, path, message, error;
     } cases[] = {
         {"bare name", 0, {}, QStringLiteral("bare.fdb"), {}, {}},
-        {"missing file",
-         0,
-         {},
-         missing,
+        {"missing file", 0, {}, missing,
          QStringLiteral("Database file %1 not found. Please choose correct path to DB in Login dialog.")
              .arg(missing),
          {}},
-        {"network share",
-         1,
-         QStringLiteral("127.0.0.1"),
-         QStringLiteral("\\\\PC\\share\\hotel.fdb"),
-         {},
+        {"network share", 1, QStringLiteral("127.0.0.1"), QStringLiteral("\\\\PC\\share\\hotel.fdb"), {},
          QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
                         "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
                         "This format is used in Microsoft Access. With Firebird database you\n"
                         "should specify full path to database file exactly as it is located on\n"
                         "server's computer. For example: C:\\DBfolder\\velno.fdb")},
-        {"unreachable",
-         1,
-         QStringLiteral("127.0.0.2"),
-         QStringLiteral("/nowhere/hotel.fdb"),
-         QStringLiteral("Error when trying to connect to DB: "),
-         {}},
+        {"unreachable", 1, QStringLiteral("127.0.0.2"), QStringLiteral("/nowhere/hotel.fdb"),
+         QStringLiteral("Error when trying to connect to DB: "), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,10 +47,7 @@ public:
         return p;
     }
     void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
-    void OpenClients(quint8 Mode, int, const QVariant &) override
-    {
-        m_log << QStringLiteral("OpenClients %1").arg(Mode);
-    }
+    void OpenClients(quint8 Mode, int, const QVariant &) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
     bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
 
     std::map<THotelPage, QPointer<QWidget>> Pages;
@@ -64,8 +61,7 @@ private:
 class FakeOrderScreen : public TOrderScreen
 {
 public:
-    explicit FakeOrderScreen(CallLog &Log)
-        : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
+    explicit FakeOrderScreen(CallLog &Log) : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
     {
         Services::Register<TOrderScreen>(this);
     }

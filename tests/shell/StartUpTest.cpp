@@ -77,8 +77,8 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_FALSE(frmDM);
     // The drawer prints through the bill printer, so it is freed first; the hotel module goes before the
     // main window, and nothing of the settings is saved.
-    EXPECT_EQ(log, QStringList({"CreatePrinterAndDrawer", "LoadDrawerSettings", "CreateDMHotel",
-                                "DestroyDMHotel", "FreeCashDrawer", "FreeBillPrinter"}));
+    EXPECT_EQ(log, QStringList({"CreatePrinterAndDrawer", "LoadDrawerSettings", "CreateDMHotel", "DestroyDMHotel",
+                                "FreeCashDrawer", "FreeBillPrinter"}));
 }
 
 // Answers the welcome note with OK, then the login dialog with the name and password given or with Cancel;
@@ -117,9 +117,7 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
         ASSERT_TRUE(frmMain);
         for (const char *name : {"mniConfiguration", "actSecRoles", "actLogOff", "actExit"}) {
             QAction *a = frmMain->findChild<QAction *>(name);
-            if (!a)
-                a = frmMain->findChild<QMenu *>(name) ? frmMain->findChild<QMenu *>(name)->menuAction()
-                                                      : nullptr;
+            if (!a) a = frmMain->findChild<QMenu *>(name) ? frmMain->findChild<QMenu *>(name)->menuAction() : nullptr;
             if (a && a->isVisible() && a->isEnabled()) seen << name;
         }
         // Closing asks for feedback first.

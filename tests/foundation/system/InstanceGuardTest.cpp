@@ -19,18 +19,21 @@ struct Probe
     QString start(const QString &name, int maxInstances)
     {
         process->start(TestBinDir() + QStringLiteral("/guard_probe"), {name, QString::number(maxInstances)});
-        if (!process->waitForStarted(5000)) return QStringLiteral("not started");
+        if (!process->waitForStarted(5000))
+            return QStringLiteral("not started");
         return readLine();
     }
     QString readLine(int timeoutMs = 5000)
     {
-        if (!process->canReadLine()) process->waitForReadyRead(timeoutMs);
+        if (!process->canReadLine())
+            process->waitForReadyRead(timeoutMs);
         return QString::fromLocal8Bit(process->readLine()).trimmed();
     }
     ~Probe()
     {
         process->closeWriteChannel();
-        if (!process->waitForFinished(5000)) process->kill();
+        if (!process->waitForFinished(5000))
+            process->kill();
     }
 };
 

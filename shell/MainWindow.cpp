@@ -145,8 +145,13 @@ void TfrmMain::FormCreate()
         return;
     }
     ShowWelcome();
+    // A termination signal during the welcome note: no login is asked for.
+    if (m_terminating) {
+        LoginOK = false;
+        return;
+    }
     Login(false);
-    if (!LoginOK) {
+    if (!LoginOK || m_terminating) {
         m_endRequested = true;
         return;
     }
@@ -385,6 +390,8 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 void TfrmMain::Terminate()
 {
     m_terminating = true;
+    // During the start-up the run ends once the step under way returns: no pages, no message loop.
+    m_endRequested = true;
     // A dialog that refuses to close would keep the loop going; each gets one chance.
     QList<QWidget *> asked;
     while (QWidget *modal = QApplication::activeModalWidget()) {

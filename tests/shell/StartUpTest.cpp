@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -180,17 +181,47 @@ TEST_F(StartUpTest, SigtermAfterTheLoginSavesTheSettingsAndEndsTheRun)
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-// A signal while the login dialog is open cancels it: the run ends without waiting for an answer.
-TEST_F(StartUpTest, SigintDuringTheLoginEndsTheRun)
+// A signal during the start-up's dialogs cancels them and the start-up: no further dialog waits for an answer,
+// and the settings are still written back.
+TEST_F(StartUpTest, ASignalDuringTheStartUpEndsTheRun)
 {
     CreateDefaultDatabase(DefaultDataFolder());
-    OnNextModal([](QWidget *welcome) {
-        static_cast<QDialog *>(welcome)->accept();
-        OnNextModal([](QWidget *) { std::raise(SIGINT); });
-    });
-    EXPECT_EQ(RunSession(), 0);
-    EXPECT_FALSE(LoginOK);
-    EXPECT_FALSE(readConfig().isEmpty()) << "the settings are still written back";
+    const struct
+    {
+        const char *name;
+        int signal;
+        bool duringWelcome;
+    } cases[] = {{"SIGINT during the welcome note", SIGINT, true}, {"SIGHUP during the login", SIGHUP, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        // A dialog that should not come after the signal is refused all the same, so that the test cannot hang.
+        QTimer refuse;
+        QObject::connect(&refuse, &QTimer::timeout, [&shown] {
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                shown << modal->objectName();
+                static_cast<QDialog *>(modal)->reject();
+            }
+        });
+        const auto signal = [&] {
+            std::raise(c.signal);
+            refuse.start(50);
+        };
+        OnNextModal([&](QWidget *welcome) {
+            shown << welcome->objectName();
+            if (c.duringWelcome) return signal();
+            static_cast<QDialog *>(welcome)->accept();
+            OnNextModal([&](QWidget *login) {
+                shown << login->objectName();
+                signal();
+            });
+        });
+        EXPECT_EQ(RunSession(), 0);
+        refuse.stop();
+        EXPECT_FALSE(LoginOK);
+        EXPECT_EQ(shown, c.duringWelcome ? QStringList{"frmWelcome"} : QStringList({"frmWelcome", "frmLogin"}));
+        EXPECT_FALSE(readConfig().isEmpty()) << "the settings are still written back";
+    }
 }
 
 // The program itself: without its installation settings file, or with one that lacks a value it needs, it

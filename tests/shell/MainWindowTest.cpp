@@ -281,6 +281,23 @@ TEST_F(MainWindowTest, InsRunsThePagesAddWhileThePageHasTheFocusAndNewOrderElsew
     EXPECT_EQ(adds, 1);
     EXPECT_EQ(DockedForm.data(), screen.Page.data());
     EXPECT_TRUE(log.contains("NewOrder 0"));
+
+    // A key the focused edit box edits with stays the box's own, whoever else has it.
+    int commands = 0;
+    for (QWidget *owner : {static_cast<QWidget *>(main.get()), page}) {
+        auto *remove = new QAction(owner);
+        remove->setShortcut(QKeySequence(Qt::Key_Delete));
+        if (owner == page) remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        owner->addAction(remove);
+        QObject::connect(remove, &QAction::triggered, [&] { ++commands; });
+    }
+    DockFormInMain(page);
+    edit->setText("abc");
+    edit->setCursorPosition(0);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "bc");
+    EXPECT_EQ(commands, 0);
 }
 
 struct RolesPage : FakePage

@@ -1,36 +1,37 @@
-#include "data/NewDatabase.h"
 #include "data/DM.h"
+#include "data/NewDatabase.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/InstanceGuard.h"
+#include "shell/Application.h"
 #include "shell/StartUp.h"
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     DebugTrace(QStringLiteral("p 1"));
     AppFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
-
-    // Several copies may run only when "minst.txt" lies beside the executable.
-    if (!QFileInfo::exists(AppFolder + QStringLiteral("minst.txt")) && IsAnotherInstanceRunning(1))
-        return 0;
-
     const QString title = QStringLiteral("Keltro Hotel Management System");
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
     WatchForExitWhenShown();
 
-    // A new installation starts with its default database, made from the template by the upgrade path.
+    // Whatever fails on the way (a missing or incomplete installation settings file among others) is shown,
+    // and the program ends as a failure.
     try {
+        // Several copies may run only when "minst.txt" lies beside the executable.
+        if (!QFileInfo::exists(AppFolder + QStringLiteral("minst.txt")) && IsAnotherInstanceRunning(1))
+            return 0;
+        // A new installation starts with its default database, made from the template by the upgrade path.
         CreateDefaultDatabase(DefaultDataFolder());
+        return RunSession();
     } catch (const AppError &e) {
-        QMessageBox::critical(nullptr, title, e.fullText());
-        return 1;
+        ShowFatalError(e.fullText());
+    } catch (const std::exception &e) {
+        ShowFatalError(QString::fromLocal8Bit(e.what()));
     }
-    return RunSession();
+    return 1;
 }

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/DbUpgrader.h"
 #include "data/FormPlacement.h"
+#include "data/LoginThrottle.h"
 #include "data/LoginValues.h"
 #include "data/PasswordHash.h"
 #include "data/Prefs.h"
@@ -31,8 +32,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
-#include <future>
 #include <vector>
 
 namespace {
@@ -47,20 +48,17 @@ TKeltroMemIniFile &Settings()
     return *MemIni;
 }
 
-// The rows of qryWorkers whose password is Password. Each check costs a deliberately slow hash, so they run
-// side by side.
+// The rows of qryWorkers whose password is Password, checked on the bounded pool of password checks. An empty
+// password names nobody.
 QList<int> RowsWithPassword(Dataset &Workers, const QString &Password)
 {
-    std::vector<std::future<bool>> checks;
+    if (Password.isEmpty()) return {};
+    QStringList stored;
     for (int row = 0; row < Workers.RecordCount(); ++row) {
         Workers.SetCurrentRow(row);
-        checks.push_back(std::async(std::launch::async, MatchWorkerPassword, Password,
-                                    Workers.FieldByName(QStringLiteral("pwd")).AsString()));
+        stored.append(Workers.FieldByName(QStringLiteral("pwd")).AsString());
     }
-    QList<int> rows;
-    for (size_t row = 0; row < checks.size(); ++row)
-        if (checks[row].get()) rows.append(int(row));
-    return rows;
+    return MatchingPasswords(Password, stored, PasswordCheckPool());
 }
 
 // Moves to the first worker whose column holds exactly Value; an empty Value names nobody.
@@ -391,7 +389,13 @@ void TfrmLogin::passwordError()
 
 void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
 {
+    // A badge scanned while an attempt waits or checks is not a second attempt inside the first.
+    if (m_attempting) return;
+    m_attempting = true;
+    const auto attemptDone = qScopeGuard([this] { m_attempting = false; });
     setResult(QDialog::Rejected);
+    TLoginThrottle &throttle = WorkstationLoginThrottle();
+    throttle.WaitForTurn();
     try {
         if (ConnectDatabase() && CheckDbVersion(frmDM->co)) {
             Dataset &workers = *frmDM->qryWorkers;
@@ -440,6 +444,8 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 SaveDatabaseSettings();
                 accept();
             }
+            // Only an attempt that named nobody counts against the workstation.
+            found ? throttle.Succeeded() : throttle.Failed();
         }
     } catch (const AppError &e) {
         ShowError(e);

@@ -27,7 +27,8 @@ public:
     ~TfrmLogin() override;
 
     // One attempt: connects, checks the schema, finds the worker by Mode (Data: the scanned barcode or the
-    // card digest) and on success sets the login values and closes with OK.
+    // card digest) and on success sets the login values and closes with OK. After three failed attempts in a
+    // row on this workstation each further one first waits (WorkstationLoginThrottle).
     void LoginWorker(TLoginMode Mode, const QString &Data = QString());
     // Opens frmDM->co on the path and server of the dialog; false after showing why it could not.
     bool ConnectDatabase();
@@ -78,6 +79,7 @@ private:
     bool m_cardReaderPushed = false;
     bool m_pathChosen = false;
     bool m_showMoreForNonAdmins = true;
+    bool m_attempting = false;
 };
 
 // Runs the login dialog and, after a successful login, the workstation registration and the clock-in offer;

@@ -25,7 +25,7 @@ QVariant OpenShift()
 
 bool AskWorker(const QString &Question)
 {
-    return Confirm(WorkerLogin + QStringLiteral(", ") + Question);
+    return AskYesNo(WorkerLogin + QStringLiteral(", ") + Question);
 }
 
 // The till column goes into the statement's text, so only the two known names are let through.

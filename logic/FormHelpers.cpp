@@ -45,6 +45,7 @@ void DockFormInMain(QWidget *Form)
     if (!Form || !frame) return;
     if (DockedForm) DockedForm->hide();
     DockedForm = Form;
+    MarkDockedForm(Form);
     frame->SetHeaderCaption(TranslateText(Form->property("Tag").toInt(), Form->windowTitle()));
     QWidget *panel = frame->ClientPanel();
     if (Form->parentWidget() != panel) Form->setParent(panel);
@@ -67,6 +68,7 @@ QWidget *CreateDockedForm(const TFormFactory &Create, QPointer<QWidget> &Form)
     TMainFrame *frame = mainFrame();
     if (!Form && frame) {
         Form = Create(frame->ClientPanel());
+        MarkDockedForm(Form);
         Form->hide();
     }
     return Form;

@@ -196,6 +196,9 @@ void ApplyUISettings(TMainWindowParts &Parts)
 void BuildLanguageMenu(QMenu *mniLanguage, QObject *Owner)
 {
     auto *translator = new TagTranslator(Owner);
+    // Connected before the folder is scanned, so that a file the scan cannot read reaches the user too.
+    QObject::connect(translator, &TagTranslator::languageFileError, translator,
+                     [](const QString &Message) { ShowMessage(Message); });
     translator->SetDirectory(QStringLiteral("Language"));
     addRadioEntries(mniLanguage, translator->LanguageNames(), [](int i) { SetLanguageIndex(i); });
     mniLanguage->addSeparator();

@@ -26,10 +26,13 @@
 #include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
 #include "shell/MainCommands.h"
+#include "shell/PageKeys.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -93,6 +96,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setStatusBar(barStatus);
 
     Commands = new TMainCommands(*this);
+    new TPageKeys(pnlMain, this);
 
     m_parts.Window = this;
     m_parts.imgLogo = imgLogo;
@@ -115,6 +119,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    DestroySessionForms();
     if (m_created) FormDestroy();
     Services::Register<TMainFrame>(nullptr);
     if (frmMain == this) frmMain = nullptr;
@@ -126,9 +131,6 @@ void TfrmMain::FormCreate()
     DebugTrace(QStringLiteral("fc 1"));
     if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
     BuildLanguageMenu(Commands->mniLanguage, this);
-    connect(Translator, &TagTranslator::languageFileError, this, [](const QString &message) {
-        ShowMessage(message);
-    });
     BuildThemeMenu(Commands->mniTheme, this);
     // Before the login: the login upgrades an older database, which books old stock through the journal.
     RegisterStockJournal(frmDM->co);
@@ -143,8 +145,13 @@ void TfrmMain::FormCreate()
         return;
     }
     ShowWelcome();
+    // A termination signal during the welcome note: no login is asked for.
+    if (m_terminating) {
+        LoginOK = false;
+        return;
+    }
     Login(false);
-    if (!LoginOK) {
+    if (!LoginOK || m_terminating) {
         m_endRequested = true;
         return;
     }
@@ -161,7 +168,8 @@ void TfrmMain::LoadConfig()
         m_settingsLoaded = LoadConfigFile();
         if (!m_settingsLoaded) ShowConfigFileCorrupted();
     } catch (const AppError &e) {
-        // A file that cannot be read: the run goes on with the defaults and ends, and the file stays as it is.
+        // A file that cannot be read: the run goes on with the defaults and ends, and the file stays as it
+        // is.
         ShowError(e);
         m_settingsLoaded = false;
         MemIni = std::make_unique<TKeltroMemIniFile>();
@@ -214,6 +222,12 @@ void TfrmMain::CreateSessionForms()
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
     if (auto *pos = Services::Slot<TPosDialogs>()) pos->CreateSharedDialogs();
+}
+
+void TfrmMain::DestroySessionForms()
+{
+    delete frmTip;
+    qDeleteAll(pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
 bool TfrmMain::EndRequested() const
@@ -283,6 +297,8 @@ void TfrmMain::ApplyRoleRights()
 
 void TfrmMain::ShowStartPage()
 {
+    // Nobody logged in (a cancelled login, a corrupted settings file): no page is docked.
+    if (!LoginOK) return;
     if (WorkerRights[srReservationsStays]) {
         if (auto *hotel = Services::Slot<THotelServices>())
             DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
@@ -372,9 +388,29 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     QMainWindow::closeEvent(e);
 }
 
+void TfrmMain::Terminate()
+{
+    m_terminating = true;
+    // During the start-up the run ends once the step under way returns: no pages, no message loop.
+    m_endRequested = true;
+    // A dialog that refuses to close would keep the loop going; each gets one chance.
+    QList<QWidget *> asked;
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (asked.contains(modal)) break;
+        asked.append(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    // Before the message loop the start-up ends by itself once its dialogs are closed; in it, the window
+    // closes once the dialogs' own loops have returned.
+    if (isVisible()) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TfrmMain::FormCloseQuery()
 {
-    if (!AskForFeedback || !frmTip) return;
+    if (m_terminating || !AskForFeedback || !frmTip) return;
     frmTip->lblMessage->setText(
         TranslateText(519, QStringLiteral("You just tried our program. We need to know your feedback in order to "
                                           "improve quality of the program.")) +

@@ -31,8 +31,16 @@ public:
     void FormCreate();
     // After a successful login: the docked pages and the shared dialogs kept for the rest of the run.
     void CreateSessionForms();
+    // The shut-down's first step: the docked pages and the question box go before the settings are saved,
+    // so that a page that stores its layout when destroyed still finds the settings to store it in.
+    void DestroySessionForms();
+    // A termination signal: every open dialog closes as cancelled, then the window as File > Exit closes it,
+    // without the feedback question nobody would answer.
+    void Terminate();
     // True when start-up decided that the program ends (a corrupted settings file, a cancelled login).
     bool EndRequested() const;
+    // False when the settings file failed its check at start-up (it is then never written back).
+    bool SettingsLoaded() const { return m_settingsLoaded; }
 
     // Reads the settings of MemIni into the program and applies them and the rights to the window.
     void LoadSettings() override;
@@ -83,6 +91,7 @@ private:
     bool m_created = false;
     bool m_firstShowPending = true;
     bool m_endRequested = false;
+    bool m_terminating = false;
     // The settings file passed its check and is written back at the end.
     bool m_settingsLoaded = false;
     struct

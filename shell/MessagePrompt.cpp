@@ -15,6 +15,12 @@ bool TMessagePrompt::Confirm(const QString &text)
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+bool TMessagePrompt::AskYesNo(const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TMessagePrompt::ShowMessage(const QString &text)
 {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);

@@ -1,6 +1,7 @@
 #include "data/controls/DBControls.h"
 #include "data/Dataset.h"
 #include "data/FieldLink.h"
+#include "foundation/controls/KeltroColors.h"
 
 Dataset *TFieldDataLink::DataSource() const
 {
@@ -49,7 +50,7 @@ TDBDateTimePicker::TDBDateTimePicker(QWidget *parent)
 TDBColorPanel::TDBColorPanel(QWidget *parent)
     : TKeltroPanel(parent), TFieldDataLink([this](Dataset *ds, const QString &field) {
           return new FieldLink(this, ds, field, [this](const Field *f) {
-              if (f) SetColor(ColorFromInt(f->AsLargeInt()));
+              if (f) SetColor(ColorFromValue(f->AsLargeInt()));
           });
       })
 {
@@ -73,11 +74,6 @@ TDBDropDownList::TDBDropDownList(QWidget *parent)
           return link;
       })
 {
-}
-
-QColor ColorFromInt(qint64 Value)
-{
-    return QColor(int(Value & 0xFF), int((Value >> 8) & 0xFF), int((Value >> 16) & 0xFF));
 }
 
 int ColorToInt(const QColor &Color)

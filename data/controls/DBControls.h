@@ -61,6 +61,6 @@ public:
     explicit TDBDropDownList(QWidget *parent = nullptr);
 };
 
-// Colours as the database stores them: one integer with red in the lowest byte, then green, then blue.
-QColor ColorFromInt(qint64 Value);
+// A colour as the database stores it: one integer with red in the lowest byte, then green, then blue. The
+// kit's ColorFromValue reads it back, system colours included.
 int ColorToInt(const QColor &Color);

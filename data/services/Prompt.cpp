@@ -10,11 +10,25 @@ void ShowError(const AppError &error)
         qCritical("%s", error.what());
 }
 
-bool Confirm(const QString &text)
+namespace {
+
+bool Ask(bool (TPrompt::*Question)(const QString &), const QString &text)
 {
-    if (Services::IsRegistered<TPrompt>()) return Services::Get<TPrompt>().Confirm(text);
+    if (Services::IsRegistered<TPrompt>()) return (Services::Get<TPrompt>().*Question)(text);
     qWarning("Nobody could answer: %s", qUtf8Printable(text));
     return false;
+}
+
+} // namespace
+
+bool Confirm(const QString &text)
+{
+    return Ask(&TPrompt::Confirm, text);
+}
+
+bool AskYesNo(const QString &text)
+{
+    return Ask(&TPrompt::AskYesNo, text);
 }
 
 void ShowMessage(const QString &text)

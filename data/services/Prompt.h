@@ -14,6 +14,8 @@ public:
     virtual void ShowError(const AppError &error) = 0;
     // Asks a question that OK (true) or Cancel (false) answers.
     virtual bool Confirm(const QString &text) = 0;
+    // Asks a question that Yes (true) or No (false) answers.
+    virtual bool AskYesNo(const QString &text) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
 };
@@ -22,5 +24,7 @@ public:
 void ShowError(const AppError &error);
 // Asks through the registered prompt; without one nobody can agree, so the answer is Cancel (logged).
 bool Confirm(const QString &text);
+// Asks through the registered prompt with Yes and No; without one the answer is No (logged).
+bool AskYesNo(const QString &text);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);

@@ -175,10 +175,23 @@ int AvailableTextWidth(const TButtonFace &Face, int GlyphWidth)
 
 QString FitCaption(const QString &Caption, int Available, const std::function<int(const QString &)> &Width)
 {
-    QString text = Caption;
-    while (!text.isEmpty() && Width(text) > Available)
-        text.chop(1);
-    return text;
+    if (Width(Caption) <= Available) return Caption;
+    // Prefixes double in length until one no longer fits, then halving finds the longest that does: the work
+    // grows with the part that fits on the button, not with the caption (a language file may hold a very long
+    // text), so the whole takes linear time.
+    qsizetype fits = 0, tooLong = Caption.size();
+    for (qsizetype n = 1; n < tooLong; n *= 2) {
+        if (Width(Caption.left(n)) > Available) {
+            tooLong = n;
+            break;
+        }
+        fits = n;
+    }
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        (Width(Caption.left(middle)) <= Available ? fits : tooLong) = middle;
+    }
+    return Caption.left(fits);
 }
 
 TButtonPlacement PlaceButtonContent(const TButtonFace &Face, int GlyphWidth, int GlyphHeight, int TextWidth,

@@ -103,7 +103,8 @@ int GlyphFrameIndex(int NumGlyphs, bool Enabled, bool Highlighted, bool Pressed)
 // The caption's width: the face width less the margins and a glyph standing beside the text; never negative.
 int AvailableTextWidth(const TButtonFace &Face, int GlyphWidth);
 
-// The caption cut from its end, one character at a time, until Width measures no more than Available.
+// The longest beginning of the caption that Width measures at no more than Available (widths grow with the
+// text), found in time linear in the caption's length.
 QString FitCaption(const QString &Caption, int Available, const std::function<int(const QString &)> &Width);
 
 // Where caption and glyph stand. CaptionRect has the available width and the text's height.

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,10 @@ void TKeltroDBGrid::SetDataSet(TDataSetAccess *Value)
                 if (m_dataSet && current.isValid()) m_dataSet->SetCurrentRow(current.row());
             });
     connect(model(), &QAbstractItemModel::modelReset, this, &TKeltroDBGrid::FollowDataSetRow);
+    // Queued: the owner queries again from OnSortByColumn, not inside the model's own reset.
+    const auto columnsCame = [this] { CheckStoredSort(true); };
+    connect(model(), &QAbstractItemModel::modelReset, this, columnsCame, Qt::QueuedConnection);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, columnsCame, Qt::QueuedConnection);
     FollowDataSetRow();
 }
 
@@ -67,6 +72,7 @@ QString TKeltroDBGrid::GetOrderByClause() const
 
 void TKeltroDBGrid::TitleClick(int Column)
 {
+    m_storedSortField.clear();
     m_sortFieldName = m_dataSet ? m_dataSet->ColumnFieldName(Column) : QString();
     // A look-up column sorts by the key it is looked up by, a real column of the query.
     const QString keys = LookupKeys(m_sortFieldName);
@@ -102,8 +108,9 @@ int TKeltroDBGrid::ColumnWidth(int Column) const
 
 void TKeltroDBGrid::LoadGridSettings(const TKeltroMemIniFile &Ini, const QString &Section)
 {
-    const QString sortField = Ini.ReadString(Section, Key(*this, ".SortField"), QString());
-    m_sortFieldName = IsColumnSortName(sortField) ? sortField : QString();
+    m_storedSortField = Ini.ReadString(Section, Key(*this, ".SortField"), QString());
+    m_sortFieldName.clear();
+    CheckStoredSort(false);
     const QString order = Ini.ReadString(Section, Key(*this, ".SortOrder"), QStringLiteral("asc"));
     m_sortFieldOrder = order.trimmed().toLower() == QLatin1String("desc") ? sfoDesc : sfoAsc;
     const int columns = model() ? model()->columnCount() : 0;
@@ -112,6 +119,15 @@ void TKeltroDBGrid::LoadGridSettings(const TKeltroMemIniFile &Ini, const QString
         if (m_changeColumnsVisibility)
             setColumnHidden(i, !Ini.ReadBool(Section, Key(*this, ".ColumnVisible.", i), !isColumnHidden(i)));
     }
+}
+
+void TKeltroDBGrid::CheckStoredSort(bool Requery)
+{
+    if (m_storedSortField.isEmpty() || !m_dataSet || !model() || model()->columnCount() == 0) return;
+    const QString field = std::exchange(m_storedSortField, QString());
+    if (!IsColumnSortName(field)) return;
+    m_sortFieldName = field;
+    if (Requery) Q_EMIT OnSortByColumn(this);
 }
 
 void TKeltroDBGrid::SaveGridSettings(TKeltroMemIniFile &Ini, const QString &Section) const

@@ -42,7 +42,9 @@ public:
     // "ORDER BY <field> asc|desc", or empty text without a sort field.
     QString GetOrderByClause() const;
     // A stored sort field is taken only when it is one a title click could choose: the field of a column or
-    // the key fields of a look-up column. Any other stored text clears the sort field.
+    // the key fields of a look-up column. Any other stored text clears the sort field. Windows load the
+    // settings before their query is open: the stored field then waits for the columns, and once they come
+    // and the field is one of them, it becomes the sort field and OnSortByColumn asks for the sorted query.
     void LoadGridSettings(const TKeltroMemIniFile &Ini, const QString &Section);
     void SaveGridSettings(TKeltroMemIniFile &Ini, const QString &Section) const;
 
@@ -65,9 +67,12 @@ private:
     QString LookupKeys(const QString &FieldName) const;
     bool IsColumnSortName(const QString &Name) const;
     void FollowDataSetRow();
+    void CheckStoredSort(bool Requery);
 
     TDataSetAccess *m_dataSet = nullptr;
     QString m_sortFieldName;
+    // The loaded sort field not yet checked against the columns.
+    QString m_storedSortField;
     TSortFieldOrder m_sortFieldOrder = sfoAsc;
     bool m_changeColumnsVisibility = false;
     QMenu *m_columnMenu;

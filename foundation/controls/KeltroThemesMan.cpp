@@ -75,9 +75,10 @@ void TKeltroThemesMan::Scan()
         const QString name = ini.ReadString(QStringLiteral("roles"), QStringLiteral("ThemeName"), QString());
         if (name.isEmpty()) continue;
         m_themeMap.append({name, file});
-        if (!m_themesList.contains(name)) m_themesList.append(name);
+        // Names differing only in case are one theme, as the user reads them.
+        if (!m_themesList.contains(name, Qt::CaseInsensitive)) m_themesList.append(name);
     }
-    m_themesList.sort();
+    m_themesList.sort(Qt::CaseInsensitive);
 }
 
 void TKeltroThemesMan::SetThemeName(const QString &Value)
@@ -101,7 +102,7 @@ void TKeltroThemesMan::SetThemeIndex(int Value)
 QString TKeltroThemesMan::GetThemeFileName() const
 {
     for (const auto &[name, file] : m_themeMap)
-        if (name == m_themeName) return m_folder + file;
+        if (name.compare(m_themeName, Qt::CaseInsensitive) == 0) return m_folder + file;
     return m_folder;
 }
 

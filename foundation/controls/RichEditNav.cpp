@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
@@ -133,7 +134,18 @@ void TRichEditNav::Place(QWidget *Control, int Gap)
 
 void TRichEditNav::ApplyCharFormat(const QTextCharFormat &Format)
 {
-    if (m_richEdit) m_richEdit->mergeCurrentCharFormat(Format);
+    if (!m_richEdit) return;
+    if (m_richEdit->textCursor().hasSelection()) {
+        m_richEdit->mergeCurrentCharFormat(Format);
+        return;
+    }
+    // Without a selection the memo's default attributes change: all text without formatting of its own, and
+    // the text typed next.
+    QTextDocument *document = m_richEdit->document();
+    QTextCharFormat defaults;
+    defaults.setFont(document->defaultFont());
+    defaults.merge(Format);
+    document->setDefaultFont(defaults.font());
 }
 
 void TRichEditNav::FontSizeChanged(const QString &Text)

@@ -9,7 +9,7 @@ class QToolButton;
 
 // A thin formatting bar above a rich-text memo: font name and size, bold, italic, underline, paragraph
 // alignment and bullets. It only sends formatting to the memo; it does not follow the caret. Character
-// formatting goes to the selected text, or without a selection to the text typed next.
+// formatting goes to the selected text, or without a selection to the memo's default attributes.
 class TRichEditNav : public QFrame
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/text/Translator.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -17,6 +18,11 @@ bool UseTouchPanel = true;
 TfrmTouchPanel *frmTouchPanel = nullptr;
 
 namespace {
+
+// The numbered texts of the window's caption and of its Clear and Enter keys.
+constexpr int TouchPanelText = 3311;
+constexpr int ClearText = 3312;
+constexpr int EnterText = 3313;
 
 // Digits page: keys 80 x 61 in three columns; Chars page: keys 70 x 61, 72 apart.
 constexpr int DigitRows[] = {0, 86, 172, 258, 341};
@@ -78,7 +84,8 @@ void SendEnterToControl(QWidget *Control)
 TfrmTouchPanel::TfrmTouchPanel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTouchPanel"));
-    setWindowTitle(QStringLiteral("Touch Panel"));
+    setWindowTitle(TranslateText(TouchPanelText, QStringLiteral("Touch Panel")));
+    setProperty("Tag", TouchPanelText);
     pgcKeys = new QStackedWidget(this);
     pgcKeys->setObjectName(QStringLiteral("pgcKeys"));
     shtDigits = new QWidget;
@@ -93,9 +100,11 @@ TfrmTouchPanel::TfrmTouchPanel(QWidget *parent) : QDialog(parent)
 }
 
 TKeltroButton *TfrmTouchPanel::AddKey(QWidget *Page, const QString &Caption, const QRect &Geometry,
-                                      const char *Name)
+                                      const char *Name, int TextNo)
 {
-    TKeltroButton *key = NewKeltroButton(Page, Name, Caption);
+    TKeltroButton *key = NewKeltroButton(Page, Name, TextNo > 0 ? TranslateText(TextNo, Caption) : Caption);
+    // The translator gives a key with a text number its text again at every showing and language switch.
+    if (TextNo > 0) key->setProperty("Tag", TextNo);
     key->setGeometry(Geometry);
     return key;
 }
@@ -121,9 +130,9 @@ void TfrmTouchPanel::BuildDigits()
     AddCharKey(shtDigits, QStringLiteral("-"), DigitKey(3, 2));
     TKeltroButton *chars = AddKey(shtDigits, QStringLiteral("ABC..."), DigitKey(4, 0), "btnChars");
     connect(chars, &QAbstractButton::clicked, this, [this] { SetPage(tpChars); });
-    btnClear = AddKey(shtDigits, QStringLiteral("Clear"), DigitKey(4, 1), "btnClear");
+    btnClear = AddKey(shtDigits, QStringLiteral("Clear"), DigitKey(4, 1), "btnClear", ClearText);
     connect(btnClear, &QAbstractButton::clicked, this, &TfrmTouchPanel::ClearTarget);
-    btnEnter = AddKey(shtDigits, QStringLiteral("Enter"), DigitKey(4, 2), "btnEnter");
+    btnEnter = AddKey(shtDigits, QStringLiteral("Enter"), DigitKey(4, 2), "btnEnter", EnterText);
     connect(btnEnter, &QAbstractButton::clicked, this, &TfrmTouchPanel::EnterKey);
 }
 
@@ -132,15 +141,15 @@ void TfrmTouchPanel::BuildChars()
     const QString digits = QStringLiteral("1234567890");
     for (int i = 0; i < digits.size(); ++i)
         AddCharKey(shtChars, digits.mid(i, 1), CharKey(0, i));
-    btnBackspace =
-        AddKey(shtChars, QStringLiteral("Clear"), QRect(10 * CharStep, CharRows[0], 142, 61), "btnBackspace");
+    btnBackspace = AddKey(shtChars, QStringLiteral("Clear"), QRect(10 * CharStep, CharRows[0], 142, 61),
+                          "btnBackspace", ClearText);
     connect(btnBackspace, &QAbstractButton::clicked, this, &TfrmTouchPanel::ClearTarget);
 
     const QString top = QStringLiteral("qwertyuiop");
     for (int i = 0; i < top.size(); ++i)
         AddCharKey(shtChars, top.mid(i, 1), CharKey(1, i, CharStep / 2));
-    btnEnter2 =
-        AddKey(shtChars, QStringLiteral("Enter"), QRect(11 * CharStep, CharRows[1], 70, 130), "btnEnter2");
+    btnEnter2 = AddKey(shtChars, QStringLiteral("Enter"), QRect(11 * CharStep, CharRows[1], 70, 130),
+                       "btnEnter2", EnterText);
     connect(btnEnter2, &QAbstractButton::clicked, this, &TfrmTouchPanel::EnterKey);
 
     btnShift = AddKey(shtChars, QStringLiteral("Shift"), CharKey(2, 0), "btnShift");
@@ -179,7 +188,7 @@ void TfrmTouchPanel::PlaceWindow()
     if (!m_target) return;
     const QScreen *screen = m_target->screen();
     move(TouchPanelPos(m_page, GetControlScreenPos(m_target), m_target->width(), size(),
-                       screen->availableGeometry().size()));
+                       screen->availableGeometry()));
 }
 
 void TfrmTouchPanel::SetShift(bool Value)
@@ -238,17 +247,20 @@ QPoint GetControlScreenPos(const QWidget *Control)
 }
 
 QPoint TouchPanelPos(TTouchPage Page, const QPoint &Pos, int ControlWidth, const QSize &Keyboard,
-                     const QSize &WorkArea)
+                     const QRect &WorkArea)
 {
+    // Worked out within the work area, then put back into screen coordinates.
+    const QPoint origin = WorkArea.topLeft();
+    const QPoint pos = Pos - origin;
     const int W = WorkArea.width(), H = WorkArea.height();
     const int KW = Keyboard.width(), KH = Keyboard.height();
     if (Page == tpDigits) {
-        const int top = H < Pos.y() + KH ? H - KH : Pos.y();
+        const int top = H < pos.y() + KH ? H - KH : pos.y();
         const int left =
-            W < Pos.x() + ControlWidth + KW + 50 ? Pos.x() - KW - 50 : Pos.x() + ControlWidth + 50;
-        return QPoint(left, top);
+            W < pos.x() + ControlWidth + KW + 50 ? pos.x() - KW - 50 : pos.x() + ControlWidth + 50;
+        return origin + QPoint(left, top);
     }
     // Halves go to the even neighbour (the default rounding mode).
-    const int top = Pos.y() > int(std::lrint(H / 2.0)) ? 0 : H - KH;
-    return QPoint(int(std::lrint((W - KW) / 2.0)), top);
+    const int top = pos.y() > int(std::lrint(H / 2.0)) ? 0 : H - KH;
+    return origin + QPoint(int(std::lrint((W - KW) / 2.0)), top);
 }

@@ -43,8 +43,8 @@ public:
     TKeltroButton *btnSpace;
 
 private:
-    TKeltroButton *AddKey(QWidget *Page, const QString &Caption, const QRect &Geometry,
-                          const char *Name = "");
+    TKeltroButton *AddKey(QWidget *Page, const QString &Caption, const QRect &Geometry, const char *Name = "",
+                          int TextNo = 0);
     TKeltroButton *AddCharKey(QWidget *Page, const QString &Caption, const QRect &Geometry,
                               const char *Name = "");
     void BuildDigits();
@@ -70,7 +70,7 @@ void ShowTouchPanel(QWidget *Control);
 QPoint GetControlScreenPos(const QWidget *Control);
 // Where the keyboard window goes: the numeric pad beside the control (right of it, or left when it does not
 // fit; moved up when it would pass the bottom), the typewriter page centred at the top of the screen for a
-// control in the lower half, else at the bottom. Pos is the control's screen position, WorkArea the size of
-// the screen's work area.
+// control in the lower half, else at the bottom. Pos is the control's screen position, WorkArea the screen's
+// work area in screen coordinates (it need not start at 0, 0: a panel at the top or left, a second screen).
 QPoint TouchPanelPos(TTouchPage Page, const QPoint &Pos, int ControlWidth, const QSize &Keyboard,
-                     const QSize &WorkArea);
+                     const QRect &WorkArea);

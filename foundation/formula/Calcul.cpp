@@ -3,6 +3,7 @@
 #include "foundation/formula/Stamps.h"
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -556,11 +557,12 @@ qint64 TCalcul::ValueToInteger(const QString &Text)
 
 QString TCalcul::NumberToValue(double Number)
 {
-    // Twelve decimals, but no more digits than a double holds (15), so that 0.1 + 0.2 reads 0.3.
-    const double magnitude = std::fabs(Number);
-    const int integerDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
-    const int decimals = std::clamp(15 - integerDigits, 0, 12);
-    QString text = QString::number(Number, 'f', decimals);
+    // Fixed point with up to twelve decimals whatever the size of the whole part: the shortest text that
+    // reads back as the same double (so 1234567.1 shows no binary noise), rounded to twelve decimals when
+    // longer (so 0.1 + 0.2 reads 0.3).
+    QString text = QString::number(Number, 'f', QLocale::FloatingPointShortest);
+    if (const qsizetype point = text.indexOf(QLatin1Char('.')); point >= 0 && text.size() - point - 1 > 12)
+        text = QString::number(Number, 'f', 12);
     if (text.contains(QLatin1Char('.'))) {
         int end = text.size();
         while (text[end - 1] == QLatin1Char('0') && text[end - 2] != QLatin1Char('.'))

@@ -115,6 +115,13 @@ private:
     // Evaluation
     QString EvalNode(int index);
     QString EvalOperator(TCalcNode &node);
+    // A chain of binary operators down its left operands, without recursion.
+    QString EvalChain(int index);
+    // One binary operator of a chain on its left operand's value; RightFirst is the right operand's value
+    // where the operator takes it before the left one.
+    QString ApplyOperator(TCalcNode &node, const QString &LeftValue, const QString &RightFirst);
+    // A node's value with the limits on its length and on the work applied.
+    QString CheckedValue(const QString &value);
     QString EvalComparison(TCalcNode &node);
     QString EvalIn(const QString &left, const QString &set);
     QString EvalLike(TCalcNode &node);

@@ -24,6 +24,40 @@ QString TCalcul::TextResult(TCalcNode &node, const QString &value)
     return value;
 }
 
+namespace {
+
+// Binary operators whose left operand may be a long chain of the same level (a sum of many terms): they are
+// evaluated along the chain without recursion, so that only nesting counts against the depth limit.
+bool IsChainOperator(int kind)
+{
+    switch (kind) {
+    case TCalcul::Plus:
+    case TCalcul::Minus:
+    case TCalcul::Times:
+    case TCalcul::Divide:
+    case TCalcul::Power:
+    case TCalcul::Div:
+    case TCalcul::Mod:
+    case TCalcul::Concat:
+    case TCalcul::In:
+    case TCalcul::And:
+    case TCalcul::Or:
+    case TCalcul::Comma:
+    case TCalcul::Sequence:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Of those, the ones that take their right operand before their left one.
+bool TakesRightFirst(int kind)
+{
+    return kind == TCalcul::Div || kind == TCalcul::Mod || kind == TCalcul::Concat || kind == TCalcul::Comma;
+}
+
+} // namespace
+
 QString TCalcul::EvalNode(int index)
 {
     if (m_failed) return QString();
@@ -31,6 +65,7 @@ QString TCalcul::EvalNode(int index)
         Fail(kTooDeep);
         return QString();
     }
+    if (IsChainOperator(m_nodes[size_t(index)].Kind)) return EvalChain(index);
     if (!Charge(1)) return QString();
     ++m_depth;
     TCalcNode &node = m_nodes[size_t(index)];
@@ -47,22 +82,54 @@ QString TCalcul::EvalNode(int index)
         value = IsFunctionCode(node.Kind) ? EvalFunction(node) : EvalOperator(node);
     }
     --m_depth;
+    return CheckedValue(value);
+}
+
+QString TCalcul::CheckedValue(const QString &value)
+{
     if (value.size() > kMaxValueLength) Fail(kTooLong);
     if (m_failed || !Charge(value.size() / 16)) return QString();
     return value;
 }
 
-QString TCalcul::EvalOperator(TCalcNode &node)
+QString TCalcul::EvalChain(int index)
 {
+    // Down the left operands: a right operand taken first is taken on the way down, in the order recursion
+    // would take it; the others on the way back up.
+    struct Step
+    {
+        int Node;
+        QString Right;
+    };
+    std::vector<Step> chain;
+    while (IsChainOperator(m_nodes[size_t(index)].Kind)) {
+        if (!Charge(1)) return QString();
+        const TCalcNode &node = m_nodes[size_t(index)];
+        QString right;
+        if (TakesRightFirst(node.Kind)) {
+            right = EvalNode(node.Right);
+            if (node.Kind == Div || node.Kind == Mod) ValueToInteger(right);
+            if (node.Kind == Comma) PushArgument(right);
+            if (m_failed) return QString();
+        }
+        chain.push_back({index, right});
+        index = node.Left;
+    }
+    QString value = EvalNode(index);
+    for (auto step = chain.rbegin(); step != chain.rend() && !m_failed; ++step)
+        value = CheckedValue(ApplyOperator(m_nodes[size_t(step->Node)], value, step->Right));
+    return m_failed ? QString() : value;
+}
+
+QString TCalcul::ApplyOperator(TCalcNode &node, const QString &leftValue, const QString &rightFirst)
+{
+    if (m_failed) return QString();
     switch (node.Kind) {
-    case Negate:
-        return NumberResult(node, -ValueToNumber(EvalNode(node.Left)));
     case Plus:
     case Minus:
     case Times:
     case Divide:
     case Power: {
-        const QString leftValue = EvalNode(node.Left);
         const QString rightValue = EvalNode(node.Right);
         if (m_failed) return QString();
         const double left = ValueToNumber(leftValue);
@@ -84,8 +151,8 @@ QString TCalcul::EvalOperator(TCalcNode &node)
     }
     case Div:
     case Mod: {
-        const qint64 right = ValueToInteger(EvalNode(node.Right));
-        const qint64 left = ValueToInteger(EvalNode(node.Left));
+        const qint64 right = ValueToInteger(rightFirst);
+        const qint64 left = ValueToInteger(leftValue);
         if (m_failed) return QString();
         if (right == 0) {
             if (node.Kind == Mod) Fail(kInvalidFormule);
@@ -93,28 +160,36 @@ QString TCalcul::EvalOperator(TCalcNode &node)
         }
         return NumberResult(node, double(node.Kind == Div ? left / right : left % right));
     }
-    case Concat: {
-        const QString right = EvalNode(node.Right);
-        const QString left = EvalNode(node.Left);
-        if (m_failed || left.size() + right.size() > kMaxValueLength) {
+    case Concat:
+        if (leftValue.size() + rightFirst.size() > kMaxValueLength) {
             Fail(kTooLong);
             return QString();
         }
-        return TextResult(node, left + right);
-    }
+        return TextResult(node, leftValue + rightFirst);
     case In: {
-        const QString left = EvalNode(node.Left);
         const QString right = EvalNode(node.Right);
         node.ResultType = NumberType;
-        return m_failed ? QString() : EvalIn(left, right);
+        return m_failed ? QString() : EvalIn(leftValue, right);
     }
     case And:
     case Or: {
-        const bool left = ValueToNumber(EvalNode(node.Left)) >= 1;
+        const bool left = ValueToNumber(leftValue) >= 1;
         if (m_failed) return QString();
         if (left == (node.Kind == Or)) return NumberResult(node, left ? 1 : 0);
         return NumberResult(node, ValueToNumber(EvalNode(node.Right)) >= 1 ? 1 : 0);
     }
+    case Comma:
+        return leftValue;
+    default: // Sequence
+        return EvalNode(node.Right);
+    }
+}
+
+QString TCalcul::EvalOperator(TCalcNode &node)
+{
+    switch (node.Kind) {
+    case Negate:
+        return NumberResult(node, -ValueToNumber(EvalNode(node.Left)));
     case Equal:
     case NotEqual:
     case Less:
@@ -125,14 +200,6 @@ QString TCalcul::EvalOperator(TCalcNode &node)
     case Like:
     case Wildcard:
         return EvalLike(node);
-    case Comma: {
-        PushArgument(EvalNode(node.Right));
-        return EvalNode(node.Left);
-    }
-    case Sequence: {
-        EvalNode(node.Left);
-        return EvalNode(node.Right);
-    }
     default:
         Fail(QStringLiteral("Internal error oper code ") + QString::number(node.Kind));
         return QString();

@@ -5,12 +5,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
 const char RaiseMessage[] = "raise\n";
 const int ConnectTimeoutMs = 2000;
-}
+} // namespace
 
 TInstanceGuard::TInstanceGuard(const QString &BlockName, QObject *parent)
     : QObject(parent), m_blockName(QString(BlockName).remove(QLatin1Char('\\')))
@@ -31,13 +32,17 @@ TInstanceGuard::~TInstanceGuard()
 
 QString TInstanceGuard::slotName(int slot) const
 {
-    return m_key + QLatin1Char('-') + QString::number(slot);
+    // In the user's runtime folder: the copies of one user count, another user of the computer runs their
+    // own.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(m_key + QLatin1Char('-') + QString::number(slot));
 }
 
 bool TInstanceGuard::IsAnotherInstanceRunning(int MaxInstances)
 {
     for (int slot = 0; slot < MaxInstances; ++slot) {
-        auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(slotName(slot) + QStringLiteral(".lock")));
+        auto lock = std::make_unique<QLockFile>(slotName(slot) + QStringLiteral(".lock"));
         lock->setStaleLockTime(0); // stale only when its process is gone
         if (!lock->tryLock(0))
             continue;

@@ -6,9 +6,10 @@
 class QLocalServer;
 class QLockFile;
 
-// Keeps a further copy of the program from running on this computer. Each running copy holds one of
-// MaxInstances lock files named after the block name (the executable's path), so a copy that crashed frees its
-// place by itself; a refused start asks a running copy, over a local socket, to bring its window forward.
+// Keeps a further copy of the program from running for this user. Each running copy holds one of MaxInstances
+// lock files in the user's runtime folder, named after the block name (the executable's path), so a copy that
+// crashed frees its place by itself and another user of the computer is not refused; a refused start asks a
+// running copy, over a local socket beside the lock, to bring its window forward.
 class TInstanceGuard : public QObject
 {
     Q_OBJECT

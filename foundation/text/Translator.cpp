@@ -31,7 +31,7 @@ int PendingLanguageIndex = 0;
 
 namespace {
 
-const char *const TranslatedMark = "keltroTranslated";
+const char *const DockedFormMark = "keltroDockedForm";
 
 QString captionPart(const QString &text)
 {
@@ -43,11 +43,14 @@ QString hintPart(const QString &text)
     return TextAfterChar(text, QLatin1Char('~'));
 }
 
-// A window of its own (main window, dialog, tool window), as opposed to menus, tool tips and controls.
+// A window of its own (main window, dialog, tool window, docked page), as opposed to menus, tool tips and
+// controls.
 bool isForm(const QObject *object)
 {
     const auto *widget = qobject_cast<const QWidget *>(object);
-    if (!widget || !widget->isWindow()) return false;
+    if (!widget) return false;
+    if (widget->property(DockedFormMark).toBool()) return true;
+    if (!widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
@@ -226,7 +229,7 @@ void TagTranslator::SetLanguage(const QString &Name)
     m_languageIni.reset();
     const QString path = m_languageFolder + file;
     if (QFileInfo::exists(path)) m_languageIni = openLanguageFile(path);
-    for (QWidget *widget : QApplication::topLevelWidgets())
+    for (QWidget *widget : QApplication::allWidgets())
         if (isForm(widget)) TranslateForm(widget);
 }
 
@@ -251,7 +254,6 @@ QString TagTranslator::TextByNumber(int Number) const
 
 void TagTranslator::TranslateForm(QWidget *Form)
 {
-    Form->setProperty(TranslatedMark, true);
     const QString section = QString::fromLatin1(Form->metaObject()->className());
     QString text = LookUp(section, QStringLiteral("Self"));
     if (text.isEmpty() && m_useTag && tagOf(Form) > 0) text = TextByNumber(tagOf(Form));
@@ -295,8 +297,7 @@ void TagTranslator::translateComponent(QObject *Component, const QString &Sectio
 
 bool TagTranslator::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::Show && isForm(Watched) && !Watched->property(TranslatedMark).toBool())
-        TranslateForm(static_cast<QWidget *>(Watched));
+    if (Event->type() == QEvent::Show && isForm(Watched)) TranslateForm(static_cast<QWidget *>(Watched));
     return QObject::eventFilter(Watched, Event);
 }
 
@@ -315,6 +316,11 @@ QString TranslateNumber(int Number)
 void TranslateForm(QWidget *Form)
 {
     if (Translator) Translator->TranslateForm(Form);
+}
+
+void MarkDockedForm(QWidget *Page)
+{
+    Page->setProperty(DockedFormMark, true);
 }
 
 void SetLanguageIndex(int Index)

@@ -11,7 +11,8 @@ class TagIniFile;
 // installation). A window's texts are looked up in the section named after its class (TfrmMain), by the
 // objectName of each control; "Self" is the window itself. A value is caption~hint,
 // "|" separates the items of a control that has several (tabs, columns, list items) and "||" is a line break.
-// There is at most one translator; it translates each window the first time the window is shown.
+// There is at most one translator; it translates each window every time the window is shown. A page docked
+// into another window (MarkDockedForm) counts as a window of its own.
 class TagTranslator : public QObject
 {
     Q_OBJECT
@@ -87,5 +88,8 @@ QString TranslateText(int Number, const QString &Default);
 // The current language's text Number; empty without one.
 QString TranslateNumber(int Number);
 void TranslateForm(QWidget *Form);
+// A page docked into another window stays a form of its own: its controls are translated under its own
+// class's section, not the hosting window's, each time it is shown and at every language switch.
+void MarkDockedForm(QWidget *Page);
 // Selects the language at Index of LanguageNames, or remembers it until the translator exists.
 void SetLanguageIndex(int Index);

@@ -1,4 +1,3 @@
-#include "tests/dbsupport/TestPrompt.h"
 #include "data/controls/DBControls.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -8,7 +7,10 @@
 #include "foundation/controls/CheckBoxList.h"
 #include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroColors.h"
 #include "tests/dbsupport/TestDb.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 
@@ -87,7 +89,14 @@ TEST_F(DBControlsTest, ColorPanelShowsAndWritesTheStoredColour)
     cats.Post();
     EXPECT_EQ(Stored(3, "color").toInt(), 0xFF0000);
     EXPECT_EQ(panel.Color(), QColor(0, 0, 255));
-    EXPECT_EQ(ColorToInt(ColorFromInt(0x123456)), 0x123456);
+    EXPECT_EQ(ColorToInt(ColorFromValue(0x123456)), 0x123456);
+
+    // A stored system colour (the button face, $FF00000F) shows as the system's colour, not as its low bytes.
+    co.Run(QStringLiteral("update Cat set color = ? where catid = 1"), {qint32(0xFF00000F)});
+    cats.Refresh();
+    cats.First();
+    EXPECT_EQ(panel.Color(), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(panel.Color(), ColorFromName(QStringLiteral("btnface")));
 }
 
 TEST_F(DBControlsTest, DropDownListStoresThePositionOfTheChoice)

@@ -1,5 +1,6 @@
 #include "data/Login.h"
 #include "data/DbUpgrader.h"
+#include "data/LoginThrottle.h"
 #include "data/LoginValues.h"
 #include "data/PasswordHash.h"
 #include "data/Prefs.h"
@@ -98,16 +99,19 @@ protected:
         static const QString secret = HashWorkerPassword(QStringLiteral("Secret1"));
         static const QString shared = HashWorkerPassword(QStringLiteral("shared"));
         Exec(QStringLiteral("delete from worker"));
-        Exec(QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (90, 'cash', '0;2;5')"));
-        Exec(QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (91, 'preset', null)"));
-        const QString insert = QStringLiteral(
-            "insert into worker (workerid, login, pwd, isadmin, iscashier, isinvclerk, ispurchman, secroleid, "
-            "barcode, msrdata) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Exec(QStringLiteral(
+            "insert into secrole (secroleid, name, paramvalues) values (90, 'cash', '0;2;5')"));
+        Exec(
+            QStringLiteral("insert into secrole (secroleid, name, paramvalues) values (91, 'preset', null)"));
+        const QString insert = QStringLiteral("insert into worker (workerid, login, pwd, isadmin, iscashier, "
+                                              "isinvclerk, ispurchman, secroleid, "
+                                              "barcode, msrdata) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const QVariant none;
         Exec(insert, {1, "anna", secret, "1", "1", "0", "0", 90, "B-100", CardTracksHash(AnnasCard())});
         Exec(insert, {2, "ben", "plain", "0", "0", "1", "0", none, none, none});
         Exec(insert, {3, "cara", shared, "0", "0", "0", "1", 91, none, none});
         Exec(insert, {4, "dan", shared, "0", "0", "0", "0", 90, none, none});
+        Exec(insert, {5, "eve", "", "0", "0", "0", "0", none, none, none});
         dm->co.Disconnect();
 
         MemIni = std::make_unique<TKeltroMemIniFile>();
@@ -118,6 +122,12 @@ protected:
                             QStringLiteral(" %1 ").arg(place->Host));
         CurrentWorkerID = 0;
         WorkerLogin.clear();
+        // The workstation's throttle on a clock of the test's own: its waits are recorded, not slept.
+        WorkstationLoginThrottle() = TLoginThrottle([this] { return now; },
+                                                    [this](qint64 ms) {
+                                                        waits.append(ms);
+                                                        now += ms;
+                                                    });
     }
     void TearDown() override
     {
@@ -141,6 +151,8 @@ protected:
     void Reconnect() { dm->co.Connect(); }
 
     QString lastUserBox, lastPasswordBox;
+    qint64 now = 0;
+    QList<qint64> waits;
 };
 
 } // namespace
@@ -169,6 +181,7 @@ TEST_P(LoginTest, EachLoginMethodFindsItsWorkerOrRefuses)
         {"password alone", lmPassword, true, "", "Secret1", "", 1, {}},
         {"shared password alone", lmPassword, true, "", "shared", "", 0, wrongPassword},
         {"unknown password alone", lmPassword, true, "", "nobody", "", 0, wrongPassword},
+        {"empty password alone names nobody", lmPassword, true, "", "", "", 0, wrongPassword},
         {"badge", lmBarcode, false, "", "", "B-100", 1, {}},
         {"unknown badge is silent", lmBarcode, false, "", "", "B-1000", 0, {}},
         {"card", lmCard, false, "", "", "", 1, {}},
@@ -192,6 +205,20 @@ TEST_P(LoginTest, EachLoginMethodFindsItsWorkerOrRefuses)
         }
         EXPECT_TRUE(dm->co.Connected());
     }
+}
+
+// Failed attempts slow the next ones on this workstation: five wrong passwords make the sixth attempt wait,
+// whatever way it identifies; the texts stay those of the dialog; a success starts afresh.
+TEST_P(LoginTest, RepeatedFailuresMakeTheNextAttemptsWait)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(Attempt(lmPassword, false, "anna", QStringLiteral("guess%1").arg(i)));
+    EXPECT_EQ(waits, QList<qint64>({1000, 2000})) << "the fourth and fifth attempts waited";
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList(5, QStringLiteral("Password is incorrect!")));
+    EXPECT_TRUE(Attempt(lmBarcode, false, "", "", "B-100"));
+    EXPECT_EQ(waits, QList<qint64>({1000, 2000, 4000})) << "the sixth waited before it was checked";
+    EXPECT_FALSE(Attempt(lmPassword, false, "anna", "guess"));
+    EXPECT_EQ(waits.size(), 3) << "the success started afresh";
 }
 
 // A successful login sets the worker's flags, rights and password and keeps the database chosen; a clear

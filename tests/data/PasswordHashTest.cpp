@@ -1,4 +1,7 @@
 #include "data/PasswordHash.h"
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // A hash verifies its own password only (letter case counts), fits WORKER.PWD and never repeats its salt.
@@ -37,4 +40,30 @@ TEST(PasswordHash, OtherStoredTextsNeverMatch)
     for (const auto &c : cases)
         EXPECT_FALSE(VerifyWorkerPassword(QStringLiteral("pw"), c.stored)) << c.name;
     EXPECT_FALSE(IsWorkerPasswordHash(QStringLiteral("pw")));
+}
+
+// The password-only login among 300 workers: the checks run on a bounded pool, never more at once than it
+// allows, while the calling thread's timers (and so the windows' painting) go on; the one match is found.
+TEST(PasswordHash, ManyChecksRunOnABoundedPoolWhileEventsGoOn)
+{
+    const QString other = HashWorkerPassword(QStringLiteral("other"), 20);
+    QStringList stored(300, other);
+    stored[123] = HashWorkerPassword(QStringLiteral("mine"), 20);
+    stored[200] = QStringLiteral("mine"); // a clear password of an older database
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    int ticks = 0, busiest = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        busiest = std::max(busiest, pool.activeThreadCount());
+    });
+    timer.start(5);
+    EXPECT_EQ(MatchingPasswords(QStringLiteral("mine"), stored, pool), QList<int>({123, 200}));
+    EXPECT_GT(ticks, 3) << "the caller's events went on during the checks";
+    EXPECT_LE(busiest, 2);
+    EXPECT_GE(busiest, 1);
+    EXPECT_TRUE(MatchingPasswords(QString(), {}, pool).isEmpty());
+    EXPECT_GE(PasswordCheckPool().maxThreadCount(), 1);
+    EXPECT_LE(PasswordCheckPool().maxThreadCount(), std::max(1, QThread::idealThreadCount()));
 }

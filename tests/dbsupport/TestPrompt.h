@@ -10,6 +10,8 @@ struct TestPrompt : TPrompt
 {
     bool Answer = true;
     QStringList Questions;
+    // The questions of Questions asked with Yes and No.
+    QStringList YesNoQuestions;
     QStringList Messages;
     QList<AppError> Errors;
 
@@ -20,6 +22,11 @@ struct TestPrompt : TPrompt
     {
         Questions.append(text);
         return Answer;
+    }
+    bool AskYesNo(const QString &text) override
+    {
+        YesNoQuestions.append(text);
+        return Confirm(text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
     // The errors as the user reads them.

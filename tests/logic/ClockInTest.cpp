@@ -100,6 +100,7 @@ TEST_P(ClockInTest, ClockInIsOfferedOncePerLogin)
     prompt.Answer = true;
     AskClockIn();
     EXPECT_EQ(prompt.Questions, QStringList({ClockIn, BeginCash}));
+    EXPECT_EQ(prompt.YesNoQuestions.mid(1), prompt.Questions); // both asked with Yes and No
     EXPECT_EQ(till.BeginCash, 1);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from wshift where workerid = 1 and edate is null and "
                                    "sdate is not null")),

@@ -1,15 +1,17 @@
 #include "shell/MainSettings.h"
-#include "foundation/controls/TouchPanel.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/controls/KeltroThemesMan.h"
+#include "foundation/controls/TouchPanel.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -301,6 +303,22 @@ TEST_F(MainSettingsTest, ThemeMenuSelectsAndShowsTheTheme)
     EXPECT_EQ(ThemesMan->ThemeName(), names[0]);
     SaveSettings(parts);
     EXPECT_EQ(MemIni->ReadString("Main", "ThemeName", ""), names[0]);
+}
+
+// A language file that cannot be read is shown to the user, also when the first scan finds it.
+TEST_F(MainSettingsTest, AnUnreadableLanguageFileIsShownInAMessage)
+{
+    TestPrompt prompt;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Language"));
+    // A file that lists as readable and fails at its first read, whoever runs the test (root included).
+    ASSERT_TRUE(QFile::link("/proc/self/mem", dir.filePath("Language/Broken.lng")));
+    AppFolder = dir.path() + "/";
+    QObject owner;
+    QMenu menu;
+    BuildLanguageMenu(&menu, &owner);
+    ASSERT_EQ(prompt.Messages.size(), 1);
+    EXPECT_TRUE(prompt.Messages[0].contains("Broken.lng")) << prompt.Messages[0].toStdString();
 }
 
 TEST_F(MainSettingsTest, ThemeMenuStaysEmptyWithoutThemes)

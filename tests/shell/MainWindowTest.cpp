@@ -1,3 +1,4 @@
+#include "shell/MainWindow.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
@@ -6,16 +7,21 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainCommands.h"
-#include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -246,6 +252,54 @@ TEST_F(MainWindowTest, StartPageFollowsTheStaysAndCleaningRights)
     }
 }
 
+// A set-up page with its own Add on Ins, and the order-screen command on Ins for the whole window.
+TEST_F(MainWindowTest, InsRunsThePagesAddWhileThePageHasTheFocusAndNewOrderElsewhere)
+{
+    logIn({.Admin = true, .Rights = {srNewOrder}});
+    Prefs->AwaysNewOrder = true;
+    showActive();
+    QPointer<QWidget> form;
+    QWidget *page = ShowDockedForm(
+        [](QWidget *parent) { return new FakePage(QStringLiteral("Security Roles"), 0, parent); }, form);
+    auto *edit = new QLineEdit(page);
+    edit->show();
+    int adds = 0;
+    auto *add = new QAction(page);
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    add->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    page->addAction(add);
+    QObject::connect(add, &QAction::triggered, [&] { ++adds; });
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Insert);
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(DockedForm.data(), page);
+    EXPECT_FALSE(log.contains("NewOrder 0"));
+
+    main->setFocus();
+    QTest::keyClick(main.get(), Qt::Key_Insert);
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(DockedForm.data(), screen.Page.data());
+    EXPECT_TRUE(log.contains("NewOrder 0"));
+
+    // A key the focused edit box edits with stays the box's own, whoever else has it.
+    int commands = 0;
+    for (QWidget *owner : {static_cast<QWidget *>(main.get()), page}) {
+        auto *remove = new QAction(owner);
+        remove->setShortcut(QKeySequence(Qt::Key_Delete));
+        if (owner == page) remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        owner->addAction(remove);
+        QObject::connect(remove, &QAction::triggered, [&] { ++commands; });
+    }
+    DockFormInMain(page);
+    edit->setText("abc");
+    edit->setCursorPosition(0);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "bc");
+    EXPECT_EQ(commands, 0);
+}
+
 struct RolesPage : FakePage
 {
     explicit RolesPage(QWidget *parent) : FakePage("Security Roles", 0, parent) {}
@@ -275,6 +329,43 @@ TEST_F(MainWindowTest, DockingShowsOnePageAtATimeAndReshowsTheSamePage)
     EXPECT_EQ(order->Shows, shows + 2);
     DockFormInMain(nullptr);
     EXPECT_EQ(DockedForm.data(), order);
+}
+
+// A set-up page as the main window docks it: a form of its own with an OK button, as the main window has one.
+class TfrmSetupPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmSetupPage(QWidget *parent) : QWidget(parent)
+    {
+        (new QPushButton(QStringLiteral("design"), this))->setObjectName(QStringLiteral("btnOK"));
+    }
+};
+
+// After a language switch a docked page shows the texts of its own section, not the main window's.
+TEST_F(MainWindowTest, ADockedPageShowsItsOwnTextsAfterALanguageSwitch)
+{
+    QTemporaryDir dir;
+    AppFolder = dir.path() + "/";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Language"));
+    for (const char *language : {"Alpha", "Beta"}) {
+        QFile file(dir.filePath(QStringLiteral("Language/%1.lng").arg(language)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Strings]\nLanguageName=%1\n[TfrmMain]\nbtnOK=Main %1\n[TfrmSetupPage]\n"
+                                  "btnOK=Page %1\n")
+                       .arg(language)
+                       .toUtf8());
+    }
+    TagTranslator translator;
+    translator.SetDirectory("Language");
+    translator.SetLanguage("Alpha");
+    main->show();
+    QPointer<QWidget> form;
+    QWidget *page = ShowDockedForm<TfrmSetupPage>(form);
+    auto *ok = page->findChild<QPushButton *>("btnOK");
+    EXPECT_EQ(ok->text(), "Page Alpha");
+    translator.SetLanguage("Beta");
+    EXPECT_EQ(ok->text(), "Page Beta");
 }
 
 TEST(ToolbarOverflow, RoundsHalvesToEven)
@@ -351,3 +442,5 @@ TEST(About, VersionLabelNamesTheBuildsVersionOrUnknown)
 }
 
 } // namespace
+
+#include "MainWindowTest.moc"

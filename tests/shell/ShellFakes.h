@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 // The services of the later subsystems as scriptable stand-ins: each records what was asked of it in one log
@@ -39,15 +40,19 @@ public:
     void DestroyDMHotel() override { m_log << "DestroyDMHotel"; }
     QWidget *Page(THotelPage page, QWidget *parent) override
     {
-        QPointer<FakePage> &p = Pages[page];
-        if (!p) p = new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
+        QPointer<QWidget> &p = Pages[page];
+        if (!p)
+            p = MakePage ? MakePage(page, parent)
+                         : new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
         return p;
     }
     void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
     void OpenClients(quint8 Mode, int, const QVariant &) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
     bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
 
-    std::map<THotelPage, QPointer<FakePage>> Pages;
+    std::map<THotelPage, QPointer<QWidget>> Pages;
+    // Makes the pages when set; FakePage otherwise.
+    std::function<QWidget *(THotelPage, QWidget *)> MakePage;
 
 private:
     CallLog &m_log;

@@ -1,28 +1,34 @@
+#include "shell/StartUp.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "logic/MoneyText.h"
-#include "data/NewDatabase.h"
 #include "data/LoginValues.h"
+#include "data/NewDatabase.h"
 #include "data/SettingsFile.h"
-#include "foundation/system/AppFolder.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/system/AppFolder.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/ConfigFileForm.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "shell/MainWindow.h"
-#include "shell/StartUp.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
-#include <QDir>
-#include <QFile>
 #include <QAction>
 #include <QDialog>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +72,7 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
 {
     const QByteArray corrupted = "[MAIN]\r\nLanguage=English\r\n";
     writeConfig(corrupted);
-    EXPECT_EQ(RunSession(), 0);
+    EXPECT_EQ(RunSession(), 1) << "the run ends as a failure";
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 521);
     EXPECT_FALSE(LoginOK);
@@ -146,12 +152,183 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
 TEST_F(StartUpTest, CancelledLoginEndsTheRunAndStillWritesTheSettings)
 {
     CreateDefaultDatabase(DefaultDataFolder());
+    FakeOrderScreen screen(log);
     answerWelcomeAndLogin(QString(), QString(), false);
     EXPECT_EQ(RunSession(), 0);
     EXPECT_FALSE(LoginOK);
     EXPECT_FALSE(readConfig().isEmpty());
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_FALSE(log.contains("CreateSessionForms"));
+    // Neither docked nor shown: the order screen is still its own, never parented into the main window.
+    ASSERT_TRUE(screen.Page);
+    EXPECT_EQ(screen.Page->Shows, 0);
+    EXPECT_FALSE(screen.Page->parentWidget());
+    EXPECT_TRUE(hotel.Pages.empty());
+}
+
+// A termination signal after the login ends the run as File > Exit does: no question, the settings written
+// back, the connection closed.
+TEST_F(StartUpTest, SigtermAfterTheLoginSavesTheSettingsAndEndsTheRun)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    prompt.Answer = false; // no clock-in
+    struct sigaction before;
+    sigaction(SIGTERM, nullptr, &before);
+    bool running = false;
+    answerWelcomeAndLogin("admin", TInstallation().Value("InitialAdminPassword"), true, [&] {
+        running = frmMain && frmMain->isVisible();
+        std::raise(SIGTERM);
+    });
+    EXPECT_EQ(RunSession(), 0);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(LoginOK);
+    EXPECT_FALSE(frmDM);
+    TKeltroMemIniFile saved;
+    ASSERT_TRUE(ReadConfigText(readConfig(), TInstallation().ConfigKeyText(), saved));
+    EXPECT_EQ(saved.ReadString("frmLogin", "LastUserName", ""), "admin");
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    // The handler is the one from before the run again.
+    struct sigaction after;
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A signal during the start-up's dialogs cancels them and the start-up: no further dialog waits for an answer,
+// and the settings are still written back.
+TEST_F(StartUpTest, ASignalDuringTheStartUpEndsTheRun)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    const struct
+    {
+        const char *name;
+        int signal;
+        bool duringWelcome;
+    } cases[] = {{"SIGINT during the welcome note", SIGINT, true}, {"SIGHUP during the login", SIGHUP, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        // A dialog that should not come after the signal is refused all the same, so that the test cannot hang.
+        QTimer refuse;
+        QObject::connect(&refuse, &QTimer::timeout, [&shown] {
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                shown << modal->objectName();
+                static_cast<QDialog *>(modal)->reject();
+            }
+        });
+        const auto signal = [&] {
+            std::raise(c.signal);
+            refuse.start(50);
+        };
+        OnNextModal([&](QWidget *welcome) {
+            shown << welcome->objectName();
+            if (c.duringWelcome) return signal();
+            static_cast<QDialog *>(welcome)->accept();
+            OnNextModal([&](QWidget *login) {
+                shown << login->objectName();
+                signal();
+            });
+        });
+        EXPECT_EQ(RunSession(), 0);
+        refuse.stop();
+        EXPECT_FALSE(LoginOK);
+        EXPECT_EQ(shown, c.duringWelcome ? QStringList{"frmWelcome"} : QStringList({"frmWelcome", "frmLogin"}));
+        EXPECT_FALSE(readConfig().isEmpty()) << "the settings are still written back";
+    }
+}
+
+// The program itself: without its installation settings file, or with one that lacks a value it needs, it
+// names the file and the value in a message and ends as a failure.
+TEST(StartUpProgram, AMissingOrIncompleteInstallationFileIsShownAndEndsTheProgram)
+{
+    const struct
+    {
+        const char *name;
+        const char *dropKey; // nullptr: no file at all
+        const char *shown;
+    } cases[] = {
+        {"no file", nullptr, "installation.ini"},
+        {"no themes key", "ThemesKeyText", "ThemesKeyText"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString exe = dir.filePath("tuvo");
+        ASSERT_TRUE(QFile::copy(ProgramDir() + "/tuvo", exe));
+        ASSERT_TRUE(QFile::copy(ProgramDir() + "/empty.dat", dir.filePath("empty.dat")));
+        if (c.dropKey) {
+            QFile in(ProgramDir() + "/installation.ini"), out(dir.filePath("installation.ini"));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            for (const QByteArray &line : in.readAll().split('\n'))
+                if (!line.startsWith(c.dropKey)) out.write(line + '\n');
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        env.insert("XDG_RUNTIME_DIR", dir.path());
+        env.insert("KELTRO_EXIT_WHEN_SHOWN", "msgFatalError");
+        program.setProcessEnvironment(env);
+        program.start(exe, {});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardOutput(), "shown\n") << "the message box was shown";
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(error.contains(c.shown)) << error.toStdString();
+        EXPECT_TRUE(error.contains("installation.ini")) << error.toStdString();
+    }
+}
+
+// A page whose grid stores its column widths in the settings when the page is destroyed, and reads them when
+// it is made.
+struct GridPage : FakePage
+{
+    explicit GridPage(QWidget *parent)
+        : FakePage(QStringLiteral("Stays"), 0, parent), grid(new TKeltroDBGrid(this))
+    {
+        setObjectName(QStringLiteral("frmStays"));
+        grid->setModel(new QStandardItemModel(0, 2, this));
+        if (MemIni)
+            LoadColumnWidths(*grid->horizontalHeader(), QStringLiteral("grdStays"), *MemIni, objectName());
+    }
+    ~GridPage() override
+    {
+        if (MemIni)
+            SaveColumnWidths(*grid->horizontalHeader(), QStringLiteral("grdStays"), *MemIni, objectName());
+    }
+    TKeltroDBGrid *grid;
+};
+
+// The pages go before the settings are written: a grid's layout stored when its page is destroyed is in the
+// settings file and comes back at the next run.
+TEST_F(StartUpTest, APageStoresItsGridLayoutWhenDestroyedAndFindsItAfterARestart)
+{
+    CreateDefaultDatabase(DefaultDataFolder());
+    prompt.Answer = false; // no clock-in
+    hotel.MakePage = [](THotelPage page, QWidget *parent) -> QWidget * {
+        if (page == THotelPage::Stays) return new GridPage(parent);
+        return new FakePage(QStringLiteral("Page"), 0, parent);
+    };
+    const QString password = TInstallation().Value("InitialAdminPassword");
+    const auto closeMain = [] {
+        OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
+        frmMain->close();
+    };
+    answerWelcomeAndLogin("admin", password, true, [&] {
+        auto *page = dynamic_cast<GridPage *>(hotel.Pages[THotelPage::Stays].data());
+        ASSERT_TRUE(page);
+        page->grid->setColumnWidth(1, 217);
+        closeMain();
+    });
+    ASSERT_EQ(RunSession(), 0);
+    int width = 0;
+    answerWelcomeAndLogin("admin", password, true, [&] {
+        auto *page = dynamic_cast<GridPage *>(hotel.Pages[THotelPage::Stays].data());
+        width = page ? page->grid->columnWidth(1) : 0;
+        closeMain();
+    });
+    ASSERT_EQ(RunSession(), 0);
+    EXPECT_EQ(width, 217);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 } // namespace

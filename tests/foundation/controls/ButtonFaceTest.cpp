@@ -167,6 +167,21 @@ TEST(ButtonFace, AvailableWidthAndCaptionCutting)
     EXPECT_EQ(FitCaption(QStringLiteral("Abcdef"), 35, tenPerLetter), QStringLiteral("Abc"));
     EXPECT_EQ(FitCaption(QStringLiteral("Abc"), 30, tenPerLetter), QStringLiteral("Abc"));
     EXPECT_EQ(FitCaption(QStringLiteral("Abc"), 5, tenPerLetter), QString());
+    for (int available = 0; available <= 70; ++available)
+        EXPECT_EQ(FitCaption(QStringLiteral("Abcdef"), available, tenPerLetter).size(),
+                  std::min(available / 10, 6))
+            << available;
+
+    // A caption of 32,000 characters from a language file: the characters measured stay a small multiple of
+    // its length (cutting one character at a time measured about half a billion).
+    const QString huge(32000, QLatin1Char('x'));
+    qint64 measured = 0;
+    const auto counting = [&](const QString &t) {
+        measured += t.size();
+        return int(t.size()) * 10;
+    };
+    EXPECT_EQ(FitCaption(huge, 95, counting), QString(9, QLatin1Char('x')));
+    EXPECT_LT(measured, 2 * huge.size());
 }
 
 TEST(ButtonFace, ColourPresetsSetTheWholeLook)

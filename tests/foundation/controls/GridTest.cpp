@@ -118,6 +118,49 @@ TEST_F(GridFixture, LoadGridSettingsReadsSortAndRefusesForeignSortFields)
     }
 }
 
+// Windows load their settings before their query is open: the stored sort waits for the columns, is checked
+// against them, and then asks once for the sorted query.
+TEST_F(GridFixture, AStoredSortIsCheckedOnceTheQueryIsOpenAndApplied)
+{
+    const struct
+    {
+        const char *name;
+        const char *stored;
+        const char *field;
+        int requeries;
+    } cases[] = {
+        {"column_field", "fname", "fname", 1},
+        {"lookup_key", "clienttypeid", "clienttypeid", 1},
+        {"foreign_text", "fname; delete from clients", "", 0},
+        {"nothing_stored", "", "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStandardItemModel closed;
+        TModelDataSet query(&closed);
+        query.SetLookup(QStringLiteral("typename"), QStringLiteral("clienttypeid"));
+        TKeltroDBGrid list;
+        list.setObjectName(QStringLiteral("grdClients"));
+        list.SetDataSet(&query);
+        int requeries = 0;
+        QObject::connect(&list, &TKeltroDBGrid::OnSortByColumn, [&] { ++requeries; });
+        loadIni({QStringLiteral("grdClients.SortField=") + QString::fromLatin1(c.stored)});
+        list.LoadGridSettings(ini, QStringLiteral("Clients"));
+        EXPECT_EQ(list.SortFieldName(), "") << "not yet checked";
+
+        // The query opens: its model is reset with its columns.
+        closed.setColumnCount(3);
+        const char *fields[] = {"lname", "fname", "typename"};
+        for (int col = 0; col < 3; ++col)
+            closed.setHeaderData(col, Qt::Horizontal, QString::fromLatin1(fields[col]), Qt::UserRole);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.SortFieldName(), QString::fromLatin1(c.field));
+        EXPECT_EQ(requeries, c.requeries);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requeries, c.requeries) << "asked once";
+    }
+}
+
 TEST_F(GridFixture, LayoutRoundTripsWidthsAndOnlyOptionallyVisibility)
 {
     grid.setColumnWidth(0, 120);

@@ -42,7 +42,7 @@ struct RichEditNavFixture : ::testing::Test
 
 } // namespace
 
-TEST_F(RichEditNavFixture, StylesGoToTheSelectionOrToTheTextTypedNext)
+TEST_F(RichEditNavFixture, StylesGoToTheSelectionOrToTheMemosDefaultAttributes)
 {
     Select(0, 3);
     QTest::mouseClick(nav->btnBold, Qt::LeftButton);
@@ -50,12 +50,18 @@ TEST_F(RichEditNavFixture, StylesGoToTheSelectionOrToTheTextTypedNext)
     EXPECT_EQ(FormatAt(2).fontWeight(), QFont::Bold);
     EXPECT_NE(FormatAt(6).fontWeight(), QFont::Bold);
 
-    // Without a selection nothing already written changes; what is typed next takes the style.
+    // Without a selection the memo's default attributes take the style: the text without a style of its own
+    // and the text typed next; the bold selection keeps its own.
     memo->moveCursor(QTextCursor::End);
+    const int size = memo->document()->defaultFont().pointSize();
     QTest::mouseClick(nav->btnItalic, Qt::LeftButton);
-    EXPECT_FALSE(FormatAt(7).fontItalic());
+    EXPECT_TRUE(memo->document()->defaultFont().italic());
+    EXPECT_EQ(memo->document()->defaultFont().pointSize(), size) << "the other attributes stay";
+    EXPECT_FALSE(FormatAt(7).hasProperty(QTextFormat::FontItalic)) << "no text got a format of its own";
+    EXPECT_EQ(FormatAt(2).fontWeight(), QFont::Bold);
     QTest::keyClicks(memo, "g");
-    EXPECT_TRUE(FormatAt(8).fontItalic());
+    EXPECT_FALSE(FormatAt(8).hasProperty(QTextFormat::FontItalic));
+    EXPECT_TRUE(QFontInfo(FormatAt(8).font().resolve(memo->document()->defaultFont())).italic());
 
     // Each style toggles on its own: raising bold keeps italic.
     Select(0, 8);

@@ -67,6 +67,8 @@ TEST_F(ThemesFixture, ScanListsNamedThemesSortedAndOnce)
     write(QStringLiteral("e.thm"), {"[roles]", "Author=nobody"});
     write(QStringLiteral("f.thm"), {"ThemeName=Broken"}, true);
     write(QStringLiteral("g.txt"), {"[roles]", "ThemeName=NotATheme"});
+    write(QStringLiteral("h.thm"), {"[roles]", "ThemeName=beta"});
+    write(QStringLiteral("i.thm"), {"[roles]", "ThemeName=ALPHA"});
     {
         // An enciphered file whose digest no longer matches.
         QFile f(dir.filePath(QStringLiteral("f.thm")));
@@ -77,7 +79,8 @@ TEST_F(ThemesFixture, ScanListsNamedThemesSortedAndOnce)
         f.write(content);
     }
     scan();
-    EXPECT_EQ(man->ThemesList(), QStringList({"Alpha", "Mid", "Zeta"}));
+    // Sorted and told apart without regard to case: "beta" between the two, "ALPHA" the same as "Alpha".
+    EXPECT_EQ(man->ThemesList(), QStringList({"Alpha", "beta", "Mid", "Zeta"}));
     EXPECT_EQ(man->ThemeIndex(), -1);
     man->SetThemeName(QStringLiteral("alpha"));
     EXPECT_EQ(man->ThemeName(), QStringLiteral("Alpha"));

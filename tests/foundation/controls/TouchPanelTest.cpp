@@ -1,14 +1,19 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/ModalResult.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/text/Translator.h"
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,7 +155,8 @@ TEST_F(TouchPanelFixture, WindowFitsThePagesKeys)
 
 TEST(TouchPanel, PlacementBesideTheField)
 {
-    const QSize work(1024, 768), pad(267, 442), chars(874, 377);
+    const QRect work(0, 0, 1024, 768);
+    const QSize pad(267, 442), chars(874, 377);
     struct Case
     {
         const char *name;
@@ -169,8 +175,40 @@ TEST(TouchPanel, PlacementBesideTheField)
     for (const Case &c : cases)
         EXPECT_EQ(TouchPanelPos(c.page, c.pos, 150, c.keyboard, work), c.expected) << c.name;
     // Halves go to the even neighbour: the middle of 601 is 300, and (1023 - 874) / 2 gives 74.
-    EXPECT_EQ(TouchPanelPos(tpChars, {0, 301}, 10, chars, QSize(1023, 601)), QPoint(74, 0));
-    EXPECT_EQ(TouchPanelPos(tpChars, {0, 300}, 10, chars, QSize(1025, 601)), QPoint(76, 601 - 377));
+    EXPECT_EQ(TouchPanelPos(tpChars, {0, 301}, 10, chars, QRect(0, 0, 1023, 601)), QPoint(74, 0));
+    EXPECT_EQ(TouchPanelPos(tpChars, {0, 300}, 10, chars, QRect(0, 0, 1025, 601)), QPoint(76, 601 - 377));
+    // A work area that does not start at the screen's corner (a panel on the left and at the top, a second
+    // screen): the same placements, moved with the area.
+    const QPoint shift(1920 + 40, 30);
+    const QRect moved(shift, work.size());
+    for (const Case &c : cases)
+        EXPECT_EQ(TouchPanelPos(c.page, c.pos + shift, 150, c.keyboard, moved), c.expected + shift) << c.name;
+}
+
+// The caption and the Clear and Enter keys take the language's numbered texts, again at a language switch.
+TEST(TouchPanel, CaptionAndKeysGoThroughTheTranslator)
+{
+    QTemporaryDir dir;
+    AppFolder = dir.path() + "/";
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Language"));
+    const auto write = [&](const char *name, const QByteArray &texts) {
+        QFile file(dir.filePath(QStringLiteral("Language/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(texts);
+    };
+    write("A.lng", "[Strings]\nLanguageName=Alpha\n3311=Clavier\n3312=Effacer\n3313=Entrer\n");
+    write("B.lng", "[Strings]\nLanguageName=Beta\n3311=Tastatur\n3312=Leeren\n3313=Eingabe\n");
+    TagTranslator translator;
+    translator.SetDirectory("Language");
+    translator.SetLanguage("Alpha");
+    TfrmTouchPanel panel;
+    EXPECT_EQ(panel.windowTitle(), "Clavier");
+    EXPECT_EQ(panel.btnClear->Caption(), "Effacer");
+    EXPECT_EQ(panel.btnEnter->Caption(), "Entrer");
+    translator.SetLanguage("Beta");
+    EXPECT_EQ(panel.windowTitle(), "Tastatur");
+    EXPECT_EQ(panel.btnBackspace->Caption(), "Leeren");
+    EXPECT_EQ(panel.btnEnter2->Caption(), "Eingabe");
 }
 
 TEST(TouchPanel, ShowsModallyOnlyWhenBothSwitchesAreOn)

@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"NumberIsWrittenShort", "2.50+0", "2.5"},
         FormulaCase{"WholeResultHasNoDecimals", "3.0*1", "3"}, FormulaCase{"Quarter", "1/4", "0.25"},
         FormulaCase{"TwelveDecimals", "2/3", "0.666666666667"},
+        FormulaCase{"TwelveDecimalsAfterALargeWholePart", "20000/3", "6666.666666666667"},
         FormulaCase{"NoBinaryNoise", "0.1+0.2", "0.3"},
         FormulaCase{"NoNoiseOnLargerNumbers", "1234567.1+0", "1234567.1"},
         FormulaCase{"LargeWholeNumber", "1e20*1", "100000000000000000000"},
@@ -225,16 +226,20 @@ TEST(Calcul, ValueConversions)
     EXPECT_EQ(TCalcul::NumberToValue(1e-13), QStringLiteral("0"));
 }
 
-// Input built to exhaust the stack, the memory or the time fails with a clear message instead.
+// Input built to exhaust the stack, the memory or the time fails with a clear message instead; long flat
+// formulas are no such input.
 TEST(Calcul, LimitsEndRunawayFormulas)
 {
     const QByteArray deepParens = QByteArray(20000, '(') + '1' + QByteArray(20000, ')');
     const QByteArray longSum = '1' + QByteArray("+1").repeated(20000);
-    const QByteArray shortSum = '1' + QByteArray("+1").repeated(499);
+    const QByteArray flatSum = '1' + QByteArray("+1").repeated(1499);
+    const QByteArray longText = "length(\"a\"" + QByteArray("|\"a\"").repeated(5000) + ')';
     const FormulaCase cases[] = {
         {"DeepParentheses", deepParens.constData(), nullptr, "Invalid formula (nested too deeply)"},
-        {"LongSum", longSum.constData(), nullptr, "Invalid formula (nested too deeply)"},
-        {"ShortSum", shortSum.constData(), "500"},
+        // Only nesting counts against the depth: a flat formula of any length evaluates.
+        {"LongSum", longSum.constData(), "20001"},
+        {"FlatSum", flatSum.constData(), "1500"},
+        {"LongConcatenation", longText.constData(), "5001"},
         {"SelfEvaluatingText", "s := \"eval(s)\"; eval(s)", nullptr, "Invalid formula (nested too deeply)"},
         {"BranchingEvaluation", "d := 0; s := \"d := d + 1; d < 40 and (eval(s) + eval(s))\"; eval(s)",
          nullptr, "Invalid formula (too complex)"},

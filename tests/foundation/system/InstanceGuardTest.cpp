@@ -98,7 +98,8 @@ TEST(InstanceGuard, BackslashesLeaveTheBlockName)
     EXPECT_EQ(guard.BlockName(), "C:AppsApp.exe");
 }
 
-// The program itself: a second start ends at once while the first runs, unless "minst.txt" lies beside it.
+// The program itself: a second start of the same user ends at once while the first runs, unless "minst.txt"
+// lies beside it; another user's start runs.
 TEST(InstanceGuard, ProgramHonoursMinstFile)
 {
     QTemporaryDir dir;
@@ -106,10 +107,15 @@ TEST(InstanceGuard, ProgramHonoursMinstFile)
     const QString exe = dir.filePath(QStringLiteral("tuvo"));
     ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/tuvo"), exe));
 
-    auto startProgram = [&](QProcess &p) {
+    const QString runtimeA = dir.filePath(QStringLiteral("run-a"));
+    ASSERT_TRUE(QDir().mkpath(runtimeA));
+    QFile::setPermissions(runtimeA, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto startProgram = [&](QProcess &p, const QString &runtime = QString()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), dir.path());
+        // Each user has a runtime folder of their own.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.isEmpty() ? runtimeA : runtime);
         p.setProcessEnvironment(env);
         p.start(exe, {});
         return p.waitForStarted(5000);
@@ -122,6 +128,15 @@ TEST(InstanceGuard, ProgramHonoursMinstFile)
     ASSERT_TRUE(startProgram(second));
     EXPECT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
+
+    // Another user of the computer starts a copy of their own.
+    QTemporaryDir otherRuntime;
+    QFile::setPermissions(otherRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess otherUser;
+    ASSERT_TRUE(startProgram(otherUser, otherRuntime.path()));
+    EXPECT_FALSE(otherUser.waitForFinished(1500)) << "another user's copy runs beside the first";
+    otherUser.kill();
+    otherUser.waitForFinished();
 
     QFile minst(dir.filePath(QStringLiteral("minst.txt")));
     ASSERT_TRUE(minst.open(QIODevice::WriteOnly));

@@ -86,6 +86,18 @@ public:
     TdlgChild *child;
 };
 
+// A page that the main window docks: a form of its own inside another.
+class TfrmPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmPage(QWidget *parent) : QWidget(parent)
+    {
+        (new QPushButton("design page ok", this))->setObjectName("btnOK");
+        MarkDockedForm(this);
+    }
+};
+
 namespace {
 
 // A language folder of the test's own, and the translator's globals as at the start of a run.
@@ -181,7 +193,7 @@ TEST_F(TranslatorTest, TranslatesAWindowTree)
     EXPECT_EQ(form.child->windowTitle(), "Child dialog") << "choosing a language translates every window";
 }
 
-TEST_F(TranslatorTest, TranslatesAWindowWhenFirstShown)
+TEST_F(TranslatorTest, TranslatesAWindowEachTimeItIsShown)
 {
     copyFixture("Testish.lng");
     TagTranslator translator;
@@ -203,8 +215,34 @@ TEST_F(TranslatorTest, TranslatesAWindowWhenFirstShown)
     form.child->setWindowTitle("Reservation 12");
     form.child->hide();
     form.child->show();
-    EXPECT_EQ(form.child->windowTitle(), "Reservation 12") << "a window is translated once";
+    EXPECT_EQ(form.child->windowTitle(), "Child dialog") << "a window is translated at every show";
     form.child->hide();
+}
+
+// The page's controls take its own section's texts, at a language switch and when it is shown again, never
+// the hosting window's.
+TEST_F(TranslatorTest, ADockedPageIsTranslatedUnderItsOwnSection)
+{
+    write("A.lng", "[Strings]\nLanguageName=Alpha\n[TfrmSample]\nbtnOK=Window A\n[TfrmPage]\nbtnOK=Page A\n");
+    write("B.lng", "[Strings]\nLanguageName=Beta\n[TfrmSample]\nbtnOK=Window B\n[TfrmPage]\nbtnOK=Page B\n");
+    TagTranslator translator;
+    translator.SetDirectory("Language");
+    TfrmSample form;
+    auto *page = new TfrmPage(&form);
+    auto *pageOK = page->findChild<QPushButton *>("btnOK");
+    translator.SetLanguage("Alpha");
+    EXPECT_EQ(form.findChild<QPushButton *>("btnOK", Qt::FindDirectChildrenOnly)->text(), "Window A");
+    EXPECT_EQ(pageOK->text(), "Page A");
+    translator.SetLanguage("Beta");
+    EXPECT_EQ(form.findChild<QPushButton *>("btnOK", Qt::FindDirectChildrenOnly)->text(), "Window B");
+    EXPECT_EQ(pageOK->text(), "Page B");
+
+    form.show();
+    page->hide();
+    pageOK->setText("changed");
+    page->show();
+    EXPECT_EQ(pageOK->text(), "Page B") << "a page is translated when it is shown";
+    form.hide();
 }
 
 TEST_F(TranslatorTest, ChoosesTheLanguageByTheUsersLocale)

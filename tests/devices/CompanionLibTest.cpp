@@ -1,0 +1,99 @@
+#include "devices/CompanionLib.h"
+#include "foundation/system/Errors.h"
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The error message of a script that must fail, or "(no error)".
+QString failureOf(const QString &Script)
+{
+    TKeltroCompanionLib lib;
+    try {
+        lib.RunScript(Script);
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
+
+TEST(CompanionLib, PutsWritesTheTextOfAnyValueInOrder)
+{
+    TKeltroCompanionLib lib;
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(\"a\") puts(1) puts(2.5) puts(nil) puts(true) puts(\"\\r\\n\")")),
+              QStringLiteral("a12.5niltrue\r\n"));
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(\"Gr\\u{FC}\\u{DF}e \") puts(\"€\")")), QStringLiteral("Grüße €"));
+    EXPECT_EQ(lib.RunScript(QString()), QString());
+}
+
+TEST(CompanionLib, OnlyTheSafeLibrariesAreThere)
+{
+    TKeltroCompanionLib lib;
+    const QString absent = lib.RunScript(QStringLiteral(
+        "for _, n in ipairs({'io', 'os', 'load', 'loadfile', 'dofile', 'require', 'print', 'package', 'debug'}) do "
+        "  if _G[n] ~= nil then puts(n .. ' ') end "
+        "end "
+        "if string.dump ~= nil then puts('string.dump') end"));
+    EXPECT_EQ(absent, QString());
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(string.format('%05.1f', math.pi)) "
+                                           "puts(table.concat({1, 2, 3}, ';'))")),
+              QStringLiteral("003.11;2;3"));
+}
+
+TEST(CompanionLib, BinaryChunksAreRefused)
+{
+    EXPECT_TRUE(failureOf(QStringLiteral("\x1bLua")).contains(QStringLiteral("binary")));
+}
+
+TEST(CompanionLib, RunawayScriptsEndWithinASecond)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {"endless loop", "while true do end", "ran too long"},
+        {"huge string", "local s = string.rep('x', 1e9)", "memory"},
+        {"growing table", "local t = {} for i = 1, 1e9 do t[i] = i end", "memory"},
+        {"endless output", "while true do puts(string.rep('x', 1e6)) end", "too much text"},
+        {"stopped collector", "collectgarbage('stop') local t = {} while true do t[#t + 1] = {} end", "memory"},
+    };
+    for (const Case &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString message = failureOf(QString::fromUtf8(c.script));
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.name << ": " << message.toStdString();
+    }
+    // The program runs on: the next script works.
+    TKeltroCompanionLib lib;
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts('ok')")), QStringLiteral("ok"));
+}
+
+TEST(CompanionLib, ErrorsNameTheirLine)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {"runtime error", "puts('a')\nputs('b')\nlocal x = nil + 1", "template:3: attempt to perform arithmetic"},
+        {"raised error", "\n\nerror('no client')", "template:3: no client"},
+        {"syntax error", "puts('a')\n\nputs(", "template:3:"},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(failureOf(QString::fromUtf8(c.script)).contains(QLatin1String(c.message)))
+            << c.name << ": " << failureOf(QString::fromUtf8(c.script)).toStdString();
+}
+
+TEST(CompanionLib, EachCallStartsFresh)
+{
+    TKeltroCompanionLib lib;
+    lib.RunScript(QStringLiteral("leftover = 'x' string.upper = nil"));
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(tostring(leftover)) puts(string.upper('a'))")),
+              QStringLiteral("nilA"));
+}

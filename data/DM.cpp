@@ -1,4 +1,5 @@
 #include "data/DM.h"
+#include "data/CodedColumns.h"
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "foundation/text/Translator.h"
@@ -79,6 +80,12 @@ QString OpenClosedStatusName(int Status)
 {
     return Status == 1 ? TranslateText(228, QStringLiteral("closed"))
                        : TranslateText(227, QStringLiteral("open"));
+}
+
+QString OrderStatusName(int Status)
+{
+    const CodedText<TOrderStatus> *text = CodedTextOf<TOrderStatus>(Status);
+    return TranslateText(text->textNo, QLatin1String(text->text));
 }
 
 void SetVOrderStatusName(Dataset &DataSet)

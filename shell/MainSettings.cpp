@@ -12,6 +12,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "logic/SharedLookups.h"
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
@@ -144,6 +145,7 @@ void LoadSettings(TMainWindowParts &Parts)
 
     Prefs = std::make_unique<TPrefs>();
     Prefs->LoadPrefs(ini);
+    LoadBillPrinterSettings(ini);
     if (Services::IsRegistered<TBillPrinterService>())
         Services::Get<TBillPrinterService>().LoadDrawerSettings(ini);
     ApplyUISettings(Parts);

@@ -111,7 +111,8 @@ QString TKeltroCompanionLib::RunScript(const QString &Script)
     TRun run;
     run.Limits = m_limits;
     lua_State *L = lua_newstate(limitedAlloc, &run);
-    if (!L) throw AppError(TranslateText(3701, QStringLiteral("The template script cannot be started.")), 3701);
+    if (!L)
+        throw AppError(TranslateText(3701, QStringLiteral("The template script cannot be started.")), 3701);
     std::string error;
     // openLibraries runs outside a protected call: lua_atpanic would end the program on a memory error there,
     // so the libraries are opened by a protected C function.

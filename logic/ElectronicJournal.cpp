@@ -20,9 +20,9 @@ QString journalHeader(const QDate &Day)
     QString header;
     auto addLine = [&](const QString &Line) { header += CenterText(Line.trimmed(), width) + CRLF; };
     addLine(QStringLiteral("eJournal ") + Day.toString(QStringLiteral("dd/MM/yyyy")));
-    for (const char *tag : {"<propertyname>", "<propertyaddress>", "<propertyphone>", "<propertyemail>",
-                            "<propertywebsite>", "<branchcode>", "<propertytaxid>", "<propertyvatid>",
-                            "<workstationcode>"}) {
+    for (const char *tag :
+         {"<propertyname>", "<propertyaddress>", "<propertyphone>", "<propertyemail>", "<propertywebsite>",
+          "<branchcode>", "<propertytaxid>", "<propertyvatid>", "<workstationcode>"}) {
         QString line = QString::fromLatin1(tag);
         ReplacePropertyTags(line);
         addLine(line);

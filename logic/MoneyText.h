@@ -24,8 +24,8 @@ QString FormatQuantity(double Qty);
 
 // Rounded to the currency's precision, halves to the even neighbour.
 Money RoundToCurrency(Money Value);
-// Value times Numerator / Denominator in exact arithmetic, rounded once to the currency's precision, halves to
-// the even neighbour: taxes and other rates of an amount.
+// Value times Numerator / Denominator in exact arithmetic, rounded once to the currency's precision, halves
+// to the even neighbour: taxes and other rates of an amount.
 Money RoundRatioToCurrency(Money Value, std::int64_t Numerator, std::int64_t Denominator);
 // Cut towards zero to the currency's precision.
 Money TruncToCurrency(Money Value);

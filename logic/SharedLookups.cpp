@@ -22,10 +22,14 @@ bool IsFiscalPrinter = false;
 int LineStatusIcon(int Status)
 {
     switch (Status) {
-    case 1: return 1;
-    case 2: return 2;
-    case 8: return 3;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 8:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -67,19 +71,29 @@ void LoadBillPrinterSettings(const TKeltroMemIniFile &Ini)
 QString DefaultDenominations(int CountryId)
 {
     switch (CountryId) {
-    case 15: return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05");
-    case 103: return QStringLiteral("100000;50000;20000;10000;5000;1000;500;200;100;50;25");
-    case 117: return QStringLiteral("20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005");
+    case 15:
+        return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05");
+    case 103:
+        return QStringLiteral("100000;50000;20000;10000;5000;1000;500;200;100;50;25");
+    case 117:
+        return QStringLiteral("20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005");
     case 124:
-    case 202: return QStringLiteral("1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01");
-    case 129: return QStringLiteral("100;50;10;5;1;0.5;0.2;0.1;0.05");
-    case 130: return QStringLiteral("500;100;50;20;10;5;2;1;0.50;0.25;0.1;0.05;0.02;0.01");
-    case 169: return QStringLiteral("1000;500;200;100;50;20;10;5;1;0.25;0.1;0.05;0.01");
-    case 221: return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.02;0.01");
-    default: break;
+    case 202:
+        return QStringLiteral("1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01");
+    case 129:
+        return QStringLiteral("100;50;10;5;1;0.5;0.2;0.1;0.05");
+    case 130:
+        return QStringLiteral("500;100;50;20;10;5;2;1;0.50;0.25;0.1;0.05;0.02;0.01");
+    case 169:
+        return QStringLiteral("1000;500;200;100;50;20;10;5;1;0.25;0.1;0.05;0.01");
+    case 221:
+        return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.02;0.01");
+    default:
+        break;
     }
     // The settings hold the symbol as text: the euro sign itself stands for the code-page character.
-    if (CurrencySign.contains(QChar(0x20AC)) || CurrencySign.contains(QLatin1String("EUR"), Qt::CaseInsensitive))
+    if (CurrencySign.contains(QChar(0x20AC)) ||
+        CurrencySign.contains(QLatin1String("EUR"), Qt::CaseInsensitive))
         return QStringLiteral("500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01");
     return QStringLiteral("100;50;20;10;5;2;1;0.5;0.25;0.1;0.05;0.01");
 }
@@ -93,7 +107,8 @@ QString SalesLocationItemFilter()
 
 QString GetPropertyName()
 {
-    return MemIni ? MemIni->ReadString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QString()) : QString();
+    return MemIni ? MemIni->ReadString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QString())
+                  : QString();
 }
 
 void ShowDoneMessage()

@@ -14,8 +14,8 @@ std::int64_t RateInTenThousandths(double Rate)
     return std::llround(Rate * 10000);
 }
 
-Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate, Money DiscountBase, bool AddTips,
-                const TOrderTaxBase &Order)
+Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate, Money DiscountBase,
+                bool AddTips, const TOrderTaxBase &Order)
 {
     const bool exempt = TaxNo >= 2 && TaxNo <= 6 && !Threshold.isZero() && Base <= Threshold;
     if (!Apply || exempt || TaxNo < 1 || TaxNo > 6) return Money();
@@ -26,11 +26,16 @@ Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate
     const std::int64_t rate = RateInTenThousandths(Rate);
     if (TaxNo == 2) {
         switch (TaxFormula2) {
-        case 1: return RoundRatioToCurrency(Base + Order.Tax1, rate, Hundred);
-        case 2: return Money::fromRaw(rate);
-        case 3: return RoundRatioToCurrency(Order.Tax1, rate, Hundred);
-        case 4: return Base;
-        default: break;
+        case 1:
+            return RoundRatioToCurrency(Base + Order.Tax1, rate, Hundred);
+        case 2:
+            return Money::fromRaw(rate);
+        case 3:
+            return RoundRatioToCurrency(Order.Tax1, rate, Hundred);
+        case 4:
+            return Base;
+        default:
+            break;
         }
     }
     if (!TaxesAreIncluded || IncludedOnSubtotal) return RoundRatioToCurrency(Base, rate, Hundred);

@@ -12,7 +12,7 @@ struct TOrderTaxBase
 {
     double DiscRate = 0; // the order discount as a fraction of the subtotal
     Money Tips;
-    Money Tax1;          // tax 1 of the order, computed before tax 2
+    Money Tax1; // tax 1 of the order, computed before tax 2
 };
 
 // Tax TaxNo (1 to 6) on Base, or 0 when Apply is off or, for taxes 2 to 6, Base (as passed) does not pass
@@ -20,8 +20,8 @@ struct TOrderTaxBase
 // discount reduces) and gains the order's tips when AddTips and TipsAreTaxable are on; the reduced Base is
 // handed back as the taxable total. Tax 2 follows TaxFormula2; the others, and formula 0, the standard rule
 // (the tax contained in a gross Base when taxes are included and not on the subtotal).
-Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate, Money DiscountBase, bool AddTips,
-                const TOrderTaxBase &Order = {});
+Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate, Money DiscountBase,
+                bool AddTips, const TOrderTaxBase &Order = {});
 
 // Amount without the included taxes flagged in Taxes (taxes 1 to 6): Amount / (1 + sum of their rates / 100),
 // to four decimals.

@@ -27,7 +27,8 @@ bool containsTag(const QString &Text, const QString &Tag)
 QString propSetting(const char *Key, const char *Default = "")
 {
     if (!MemIni) return QString::fromUtf8(Default);
-    return MemIni->ReadString(QStringLiteral("PropSettings"), QString::fromLatin1(Key), QString::fromUtf8(Default));
+    return MemIni->ReadString(QStringLiteral("PropSettings"), QString::fromLatin1(Key),
+                              QString::fromUtf8(Default));
 }
 
 // The name of the row whose key the setting holds; empty for key 0 or a missing row.
@@ -59,8 +60,7 @@ QString currentWorkerField(const char *Column)
 QString wrapped(const QString &Value, quint8 PrintMode)
 {
     if (PrintMode == 2) return Value;
-    const std::optional<QString> lines =
-        WrapText(Value, CRLF, QStringLiteral(" \t-"), BillCharsCount());
+    const std::optional<QString> lines = WrapText(Value, CRLF, QStringLiteral(" \t-"), BillCharsCount());
     return lines.value_or(Value) + CRLF;
 }
 
@@ -87,9 +87,10 @@ void ReplaceTag(QString &Text, const QString &Tag, const QString &Value)
 void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value)
 {
     if (Value.isNull()) return ReplaceTag(Text, Tag, QString());
-    ReplaceTag(Text, Tag, Value.canConvert<Money>() && Value.metaType() == QMetaType::fromType<Money>()
-                              ? Value.value<Money>().toText()
-                              : Value.toString());
+    ReplaceTag(Text, Tag,
+               Value.canConvert<Money>() && Value.metaType() == QMetaType::fromType<Money>()
+                   ? Value.value<Money>().toText()
+                   : Value.toString());
 }
 
 void NormalizeTemplateTags(QString &Text)
@@ -127,12 +128,15 @@ void ReplacePropertyTags(QString &Text)
         {"<propertyname>", [] { return propSetting("Name"); }},
         {"<propertyaddress>", [] { return propSetting("Adr"); }},
         {"<propertystate>",
-         [] { return nameOfSettingRow("StateId", QStringLiteral("select name from state where stateid = ?")); }},
+         [] {
+             return nameOfSettingRow("StateId", QStringLiteral("select name from state where stateid = ?"));
+         }},
         {"<propertyzip>", [] { return propSetting("ZIP"); }},
         {"<propertycity>", [] { return propSetting("City"); }},
         {"<propertycountry>",
          [] {
-             return nameOfSettingRow("CountryId", QStringLiteral("select name from country where countryid = ?"));
+             return nameOfSettingRow("CountryId",
+                                     QStringLiteral("select name from country where countryid = ?"));
          }},
         {"<propertyphone>", [] { return propSetting("Phone"); }},
         {"<propertyfax>", [] { return propSetting("Fax"); }},
@@ -156,18 +160,18 @@ void ReplacePropertyTags(QString &Text)
     }
     static const char *const serverTags[][2] = {
         {"<serverfirstname>", "fname"}, {"<serverlastname>", "lname"}, {"<serverlogin>", "login"}};
-    const bool anyServerTag = std::any_of(std::begin(serverTags), std::end(serverTags), [&Text](const auto &t) {
-        return containsTag(Text, QString::fromLatin1(t[0]));
-    });
+    const bool anyServerTag =
+        std::any_of(std::begin(serverTags), std::end(serverTags),
+                    [&Text](const auto &t) { return containsTag(Text, QString::fromLatin1(t[0])); });
     if (anyServerTag && locateOrderWorker()) {
         for (const auto &t : serverTags)
             ReplaceTag(Text, QString::fromLatin1(t[0]),
                        frmDM->qryWorkerLookup->FieldByName(QString::fromLatin1(t[1])).AsString());
     }
     static const char *const names[][3] = {
-        {"<taxname>", "TaxName", "Sales tax"}, {"<taxname2>", "TaxName2", "State tax"},
-        {"<taxname3>", "TaxName3", "PST"},     {"<taxname4>", "TaxName4", "Liquor tax"},
-        {"<taxname5>", "TaxName5", "Tax"},     {"<taxname6>", "TaxName6", "Tax"},
+        {"<taxname>", "TaxName", "Sales tax"},       {"<taxname2>", "TaxName2", "State tax"},
+        {"<taxname3>", "TaxName3", "PST"},           {"<taxname4>", "TaxName4", "Liquor tax"},
+        {"<taxname5>", "TaxName5", "Tax"},           {"<taxname6>", "TaxName6", "Tax"},
         {"<tipsname>", "TipsName", "Service charge"}};
     for (const auto &n : names)
         ReplaceTag(Text, QString::fromLatin1(n[0]), propSetting(n[1], n[2]));
@@ -177,12 +181,12 @@ void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
 {
     auto field = [&Client](const char *Column) { return Client.FieldByName(QString::fromLatin1(Column)); };
     static const char *const plain[][2] = {
-        {"<clientfirstname>", "fname"}, {"<clientlastname>", "lname"}, {"<clientphone>", "phone"},
-        {"<clientfax>", "fax"},         {"<clientmobile>", "mobile"},  {"<clientemail>", "email"},
-        {"<clientstreet1>", "street1"}, {"<clientstreet2>", "street2"}, {"<clientcity>", "city"},
+        {"<clientfirstname>", "fname"}, {"<clientlastname>", "lname"},    {"<clientphone>", "phone"},
+        {"<clientfax>", "fax"},         {"<clientmobile>", "mobile"},     {"<clientemail>", "email"},
+        {"<clientstreet1>", "street1"}, {"<clientstreet2>", "street2"},   {"<clientcity>", "city"},
         {"<clientzip>", "zip"},         {"<clientjobtitle>", "jobtitle"}, {"<clientcompany>", "company"},
-        {"<clientnote>", "notes"},      {"<clientcode>", "code"},       {"<clientbarcode>", "barcode"},
-        {"<clientvatid>", "vatid"},     {"<clienttaxid>", "taxid"},     {"<clientwebsite>", "website"},
+        {"<clientnote>", "notes"},      {"<clientcode>", "code"},         {"<clientbarcode>", "barcode"},
+        {"<clientvatid>", "vatid"},     {"<clienttaxid>", "taxid"},       {"<clientwebsite>", "website"},
         {"<clientterm>", "termc"}};
     for (const auto &t : plain) {
         const QString tag = QString::fromLatin1(t[0]);
@@ -224,14 +228,21 @@ QString BuildTemplateScript(const QString &Text)
     script.reserve(Text.size() * 2);
     auto literal = [&script, &Text](qsizetype from, qsizetype to) {
         script += QLatin1String("puts(\"");
+        // Plain runs are copied whole; only the four special characters are written one by one.
+        qsizetype run = from;
         for (qsizetype i = from; i < to; ++i) {
-            const QChar c = Text[i];
-            if (c == QLatin1Char('\\')) script += QLatin1String("\\\\");
-            else if (c == QLatin1Char('"')) script += QLatin1String("\\\"");
-            else if (c == QLatin1Char('\r')) script += QLatin1String("\\r");
-            else if (c == QLatin1Char('\n')) script += QLatin1String("\\\n");
-            else script += c;
+            const char16_t c = Text[i].unicode();
+            const char *escaped = c == u'\\'   ? "\\\\"
+                                  : c == u'"'  ? "\\\""
+                                  : c == u'\r' ? "\\r"
+                                  : c == u'\n' ? "\\\n"
+                                               : nullptr;
+            if (!escaped) continue;
+            script += QStringView(Text).mid(run, i - run);
+            script += QLatin1String(escaped);
+            run = i + 1;
         }
+        script += QStringView(Text).mid(run, to - run);
         script += QLatin1String("\")");
     };
     qsizetype from = 0;
@@ -269,7 +280,8 @@ void RemoveTagLine(QString &Text, const QString &Tag)
 QString TrimLeadingLineBreaks(const QString &Text)
 {
     qsizetype from = 0;
-    while (QStringView(Text).mid(from).startsWith(CRLF)) from += CRLF.size();
+    while (QStringView(Text).mid(from).startsWith(CRLF))
+        from += CRLF.size();
     return Text.mid(from);
 }
 

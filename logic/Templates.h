@@ -13,7 +13,8 @@ class QVariant;
 void ReplaceTag(QString &Text, const QString &Tag, const QString &Value);
 // The tag replaced by the value's text; NULL gives the empty text.
 void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value);
-// Every "{$name}" becomes "<name>"; an unclosed "{$" takes the rest as the name, one at the very end is dropped.
+// Every "{$name}" becomes "<name>"; an unclosed "{$" takes the rest as the name, one at the very end is
+// dropped.
 void NormalizeTemplateTags(QString &Text);
 
 // The hotel's own data (section "PropSettings", read now), the workstation, the worker and the tax names.
@@ -32,7 +33,8 @@ QString BuildTemplateScript(const QString &Text);
 // script raises the companion library's error and leaves the template unchanged.
 void RunTemplateScript(QString &Text);
 
-// Deletes the tag's whole line with one of its line breaks; nothing when the tag is on the first or last line.
+// Deletes the tag's whole line with one of its line breaks; nothing when the tag is on the first or last
+// line.
 void RemoveTagLine(QString &Text, const QString &Tag);
 QString TrimLeadingLineBreaks(const QString &Text);
 // The characters per line of plain-text documents: the bill printer's, 38 before it has read a bill.

@@ -1,5 +1,7 @@
 #include "devices/CompanionLib.h"
+#include "data/services/Services.h"
 #include "foundation/system/Errors.h"
+#include "logic/Templates.h"
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -22,20 +24,23 @@ QString failureOf(const QString &Script)
 TEST(CompanionLib, PutsWritesTheTextOfAnyValueInOrder)
 {
     TKeltroCompanionLib lib;
-    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(\"a\") puts(1) puts(2.5) puts(nil) puts(true) puts(\"\\r\\n\")")),
-              QStringLiteral("a12.5niltrue\r\n"));
-    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(\"Gr\\u{FC}\\u{DF}e \") puts(\"€\")")), QStringLiteral("Grüße €"));
+    EXPECT_EQ(
+        lib.RunScript(QStringLiteral("puts(\"a\") puts(1) puts(2.5) puts(nil) puts(true) puts(\"\\r\\n\")")),
+        QStringLiteral("a12.5niltrue\r\n"));
+    EXPECT_EQ(lib.RunScript(QStringLiteral("puts(\"Gr\\u{FC}\\u{DF}e \") puts(\"€\")")),
+              QStringLiteral("Grüße €"));
     EXPECT_EQ(lib.RunScript(QString()), QString());
 }
 
 TEST(CompanionLib, OnlyTheSafeLibrariesAreThere)
 {
     TKeltroCompanionLib lib;
-    const QString absent = lib.RunScript(QStringLiteral(
-        "for _, n in ipairs({'io', 'os', 'load', 'loadfile', 'dofile', 'require', 'print', 'package', 'debug'}) do "
-        "  if _G[n] ~= nil then puts(n .. ' ') end "
-        "end "
-        "if string.dump ~= nil then puts('string.dump') end"));
+    const QString absent =
+        lib.RunScript(QStringLiteral("for _, n in ipairs({'io', 'os', 'load', 'loadfile', 'dofile', "
+                                     "'require', 'print', 'package', 'debug'}) do "
+                                     "  if _G[n] ~= nil then puts(n .. ' ') end "
+                                     "end "
+                                     "if string.dump ~= nil then puts('string.dump') end"));
     EXPECT_EQ(absent, QString());
     EXPECT_EQ(lib.RunScript(QStringLiteral("puts(string.format('%05.1f', math.pi)) "
                                            "puts(table.concat({1, 2, 3}, ';'))")),
@@ -59,7 +64,8 @@ TEST(CompanionLib, RunawayScriptsEndWithinASecond)
         {"huge string", "local s = string.rep('x', 1e9)", "memory"},
         {"growing table", "local t = {} for i = 1, 1e9 do t[i] = i end", "memory"},
         {"endless output", "while true do puts(string.rep('x', 1e6)) end", "too much text"},
-        {"stopped collector", "collectgarbage('stop') local t = {} while true do t[#t + 1] = {} end", "memory"},
+        {"stopped collector", "collectgarbage('stop') local t = {} while true do t[#t + 1] = {} end",
+         "memory"},
     };
     for (const Case &c : cases) {
         QElapsedTimer timer;
@@ -81,7 +87,8 @@ TEST(CompanionLib, ErrorsNameTheirLine)
         const char *script;
         const char *message;
     } cases[] = {
-        {"runtime error", "puts('a')\nputs('b')\nlocal x = nil + 1", "template:3: attempt to perform arithmetic"},
+        {"runtime error", "puts('a')\nputs('b')\nlocal x = nil + 1",
+         "template:3: attempt to perform arithmetic"},
         {"raised error", "\n\nerror('no client')", "template:3: no client"},
         {"syntax error", "puts('a')\n\nputs(", "template:3:"},
     };
@@ -96,4 +103,16 @@ TEST(CompanionLib, EachCallStartsFresh)
     lib.RunScript(QStringLiteral("leftover = 'x' string.upper = nil"));
     EXPECT_EQ(lib.RunScript(QStringLiteral("puts(tostring(leftover)) puts(string.upper('a'))")),
               QStringLiteral("nilA"));
+}
+
+// Script lines are template lines: a loop over three lines of the template repeats them byte for byte.
+TEST(CompanionLib, LoopOverTemplateLinesKeepsTheirLineBreaks)
+{
+    RegisterCompanionLib();
+    QString text = QStringLiteral("Head\r\n<% for i=1,3 do %>A \"<% puts(i) %>\"\r\nB\\x\r\nC\n<% end %>End");
+    RunTemplateScript(text);
+    Services::Register<TCompanionLib>(nullptr);
+    const QString block = QStringLiteral("\"\r\nB\\x\r\nC\n");
+    EXPECT_EQ(text, QStringLiteral("Head\r\nA \"1") + block + QStringLiteral("A \"2") + block +
+                        QStringLiteral("A \"3") + block + QStringLiteral("End"));
 }

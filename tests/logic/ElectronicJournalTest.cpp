@@ -19,8 +19,10 @@ protected:
         Prefs = std::make_unique<TPrefs>();
         Prefs->CreateEJournal = true;
         MemIni = std::make_unique<TKeltroMemIniFile>();
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QStringLiteral("Hotel Alpina"));
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Phone"), QStringLiteral(" 555-0100 "));
+        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                            QStringLiteral("Hotel Alpina"));
+        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Phone"),
+                            QStringLiteral(" 555-0100 "));
     }
     void TearDown() override
     {
@@ -37,12 +39,13 @@ QString header()
 {
     auto line = [](const QString &Text) {
         const int missing = 38 - int(Text.size());
-        return QString(missing / 2, QLatin1Char(' ')) + Text + QString(missing - missing / 2, QLatin1Char(' ')) +
-               QStringLiteral("\r\n");
+        return QString(missing / 2, QLatin1Char(' ')) + Text +
+               QString(missing - missing / 2, QLatin1Char(' ')) + QStringLiteral("\r\n");
     };
-    QString h = line(QStringLiteral("eJournal 15/03/2025")) + line(QStringLiteral("Hotel Alpina")) + line({}) +
-                line(QStringLiteral("555-0100"));
-    for (int i = 0; i < 6; ++i) h += line({});
+    QString h = line(QStringLiteral("eJournal 15/03/2025")) + line(QStringLiteral("Hotel Alpina")) +
+                line({}) + line(QStringLiteral("555-0100"));
+    for (int i = 0; i < 6; ++i)
+        h += line({});
     return h + QStringLiteral("\r\n");
 }
 
@@ -51,7 +54,9 @@ QString header()
 TEST_P(ElectronicJournalTest, EntriesFollowOneHeaderPerFile)
 {
     WriteElectronicJournal(QStringLiteral("Bill 1\r\nTotal 10.00"), false, false, day);
-    WriteElectronicJournal(QStringLiteral("Bill 2<command>\x1b" "p</command> cut<command>x"), false, true, day);
+    WriteElectronicJournal(QStringLiteral("Bill 2<command>\x1b"
+                                          "p</command> cut<command>x"),
+                           false, true, day);
     WriteElectronicJournal(QStringLiteral("Invoice 7"), true, false, day);
 
     const QString plain = dataDir.filePath(QStringLiteral("ej15032025.txt"));

@@ -64,7 +64,8 @@ TEST_F(SharedLookups, SmallHelpers)
     EXPECT_EQ(OrderStatusName(1), QStringLiteral("closed"));
     EXPECT_EQ(OrderStatusName(3), QStringLiteral("z-closed"));
     const int icons[][2] = {{0, 0}, {1, 1}, {2, 2}, {8, 3}, {4, 0}};
-    for (const auto &i : icons) EXPECT_EQ(LineStatusIcon(i[0]), i[1]) << i[0];
+    for (const auto &i : icons)
+        EXPECT_EQ(LineStatusIcon(i[0]), i[1]) << i[0];
     EXPECT_EQ(BoolToFlagText(true), QStringLiteral("1"));
     const QDateTime t(QDate(2025, 3, 15), QTime(9, 5, 7, 42));
     EXPECT_EQ(FormatIsoDateTime(false, t), QStringLiteral("2025-03-15T09:05:07Z"));
@@ -77,8 +78,9 @@ TEST_F(SharedLookups, SalesLocationItemFilter)
     CurrentSalesLocID = 4;
     EXPECT_EQ(SalesLocationItemFilter(), QString());
     Prefs->UseSalesLocations = true;
-    EXPECT_EQ(SalesLocationItemFilter(),
-              QStringLiteral(" and itemid in (select distinct itemid from ITEMSALESLOC where saleslocid=4) "));
+    EXPECT_EQ(
+        SalesLocationItemFilter(),
+        QStringLiteral(" and itemid in (select distinct itemid from ITEMSALESLOC where saleslocid=4) "));
     Prefs.reset();
     CurrentSalesLocID = 0;
 }

@@ -43,15 +43,18 @@ TEST_F(TaxesTest, TaxAmountCases)
         {"above the limit: whole base", 2, false, false, false, 0, "100.01", "100", 10, "0", false, "10.00",
          "100.01"},
         {"tax 1 has no exemption", 1, false, false, false, 0, "50", "100", 10, "0", false, "5.00", "50"},
-        {"included tax in a gross amount", 1, true, false, false, 0, "107", "0", 7, "0", false, "7.00", "107"},
+        {"included tax in a gross amount", 1, true, false, false, 0, "107", "0", 7, "0", false, "7.00",
+         "107"},
         {"included on the subtotal", 1, true, true, false, 0, "107", "0", 7, "0", false, "7.49", "107"},
         {"included at rate 0", 1, true, false, false, 0, "107", "0", 0, "0", false, "0", "107"},
         {"flat tax 2", 2, false, false, false, 2, "1000", "0", 2.5, "0", false, "2.5", "1000"},
-        {"flat tax after the exemption test", 2, false, false, false, 2, "50", "60", 2.5, "0", false, "0", "50"},
+        {"flat tax after the exemption test", 2, false, false, false, 2, "50", "60", 2.5, "0", false, "0",
+         "50"},
         {"tax 2 on base plus tax 1", 2, false, false, false, 1, "100", "0", 10, "0", false, "10.50", "100"},
         {"tax 2 on tax 1 alone", 2, false, false, false, 3, "100", "0", 10, "0", false, "0.50", "100"},
         {"tax 2 is the base", 2, false, false, false, 4, "80", "0", 10, "0", false, "80", "80"},
-        {"formula applies to tax 2 only", 3, false, false, false, 2, "100", "0", 10, "0", false, "10.00", "100"},
+        {"formula applies to tax 2 only", 3, false, false, false, 2, "100", "0", 10, "0", false, "10.00",
+         "100"},
         {"order discount reduces the base", 1, false, false, false, 0, "200", "0", 10, "100", false, "19.00",
          "190"},
         {"tips taxed for the order", 1, false, false, true, 0, "100", "0", 10, "0", true, "12.00", "120"},
@@ -65,7 +68,8 @@ TEST_F(TaxesTest, TaxAmountCases)
         TipsAreTaxable = c.tipsTaxable;
         TaxFormula2 = c.formula2;
         Money base = M(c.base);
-        const Money tax = TaxAmount(c.taxNo, true, base, M(c.threshold), c.rate, M(c.discountBase), c.addTips, order);
+        const Money tax =
+            TaxAmount(c.taxNo, true, base, M(c.threshold), c.rate, M(c.discountBase), c.addTips, order);
         EXPECT_EQ(tax, M(c.tax)) << c.name << ": " << tax.toText().toStdString();
         EXPECT_EQ(base, M(c.baseAfter)) << c.name;
     }

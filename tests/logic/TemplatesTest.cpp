@@ -139,7 +139,8 @@ protected:
 
 TEST_P(TemplateTagsTest, PropertyTagsAreReadAtTheCall)
 {
-    Exec(QStringLiteral("update or insert into state (stateid, name) values (9001, 'Tyrol') matching (stateid)"));
+    Exec(QStringLiteral(
+        "update or insert into state (stateid, name) values (9001, 'Tyrol') matching (stateid)"));
     SetProp("Name", QStringLiteral("Hotel Alpina"));
     SetProp("StateId", QStringLiteral("9001"));
     SetProp("CountryId", QStringLiteral("9002")); // no such row
@@ -166,16 +167,19 @@ TEST_P(TemplateTagsTest, ClientTags)
 {
     const QString street = QStringLiteral("Long Avenue of the Seven Chestnut Trees 1234 - Building West");
     ASSERT_EQ(street.size(), 60);
-    Exec(QStringLiteral("insert into client (clientid, fname, lname, street1, accountbalance, accountlimit, termc) "
-                        "values (901, 'Ann', 'Lee', ?, 120, 500, 30)"),
+    Exec(QStringLiteral(
+             "insert into client (clientid, fname, lname, street1, accountbalance, accountlimit, termc) "
+             "values (901, 'Ann', 'Lee', ?, 120, 500, 30)"),
          {street});
     Exec(QStringLiteral("insert into client (clientid, lname, accountlimit) values (902, 'Roe', 500)"));
-    const QString template_ = QStringLiteral("<clientfirstname> <CLIENTLASTNAME>|<clientphone>|<clientterm>|"
-                                             "<clientaccountbalance>|<clientauthorizedamount>|<clientstreet1>");
+    const QString template_ =
+        QStringLiteral("<clientfirstname> <CLIENTLASTNAME>|<clientphone>|<clientterm>|"
+                       "<clientaccountbalance>|<clientauthorizedamount>|<clientstreet1>");
 
     QString text = template_;
     ReplaceClientTags(*Client(901), text, 1);
-    const QString wrapped = QStringLiteral("Long Avenue of the Seven Chestnut \r\nTrees 1234 - Building West\r\n");
+    const QString wrapped =
+        QStringLiteral("Long Avenue of the Seven Chestnut \r\nTrees 1234 - Building West\r\n");
     EXPECT_EQ(text, QStringLiteral("Ann Lee||30|%1|%2|%3")
                         .arg(FormatMoneyWithSymbol(Money::fromText(u"120")),
                              FormatMoneyWithSymbol(Money::fromText(u"380")), wrapped));

@@ -1,37 +1,27 @@
 #include "data/Dataset.h"
-#include "data/Prefs.h"
-#include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
 #include "data/services/CompanionLib.h"
 #include "data/services/Services.h"
 #include "devices/CompanionLib.h"
 #include "foundation/system/Errors.h"
-#include "foundation/text/KeltroMemIniFile.h"
 #include "logic/ElectronicJournal.h"
-#include "logic/MoneyText.h"
 #include "logic/Templates.h"
-#include "tests/dbsupport/DMTestBase.h"
+#include "tests/dbsupport/DocumentTestBase.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 // A document rendered as the bill renderer does it: tags filled, then the script run, then journalled.
-class TemplateDocumentTest : public DMTestBase
+class TemplateDocumentTest : public DocumentTestBase
 {
 protected:
     void SetUp() override
     {
-        DMTestBase::SetUp();
+        DocumentTestBase::SetUp();
         if (HasFatalFailure()) return;
-        ResetSettingsGlobals();
-        SetCurrencyPrecision(MoneyFormat);
         RegisterCompanionLib();
-        Prefs = std::make_unique<TPrefs>();
         Prefs->CreateEJournal = true;
-        MemIni = std::make_unique<TKeltroMemIniFile>();
         // Quote and backslash reach the script inside a literal and must come out as they are.
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
-                            QStringLiteral("Hotel \"Alpina\" \\ Spa"));
+        SetProp("Name", QStringLiteral("Hotel \"Alpina\" \\ Spa"));
         Exec(QStringLiteral("insert into client (clientid, fname, lname, accountbalance) "
                             "values (77, 'Ann', 'Lee', 120)"));
         client = std::make_unique<Dataset>(dm->co);
@@ -42,9 +32,7 @@ protected:
     {
         client.reset();
         Services::Register<TCompanionLib>(nullptr);
-        Prefs.reset();
-        MemIni.reset();
-        DMTestBase::TearDown();
+        DocumentTestBase::TearDown();
     }
     QString Render(QString Text)
     {

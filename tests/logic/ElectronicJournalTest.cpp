@@ -1,34 +1,20 @@
 #include "logic/ElectronicJournal.h"
-#include "data/Prefs.h"
-#include "data/SettingsFile.h"
 #include "foundation/system/Errors.h"
-#include "foundation/text/KeltroMemIniFile.h"
-#include "logic/WorkStation.h"
-#include "tests/dbsupport/DMTestBase.h"
+#include "tests/dbsupport/DocumentTestBase.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class ElectronicJournalTest : public DMTestBase
+class ElectronicJournalTest : public DocumentTestBase
 {
 protected:
     void SetUp() override
     {
-        DMTestBase::SetUp();
+        DocumentTestBase::SetUp();
         if (HasFatalFailure()) return;
-        Prefs = std::make_unique<TPrefs>();
         Prefs->CreateEJournal = true;
-        MemIni = std::make_unique<TKeltroMemIniFile>();
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
-                            QStringLiteral("Hotel Alpina"));
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Phone"),
-                            QStringLiteral(" 555-0100 "));
-    }
-    void TearDown() override
-    {
-        Prefs.reset();
-        MemIni.reset();
-        DMTestBase::TearDown();
+        SetProp("Name", QStringLiteral("Hotel Alpina"));
+        SetProp("Phone", QStringLiteral(" 555-0100 "));
     }
     const QDate day{2025, 3, 15};
 };

@@ -1,11 +1,7 @@
 #include "logic/Templates.h"
 #include "data/Dataset.h"
-#include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
-#include "foundation/text/KeltroMemIniFile.h"
-#include "logic/MoneyText.h"
 #include "logic/WorkStation.h"
-#include "tests/dbsupport/DMTestBase.h"
+#include "tests/dbsupport/DocumentTestBase.h"
 #include <QDate>
 
 // Every tag filler shares one rule: all occurrences in any case, left to right, nothing scanned twice, and an
@@ -104,26 +100,9 @@ TEST(Templates, RemoveTagLineAndLeadingBreaks)
 
 namespace {
 
-class TemplateTagsTest : public DMTestBase
+class TemplateTagsTest : public DocumentTestBase
 {
 protected:
-    void SetUp() override
-    {
-        DMTestBase::SetUp();
-        if (HasFatalFailure()) return;
-        ResetSettingsGlobals();
-        SetCurrencyPrecision(MoneyFormat);
-        MemIni = std::make_unique<TKeltroMemIniFile>();
-    }
-    void TearDown() override
-    {
-        MemIni.reset();
-        DMTestBase::TearDown();
-    }
-    void SetProp(const char *Key, const QString &Value)
-    {
-        MemIni->WriteString(QStringLiteral("PropSettings"), QLatin1String(Key), Value);
-    }
     // The client row as the bill renderer's client dataset holds it.
     std::unique_ptr<Dataset> Client(int ClientId)
     {

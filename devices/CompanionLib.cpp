@@ -69,6 +69,100 @@ int luaPuts(lua_State *L)
     return 0;
 }
 
+// The guards below stand in front of library functions that could escape the instruction limit, which Lua
+// checks only between instructions of Lua code; each calls the original, kept as its upvalue, when safe.
+int callOriginal(lua_State *L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Lua runs finalizers with hooks off: setmetatable refuses a metatable that holds __gc (an object is marked
+// for finalization only when its metatable is set, so a __gc added later never runs).
+int guardedSetMetatable(lua_State *L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (finalizer) return luaL_error(L, "templates cannot set finalizers (__gc)");
+    }
+    return callOriginal(L);
+}
+
+// An empty text repeated costs no memory but one step per copy.
+int guardedRep(lua_State *L)
+{
+    std::size_t len = 0, sepLen = 0;
+    luaL_checklstring(L, 1, &len);
+    luaL_optlstring(L, 3, "", &sepLen);
+    if (len + sepLen == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    return callOriginal(L);
+}
+
+// Moving empty slots costs no memory but one step each.
+int guardedMove(lua_State *L)
+{
+    constexpr lua_Unsigned MaxMove = 1u << 22;
+    const lua_Integer first = luaL_checkinteger(L, 2), last = luaL_checkinteger(L, 3);
+    if (last >= first && lua_Unsigned(last) - lua_Unsigned(first) >= MaxMove)
+        return luaL_error(L, "too many elements to move");
+    return callOriginal(L);
+}
+
+// Pattern matching backtracks: each quantifier may multiply the work by the subject's length, so a search
+// whose worst case passes about a second of work is refused before it starts. A plain search costs the two
+// lengths multiplied.
+int checkSearchCost(lua_State *L, bool Plain)
+{
+    std::size_t subjectLen = 0, patternLen = 0;
+    luaL_checklstring(L, 1, &subjectLen);
+    const char *pattern = luaL_checklstring(L, 2, &patternLen);
+    int quantifiers = 0;
+    for (std::size_t i = 0; i < patternLen && !Plain; ++i) {
+        if (pattern[i] == '%')
+            ++i;
+        else if (pattern[i] == '*' || pattern[i] == '+' || pattern[i] == '-' || pattern[i] == '?')
+            ++quantifiers;
+    }
+    double work = double(patternLen + 1);
+    for (int k = 0; k <= quantifiers && work <= 1e9; ++k)
+        work *= double(subjectLen + 1);
+    if (work > 1e9)
+        return luaL_error(L, "the search would take too long on a text of %d characters", int(subjectLen));
+    return 0;
+}
+
+int guardedFind(lua_State *L)
+{
+    checkSearchCost(L, lua_toboolean(L, 4));
+    return callOriginal(L);
+}
+
+int guardedPatternSearch(lua_State *L)
+{
+    checkSearchCost(L, false);
+    return callOriginal(L);
+}
+
+// Replaces the function Name of the library table Library (a global function without one) by Guard.
+void guard(lua_State *L, const char *Library, const char *Name, lua_CFunction Guard)
+{
+    if (!Library)
+        lua_pushglobaltable(L);
+    else
+        lua_getglobal(L, Library);
+    lua_getfield(L, -1, Name);
+    lua_pushcclosure(L, Guard, 1);
+    lua_setfield(L, -2, Name);
+    lua_pop(L, 1);
+}
+
 void openLibraries(lua_State *L)
 {
     static const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
@@ -88,6 +182,12 @@ void openLibraries(lua_State *L)
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
     lua_pop(L, 1);
+    guard(L, nullptr, "setmetatable", guardedSetMetatable);
+    guard(L, LUA_STRLIBNAME, "rep", guardedRep);
+    guard(L, LUA_TABLIBNAME, "move", guardedMove);
+    guard(L, LUA_STRLIBNAME, "find", guardedFind);
+    for (const char *name : {"match", "gmatch", "gsub"})
+        guard(L, LUA_STRLIBNAME, name, guardedPatternSearch);
     lua_register(L, "puts", luaPuts);
 }
 

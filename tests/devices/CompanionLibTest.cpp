@@ -66,6 +66,15 @@ TEST(CompanionLib, RunawayScriptsEndWithinASecond)
         {"endless output", "while true do puts(string.rep('x', 1e6)) end", "too much text"},
         {"stopped collector", "collectgarbage('stop') local t = {} while true do t[#t + 1] = {} end",
          "memory"},
+        // Finalizers run with the instruction limit off: none may be set.
+        {"endless finalizer", "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+         "finalizers"},
+        {"empty text repeated", "local s = string.rep('', 1e15) puts(#s) while true do end", "ran too long"},
+        {"empty slots moved", "table.move({}, 1, 1e15, 1, {})", "too many elements"},
+        {"backtracking pattern", "string.find(string.rep('a', 100000), '.-.-.-b')",
+         "search would take too long"},
+        {"long plain search", "local s = string.rep('a', 1e7) s:find(s:sub(2) .. 'b', 1, true)",
+         "search would take too long"},
     };
     for (const Case &c : cases) {
         QElapsedTimer timer;
@@ -74,8 +83,15 @@ TEST(CompanionLib, RunawayScriptsEndWithinASecond)
         EXPECT_LT(timer.elapsed(), 1000) << c.name;
         EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.name << ": " << message.toStdString();
     }
-    // The program runs on: the next script works.
+    // The program runs on: the next script works, metatables without finalizers included.
     TKeltroCompanionLib lib;
+    EXPECT_EQ(
+        lib.RunScript(QStringLiteral("local t = setmetatable({}, {__index = function() return 'v' end}) "
+                                     "puts(t.x) puts(getmetatable(t) ~= nil)")),
+        QStringLiteral("vtrue"));
+    EXPECT_EQ(lib.RunScript(QStringLiteral("local s = 'Room 12, Room 7' puts((s:gsub('Room (%d+)', '#%1'))) "
+                                           "puts(s:find('7', 1, true)) puts(s:match('%d+$'))")),
+              QStringLiteral("#12, #7157"));
     EXPECT_EQ(lib.RunScript(QStringLiteral("puts('ok')")), QStringLiteral("ok"));
 }
 

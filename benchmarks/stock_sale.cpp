@@ -3,6 +3,7 @@
 // cost, in one transaction). Measured first with a journal that holds only that item and then with 1,000,000
 // rows of other items besides. Prints the ratio of journal to bare SQL at each size and how much a sale slows
 // down when the journal grows.
+#include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/DbUpgrader.h"
@@ -94,12 +95,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("stock.fdb"));
-    CreateNewDatabase(path, AppFolder + QStringLiteral("empty.dat"), QStringLiteral("admin"));
-    // Without forced writes: the disk's wait at every commit, the same for both, would hide the difference.
-    Connection::SetForcedWrites(path, QString(), 0, QStringLiteral("SYSDBA"), QString(), false);
+    NewBenchDatabase(path);
     Connection connection;
     connection.Database = path;
     connection.User = QStringLiteral("SYSDBA");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <optional>
 #include <span>
 
@@ -458,6 +459,13 @@ template <> struct CodedColumn<TAccountType>
     static constexpr std::optional<TAccountType> other = std::nullopt;
 };
 
+template <> struct CodedColumn<TTaskType>
+{
+    using enum TTaskType;
+    static constexpr CodedText<TTaskType> texts[] = {{tkAction, 0, "Action"}, {tkProgress, 0, "Progress"}};
+    static constexpr std::optional<TTaskType> other = std::nullopt;
+};
+
 inline constexpr CodedText<TAccountMoveType> WithdrawFromAccountText{TAccountMoveType::amDeposit, 940,
                                                                      "Withdraw from Account"};
 
@@ -477,6 +485,14 @@ template <typename E> constexpr const CodedText<E> *CodedTextOf(int stored)
         if (row.value == CodedColumn<E>::other) other = &row;
     }
     return other;
+}
+
+// The text users see for a row: translated when it has a number, as it stands when its number is 0 (text
+// number 0 of a language file is some other text).
+QString CodedDisplayText(int textNo, const char *text);
+template <typename E> QString CodedDisplayText(const CodedText<E> &row)
+{
+    return CodedDisplayText(row.textNo, row.text);
 }
 
 // The column of worker that holds a role flag.

@@ -76,6 +76,17 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
         .SetValue(key.isNull() ? Default : LookupDataSet.Lookup(LookupKeyFields, {key}, ResultField));
 }
 
+void TfrmDM::SetMoneyDisplayFormat(const QString &Format)
+{
+    const std::pair<Dataset *, const char *> fields[] = {
+        {qryOrder, "price"},          {qryItems, "price"},           {tblModifier, "price"},
+        {tblAvMod, "price"},          {tblOrderMod, "price"},        {qryOrderItems, "Price"},
+        {qryOrderItems, "NowPrice"},  {qryPriceSchedules, "price"},  {qryModPriceScheds, "price"},
+        {tblAvMod, "NowPrice"},       {qryGiftCards, "AMOUNT"},      {qryGiftCards, "BALANCE"}};
+    for (const auto &[dataset, field] : fields)
+        dataset->DefineField(QLatin1String(field)).DisplayFormat = Format;
+}
+
 QString OpenClosedStatusName(int Status)
 {
     return Status == 1 ? TranslateText(228, QStringLiteral("closed"))
@@ -84,8 +95,7 @@ QString OpenClosedStatusName(int Status)
 
 QString OrderStatusName(int Status)
 {
-    const CodedText<TOrderStatus> *text = CodedTextOf<TOrderStatus>(Status);
-    return TranslateText(text->textNo, QLatin1String(text->text));
+    return CodedDisplayText(*CodedTextOf<TOrderStatus>(Status));
 }
 
 void SetVOrderStatusName(Dataset &DataSet)

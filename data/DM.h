@@ -100,6 +100,10 @@ public:
     Dataset *qryPoleEvent;
     Dataset *tblPoleMsg; // of the current qryPoleEvent row
 
+    // Shows the prices and amounts of the order, catalogue and gift-card datasets in Format (the money format
+    // of the settings).
+    void SetMoneyDisplayFormat(const QString &Format);
+
     // True when no worker but the current qryWorkers row is an administrator.
     bool IsLastAdministrator();
 

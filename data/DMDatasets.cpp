@@ -454,8 +454,8 @@ void TfrmDM::createOrderDatasets()
         const Field label = ds.FieldByName(QStringLiteral("disclabel"));
         if (ds.FieldByName(QStringLiteral("disctypeid")).AsInteger() != 1)
             label.SetValue(QString::number(rate.AsFloat()) + QStringLiteral(" %"));
-        else if (Services::IsRegistered<TSharedLogic>())
-            label.SetValue(Services::Get<TSharedLogic>().FormatMoneyWithSymbol(rate.AsMoney()));
+        else if (Services::IsRegistered<TMoneyTexts>())
+            label.SetValue(Services::Get<TMoneyTexts>().FormatMoneyWithSymbol(rate.AsMoney()));
     };
 
     qryTables = newDataset(QStringLiteral("select * from RTable"), QStringLiteral("RTable"));
@@ -479,11 +479,10 @@ void TfrmDM::createClientDatasets()
         const Field fname = ds.FieldByName(QStringLiteral("fname"));
         const Field lname = ds.FieldByName(QStringLiteral("lname"));
         const Field company = ds.FieldByName(QStringLiteral("company"));
-        // An empty text counts as none: the last name is stored as '' when it is not known.
+        // Only a missing (null) part is left out; an empty one keeps its blank or its brackets.
         QString full = fname.AsString();
-        if (!lname.AsString().isEmpty()) full += QLatin1Char(' ') + lname.AsString();
-        if (!company.AsString().isEmpty())
-            full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
+        if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
+        if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
         ds.FieldByName(QStringLiteral("fullname")).SetValue(full);
 
         const Field limit = ds.FieldByName(QStringLiteral("accountlimit"));

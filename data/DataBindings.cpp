@@ -31,7 +31,7 @@ void BindCheck(QCheckBox *check, Dataset *ds, const QString &field)
     });
 }
 
-void BindCombo(QComboBox *combo, Dataset *ds, const QString &field)
+FieldLink *BindCombo(QComboBox *combo, Dataset *ds, const QString &field)
 {
     auto usesData = [combo] { return combo->count() > 0 && combo->itemData(0).isValid(); };
     auto *link = new FieldLink(combo, ds, field, [combo, usesData](const Field *f) {
@@ -51,6 +51,7 @@ void BindCombo(QComboBox *combo, Dataset *ds, const QString &field)
                 f.SetDisplayText(combo->itemText(i));
         });
     });
+    return link;
 }
 
 void BindView(QAbstractItemView *view, DatasetModel *model)

@@ -2,6 +2,7 @@
 #include <QString>
 
 class Dataset;
+class FieldLink;
 class DatasetModel;
 class QAbstractItemView;
 class QCheckBox;
@@ -16,7 +17,8 @@ class QLineEdit;
 void BindEdit(QLineEdit *edit, Dataset *ds, const QString &field);
 // A '1'/'0' column: checked exactly when the field is "1".
 void BindCheck(QCheckBox *check, Dataset *ds, const QString &field);
-// A choice: the items' data are the stored values when the items carry data, else their texts are.
-void BindCombo(QComboBox *combo, Dataset *ds, const QString &field);
+// A choice: the items' data are the stored values when the items carry data, else their texts are. The link
+// shows the field again (refresh) after the items change.
+FieldLink *BindCombo(QComboBox *combo, Dataset *ds, const QString &field);
 // Keeps the view's current row and the dataset's current row the same.
 void BindView(QAbstractItemView *view, DatasetModel *model);

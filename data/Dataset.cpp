@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "foundation/text/Formats.h"
 #include "data/Connection.h"
 #include "foundation/system/Errors.h"
 #include <QSqlField>
@@ -77,7 +78,7 @@ void Field::SetValue(const QVariant &value) const
 
 QString Field::DisplayText() const
 {
-    QString text = AsString();
+    QString text = Def().DisplayFormat.isEmpty() || IsNull() ? AsString() : FormatFloat(Def().DisplayFormat, AsFloat());
     if (Def().OnGetText) Def().OnGetText(*this, text);
     return text;
 }

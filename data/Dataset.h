@@ -59,6 +59,8 @@ struct FieldDef
     std::function<void(const Field &)> OnValidate;
     // Runs after a value was accepted.
     std::function<void(const Field &)> OnChange;
+    // A number pattern (FormatFloat) for showing the value; empty: the value's own text.
+    QString DisplayFormat;
     // The shown text of a value, and a typed text turned into a value.
     std::function<void(const Field &, QString &text)> OnGetText;
     std::function<void(const Field &, const QString &text)> OnSetText;
@@ -117,7 +119,8 @@ public:
     QVariant Value() const override;
     // Needs the dataset in edit or insert state (calculated fields: inside OnCalcFields).
     void SetValue(const QVariant &value) const override;
-    // The text shown for the value (OnGetText), and a typed text stored (OnSetText, else as it is).
+    // The text shown for the value (in DisplayFormat, then OnGetText), and a typed text stored (OnSetText,
+    // else as it is).
     QString DisplayText() const;
     void SetDisplayText(const QString &text) const;
     bool ReadOnly() const;

@@ -2,6 +2,9 @@
 #include "data/Connection.h"
 #include "data/FirebirdStatus.h"
 #include "foundation/system/FileHelpers.h"
+#include "foundation/text/Translator.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -62,13 +65,8 @@ void serverBackup(const Connection &co, const QString &backupPath)
 
 } // namespace
 
-void BackupDatabase(Connection &co)
+void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work)
 {
-    if (!co.HostName.isEmpty()) {
-        serverBackup(co, co.Database + QStringLiteral(".fbk"));
-        return;
-    }
-    // No reconnection while the file is copied.
     std::function<void()> afterDisconnect = std::move(co.AfterDisconnect);
     co.AfterDisconnect = nullptr;
     struct Restore
@@ -79,10 +77,37 @@ void BackupDatabase(Connection &co)
     } restore{co, afterDisconnect};
     co.Disconnect();
     try {
-        BackupFile(co.Database);
+        Work();
     } catch (...) {
         co.Connect();
         throw;
     }
     co.Connect();
+}
+
+void BackupDatabase(Connection &co)
+{
+    if (!co.HostName.isEmpty()) {
+        serverBackup(co, co.Database + QStringLiteral(".fbk"));
+        return;
+    }
+    WhileDatabaseClosed(co, [&] { BackupFile(co.Database); });
+}
+
+QString BackupPathOf(const QString &Path)
+{
+    return Path + QStringLiteral(".bak");
+}
+
+QString UnopenedDatabaseText(const QString &Path)
+{
+    const QString backup = BackupPathOf(Path);
+    const QString file = QDir::toNativeSeparators(Path);
+    if (QFileInfo::exists(backup))
+        return TranslateText(3302, QStringLiteral("The database file %1 cannot be opened; it may be damaged. "
+                                                  "Its backup copy, made before its last upgrade, is %2."))
+            .arg(file, QDir::toNativeSeparators(backup));
+    return TranslateText(3303, QStringLiteral("The database file %1 cannot be opened; it may be damaged. It has "
+                                              "no backup copy (%2)."))
+        .arg(file, QDir::toNativeSeparators(backup));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <functional>
 
 class Connection;
 
@@ -8,3 +10,13 @@ class Connection;
 // server is backed up by the server itself, through its services, into its path + ".fbk" on the server's
 // computer.
 void BackupDatabase(Connection &co);
+
+// Runs Work while the connection to a local file is closed (so that no attachment of this process holds the
+// file), without its reconnection handler, and opens it again afterwards, also when Work raises.
+void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work);
+
+// The backup copy of a local database file made before its upgrade: Path + ".bak".
+QString BackupPathOf(const QString &Path);
+// What the user reads when the local database file at Path cannot be opened (damaged, unreadable): the file,
+// and where its backup copy lies or that it has none.
+QString UnopenedDatabaseText(const QString &Path);

@@ -1,6 +1,7 @@
 #include "data/DbUpgrader.h"
 #include "data/Connection.h"
 #include "data/DbBackup.h"
+#include "foundation/system/FileHelpers.h"
 #include "data/PasswordHash.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
@@ -13,10 +14,14 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
+#include <cstdio>
 
 static void initSchemaResources()
 {
@@ -230,6 +235,69 @@ bool TDbUpgrader::RunDbUpgrade(int From, int To)
     return false;
 }
 
+namespace {
+
+// The attachments of other workstations to a database on the server; the server's own (garbage collector,
+// cache writer) are left out.
+int otherAttachments(Connection &co)
+{
+    return co
+        .SelectValue(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                    "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"))
+        .toInt();
+}
+
+// The file's data on the disk before it takes the database's name.
+void syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw EFileError(QStringLiteral("Cannot write \"%1\" to the disk.").arg(path));
+    }
+    ::close(fd);
+}
+
+// A local file is upgraded on a copy beside it, which takes the file's place only once every step has
+// succeeded: an upgrade that is interrupted (the program killed, the power lost) or fails leaves the file as
+// it was, and the next login starts again from it. The backup is the file before the upgrade; a file that an
+// older program left half-upgraded keeps the backup made before that upgrade.
+bool upgradeLocalFile(Connection &co, int From)
+{
+    const QString path = co.Database;
+    const QString copy = path + QStringLiteral(".upgrading");
+    const bool halfUpgraded = readVersionRow(co).Step != 0;
+    bool ok = false;
+    WhileDatabaseClosed(co, [&] {
+        if (!halfUpgraded || !QFileInfo::exists(BackupPathOf(path))) BackupFile(path);
+        ShellCopyFile(path, copy);
+        struct Remove
+        {
+            const QString &file;
+            ~Remove() { QFile::remove(file); }
+        } remove{copy};
+        // Nobody uses the copy before it is complete: its many commits need not wait for the disk.
+        Connection::SetForcedWrites(copy, QString(), 0, co.User, co.Password, false);
+        {
+            Connection upgrading;
+            upgrading.Database = copy;
+            upgrading.User = co.User;
+            upgrading.Password = co.Password;
+            upgrading.Connect();
+            ok = TDbUpgrader(upgrading).RunDbUpgrade(From, CurrentDbVersion);
+            upgrading.Disconnect();
+        }
+        if (!ok) return;
+        Connection::SetForcedWrites(copy, QString(), 0, co.User, co.Password, true);
+        syncFile(copy);
+        if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
+            throw EFileError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(copy, path));
+    });
+    return ok;
+}
+
+} // namespace
+
 bool CheckDbVersion(Connection &co)
 {
     DebugTrace(QStringLiteral("cdbv 1"));
@@ -246,12 +314,25 @@ bool CheckDbVersion(Connection &co)
         return false;
     }
     if (version == CurrentDbVersion) return true;
+    // The schema never changes under a workstation that is using it.
+    if (!co.HostName.isEmpty()) {
+        if (const int others = otherAttachments(co); others > 0) {
+            ShowError(AppError(
+                TranslateText(3301, QStringLiteral("This database must be upgraded, and %1 other connection(s) "
+                                                   "to it are open. Close the program on the other "
+                                                   "workstations, then log in again."))
+                    .arg(others),
+                3301));
+            return false;
+        }
+    }
     if (!Confirm(
             TranslateText(179, QStringLiteral("This database was made by an older version of the program and "
                                               "must be upgraded before it can be used. A backup copy is made "
                                               "first. Upgrade the database now?"))))
         return false;
     try {
+        if (co.HostName.isEmpty()) return upgradeLocalFile(co, version);
         BackupDatabase(co);
     } catch (const AppError &e) {
         ShowError(e);

@@ -47,6 +47,8 @@ private:
 QString SchemaScript(const QString &Name);
 
 // The check of every login, right after the connection: an older database is upgraded after the user agrees
-// and after a backup copy was made (no upgrade without one), a newer one is refused with text 593. True lets
-// the login go on: the database is at CurrentDbVersion.
+// and after a backup copy was made (no upgrade without one), a newer one is refused with text 593. A database
+// on a server is upgraded only while no other workstation is attached to it (text 3301 says how many are);
+// a local file is upgraded on a copy that replaces it once complete, so that an interrupted upgrade leaves
+// the file as it was. True lets the login go on: the database is at CurrentDbVersion.
 bool CheckDbVersion(Connection &co);

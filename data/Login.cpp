@@ -1,4 +1,5 @@
 #include "data/Login.h"
+#include "data/DbBackup.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/DbUpgrader.h"
@@ -74,14 +75,15 @@ TfrmLogin::TfrmLogin(bool LogOff, QWidget *parent) : QDialog(parent), IsLogOff(L
     setObjectName(QStringLiteral("frmLogin"));
     setupUi();
     FillProfileCombo();
-    if (Prefs && Services::IsRegistered<TDeviceServices>()) {
-        TDeviceServices &devices = Services::Get<TDeviceServices>();
+    if (Prefs && Services::IsRegistered<TScanDeviceServices>()) {
+        TScanDeviceServices &devices = Services::Get<TScanDeviceServices>();
         if (Prefs->UseBarcodeReader && Prefs->LoginEmplBarcodeCard) {
-            devices.PushScanHandler([this](const QString &label) { LoginWorker(lmBarcode, label); });
+            devices.BarcodeScanner().PushHandler(
+                [this](const QString &label) { LoginWorker(lmBarcode, label); });
             m_scannerPushed = true;
         }
         if (Prefs->UseMSR && Prefs->LoginEmplSwipeCard) {
-            devices.PushCardHandler(
+            devices.CardReader().PushHandler(
                 [this](const TMSRData &card) { LoginWorker(lmCard, CardTracksHash(card)); },
                 [](int code, int extended, int locus) {
                     DebugTrace(QStringLiteral("login: MSR error."));
@@ -97,9 +99,10 @@ TfrmLogin::TfrmLogin(bool LogOff, QWidget *parent) : QDialog(parent), IsLogOff(L
 
 TfrmLogin::~TfrmLogin()
 {
-    if (!Services::IsRegistered<TDeviceServices>()) return;
-    if (m_scannerPushed) Services::Get<TDeviceServices>().PopScanHandler();
-    if (m_cardReaderPushed) Services::Get<TDeviceServices>().PopCardHandler();
+    if (!Services::IsRegistered<TScanDeviceServices>()) return;
+    TScanDeviceServices &devices = Services::Get<TScanDeviceServices>();
+    if (m_scannerPushed) devices.BarcodeScanner().PopHandler();
+    if (m_cardReaderPushed) devices.CardReader().PopHandler();
 }
 
 void TfrmLogin::setupUi()
@@ -360,8 +363,12 @@ bool TfrmLogin::ConnectDatabase()
         frmDM->AutoReconnect = true;
         co.Connect();
     } catch (const AppError &e) {
+        // A local file exists by now: what failed is the file itself.
+        const QString file = cbxServerType->currentIndex() == 0
+                                 ? UnopenedDatabaseText(DatabasePath) + QLatin1Char('\n')
+                                 : QString();
         ShowMessage(TranslateText(180, QStringLiteral("Error when trying to connect to DB:")) +
-                    QLatin1Char(' ') + e.fullText());
+                    QLatin1Char(' ') + file + e.fullText());
         return false;
     }
     return true;

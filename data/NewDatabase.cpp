@@ -17,6 +17,10 @@ void CreateNewDatabase(const QString &Path, const QString &TemplateFile, const Q
         throw EFileError(QStringLiteral("The database \"%1\" exists already.").arg(Path));
     const QString building = Path + QStringLiteral(".new");
     ShellCopyFile(TemplateFile, building);
+    // The owner and the workstations' group read and write it, whatever the template's mode (an installed
+    // template is often read-only).
+    QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup);
     struct Remove
     {
         const QString &file;

@@ -1,6 +1,9 @@
 #include "data/Transaction.h"
 #include "data/Connection.h"
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
 
 Transaction::Transaction(Connection &co) : m_co(co)
 {
@@ -44,4 +47,31 @@ void Transaction::Rollback()
     if (m_co.Generation() != m_generation || !m_co.Connected())
         return; // the lost connection took the work with it
     m_co.RollbackWork();
+}
+
+bool IsUpdateConflict(const EDatabaseError &e)
+{
+    return e.message().contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+           e.message().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+void RunWork(Connection &co, const std::function<void()> &Work)
+{
+    constexpr qint64 RetryMilliseconds = 60000;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const bool outermost = co.TransactionDepth() == 0;
+        try {
+            Transaction work(co);
+            Work();
+            work.Commit();
+            return;
+        } catch (const EDatabaseError &e) {
+            if (!outermost || !IsUpdateConflict(e) || clock.elapsed() > RetryMilliseconds) throw;
+        }
+        // The rows are free again (their holder committed): a short pause of varying length keeps two
+        // workstations that lost to the same one from meeting again at once.
+        QThread::usleep(QRandomGenerator::global()->bounded(200, 2000));
+    }
 }

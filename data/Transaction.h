@@ -1,6 +1,10 @@
 #pragma once
+#include <functional>
+#include <type_traits>
+#include <utility>
 
 class Connection;
+class EDatabaseError;
 
 // One unit of work: several writes that stand or fall together. Begins in the constructor and rolls back in
 // the destructor unless Commit was called. Inside another unit of work it is a savepoint of the outer one, so
@@ -27,3 +31,30 @@ private:
     int m_generation;
     bool m_done = false;
 };
+
+// True when the database refused a write because another workstation changed the same row after this unit of
+// work began (an update conflict, or a deadlock between two such writers): running the work again from the
+// start, with a fresh view, settles it.
+bool IsUpdateConflict(const EDatabaseError &e);
+
+// Runs Work as one unit of work and commits it. A write that meets a row another workstation holds waits
+// until that one ends; when it committed, the database reports an update conflict and the whole of Work is
+// rolled back and run again, with a fresh view of the data, until it succeeds (for up to a minute, after
+// which the conflict reaches the caller). Other errors reach the caller at once. Inside a caller's unit of
+// work, Work runs once as a savepoint and a conflict reaches the caller: only the outermost unit of work can
+// start again with a fresh view, so callers whose work may meet a conflict (closing an order, a payment, a
+// posting) run it through RunWork themselves. Work may run several times: it must write only to the
+// database.
+void RunWork(Connection &co, const std::function<void()> &Work);
+
+template <class F> auto RunWork(Connection &co, F Work) -> decltype(Work())
+{
+    using R = decltype(Work());
+    if constexpr (std::is_void_v<R>) {
+        RunWork(co, std::function<void()>(std::move(Work)));
+    } else {
+        R result{};
+        RunWork(co, std::function<void()>([&] { result = Work(); }));
+        return result;
+    }
+}

@@ -24,15 +24,13 @@ int invMethod()
     return Prefs ? Prefs->InvMethod : imAverage;
 }
 
-// A change that ran into layers another workstation changed after this change began (Firebird reports the
-// update conflict once the other one has committed).
-bool isUpdateConflict(const EDatabaseError &e)
+// Quantities are kept to four decimals: the journal's float columns hold about seven significant digits, and
+// what is left of a layer after several fractional sales must not leave a float remainder behind that a
+// later change would take from the layer (or miss and take from the next one).
+double roundQty(double qty)
 {
-    return e.message().contains(QLatin1String("update conflicts with concurrent update"),
-                                Qt::CaseInsensitive);
+    return std::round(qty * 10000) / 10000;
 }
-
-constexpr int ConflictAttempts = 5;
 
 // Total cost of a quantity as a unit cost; no quantity has no cost.
 Money unitCost(Money total, double qty)
@@ -132,18 +130,7 @@ Money TInvChange::averageCost(int ItemId, Money Cost)
 Money TInvChange::AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                             const QString &SerialN, const QDateTime &ExpDate)
 {
-    // Inside the caller's unit of work a conflict can only be settled by the caller: its snapshot stays old.
-    const bool outermost = m_co.TransactionDepth() == 0;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Transaction work(m_co);
-            const Money cost = writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate);
-            work.Commit();
-            return cost;
-        } catch (const EDatabaseError &e) {
-            if (!outermost || attempt == ConflictAttempts || !isUpdateConflict(e)) throw;
-        }
-    }
+    return RunWork(m_co, [&] { return writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
 }
 
 Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
@@ -198,18 +185,19 @@ Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty,
 Money TInvChange::consumeLayers(int ItemId, int ChangeId, double Qty)
 {
     Money total;
-    double rest = Qty;
+    double rest = roundQty(Qty);
     if (rest <= 0) return total;
     QSqlQuery layers = m_co.Run(layersSql(), {ItemId, CurrentStockLocID});
     while (rest > 0 && layers.next()) {
         const int layerId = layers.value(0).toInt();
-        const double available = layers.value(1).toDouble();
+        const double available = roundQty(layers.value(1).toDouble());
+        if (available <= 0) continue; // a float remainder of an older change, no stock
         const Money layerCost = Money::fromDouble(layers.value(2).toDouble());
-        const double taken = available >= rest ? rest : available;
-        rest = available >= rest ? 0 : rest - taken;
+        const double taken = std::min(available, rest);
+        rest = roundQty(rest - taken);
         total += layerCost.MulHalfEven(taken);
         m_co.Run(QStringLiteral("UPDATE INVCHANGE SET AVQTY = ? WHERE INVCHANGEID = ?"),
-                 {available - taken, layerId});
+                 {roundQty(available - taken), layerId});
         m_co.Run(QStringLiteral("INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (?, ?, ?)"),
                  {taken, layerId, ChangeId});
     }

@@ -37,8 +37,9 @@ public:
 
     // Writes one change and returns the unit cost stored on it. Qty carries its sign; Cost 0 asks the journal
     // to compute the cost for the types that allow it; an empty SerialN and an invalid ExpDate mean none. The
-    // row, its cost and every layer it consumes are one unit of work (a savepoint inside the caller's); when
-    // another workstation changed the same layers at the same moment, a change of its own is tried again.
+    // row, its cost and every layer it consumes are one unit of work (RunWork): on its own it waits for another
+    // workstation that holds the same layers and is run again after that one committed; inside the caller's
+    // unit of work (a savepoint) the conflict reaches the caller, whose RunWork starts the whole work again.
     Money AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                     const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
 

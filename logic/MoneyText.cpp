@@ -1,6 +1,8 @@
 #include "logic/MoneyText.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "data/services/LogicServices.h"
+#include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/TextHelpers.h"
@@ -28,8 +30,8 @@ int currencyDecimals()
     return decimals;
 }
 
-// Text without the characters that are not in Keep.
-QString keepOnly(const QString &Text, QLatin1String Keep)
+// Text without the characters that are neither digits nor in Keep.
+QString keepOnly(const QString &Text, const QString &Keep)
 {
     QString kept;
     for (const QChar c : Text)
@@ -37,7 +39,25 @@ QString keepOnly(const QString &Text, QLatin1String Keep)
     return kept;
 }
 
+class TProgramMoneyTexts : public TMoneyTexts
+{
+public:
+    QString FormatMoneyWithSymbol(Money Value) override { return ::FormatMoneyWithSymbol(Value); }
+};
+
+TProgramMoneyTexts programMoneyTexts;
+
 } // namespace
+
+void RegisterMoneyText()
+{
+    Services::Register<TMoneyTexts>(&programMoneyTexts);
+}
+
+void FreeMoneyText()
+{
+    Services::Register<TMoneyTexts>(nullptr);
+}
 
 QString FormatMoney(Money Value)
 {
@@ -114,8 +134,8 @@ void SetCurrencyPrecision(const QString &Format)
 
 double ParseFloatText(const QString &Text)
 {
-    const QString kept = keepOnly(Text.trimmed(), QLatin1String("+-."));
-    return kept.isEmpty() ? 0 : StrToFloatDot(kept);
+    const QString kept = keepOnly(Text.trimmed(), QStringLiteral("+-") + DecimalSeparator());
+    return kept.isEmpty() ? 0 : StrToFloat(kept);
 }
 
 Money ParseMoneyText(const QString &Text)
@@ -125,18 +145,18 @@ Money ParseMoneyText(const QString &Text)
 
 double TextToFloat(const QString &Text)
 {
-    return StrToFloatDot(Text);
+    return StrToFloat(Text);
 }
 
 double ParseImportNumber(const QString &Text)
 {
-    const QString kept = keepOnly(Text, QLatin1String("-."));
-    return kept.isEmpty() || kept == QLatin1String("-") ? 0 : StrToFloatDot(kept);
+    const QString kept = keepOnly(Text, QStringLiteral("-") + DecimalSeparator());
+    return kept.isEmpty() || kept == QLatin1String("-") ? 0 : StrToFloat(kept);
 }
 
 int ParseIntText(const QString &Text)
 {
-    const QString kept = keepOnly(Text, QLatin1String("-"));
+    const QString kept = keepOnly(Text, QStringLiteral("-"));
     if (kept.isEmpty() || kept == QLatin1String("-")) return 0;
     bool ok = false;
     const int value = kept.toInt(&ok, 10);

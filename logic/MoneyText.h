@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Amounts, rates and quantities as the program shows them, and the tolerant parsers of typed and imported
-// numbers. The formats, symbols and precision are the currency settings of data/SettingsGlobals.h; numbers
-// use "." as decimal separator.
+// numbers. The formats, symbols and precision are the currency settings of data/SettingsGlobals.h; amounts
+// are shown with "." as decimal separator, typed numbers are read with the user's (DecimalSeparator).
 
 // The amount in MoneyFormat, without a symbol.
 QString FormatMoney(Money Value);
@@ -36,12 +36,13 @@ int PowerOfTen(int N);
 // CurrencyPrecisionFactor from a money format; called whenever MoneyFormat is set.
 void SetCurrencyPrecision(const QString &Format);
 
-// The number in Text after dropping every character but "+", "-", the digits and "."; 0 when none is left.
+// The number in Text after dropping every character but "+", "-", the digits and the decimal separator; 0
+// when none is left.
 // What is left must be a number, else EConvertError ("1-2").
 double ParseFloatText(const QString &Text);
 // ParseFloatText as an amount, rounded to the currency.
 Money ParseMoneyText(const QString &Text);
-// The strict conversion: the whole text must be a number, else EConvertError.
+// The strict conversion with the decimal separator: the whole text must be a number, else EConvertError.
 double TextToFloat(const QString &Text);
 // Like ParseFloatText without "+"; a lone "-" gives 0 too.
 double ParseImportNumber(const QString &Text);
@@ -55,3 +56,8 @@ QString RepeatChar(QChar Ch, int Count);
 QString PadText(const QString &Text, int Width, bool PadRight, QChar PadChar);
 // The first character in upper case.
 QString CapitalizeFirst(const QString &Text);
+
+// Registers FormatMoneyWithSymbol for the data module's calculated columns (start-up); FreeMoneyText takes it
+// away again.
+void RegisterMoneyText();
+void FreeMoneyText();

@@ -59,6 +59,14 @@ template <class Service> Rule has()
 {
     return [] { return Services::IsRegistered<Service>(); };
 }
+// The point of sale has that page; with Dialogs, its dialogs too.
+Rule hasPosPage(TPosPage page, bool Dialogs = false)
+{
+    return [page, Dialogs] {
+        auto *pos = Services::Slot<TPosServices>();
+        return pos && pos->HasPage(page) && (!Dialogs || Services::IsRegistered<TPosDialogs>());
+    };
+}
 
 void refreshOrdersIfVisible()
 {
@@ -164,8 +172,8 @@ void TMainCommands::BuildViewMenu()
     actGiftCards =
         Add(mniView, "actGiftCards", QStringLiteral("Gift Cards..."), 0, {}, nullptr, has<TPaymentServices>(),
             [] { Services::Get<TPaymentServices>().ShowGiftCards(false); });
-    Add(mniView, "actShifts", QStringLiteral("Shifts..."), 339, {}, right(srShifts), has<TPosServices>(),
-        [this] {
+    Add(mniView, "actShifts", QStringLiteral("Shifts..."), 339, {}, right(srShifts),
+        hasPosPage(TPosPage::Shifts), [this] {
             DockFormInMain(Services::Get<TPosServices>().Page(TPosPage::Shifts, m_main.ClientPanel()));
         });
     Add(
@@ -184,8 +192,8 @@ void TMainCommands::BuildViewMenu()
             DockFormInMain(
                 Services::Get<THotelServices>().Page(THotelPage::EmailSender, m_main.ClientPanel()));
         });
-    Add(mniView, "actStoreSync", QStringLiteral("StoreSync..."), 0, {}, Admin, has<TPosServices>(),
-        [] { Services::Get<TPosServices>().ShowStoreSync(); });
+    Add(mniView, "actStoreSync", QStringLiteral("StoreSync..."), 0, {}, Admin, has<TPosDialogs>(),
+        [] { Services::Get<TPosDialogs>().ShowStoreSync(); });
     AddSeparator(mniView, Always);
 
     mniToolbars = mniView->addMenu(TranslateText(270, QStringLiteral("Toolbars")));
@@ -246,30 +254,30 @@ void TMainCommands::BuildStockMenus()
             [this, page] { DockFormInMain(Services::Get<TPosServices>().Page(page, m_main.ClientPanel())); };
     };
     const auto vendorDocs = [this](int kind) { return [this, kind] { m_main.ShowVendorOrdersPage(kind); }; };
-    const Rule pos = has<TPosServices>();
     const Rule inventory = [] { return (IsAdmin || IsInvClerk) && usesInventory(); };
     const Rule purchasing = [] { return (IsAdmin || IsPurchMan) && usesInventory(); };
     const Rule accounting = right(srAccounting);
 
     mniInventory = AddMenu("mniInventory", QStringLiteral("Inventory"), 566, inventory);
-    Add(mniInventory, "actPhysInv", QStringLiteral("Physical Inventory..."), 591, {}, inventory, pos,
-        page(TPosPage::PhysInv));
-    Add(mniInventory, "actTSlips", QStringLiteral("Transfer Slips..."), 0, {}, inventory, pos,
-        page(TPosPage::TSlips));
-    Add(mniInventory, "actInvCats", QStringLiteral("Inventory Categories..."), 592, {}, inventory, pos,
-        page(TPosPage::InvCats));
-    Add(mniInventory, "actInvUnits", QStringLiteral("Inventory Units..."), 828, {}, inventory, pos,
-        page(TPosPage::InvUnits));
+    Add(mniInventory, "actPhysInv", QStringLiteral("Physical Inventory..."), 591, {}, inventory,
+        hasPosPage(TPosPage::PhysInv), page(TPosPage::PhysInv));
+    Add(mniInventory, "actTSlips", QStringLiteral("Transfer Slips..."), 0, {}, inventory,
+        hasPosPage(TPosPage::TSlips), page(TPosPage::TSlips));
+    Add(mniInventory, "actInvCats", QStringLiteral("Inventory Categories..."), 592, {}, inventory,
+        hasPosPage(TPosPage::InvCats), page(TPosPage::InvCats));
+    Add(mniInventory, "actInvUnits", QStringLiteral("Inventory Units..."), 828, {}, inventory,
+        hasPosPage(TPosPage::InvUnits), page(TPosPage::InvUnits));
 
+    const Rule vorders = hasPosPage(TPosPage::VOrders, true);
     mniPurchasing = AddMenu("mniPurchasing", QStringLiteral("Purchasing"), 586, purchasing);
-    Add(mniPurchasing, "actPurchaseOrders", QStringLiteral("Purchase Orders..."), 587, {}, purchasing, pos,
-        vendorDocs(0));
-    Add(mniPurchasing, "actReceiveVouchers", QStringLiteral("Receive Vouchers..."), 588, {}, purchasing, pos,
-        vendorDocs(1));
-    Add(mniPurchasing, "actReturnVouchers", QStringLiteral("Return Vouchers..."), 589, {}, purchasing, pos,
-        vendorDocs(2));
-    Add(mniPurchasing, "actVendors", QStringLiteral("Vendors..."), 590, {}, purchasing, pos,
-        [] { Services::Get<TPosServices>().ShowVendors(0, 0); });
+    Add(mniPurchasing, "actPurchaseOrders", QStringLiteral("Purchase Orders..."), 587, {}, purchasing,
+        vorders, vendorDocs(0));
+    Add(mniPurchasing, "actReceiveVouchers", QStringLiteral("Receive Vouchers..."), 588, {}, purchasing,
+        vorders, vendorDocs(1));
+    Add(mniPurchasing, "actReturnVouchers", QStringLiteral("Return Vouchers..."), 589, {}, purchasing,
+        vorders, vendorDocs(2));
+    Add(mniPurchasing, "actVendors", QStringLiteral("Vendors..."), 590, {}, purchasing, has<TPosDialogs>(),
+        [] { Services::Get<TPosDialogs>().ShowVendors(0, 0); });
 
     const auto reportPage = [this](TReportPage page) {
         return [this, page] {
@@ -301,7 +309,7 @@ void TMainCommands::BuildConfigurationMenu()
             DockFormInMain(Services::Get<TSetupServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const Rule pos = has<TPosServices>(), hotel = has<THotelServices>(), setup = has<TSetupServices>();
+    const Rule hotel = has<THotelServices>(), setup = has<TSetupServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
 
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
@@ -315,15 +323,17 @@ void TMainCommands::BuildConfigurationMenu()
         setup, setupPage(TSetupPage::Workers));
     Add(m, "actSecRoles", QStringLiteral("Security Roles..."), 829, {}, Admin, Always,
         [] { ShowDockedForm<TfrmSecRoles>(frmSecRoles); });
-    Add(m, "actItems", QStringLiteral("Menu Items..."), 13, {}, [] { return IsAdmin || WorkerRights[srItems]; },
-        pos, posPage(TPosPage::Items));
-    Add(m, "actItemCats", QStringLiteral("Menu Item Categories..."), 185, {}, Admin, pos,
-        posPage(TPosPage::ItemCats));
-    Add(m, "actItemMods", QStringLiteral("Menu Item Modifiers..."), 362, {}, Admin, pos,
-        posPage(TPosPage::ItemMods));
+    Add(
+        m, "actItems", QStringLiteral("Menu Items..."), 13, {},
+        [] { return IsAdmin || WorkerRights[srItems]; }, hasPosPage(TPosPage::Items),
+        posPage(TPosPage::Items));
+    Add(m, "actItemCats", QStringLiteral("Menu Item Categories..."), 185, {}, Admin,
+        hasPosPage(TPosPage::ItemCats), posPage(TPosPage::ItemCats));
+    Add(m, "actItemMods", QStringLiteral("Menu Item Modifiers..."), 362, {}, Admin,
+        hasPosPage(TPosPage::ItemMods), posPage(TPosPage::ItemMods));
     Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, setup, setupPage(TSetupPage::Tables));
-    Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables, pos,
-        [this] { actTablesPlanExecute(); });
+    Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables,
+        hasPosPage(TPosPage::TablesPlan, true), [this] { actTablesPlanExecute(); });
     Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TPaymentServices>(),
         [] { Services::Get<TPaymentServices>().ShowBillConfig(1); });
     Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, setup,
@@ -331,23 +341,27 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin,
         has<TPaymentServices>(),
         [this] { DockFormInMain(Services::Get<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
-    Add(m, "actOrderTypes", QStringLiteral("Order Types..."), 830, {}, Admin, pos, posPage(TPosPage::OrderTypes));
-    Add(m, "actOrderTags", QStringLiteral("Order Tags..."), 0, {}, Admin, pos, posPage(TPosPage::OrderTags));
+    Add(m, "actOrderTypes", QStringLiteral("Order Types..."), 830, {}, Admin,
+        hasPosPage(TPosPage::OrderTypes), posPage(TPosPage::OrderTypes));
+    Add(m, "actOrderTags", QStringLiteral("Order Tags..."), 0, {}, Admin, hasPosPage(TPosPage::OrderTags),
+        posPage(TPosPage::OrderTags));
     Add(m, "actClientTypes", QStringLiteral("Client Types..."), 831, {}, Admin, hotel,
         hotelPage(THotelPage::ClientTypes));
     Add(m, "actClientActivities", QStringLiteral("Client Activities..."), 0, {}, Admin, hotel,
         hotelPage(THotelPage::ClientActivities));
-    Add(m, "actDiscounts", QStringLiteral("Discounts..."), 243, {}, Admin, pos, posPage(TPosPage::Discounts));
-    Add(m, "actPriceLevels", QStringLiteral("Price Levels..."), 0, {}, Admin, pos, posPage(TPosPage::PriceLevels));
+    Add(m, "actDiscounts", QStringLiteral("Discounts..."), 243, {}, Admin, hasPosPage(TPosPage::Discounts),
+        posPage(TPosPage::Discounts));
+    Add(m, "actPriceLevels", QStringLiteral("Price Levels..."), 0, {}, Admin,
+        hasPosPage(TPosPage::PriceLevels), posPage(TPosPage::PriceLevels));
     Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel, hotelPage(THotelPage::Tempates));
-    Add(m, "actWorkstations", QStringLiteral("Workstations..."), 0, {}, Admin, pos,
-        posPage(TPosPage::Workstations));
-    Add(m, "actSalesLocations", QStringLiteral("Sales Locations..."), 0, {}, Admin, pos,
-        posPage(TPosPage::SalesLocations));
-    Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin, pos,
-        posPage(TPosPage::StockLocations));
-    Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin, pos,
-        [] { Services::Get<TPosServices>().ShowChooseCurrentLocations(); });
+    Add(m, "actWorkstations", QStringLiteral("Workstations..."), 0, {}, Admin,
+        hasPosPage(TPosPage::Workstations), posPage(TPosPage::Workstations));
+    Add(m, "actSalesLocations", QStringLiteral("Sales Locations..."), 0, {}, Admin,
+        hasPosPage(TPosPage::SalesLocations), posPage(TPosPage::SalesLocations));
+    Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin,
+        hasPosPage(TPosPage::StockLocations), posPage(TPosPage::StockLocations));
+    Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin,
+        has<TPosDialogs>(), [] { Services::Get<TPosDialogs>().ShowChooseCurrentLocations(); });
 }
 
 void TMainCommands::BuildHelpMenu()
@@ -538,8 +552,7 @@ void TMainCommands::actPreferencesExecute()
 
 void TMainCommands::actTablesPlanExecute()
 {
-    TPosServices &pos = Services::Get<TPosServices>();
-    QWidget *plan = pos.Page(TPosPage::TablesPlan, m_main.ClientPanel());
-    pos.BuildTablesPlan();
+    QWidget *plan = Services::Get<TPosServices>().Page(TPosPage::TablesPlan, m_main.ClientPanel());
+    Services::Get<TPosDialogs>().BuildTablesPlan();
     DockFormInMain(plan);
 }

@@ -1,4 +1,5 @@
 #include "shell/MainSettings.h"
+#include "data/DM.h"
 #include "data/FormPlacement.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
@@ -130,6 +131,7 @@ void LoadSettings(TMainWindowParts &Parts)
     TaxRateFormat = TaxRateFormat.trimmed();
     addSymbolBlanks();
     SetCurrencyPrecision(MoneyFormat);
+    if (frmDM) frmDM->SetMoneyDisplayFormat(MoneyFormat);
 
     ReadSettingKeys(ini, Main, MainWindowKeys());
     for (const ToolbarKey &key : ToolbarKeys)

@@ -173,9 +173,9 @@ void TfrmMain::LoadConfig()
 void TfrmMain::CreateDevices()
 {
     if (!Prefs) return;
-    if (auto *devices = Services::Slot<TDeviceServices>()) {
-        devices->SetScannerLDN(Prefs->BarcodeReaderLDN);
-        devices->SetCardReaderLDN(Prefs->MSRLDN);
+    if (auto *devices = Services::Slot<TScanDeviceServices>()) {
+        devices->BarcodeScanner().SetLDN(Prefs->BarcodeReaderLDN);
+        devices->CardReader().SetLDN(Prefs->MSRLDN);
     }
     m_callerId.ComPort = Prefs->CallerIDComPort;
     m_callerId.ComSpeed = Prefs->CallerIDComSpeed;
@@ -214,7 +214,7 @@ void TfrmMain::CreateSessionForms()
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
-    if (auto *pos = Services::Slot<TPosServices>()) pos->CreateSharedDialogs();
+    if (auto *pos = Services::Slot<TPosDialogs>()) pos->CreateSharedDialogs();
 }
 
 bool TfrmMain::EndRequested() const
@@ -331,12 +331,13 @@ void TfrmMain::ShowOrdersPage(int Kind)
 void TfrmMain::ShowVendorOrdersPage(int DocKind)
 {
     auto *pos = Services::Slot<TPosServices>();
-    if (!pos) return;
+    auto *dialogs = Services::Slot<TPosDialogs>();
+    if (!pos || !dialogs || !pos->HasPage(TPosPage::VOrders)) return;
     QWidget *page = pos->Page(TPosPage::VOrders, pnlMain);
     const QString caption = DocKind == 1   ? TranslateText(646, QStringLiteral("Receiving Vouchers"))
                             : DocKind == 2 ? TranslateText(648, QStringLiteral("Return Vouchers"))
                                            : TranslateText(650, QStringLiteral("Purchase Orders"));
-    pos->SetVOrdersKind(DocKind, caption);
+    dialogs->SetVOrdersKind(DocKind, caption);
     page->setWindowTitle(caption);
     DockFormInMain(page);
 }
@@ -412,6 +413,7 @@ void TfrmMain::FormDestroy()
     }
     MemIni.reset();
     if (auto *devices = Services::Slot<TDeviceServices>()) devices->FreeDevices();
+    if (auto *devices = Services::Slot<TScanDeviceServices>()) devices->CloseScanDevices();
     if (auto *printer = Services::Slot<TBillPrinterService>()) {
         printer->FreeCashDrawer();
         printer->FreeBillPrinter();

@@ -1,9 +1,15 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
+#include "devices/opos/ScanDeviceServices.h"
 #include "logic/LoginSteps.h"
+#include "logic/MoneyText.h"
+#include "pos/PosPages.h"
 
 void RegisterServices()
 {
     RegisterLoginSteps();
+    RegisterMoneyText();
+    RegisterPosServices();
+    RegisterScanDeviceServices();
     RegisterCompanionLib();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the services of every library above the data layer, at start-up: the program and the tests that
-// start the whole program call it, so both see the same services.
+// Registers the services of every library above the data layer; start-up calls it once, before the first
+// login, and so do the tests that run the whole program.
 void RegisterServices();

@@ -4,6 +4,7 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/DebugTrace.h"
+#include "logic/MoneyText.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
 #include "shell/RegisterServices.h"
@@ -70,6 +71,7 @@ int RunSession()
         dm.AutoReconnect = false;
     }
     frmDM = nullptr;
+    FreeMoneyText();
     if (Services::Slot<TPrompt>() == &prompt) Services::Register<TPrompt>(nullptr);
     return code;
 }

@@ -2,9 +2,10 @@
 #include "foundation/text/Money.h"
 #include <QString>
 
-// What the data module's calculated columns need of the shared logic above it: scheduled prices and amounts
-// shown with the currency symbol. The shared logic registers it at start-up; without it those columns stay
-// empty.
+// What the data module's calculated columns need of the shared logic above it. The shared logic registers
+// each at start-up once it is built; without one, the columns that need it stay empty.
+
+// Scheduled prices of items and modifiers.
 class TSharedLogic
 {
 public:
@@ -12,5 +13,13 @@ public:
     virtual ~TSharedLogic() = default;
     // The price of the item's (or modifier's) schedule row that applies now, else DefaultPrice.
     virtual Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice) = 0;
+};
+
+// Amounts as the program shows them, with the currency symbol.
+class TMoneyTexts
+{
+public:
+    static constexpr const char *ServiceName = "money formatting";
+    virtual ~TMoneyTexts() = default;
     virtual QString FormatMoneyWithSymbol(Money Value) = 0;
 };

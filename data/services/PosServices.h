@@ -98,15 +98,29 @@ enum class TPosPage
     VOrders,
 };
 
+// The docked pages of the point of sale. HasPage says which pages this program has: a command whose page is
+// missing stays disabled.
 class TPosServices
 {
 public:
     static constexpr const char *ServiceName = "point of sale";
     virtual ~TPosServices() = default;
 
+    virtual bool HasPage(TPosPage page) const = 0;
+    // The page of that kind, created on the first call as a child of `parent` and the same page afterwards;
+    // only a page that HasPage names.
+    virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
+};
+
+// The dialogs and commands of the point of sale outside its pages.
+class TPosDialogs
+{
+public:
+    static constexpr const char *ServiceName = "point of sale dialogs";
+    virtual ~TPosDialogs() = default;
+
     // frmChooseMod, frmChooseWorker, frmDivideOrder and frmChooseDiscount.
     virtual void CreateSharedDialogs() = 0;
-    virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
     // The tables plan in arranging mode (PlanMode 0), built again.
     virtual void BuildTablesPlan() = 0;
     // Vendor documents of a kind (TVendorDocKind) under the given caption.

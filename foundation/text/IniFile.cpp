@@ -1,4 +1,5 @@
 #include "foundation/text/IniFile.h"
+#include "foundation/text/LanguageIds.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
@@ -80,6 +81,7 @@ void TagIniFile::SetFileName(const QString &FileName)
 
 void TagIniFile::load()
 {
+    m_encoding = TTextEncoding();
     if (!QFileInfo::exists(m_fileName)) return;
     QByteArray bytes = ReadWholeFile(m_fileName);
     if (!m_readOnly) {
@@ -89,10 +91,11 @@ void TagIniFile::load()
             throw EFileError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_fileName)),
                              0, probe.errorString());
     }
-    QString text;
-    if (!DecodeUtf8(bytes, text))
-        throw EConvertError(
-            QStringLiteral("File %1 is not a UTF-8 text").arg(QDir::toNativeSeparators(m_fileName)));
+    // A language file of an older installation is 8-bit text in its language's code page.
+    const QByteArray codePage = m_fileName.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive)
+                                    ? LanguageFileCodePage(bytes)
+                                    : QByteArray(DefaultCodePage);
+    const QString text = DecodeText(bytes, codePage, m_encoding);
     int section = -1;
     for (const QString &line : SplitTextLines(text))
         addLine(line, section);
@@ -279,7 +282,7 @@ void TagIniFile::UpdateFile()
     if (!m_fileName.isEmpty() && !m_readOnly) {
         QStringList lines;
         GetStrings(lines);
-        WriteFileAtomically(m_fileName, JoinTextLinesCrLf(lines).toUtf8());
+        WriteFileAtomically(m_fileName, EncodeText(JoinTextLinesCrLf(lines), m_encoding));
     }
     m_modified = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/text/TextLines.h"
 #include <QString>
 #include <QStringList>
 
@@ -45,8 +46,10 @@ public:
     };
 
     // Loads the file; a missing file gives an empty INI. An existing file that cannot be opened (for reading
-    // and, unless ReadOnly, for writing) throws EFileError "Cannot open file ..."; one that is not UTF-8 text
-    // throws EConvertError. A ReadOnly INI is never written back.
+    // and, unless ReadOnly, for writing) throws EFileError "Cannot open file ...". A file that is not UTF-8 is
+    // 8-bit text of an older installation: in Windows-1252, a language file (.lng) in the code page of its
+    // language; it is written back in the encoding it was read in while every character fits. A ReadOnly INI
+    // is never written back.
     TagIniFile(const QString &FileName, bool ReadOnly, int Switches = AllSwitches);
     // Writes pending changes back (UpdateFile); a failure is reported as a warning, since it cannot be
     // thrown.
@@ -95,4 +98,5 @@ private:
     int m_switches;
     TSectionList m_sections;
     bool m_modified = false;
+    TTextEncoding m_encoding;
 };

@@ -27,11 +27,7 @@ QString longTimeFormat()
 TKeltroMemIniFile::TKeltroMemIniFile(const QString &FileName) : m_fileName(FileName)
 {
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName)) return;
-    QString text;
-    if (!DecodeUtf8(ReadWholeFile(m_fileName), text))
-        throw EConvertError(
-            QStringLiteral("File %1 is not a UTF-8 text").arg(QDir::toNativeSeparators(m_fileName)));
-    SetStrings(SplitTextLines(text));
+    SetStrings(SplitTextLines(DecodeText(ReadWholeFile(m_fileName), DefaultCodePage, m_encoding)));
 }
 
 void TKeltroMemIniFile::SetStrings(const QStringList &Lines)
@@ -65,7 +61,7 @@ void TKeltroMemIniFile::UpdateFile() const
     if (m_fileName.isEmpty()) return;
     QStringList lines;
     GetStrings(lines);
-    WriteFileAtomically(m_fileName, JoinTextLinesCrLf(lines).toUtf8());
+    WriteFileAtomically(m_fileName, EncodeText(JoinTextLinesCrLf(lines), m_encoding));
 }
 
 int TKeltroMemIniFile::findSection(const QString &Name) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/text/TextLines.h"
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -9,8 +10,9 @@
 class TKeltroMemIniFile
 {
 public:
-    // Loads the file when it exists (UTF-8, any line ends); with an empty name or a missing file the INI
-    // starts empty. An existing file that cannot be read throws EFileError.
+    // Loads the file when it exists (UTF-8, or Windows-1252 text of an older installation; any line ends);
+    // with an empty name or a missing file the INI starts empty. An existing file that cannot be read throws
+    // EFileError.
     explicit TKeltroMemIniFile(const QString &FileName = QString());
 
     const QString &FileName() const { return m_fileName; }
@@ -18,8 +20,12 @@ public:
     void SetStrings(const QStringList &Lines);
     // Appends "[name]", the lines and an empty line for every section, an empty one too.
     void GetStrings(QStringList &Lines) const;
-    // Writes GetStrings to the file (CR LF line ends), replacing it as a whole; nothing without a file name.
+    // Writes GetStrings to the file (CR LF line ends) in Encoding, replacing it as a whole; nothing without a
+    // file name.
     void UpdateFile() const;
+    // The encoding the lines were read in and will be written in (UTF-8 for a new INI).
+    const TTextEncoding &Encoding() const { return m_encoding; }
+    void SetEncoding(const TTextEncoding &Encoding) { m_encoding = Encoding; }
 
     QString ReadString(const QString &Section, const QString &Key, const QString &Default) const;
     // True when the section holds the key, even with an empty value.
@@ -50,4 +56,5 @@ private:
 
     QString m_fileName;
     QList<Section> m_sections;
+    TTextEncoding m_encoding;
 };

@@ -1,5 +1,7 @@
 #include "foundation/text/LanguageIds.h"
+#include "foundation/text/TextLines.h"
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -89,4 +91,49 @@ QString WindowsLanguageId(const QLocale &Locale)
         if (entry.territory == QLocale::AnyTerritory) found = entry.id;
     }
     return found ? QStringLiteral("%1").arg(found, 4, 16, QLatin1Char('0')) : QString();
+}
+
+QByteArray AnsiCodePage(int LanguageId)
+{
+    const int primary = LanguageId & 0x3ff;
+    switch (primary) {
+    case 0x05: case 0x0e: case 0x15: case 0x18: case 0x1b: case 0x1c: case 0x24:
+        return "windows-1250"; // Czech, Hungarian, Polish, Romanian, Slovak, Albanian, Slovenian
+    case 0x1a: // Croatian and Serbian in Latin letters, Serbian and Bosnian in Cyrillic
+        return LanguageId == 0x0c1a || LanguageId == 0x1c1a || LanguageId == 0x201a ? "windows-1251"
+                                                                                    : "windows-1250";
+    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2f: case 0x3f: case 0x40: case 0x44: case 0x50:
+        return "windows-1251"; // Bulgarian, Russian, Ukrainian, Belarusian, Macedonian, Kazakh, Kyrgyz, ...
+    case 0x08:
+        return "windows-1253"; // Greek
+    case 0x1f: case 0x2c: case 0x43:
+        return "windows-1254"; // Turkish, Azerbaijani, Uzbek
+    case 0x0d:
+        return "windows-1255"; // Hebrew
+    case 0x01: case 0x20: case 0x29:
+        return "windows-1256"; // Arabic, Urdu, Persian
+    case 0x25: case 0x26: case 0x27:
+        return "windows-1257"; // Estonian, Latvian, Lithuanian
+    case 0x2a:
+        return "windows-1258"; // Vietnamese
+    case 0x1e:
+        return "windows-874"; // Thai
+    case 0x11:
+        return "Shift_JIS";
+    case 0x12:
+        return "windows-949";
+    case 0x04: // Chinese: simplified in China and Singapore, traditional elsewhere
+        return LanguageId == 0x0804 || LanguageId == 0x1004 ? "GBK" : "Big5";
+    default:
+        return DefaultCodePage;
+    }
+}
+
+QByteArray LanguageFileCodePage(const QByteArray &Bytes)
+{
+    static const QRegularExpression locales(QStringLiteral("^\\s*LanguageLocales\\s*=\\s*([0-9A-Fa-f]+)"),
+                                            QRegularExpression::MultilineOption |
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = locales.match(QString::fromLatin1(Bytes));
+    return m.hasMatch() ? AnsiCodePage(m.captured(1).toInt(nullptr, 16)) : QByteArray(DefaultCodePage);
 }

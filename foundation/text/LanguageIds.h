@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class QLocale;
@@ -6,3 +7,10 @@ class QLocale;
 // The Windows language identifier that language files list for a locale, as four lower-case hexadecimal
 // digits ("0409", "0c0a"); empty for a language the table does not know.
 QString WindowsLanguageId(const QLocale &Locale);
+
+// The single-byte code page ("windows-1251") in which older installations wrote text of the language with
+// that Windows identifier; Windows-1252 for the languages of Western Europe and those not known.
+QByteArray AnsiCodePage(int LanguageId);
+// The code page of a language file written by an older installation: that of the first language its line
+// "LanguageLocales=" lists (the line is plain ASCII in every code page); Windows-1252 without one.
+QByteArray LanguageFileCodePage(const QByteArray &Bytes);

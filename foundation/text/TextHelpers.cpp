@@ -2,6 +2,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
 #include <QDateTime>
+#include <QLocale>
 #include <QMetaProperty>
 #include <QObject>
 #include <QRegularExpression>
@@ -285,6 +286,38 @@ double StrToFloatDot(const QString &S)
     const auto res = std::from_chars(begin, end, value);
     if (res.ec != std::errc() || res.ptr != end) throw fail();
     return value;
+}
+
+namespace {
+QChar decimalSeparatorSet;
+} // namespace
+
+QChar DecimalSeparator()
+{
+    if (!decimalSeparatorSet.isNull()) return decimalSeparatorSet;
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+void SetDecimalSeparator(QChar Separator)
+{
+    decimalSeparatorSet = Separator;
+}
+
+double StrToFloat(const QString &S)
+{
+    const QChar separator = DecimalSeparator();
+    if (separator == QLatin1Char('.')) return StrToFloatDot(S);
+    // A "." is no decimal point here: with it the text is no number, as any other stray character.
+    if (S.contains(QLatin1Char('.')))
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+    QString dotted = S;
+    dotted.replace(separator, QLatin1Char('.'));
+    try {
+        return StrToFloatDot(dotted);
+    } catch (const EConvertError &) {
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+    }
 }
 
 QString FloatToStrDot(double Value)

@@ -67,6 +67,14 @@ double StrToFloatDot(const QString &S);
 QString FloatToStrDot(double Value);
 QString FormatFloatDot(const QString &Pattern, double Value);
 
+// The decimal separator of numbers that users type: the system locale's unless one was set (tests). Files
+// and settings keep ".".
+QChar DecimalSeparator();
+// Sets the separator of typed numbers; a null character returns to the system locale's.
+void SetDecimalSeparator(QChar Separator);
+// StrToFloatDot with the current decimal separator in place of ".".
+double StrToFloat(const QString &S);
+
 // Sets the string property PropName of Component to Value; a missing, read-only or non-string property is
 // left alone.
 void SetTextProperty(QObject *Component, const QString &PropName, const QString &Value);

@@ -1,5 +1,7 @@
 #include "foundation/text/TextLines.h"
+#include "foundation/system/Errors.h"
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
@@ -61,9 +63,30 @@ QString TrimControls(const QString &Text)
     return Text.mid(begin, end - begin);
 }
 
-bool DecodeUtf8(const QByteArray &Bytes, QString &Text)
+QString DecodeText(const QByteArray &Bytes, const QByteArray &CodePage, TTextEncoding &Encoding)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    Text = decoder(Bytes);
-    return !decoder.hasError();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(Bytes);
+    if (!utf8.hasError()) {
+        Encoding = {QByteArray(), Bytes.startsWith("\xEF\xBB\xBF")};
+        return text;
+    }
+    QStringDecoder single(CodePage.constData());
+    if (!single.isValid())
+        throw EConvertError(QStringLiteral("The code page %1 is not known.").arg(QLatin1String(CodePage)));
+    Encoding = {CodePage, false};
+    return single(Bytes);
+}
+
+QByteArray EncodeText(const QString &Text, const TTextEncoding &Encoding)
+{
+    if (!Encoding.CodePage.isEmpty()) {
+        QStringEncoder single(Encoding.CodePage.constData());
+        const QByteArray bytes = single(Text);
+        // A character the code page lacks would come back as another one.
+        if (!single.hasError() && QString(QStringDecoder(Encoding.CodePage.constData())(bytes)) == Text)
+            return bytes;
+    }
+    const QByteArray bytes = Text.toUtf8();
+    return Encoding.ByteOrderMark ? QByteArray("\xEF\xBB\xBF") + bytes : bytes;
 }

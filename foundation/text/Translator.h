@@ -7,8 +7,9 @@ class QWidget;
 class TagIniFile;
 
 // Translates the numbered texts and the windows of the program into the language of a language file
-// (<name>.lng in the language folder, UTF-8). A window's texts are looked up in the section named after its
-// class (TfrmMain), by the objectName of each control; "Self" is the window itself. A value is caption~hint,
+// (<name>.lng in the language folder: UTF-8, or 8-bit text in its language's code page from an older
+// installation). A window's texts are looked up in the section named after its class (TfrmMain), by the
+// objectName of each control; "Self" is the window itself. A value is caption~hint,
 // "|" separates the items of a control that has several (tabs, columns, list items) and "||" is a line break.
 // There is at most one translator; it translates each window the first time the window is shown.
 class TagTranslator : public QObject

@@ -1,5 +1,6 @@
--- Upgrade steps 57 to 62, in the same block format as the upgrade script. Each statement of a step runs on its
--- own in auto-commit and a failing one does not stop the next; a SET TERM section is one statement.
+-- Upgrade steps 57 to 62, in the same block format as the upgrade script. Each statement of a step is committed
+-- on its own with the step's progress; the first failing statement stops the upgrade, and the next run goes on
+-- with that statement. A SET TERM section is one statement.
 -- version_begin: 57
 CREATE TABLE INVUNIT (
     INVUNITID INTEGER NOT NULL,

@@ -36,6 +36,9 @@ TEST(CodedColumns, UnlistedValuesFallBackToTheOtherRow)
         {"template type 10", TextOf<TTemplateType>(10), "(unchanged)"},
         {"room clean flag 'x'", TextOf<TRoomClean>('x'), "(unchanged)"},
         {"room dirty flag '0'", TextOf<TRoomClean>('0'), "Dirty"},
+        {"task type 0", TextOf<TTaskType>(0), "Action"},
+        {"task type 1", TextOf<TTaskType>(1), "Progress"},
+        {"task type 2", TextOf<TTaskType>(2), "(unchanged)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;

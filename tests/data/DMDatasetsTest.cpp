@@ -1,5 +1,6 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/LogicServices.h"
@@ -9,6 +10,9 @@
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
+#include "foundation/text/Translator.h"
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,10 +160,18 @@ TEST_F(DMDatasetsTest, TheLastAdministratorKeepsTheFlag)
 namespace {
 
 // Scheduled prices and amounts with a symbol as the shared logic gives them.
-struct FakeLogic : TSharedLogic
+struct FakeLogic : TSharedLogic, TMoneyTexts
 {
-    FakeLogic() { Services::Register<TSharedLogic>(this); }
-    ~FakeLogic() override { Services::Register<TSharedLogic>(nullptr); }
+    FakeLogic()
+    {
+        Services::Register<TSharedLogic>(this);
+        Services::Register<TMoneyTexts>(this);
+    }
+    ~FakeLogic() override
+    {
+        Services::Register<TSharedLogic>(nullptr);
+        Services::Register<TMoneyTexts>(nullptr);
+    }
     Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice) override
     {
         return DefaultPrice + Money::fromText(IsModifier ? u"0.01" : u"100") * Id;
@@ -230,7 +242,9 @@ TEST_F(DMDatasetsTest, ClientNamesAndTheAuthorizedAmount)
         {"Ann", "Lee", nullptr, "100", "30.5", guest, "Ann Lee", "69.5"},
         {"Ann", "Lee", "Acme", "100", "120", QVariant(), "Ann Lee (Acme)", "-20"},
         {nullptr, "Lee", nullptr, "0", "10", QVariant(), " Lee", nullptr},    // no limit
-        {"Ann", nullptr, nullptr, nullptr, "10", QVariant(), "Ann", nullptr}, // limit unknown
+        {"Ann", nullptr, nullptr, nullptr, "10", QVariant(), "Ann ", nullptr}, // limit unknown; the insert
+                                                                                // trigger stores '' as last name
+        {"Ann", "", "", nullptr, nullptr, QVariant(), "Ann  ()", nullptr},     // empty parts keep their marks
         {"Ann", "Lee", nullptr, "50", nullptr, QVariant(), "Ann Lee", nullptr},
     };
     int id = 100;
@@ -515,6 +529,49 @@ struct FakeOrderList : TOrderList
 };
 
 } // namespace
+
+// Statuses with a numbered text are translated; the reconciled and z-closed ones have no number and stay as
+// they are, whatever text number 0 of the language says.
+TEST_F(DMDatasetsTest, OrderStatusNamesUseTheirOwnTexts)
+{
+    QDir(dir.path()).mkdir("Language");
+    QFile lng(dir.filePath("Language/Zeroish.lng"));
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("[Strings]\nLanguageName=Zeroish\n0=Text zero\n227=abierto\n228=cerrado\n");
+    lng.close();
+    TagTranslator translator;
+    translator.SetDirectory(dir.filePath("Language"));
+    ASSERT_EQ(translator.Lang(), "Zeroish");
+    const char *expected[] = {"abierto", "cerrado", "reconciled", "z-closed", "abierto"};
+    for (int status = 0; status < 5; ++status)
+        Exec("insert into SOrder (orderid, orderno, status) values (?, ?, ?)", {status + 10, status + 10, status});
+    dm.qryOrders->Open();
+    for (int status = 0; status < 5; ++status) {
+        ASSERT_TRUE(dm.qryOrders->Locate("orderid", status + 10));
+        EXPECT_EQ(dm.qryOrders->FieldByName("statusname").AsString(), QLatin1String(expected[status]))
+            << "status " << status;
+    }
+}
+
+// Prices and amounts show in the money format in every grid, whatever digits they hold; a missing one stays
+// empty.
+TEST_F(DMDatasetsTest, GridsShowMoneyInTheMoneyFormat)
+{
+    dm.SetMoneyDisplayFormat("#,##0.00");
+    Exec("update Item set price = 12.5 where name = 'Soup'");
+    Exec("insert into Item (name, price) values ('Tea', 1234)");
+    Exec("insert into Item (name) values ('Free')");
+    dm.qryItems->SetSQL("select * from Item order by itemid");
+    dm.qryItems->Open();
+    DatasetModel grid(dm.qryItems);
+    const int price = dm.qryItems->FieldIndex("price");
+    QStringList shown;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown << grid.data(grid.index(row, price)).toString();
+    EXPECT_TRUE(shown.contains("12.50")) << shown.join(" ").toStdString();
+    EXPECT_TRUE(shown.contains("1,234.00")) << shown.join(" ").toStdString();
+    EXPECT_TRUE(shown.contains("")) << shown.join(" ").toStdString();
+}
 
 TEST_F(DMDatasetsTest, TheOrderListFollowsTheCurrentOrder)
 {

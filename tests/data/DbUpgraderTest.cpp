@@ -24,6 +24,22 @@ protected:
         OpenEmbedded(co, path);
         return path;
     }
+    // A copy of the database at Version on the test server, which the server may read and write.
+    QString ServerCopy(const TestDatabase &server, int version, const QString &name)
+    {
+        const QString file = server.FilePath(name);
+        CopySchemaDatabase(version, file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                        QFileDevice::WriteOther | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup);
+        return file;
+    }
+    static void ConnectTo(Connection &c, const TestDatabase &server, const QString &file)
+    {
+        server.Configure(c);
+        c.Database = file;
+        c.Connect();
+    }
     void SetVersionText(const QString &text)
     {
         co.Run(QStringLiteral("UPDATE DBINFO SET VAL = ? WHERE PARAM = 'version'"), {text});
@@ -160,19 +176,42 @@ TEST_F(DbUpgraderTest, ServerDatabaseIsBackedUpByTheServer)
     ASSERT_TRUE(ServerConfigured())
         << "the server tests run through scripts/test.sh, which starts the server";
     TestDatabase server(Where::Server);
-    const QString file = server.FilePath(QStringLiteral("upgrade-112.fdb"));
-    CopySchemaDatabase(112, file);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
-                                    QFileDevice::WriteOther | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup);
-    server.Configure(co);
-    co.Database = file;
-    co.Connect();
+    const QString file = ServerCopy(server, 112, QStringLiteral("upgrade-112.fdb"));
+    ConnectTo(co, server, file);
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty())
         << (prompt.Errors.isEmpty() ? std::string() : prompt.Errors[0].what());
     EXPECT_EQ(VersionText(co), "113");
     EXPECT_GT(QFileInfo(file + ".fbk").size(), 0);
+    co.Disconnect();
+    QFile::remove(file);
+    QFile::remove(file + ".fbk");
+}
+
+// The schema of a database on the server never changes while another workstation uses it: the upgrade is
+// refused with the number of other connections, and runs once they are closed.
+TEST_F(DbUpgraderTest, ServerDatabaseInUseElsewhereIsNotUpgraded)
+{
+    ASSERT_TRUE(ServerConfigured())
+        << "the server tests run through scripts/test.sh, which starts the server";
+    TestDatabase server(Where::Server);
+    const QString file = ServerCopy(server, 112, QStringLiteral("shared-112.fdb"));
+    Connection other;
+    ConnectTo(co, server, file);
+    ConnectTo(other, server, file);
+    EXPECT_FALSE(CheckDbVersion(co));
+    EXPECT_TRUE(prompt.Questions.isEmpty()) << "nothing is asked before the others are gone";
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 3301);
+    EXPECT_TRUE(prompt.Errors[0].message().contains("1 other connection")) << prompt.Errors[0].what();
+    EXPECT_EQ(VersionText(co), "112");
+    EXPECT_FALSE(QFileInfo::exists(file + ".fbk"));
+
+    other.Disconnect();
+    prompt.Errors.clear();
+    EXPECT_TRUE(CheckDbVersion(co));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(VersionText(co), "113");
     co.Disconnect();
     QFile::remove(file);
     QFile::remove(file + ".fbk");

@@ -63,3 +63,28 @@ TEST(NewDatabase, FailedCreationLeavesNoFile)
     EXPECT_THROW(CreateNewDatabase(path, bad.fileName(), QStringLiteral("pw")), AppError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"bad.dat"});
 }
+
+// A new database is read-write for its owner and group, whatever the mode of the template it comes from.
+TEST(NewDatabase, NewFileIsReadWriteForOwnerAndGroup)
+{
+    AppFolder = ProgramDir() + QLatin1Char('/');
+    QTemporaryDir dir;
+    const QFile::Permissions ownerAndGroup =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    const struct
+    {
+        const char *name;
+        QFile::Permissions templateMode;
+    } cases[] = {{"read-only template", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+                 {"owner-only template", QFile::ReadOwner | QFile::WriteOwner}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(QString::fromLatin1(c.name) + ".dat");
+        ASSERT_TRUE(QFile::copy(AppFolder + "empty.dat", source));
+        ASSERT_TRUE(QFile::setPermissions(source, c.templateMode));
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".fdb");
+        CreateNewDatabase(path, source, QStringLiteral("pw"));
+        EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  ownerAndGroup);
+    }
+}

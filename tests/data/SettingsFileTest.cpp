@@ -4,6 +4,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
+#include "foundation/system/CipherFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/support/TestSupport.h"
@@ -83,6 +84,7 @@ TEST_F(SettingsFileTest, FileThatFailsItsCheckIsReportedAndNeverWrittenBack)
         {"wrong digest", wrongDigest},
         {"empty file", QByteArray()},
         {"main section in capitals", "[MAIN]\r\nLanguage=English\r\n"},
+        {"another installation's key", EncipheredFileText("[Main]\r\nLanguage=English\r\n\r\n", "another key text")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

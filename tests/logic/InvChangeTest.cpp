@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -245,34 +246,74 @@ TEST_F(InvChangeTest, FailedChangeLeavesNothingBehind)
     EXPECT_EQ(journal.GetOnHandQty(item), 11.0);
 }
 
-// Two workstations sell the same item through the server at the same moment: the second waits for the layer
-// the first has claimed and, once that sale is committed, takes the next layer instead of the same one.
-TEST(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
+// Seven sales of 0.1 empty a layer of 0.7 exactly: the covers of the layer add up to it and the next layer
+// is not touched, however the float columns store a tenth.
+TEST_F(InvChangeTest, FractionalSalesEmptyALayerExactly)
 {
-    ASSERT_TRUE(ServerConfigured())
-        << "the server tests run through scripts/test.sh, which starts the server";
-    AppFolder = ProgramDir() + QLatin1Char('/');
-    TestDatabase server(Where::Server);
-    const QString file =
-        server.FilePath(QStringLiteral("stock-%1.fdb").arg(QFileInfo(server.Path).baseName()));
-    CopySchemaDatabase(CurrentDbVersion, file);
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                    QFileDevice::WriteOther);
-    Prefs = std::make_unique<TPrefs>();
     Prefs->InvMethod = 1;
-    CurrentStockLocID = 1;
-    auto connect = [&](Connection &c) {
-        server.Configure(c);
+    const int item = ItemWithLayers({{0.7, "2.00"}, {5, "3.00"}});
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(journal.AddChange(item, T::icSale, -0.1, 0, Money()).toText(), "2") << "sale " << i + 1;
+        EXPECT_EQ(Covers(LastChange()).size(), 1u) << "sale " << i + 1;
+    }
+    EXPECT_EQ(AvQtys(item), (std::vector<double>{0, 5}));
+    const double covered = co.SelectValue(QStringLiteral("SELECT SUM(v.QTY) FROM INVCOVER v JOIN INVCHANGE c ON "
+                                                         "c.INVCHANGEID = v.SINVCHANGEID WHERE c.ITEMID = ? "
+                                                         "AND c.AVQTY = 0"),
+                                          {item})
+                               .toDouble();
+    EXPECT_NEAR(covered, 0.7, 1e-6);
+    EXPECT_EQ(journal.AddChange(item, T::icSale, -0.1, 0, Money()).toText(), "3");
+}
+
+// A stock database at the current version on the test server, open to every workstation, with the journal
+// under FIFO and one item; Connect opens another workstation's connection to it.
+class InvChangeServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ServerConfigured())
+            << "the server tests run through scripts/test.sh, which starts the server";
+        server = std::make_unique<TestDatabase>(Where::Server);
+        AppFolder = ProgramDir() + QLatin1Char('/');
+        file = server->FilePath(QStringLiteral("stock-%1.fdb").arg(QFileInfo(server->Path).baseName()));
+        CopySchemaDatabase(CurrentDbVersion, file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                        QFileDevice::WriteOther);
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->InvMethod = 1;
+        CurrentStockLocID = 1;
+        Connect(first);
+        QSqlQuery q = first.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Wine') RETURNING ITEMID"), {});
+        q.next();
+        item = q.value(0).toInt();
+    }
+    void TearDown() override
+    {
+        first.Disconnect();
+        Prefs.reset();
+        if (!file.isEmpty()) QFile::remove(file);
+    }
+    void Connect(Connection &c) const
+    {
+        server->Configure(c);
         c.Database = file;
         c.Connect();
-    };
+    }
+
+    std::unique_ptr<TestDatabase> server;
+    QString file;
     Connection first;
-    connect(first);
-    TInvChange journal(first);
-    QSqlQuery q = first.Run(QStringLiteral("INSERT INTO ITEM (NAME) VALUES ('Wine') RETURNING ITEMID"), {});
-    q.next();
-    const int item = q.value(0).toInt();
+    int item = 0;
+    TInvChange journal{first};
+};
+
+// Two workstations sell the same item through the server at the same moment: the second waits for the layer
+// the first has claimed and, once that sale is committed, takes the next layer instead of the same one.
+TEST_F(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
+{
     journal.AddChange(item, T::icReceipt, 2, 0, M("1.00"));
     journal.AddChange(item, T::icReceipt, 10, 0, M("2.00"));
 
@@ -284,7 +325,7 @@ TEST(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
         std::thread second([&] {
             try {
                 Connection other;
-                connect(other);
+                Connect(other);
                 secondCost = TInvChange(other).AddChange(item, T::icSale, -2, 0, Money());
             } catch (const std::exception &e) {
                 secondError = e.what();
@@ -306,7 +347,71 @@ TEST(InvChangeServer, ConcurrentSalesNeverTakeTheSameLayer)
         EXPECT_EQ(layers.value(1).toDouble(), taken);
     }
     layers.finish();
-    first.Disconnect();
-    Prefs.reset();
-    QFile::remove(file);
+}
+
+// Four workstations sell the same FIFO item 200 times each at the same moment, two of them on their own and
+// two inside units of work of their own with two sales each: every sale succeeds, each unit of the layers is
+// taken once, and the stock on hand is what the journal adds up to.
+TEST_F(InvChangeServer, FourWorkstationsSellingAtOnceAllSucceed)
+{
+    constexpr int Layers = 90, LayerQty = 10, Sales = 200, Stations = 4;
+    for (int i = 0; i < Layers; ++i)
+        journal.AddChange(item, T::icReceipt, LayerQty, 0, Money::fromText(QString::number(1 + i)));
+
+    std::vector<std::string> errors(Stations);
+    std::vector<std::thread> stations;
+    for (int s = 0; s < Stations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                Connection co;
+                Connect(co);
+                TInvChange own(co);
+                for (int i = 0; i < Sales; i += 2) {
+                    if (s % 2 == 0) {
+                        own.AddChange(item, T::icSale, -1, 0, Money());
+                        own.AddChange(item, T::icSale, -1, 0, Money());
+                    } else {
+                        RunWork(co, [&] {
+                            own.AddChange(item, T::icSale, -1, 0, Money());
+                            own.AddChange(item, T::icSale, -1, 0, Money());
+                        });
+                    }
+                }
+            } catch (const std::exception &e) {
+                errors[s] = e.what();
+            }
+        });
+    }
+    for (std::thread &t : stations)
+        t.join();
+    for (int s = 0; s < Stations; ++s)
+        EXPECT_EQ(errors[s], "") << "workstation " << s;
+
+    const int sold = Stations * Sales;
+    EXPECT_EQ(first.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INVCHANGE WHERE ITEMID = ? AND QTY < 0"),
+                                {item})
+                  .toInt(),
+              sold);
+    // Each layer: what it lost is what its covers say, never below nothing; the oldest layers went first.
+    QSqlQuery layers = first.Run(QStringLiteral("SELECT c.QTY - c.AVQTY, c.AVQTY, (SELECT COALESCE(SUM(v.QTY), 0) "
+                                                "FROM INVCOVER v WHERE v.SINVCHANGEID = c.INVCHANGEID) "
+                                                "FROM INVCHANGE c WHERE c.ITEMID = ? AND c.QTY > 0 "
+                                                "ORDER BY c.INVCHANGEID"),
+                                 {item});
+    double taken = 0;
+    int layer = 0;
+    while (layers.next()) {
+        EXPECT_EQ(layers.value(0).toDouble(), layers.value(2).toDouble()) << "layer " << layer;
+        EXPECT_GE(layers.value(1).toDouble(), 0) << "layer " << layer;
+        const double expected = std::clamp(double(sold - layer * LayerQty), 0.0, double(LayerQty));
+        EXPECT_EQ(layers.value(0).toDouble(), expected) << "layer " << layer;
+        taken += layers.value(0).toDouble();
+        ++layer;
+    }
+    layers.finish();
+    EXPECT_EQ(taken, sold);
+    const double journalSum =
+        first.SelectValue(QStringLiteral("SELECT SUM(QTY) FROM INVCHANGE WHERE ITEMID = ?"), {item}).toDouble();
+    EXPECT_EQ(journal.GetOnHandQty(item), journalSum);
+    EXPECT_EQ(journalSum, Layers * LayerQty - sold);
 }

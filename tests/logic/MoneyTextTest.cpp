@@ -3,6 +3,7 @@
 #include "data/SettingsGlobals.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@ Money M(const char *text)
 class MoneyTextTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
     void TearDown() override
     {
         ResetSettingsGlobals();
         Prefs.reset();
+        SetDecimalSeparator(QChar());
     }
     void useFormat(const char *format)
     {
@@ -132,17 +135,35 @@ TEST_F(MoneyTextTest, QuantitiesShowFractionsInTheQuantityFormat)
 
 TEST_F(MoneyTextTest, TolerantParsers)
 {
+    // Typed numbers follow the user's decimal separator; the other one is dropped like any other character.
     const struct
     {
+        char separator;
         const char *text;
         double value;
-    } floats[] = {{"12.50 $", 12.5},  {"abc", 0},        {"", 0}, {"  +3.5 ", 3.5},
-                  {"-7 kg", -7},      {"12,50 $", 1250}, // "," groups digits here, it is dropped
-                  {"1,234.5", 1234.5}};
-    for (const auto &f : floats)
-        EXPECT_EQ(ParseFloatText(f.text), f.value) << f.text;
-    for (const char *bad : {"1-2", "-", "1.2.3", "+-1"})
-        EXPECT_THROW(ParseFloatText(bad), EConvertError) << bad;
+    } floats[] = {{'.', "12.50 $", 12.5},    {'.', "abc", 0},         {'.', "", 0},
+                  {'.', "  +3.5 ", 3.5},     {'.', "-7 kg", -7},      {'.', "12,50 $", 1250},
+                  {'.', "1,234.5", 1234.5},  {',', "12,50 $", 12.5},  {',', "abc", 0},
+                  {',', "1.234,50", 1234.5}, {',', "12.50 $", 1250},  {',', "-0,5", -0.5}};
+    for (const auto &f : floats) {
+        SetDecimalSeparator(QLatin1Char(f.separator));
+        EXPECT_EQ(ParseFloatText(f.text), f.value) << f.text << " with " << f.separator;
+    }
+    const struct
+    {
+        char separator;
+        const char *text;
+    } bad[] = {{'.', "1-2"}, {'.', "-"}, {'.', "1.2.3"}, {'.', "+-1"}, {',', "1-2"}, {',', "1,2,3"}};
+    for (const auto &b : bad) {
+        SetDecimalSeparator(QLatin1Char(b.separator));
+        EXPECT_THROW(ParseFloatText(b.text), EConvertError) << b.text << " with " << b.separator;
+    }
+    SetDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(ParseImportNumber("EUR -3,25"), -3.25);
+    EXPECT_EQ(ParseMoneyText("12,345 $"), M("12.34"));
+    EXPECT_EQ(TextToFloat("1,5"), 1.5);
+    EXPECT_THROW(TextToFloat("1.5"), EConvertError);
+    SetDecimalSeparator(QLatin1Char('.'));
 
     EXPECT_EQ(ParseImportNumber("-"), 0);
     EXPECT_EQ(ParseImportNumber("+5"), 5);

@@ -1,4 +1,6 @@
 #include "data/DM.h"
+#include "data/Dataset.h"
+#include "logic/MoneyText.h"
 #include "data/NewDatabase.h"
 #include "data/LoginValues.h"
 #include "data/SettingsFile.h"
@@ -108,8 +110,14 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     CreateDefaultDatabase(DefaultDataFolder());
     prompt.Answer = false; // no clock-in
     QStringList seen;
+    QString discountLabel, priceFormat;
     answerWelcomeAndLogin("admin", TInstallation().Value("InitialAdminPassword"), true, [&] {
         ASSERT_TRUE(frmMain);
+        // A discount in money is labelled with the currency symbol by the program's own formatting.
+        frmDM->co.Run("insert into OrderDisc (orderdiscid, disctypeid, disc_perc) values (1, 1, 12.5)", {});
+        frmDM->qryOrderDiscs->Open();
+        discountLabel = frmDM->qryOrderDiscs->FieldByName("disclabel").AsString();
+        priceFormat = frmDM->qryItems->DefineField("price").DisplayFormat;
         for (const char *name : {"mniConfiguration", "actSecRoles", "actLogOff", "actExit"}) {
             QAction *a = frmMain->findChild<QAction *>(name);
             if (!a) a = frmMain->findChild<QMenu *>(name) ? frmMain->findChild<QMenu *>(name)->menuAction() : nullptr;
@@ -124,6 +132,9 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     EXPECT_TRUE(IsAdmin);
     EXPECT_EQ(WorkerLogin, "admin");
     EXPECT_EQ(seen, QStringList({"mniConfiguration", "actSecRoles", "actLogOff", "actExit"}));
+    EXPECT_EQ(discountLabel, FormatMoneyWithSymbol(Money::fromText(u"12.5")));
+    EXPECT_TRUE(discountLabel.contains("12.50")) << discountLabel.toStdString();
+    EXPECT_EQ(priceFormat, "0.00") << "prices in grids show in the money format of the settings";
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     // The settings are written back at the end, with the login's choices.
     TKeltroMemIniFile saved;

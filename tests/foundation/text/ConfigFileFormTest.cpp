@@ -1,4 +1,5 @@
 #include "foundation/text/ConfigFileForm.h"
+#include "foundation/system/CipherFile.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
@@ -42,6 +43,8 @@ TEST(ConfigFileForm, ContentThatFailsTheCheck)
         {"main section in capitals", "[MAIN]\r\nA=1\r\n"},
         {"wrong digest", wrongDigest},
         {"text without a semicolon", "A=1\r\n"},
+        {"another installation's key", EncipheredFileText("[Main]\r\nLanguage=English\r\nTheme=Dark\r\n\r\n",
+                                                          "another installation's key text")},
     };
     for (const auto &c : cases) {
         TKeltroMemIniFile ini;
@@ -64,4 +67,24 @@ TEST(ConfigFileForm, MainAnywhereMeansPlainAndDecipheredTextNeedsNoMain)
     TKeltroMemIniFile back;
     ASSERT_TRUE(ReadConfigText(ConfigFileText(other, KeyText), KeyText, back));
     EXPECT_EQ(back.ReadString("Database", "DatabasePath", ""), "a.fdb");
+}
+
+// Settings written by an older installation are Windows-1252 text: read right, and written back in the same
+// bytes, plain and enciphered alike, while every character fits; a character that does not fit turns the
+// file into UTF-8.
+TEST(ConfigFileForm, EightBitSettingsReadRightAndSaveBackByteForByte)
+{
+    const QByteArray ansi = "[Main]\r\nCurrencySign=\x80\r\nHotel=Caf\xe9\r\n\r\n";
+    for (const QByteArray &content : {ansi, EncipheredFileText(ansi, KeyText)}) {
+        TKeltroMemIniFile ini;
+        ASSERT_TRUE(ReadConfigText(content, KeyText, ini)) << content.left(30).constData();
+        EXPECT_EQ(ini.ReadString("Main", "CurrencySign", ""), QString::fromUtf8("\xe2\x82\xac"));
+        EXPECT_EQ(ini.ReadString("Main", "Hotel", ""), QString::fromUtf8("Caf\xc3\xa9"));
+        EXPECT_EQ(ConfigFileText(ini, KeyText), EncipheredFileText(ansi, KeyText));
+        ini.WriteString("Main", "Guest", QString::fromUtf8("\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd")); // Cyrillic
+        QByteArray plain;
+        ASSERT_TRUE(DecipherFileText(ConfigFileText(ini, KeyText), KeyText, plain));
+        EXPECT_EQ(plain, "[Main]\r\nCurrencySign=\xe2\x82\xac\r\nHotel=Caf\xc3\xa9\r\n"
+                         "Guest=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\r\n\r\n");
+    }
 }

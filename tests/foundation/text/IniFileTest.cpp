@@ -170,5 +170,23 @@ TEST(TagIniFile, UnreadableFilesRaise)
         EXPECT_TRUE(e.message().startsWith("Cannot open file ")) << e.what();
         EXPECT_TRUE(e.message().contains("folder.ini")) << e.what();
     }
-    EXPECT_THROW(TagIniFile(folder.write("latin1.ini", "[S]\nA=Espa\xf1ol\n"), true), EConvertError);
+}
+
+// An INI of an older installation in Windows-1252 reads right and keeps its bytes when written back; a file in
+// UTF-8 keeps its byte-order mark.
+TEST(TagIniFile, EightBitFilesKeepTheirEncoding)
+{
+    IniFolder folder;
+    {
+        TagIniFile ini(folder.write("ansi.ini", "[S]\r\nA=Espa\xf1ol \x80\r\n\r\n"), false);
+        EXPECT_EQ(ini.ReadString("S", "A", ""), QString::fromUtf8("Espa\xc3\xb1ol \xe2\x82\xac"));
+        ini.WriteString("S", "B", QString::fromUtf8("Caf\xc3\xa9"));
+    }
+    EXPECT_EQ(folder.read("ansi.ini"), "[S]\r\nA=Espa\xf1ol \x80\r\nB=Caf\xe9\r\n\r\n");
+    {
+        TagIniFile ini(folder.write("bom.ini", "\xef\xbb\xbf[S]\r\nA=\xc3\xb1\r\n\r\n"), false);
+        EXPECT_EQ(ini.ReadString("S", "A", ""), QString::fromUtf8("\xc3\xb1"));
+        ini.WriteString("S", "B", "2");
+    }
+    EXPECT_EQ(folder.read("bom.ini"), "\xef\xbb\xbf[S]\r\nA=\xc3\xb1\r\nB=2\r\n\r\n");
 }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -259,26 +260,58 @@ TEST_F(TranslatorTest, EqualNamesAreOfferedOnceAndTheFirstFileWins)
 TEST_F(TranslatorTest, UnreadableFilesAreReportedAndLeftOut)
 {
     write("English.lng", "[Strings]\nLanguageName=English\n100=english\n");
-    write("Latin1.lng", "[Strings]\nLanguageName=Espa\xf1ol\n");
     QDir(dir.filePath("Language")).mkdir("Folder.lng");
     TagTranslator translator;
     QSignalSpy errors(&translator, &TagTranslator::languageFileError);
     translator.SetDirectory("Language");
     EXPECT_EQ(translator.LanguageNames(), QStringList{"English"});
-    ASSERT_EQ(errors.size(), 1) << "a folder is no language file";
-    EXPECT_TRUE(errors[0][0].toString().contains("Latin1.lng")) << errors[0][0].toString().toStdString();
+    EXPECT_EQ(errors.size(), 0) << "a folder is no language file";
     EXPECT_EQ(TranslateText(100, "x"), "english");
 
     // The chosen file turns bad while the program runs: the built-in texts take over.
-    write("English.lng", "[Strings]\nLanguageName=English\n100=\xff\xfe\n");
+    QFile::remove(dir.filePath("Language/English.lng"));
+    QDir(dir.filePath("Language")).mkdir("English.lng");
     translator.SetLanguage("English");
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_TRUE(errors[1][0].toString().contains("English.lng")) << errors[1][0].toString().toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0][0].toString().contains("English.lng")) << errors[0][0].toString().toStdString();
     EXPECT_EQ(TranslateText(100, "x"), "x");
 
-    QFile::remove(dir.filePath("Language/English.lng"));
+    QDir(dir.filePath("Language")).rmdir("English.lng");
     translator.SetLanguage("English");
-    EXPECT_EQ(errors.size(), 2) << "a file that has gone is no error";
+    EXPECT_EQ(errors.size(), 1) << "a file that has gone is no error";
+}
+
+// A language file of an older installation is 8-bit text in its language's code page, found by its locale.
+TEST_F(TranslatorTest, EightBitLanguageFileInItsOwnCodePage)
+{
+    write("Russian.lng", "[Strings]\nLanguageName=Russian\nLanguageLocales=0419\n100=\xcf\xf0\xe8\xe2\xe5\xf2\n"
+                         "[TfrmSample]\nSelf=\xce\xea\xed\xee\n");
+    TfrmSample form;
+    TagTranslator translator;
+    translator.SetDirectory("Language");
+    ASSERT_EQ(translator.Lang(), "Russian");
+    EXPECT_EQ(TranslateText(100, "x"), QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("\xd0\x9e\xd0\xba\xd0\xbd\xd0\xbe"));
+}
+
+TEST(LanguageIds, EveryLanguageHasACodePageThisSystemKnows)
+{
+    const struct
+    {
+        int id;
+        const char *codePage;
+    } cases[] = {{0x0409, "windows-1252"}, {0x0c0a, "windows-1252"}, {0x0405, "windows-1250"},
+                 {0x041a, "windows-1250"}, {0x0c1a, "windows-1251"}, {0x0419, "windows-1251"},
+                 {0x0408, "windows-1253"}, {0x041f, "windows-1254"}, {0x040d, "windows-1255"},
+                 {0x0401, "windows-1256"}, {0x0427, "windows-1257"}, {0x042a, "windows-1258"},
+                 {0x041e, "windows-874"},  {0x0411, "Shift_JIS"},    {0x0412, "windows-949"},
+                 {0x0804, "GBK"},          {0x0404, "Big5"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(AnsiCodePage(c.id), c.codePage) << std::hex << c.id;
+        EXPECT_TRUE(QStringDecoder(c.codePage).isValid()) << c.codePage;
+    }
+    EXPECT_EQ(LanguageFileCodePage("[Strings]\r\n LanguageLocales = 0408,0409\r\n"), "windows-1253");
+    EXPECT_EQ(LanguageFileCodePage("[Strings]\r\nLanguageName=X\r\n"), "windows-1252");
 }
 
 TEST_F(TranslatorTest, OnlyOneTranslator)

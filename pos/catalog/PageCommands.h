@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class Dataset;
+class QAbstractItemView;
+class QAction;
+class QLabel;
+class QWidget;
+class TDBColorPanel;
+class TKeltroButton;
+class TKeltroPanel;
+class TKeltroDBGrid;
+
+// What the catalogue's docked pages share: commands whose errors are shown on the page, grids that post
+// their row, and grid layouts kept in the settings.
+
+// Runs Command; its error is shown and the page stays as it was.
+void RunPageCommand(const std::function<void()> &Command);
+// A command of Page named Name, started by Button (and Key, when one is given), run through RunPageCommand.
+QAction *AddPageCommand(QWidget *Page, const char *Name, TKeltroButton *Button, std::function<void()> Execute,
+                        int Key = 0);
+// Enter in Grid posts DataSet's pending edit; with OnLeave, so does the focus leaving the grid.
+void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave);
+// The grids' layouts (column widths, sort) in the settings section Section.
+void LoadGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);
+void SaveGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);
+
+// A label named for the language files.
+QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption);
+// A bar of buttons at the bottom of a list: each entry of Buttons receives the button named and captioned by
+// the same entry of Names.
+TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_list<TKeltroButton **> Buttons,
+                           std::initializer_list<std::pair<const char *, const char *>> Names);
+// The "..." button beside a colour panel: the colour dialog on the panel's colour, whose choice marks the row
+// as modified.
+void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel);
+// Widens buttons whose caption is longer than the kit's standard button holds.
+void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons);

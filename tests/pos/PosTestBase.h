@@ -1,0 +1,28 @@
+#pragma once
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+// A test of the point of sale's windows on the data module connected to a fresh database at the current
+// schema, with default settings.
+class PosTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QVariant Value(const QString &sql, const QVariantList &values = {});
+    // A new item with the given flags (issaleitem, ispurchaseitem, isstockitem, hascomps); its key.
+    int NewItem(const QString &name, const char *sale, const char *purchase, const char *stock,
+                const char *comps = "F");
+
+    QTemporaryDir dir;
+    TfrmDM dm;
+    TestPrompt prompt;
+};
+
+// Writes the window's picture as <build>/tests/renderings/<Name>.png for a person to look at.
+void SaveRendering(const QString &Name, QWidget *Window);

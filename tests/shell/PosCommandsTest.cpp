@@ -1,0 +1,72 @@
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SecRights.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "logic/FormHelpers.h"
+#include "pos/PosPages.h"
+#include "pos/catalog/ItemCats.h"
+#include "pos/catalog/ItemMods.h"
+#include "shell/MainCommands.h"
+#include "shell/MainWindow.h"
+#include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/TestSupport.h"
+#include <QAction>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// The main window with the point of sale's pages on a fresh database, an administrator with every right
+// logged in: the commands of the pages that exist open them, the others stay disabled.
+TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
+{
+    AppFolder = ProgramDir() + "/";
+    ResetSettingsGlobals();
+    AskForFeedback = false;
+    QTemporaryDir dir;
+    TfrmDM dm;
+    OpenCurrentSchema(dm, dir.path());
+    TestPrompt prompt;
+    Prefs = std::make_unique<TPrefs>();
+    Prefs->LoadPrefs(TKeltroMemIniFile());
+    Prefs->UseTables = Prefs->UseInventoryModule = true;
+    TPosPages pages;
+    Services::Register<TPosServices>(&pages);
+    {
+        TfrmMain main;
+        LoginOK = IsAdmin = IsInvClerk = IsPurchMan = true;
+        WorkerRights.fill(true);
+        main.ApplyRoleRights();
+        main.show();
+        const auto action = [&](const char *name) { return main.Commands->Action(QLatin1String(name)); };
+
+        for (const char *name : {"actItemCats", "actItemMods"})
+            EXPECT_TRUE(action(name)->isEnabled()) << name;
+        for (const char *name : {"actItems", "actShifts", "actPhysInv", "actVendors", "actPurchaseOrders",
+                                 "actTablesPlan", "actDiscounts", "actStoreSync", "actChooseLocations"})
+            EXPECT_FALSE(action(name)->isEnabled()) << name;
+
+        action("actItemCats")->trigger();
+        ASSERT_TRUE(frmItemCats);
+        EXPECT_EQ(DockedForm.data(), frmItemCats.data());
+        EXPECT_EQ(main.pnlHeader->Caption(), "Item Categories");
+        EXPECT_TRUE(dm.qryItemCats->Active());
+        action("actItemMods")->trigger();
+        EXPECT_EQ(DockedForm.data(), frmItemMods.data());
+        EXPECT_EQ(main.pnlHeader->Caption(), "Item Modifiers");
+        EXPECT_FALSE(dm.qryItemCats->Active()) << "a hidden categories page closes its lists";
+        EXPECT_TRUE(dm.tblModifier->Active());
+        EXPECT_TRUE(prompt.Errors.isEmpty());
+        delete frmItemCats.data();
+        delete frmItemMods.data();
+    }
+    Services::Register<TPosServices>(nullptr);
+    Prefs.reset();
+    LoginOK = IsAdmin = IsInvClerk = IsPurchMan = false;
+    WorkerRights.fill(false);
+    frmDM = nullptr;
+}

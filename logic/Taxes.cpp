@@ -7,12 +7,13 @@ namespace {
 
 constexpr std::int64_t Hundred = 100 * 10000; // 100 % in ten-thousandths
 
-} // namespace
-
+// The rate as an exact decimal: percent in ten-thousandths.
 std::int64_t RateInTenThousandths(double Rate)
 {
     return std::llround(Rate * 10000);
 }
+
+} // namespace
 
 Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate, Money DiscountBase,
                 bool AddTips, const TOrderTaxBase &Order)

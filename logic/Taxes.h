@@ -26,6 +26,3 @@ Money TaxAmount(int TaxNo, bool Apply, Money &Base, Money Threshold, double Rate
 // Amount without the included taxes flagged in Taxes (taxes 1 to 6): Amount / (1 + sum of their rates / 100),
 // to four decimals.
 Money NetOfIncludedTaxes(const std::array<bool, 6> &Taxes, Money Amount);
-
-// The rate as an exact decimal: percent in ten-thousandths.
-std::int64_t RateInTenThousandths(double Rate);

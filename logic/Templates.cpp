@@ -88,9 +88,8 @@ void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value)
 {
     if (Value.isNull()) return ReplaceTag(Text, Tag, QString());
     ReplaceTag(Text, Tag,
-               Value.canConvert<Money>() && Value.metaType() == QMetaType::fromType<Money>()
-                   ? Value.value<Money>().toText()
-                   : Value.toString());
+               Value.metaType() == QMetaType::fromType<Money>() ? Value.value<Money>().toText()
+                                                                : Value.toString());
 }
 
 void NormalizeTemplateTags(QString &Text)

@@ -126,6 +126,9 @@ void LoadSettings(TMainWindowParts &Parts)
     TKeltroMemIniFile &ini = memIni();
     ReadSettingKeys(ini, QStringLiteral("Welcome"), WelcomeKeys());
     ReadSettingKeys(ini, PropSettings, PropSettingsKeys());
+    // Without a stored list the property's country gives the cash denominations.
+    if (!ini.ValueExists(PropSettings, QStringLiteral("CurrencyDenominations")))
+        CurrencyDenominations = DefaultDenominations(PropertyCountryId);
     if (Parts.barStatus) Parts.barStatus->clearMessage();
     clearUnchargedTaxes();
     TaxRateFormat = TaxRateFormat.trimmed();

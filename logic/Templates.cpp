@@ -52,9 +52,8 @@ bool locateOrderWorker()
 
 QString currentWorkerField(const char *Column)
 {
-    Dataset &workers = *frmDM->qryWorkers;
-    if (!workers.Active() || workers.RecordCount() == 0) return QString();
-    return workers.FieldByName(QString::fromLatin1(Column)).AsString();
+    if (!frmDM || !frmDM->qryWorkers->Active() || frmDM->qryWorkers->RecordCount() == 0) return QString();
+    return frmDM->qryWorkers->FieldByName(QString::fromLatin1(Column)).AsString();
 }
 
 QString wrapped(const QString &Value, quint8 PrintMode)

@@ -5,6 +5,7 @@
 #include "data/PasswordHash.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
+#include "data/UpgradeMessage.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "data/services/StockServices.h"
@@ -214,7 +215,6 @@ void TDbUpgrader::ApplyDbUpgradeStep(int N)
 bool TDbUpgrader::RunDbUpgrade(int From, int To)
 {
     ErrorText.clear();
-    const QString support = TInstallation().Value(QStringLiteral("SupportEmail"));
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     for (int N = From + 1; N <= To; ++N) {
@@ -228,10 +228,7 @@ bool TDbUpgrader::RunDbUpgrade(int From, int To)
     }
     if (gui) QGuiApplication::restoreOverrideCursor();
     if (ErrorText.isEmpty()) return true;
-    ShowMessage(TranslateText(690, QStringLiteral("Error message occurred while upgrading your DB")) +
-                QStringLiteral(":\n") + ErrorText + QStringLiteral("\n\n") +
-                TranslateText(691, QStringLiteral("Please send this error message to")) + QLatin1Char(' ') +
-                support);
+    ShowUpgradeErrors(ErrorText);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "data/Login.h"
+#include "data/DBConv.h"
 #include "data/DbBackup.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -348,6 +349,13 @@ bool TfrmLogin::ConnectDatabase()
                         TranslateText(710, QStringLiteral("not found. Please choose correct path to DB in "
                                                           "Login dialog.")));
             return false;
+        }
+        // An old desktop database is converted first; the login goes on with the file the converter wrote.
+        QString converted;
+        if (QFileInfo(DatabasePath).suffix() == QStringLiteral("mdb") && ShowDbConverter(DatabasePath, converted)) {
+            DatabasePath = converted;
+            edtPath->setText(converted);
+            SaveDatabaseSettings();
         }
     } else if (DatabasePath.contains(QStringLiteral("\\\\"))) {
         ShowError(AppError(QStringLiteral(

@@ -1,0 +1,325 @@
+#include "data/DbConverter.h"
+#include "data/AccessDbUpgrader.h"
+#include "data/AccessStaging.h"
+#include "data/Connection.h"
+#include "data/MdbReader.h"
+#include "data/Transaction.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/system/FileHelpers.h"
+#include "foundation/system/Installation.h"
+#include "foundation/text/Money.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <sys/file.h>
+
+namespace {
+// One table of the copy. Columns are the new names; "NEW=OLD" takes the value of an old column of another
+// name. Flags are written '1' or '0'; Numbers read as amounts, an empty one becoming 0; Texts, an empty one
+// becoming ''. Every other column is copied as it is. A table with a generator restarts it after its keys.
+struct TConvTable
+{
+    const char *Log;
+    const char *Old;
+    const char *New;
+    const char *Key;
+    bool HasGenerator;
+    const char *Columns;
+    const char *Flags;
+    const char *Numbers;
+    const char *Texts;
+};
+
+const TConvTable ConvTables[] = {
+    {"Exporting countries", "Country", "COUNTRY", "COUNTRYID", false, "COUNTRYID NAME", "", "", ""},
+    {"Exporting states", "State", "STATE", "STATEID", false, "STATEID NAME", "", "", ""},
+    {"Exporting payment methods", "PAYOPTION", "PAYOPTION", "PAYOPTIONID", true,
+     "PAYOPTIONID NAME MEDIATYPE COUNTMEDIA", "COUNTMEDIA", "", ""},
+    {"Exporting pole events", "POLEEVENT", "POLEEVENT", "POLEEVENTID", true, "POLEEVENTID CODE USEEVENT",
+     "USEEVENT", "", ""},
+    {"Exporting tables", "Table", "RTABLE", "TABLEID", true, "TABLEID CODE POSLEFT POSTOP", "", "", ""},
+    {"Exporting order types", "OrderType", "ORDERTYPE", "ORDERTYPEID", true,
+     "ORDERTYPEID NAME CALCTAX CALCTAX2 CALCTAX3 CALCTAX4 CHARGETIPS",
+     "CALCTAX CALCTAX2 CALCTAX3 CALCTAX4 CHARGETIPS", "", ""},
+    {"Exporting item categories", "ITEMCAT", "ITEMCAT", "ITEMCATID", true,
+     "ITEMCATID NAME BTCOLOR NPRINTERID LARGEICON", "", "", ""},
+    {"Exporting items", "ITEM", "ITEM", "ITEMID", true,
+     "ITEMID NAME ALTNAME APPLYTAX APPLYTAX2 APPLYTAX3 APPLYTAX4 ASKFORPRICE BARCODE CHOOSEHOSTESS CODE "
+     "FLAGGED "
+     "HASCOMPS INVCATID ISPURCHASEITEM ISSALEITEM ISSTOCKITEM ITEMCATID LARGEICON NONDISC NONTAXABLE NOTE "
+     "PRICE "
+     "RETURNTOSTOCK SERIALIZED STATUS USEPRICESCHED MODCATID ONHCOST ONHQTY PHYSQTY RECIPE",
+     "APPLYTAX APPLYTAX2 APPLYTAX3 APPLYTAX4 ASKFORPRICE CHOOSEHOSTESS FLAGGED HASCOMPS ISPURCHASEITEM "
+     "ISSALEITEM "
+     "ISSTOCKITEM NONDISC NONTAXABLE RETURNTOSTOCK SERIALIZED USEPRICESCHED",
+     "PRICE ONHCOST", "NAME ALTNAME BARCODE CODE NOTE"},
+    {"Exporting CADEPOSIT", "CADEPOSIT", "CADEPOSIT", "CADEPOSITID", true,
+     "CADEPOSITID AMOUNT CLIENTID SDATE WORKERID", "", "AMOUNT", ""},
+    {"Exporting CLIENT", "CLIENT", "CLIENT", "CLIENTID", true,
+     "CLIENTID ACCOUNTBALANCE ACCOUNTLIMIT CCODE CITY COMPANY COUNTRYID EMAIL FAX FNAME JOBTITLE LNAME "
+     "MOBILE "
+     "NOTES PHONE PWD STATEID STREET1 STREET2 ZIP",
+     "", "ACCOUNTBALANCE ACCOUNTLIMIT", ""},
+    {"Exporting CLIENTACCOUNT", "CLIENTACCOUNT", "CLIENTACCOUNT", "CLIENTACCOUNTID", true,
+     "CLIENTACCOUNTID AMOUNT CLIENTID MOVEORDERID MOVETYPEID SDATE STAYID", "", "AMOUNT", ""},
+    {"Exporting CLIENTTYPE", "CLIENTTYPE", "CLIENTTYPE", "CLIENTTYPEID", true, "CLIENTTYPEID CODE NAME", "",
+     "", ""},
+    {"Exporting EMAILMSG", "EMAILMSG", "EMAILMSG", "EMAILMSGID", true,
+     "EMAILMSGID BODY CDATE DELIVERYRECEIPT DESTID READRECEIPT SDATE SUBJECT", "DELIVERYRECEIPT READRECEIPT",
+     "", ""},
+    {"Exporting INVCAT", "INVCAT", "INVCAT", "INVCATID", true, "INVCATID NAME", "", "", ""},
+    {"Exporting INVCHANGE", "INVCHANGE", "INVCHANGE", "INVCHANGEID", true,
+     "INVCHANGEID AVQTY CHANGETYPEID COST ITEMID ORDERITEMID QTY SDATE SERIALN", "", "COST", ""},
+    {"Exporting INVCOVER", "INVCOVER", "INVCOVER", "INVCOVERID", true,
+     "INVCOVERID DINVCHANGEID QTY SINVCHANGEID", "", "", ""},
+    {"Exporting INVUPDATE", "INVUPDATE", "INVUPDATE", "INVUPDATEID", true, "INVUPDATEID SDATE WORKERID", "",
+     "", ""},
+    {"Exporting ITEMCOMP", "ITEMCOMP", "ITEMCOMP", "ITEMCOMPID", true, "ITEMCOMPID COMPITEMID ITEMID QTY", "",
+     "", ""},
+    {"Exporting MEDIAT", "MEDIAT", "MEDIAT", "MEDIATID", true, "MEDIATID MEDIATYPE", "", "", ""},
+    {"Exporting MENUITEM", "MENUITEM", "MENUITEM", "MENUITEMID", true,
+     "ADDTIME COOKERID COST FNSHTIME HOSTESSID ITEMID MENUITEMID NOTES ORDERID PRICE QTY RCVDTIME "
+     "REFUNDMENUITEMID "
+     "REFUNDORDERID REFUNDREASON SERIALN STATUS",
+     "", "COST PRICE", ""},
+    {"Exporting MENUMOD", "MENUMOD", "MENUMOD", "MENUMODID", true,
+     "COST MENUITEMID MENUMODID MODIFIERID PRICE QTY", "", "COST PRICE", ""},
+    {"Exporting MODCAT", "MODCAT", "MODCAT", "MODCATID", true, "MODCATID NAME", "", "", ""},
+    {"Exporting MODIFIER", "MODIFIER", "MODIFIER", "MODIFIERID", true,
+     "ITEMID MODCATID MODIFIERID NAME PRICE QTY USEPRICESCHED", "USEPRICESCHED", "PRICE", ""},
+    {"Exporting MODPRICESCHED", "MODPRICESCHED", "MODPRICESCHED", "MODPRICESCHEDID", true,
+     "DFRIDAY DMONDAY DSATURDAY DSUNDAY DTHURSDAY DTUESDAY DWEDNESDAY FROMDATE FROMTIME MODIFIERID "
+     "MODPRICESCHEDID "
+     "PRICE TODATE TOTIME",
+     "DFRIDAY DMONDAY DSATURDAY DSUNDAY DTHURSDAY DTUESDAY DWEDNESDAY", "PRICE", ""},
+    {"Exporting NPRINTER", "NPRINTER", "NPRINTER", "NPRINTERID", true,
+     "CNTYPE LDN LOCNAME NPRINTERID PARAMS TEMPLATE", "", "", ""},
+    {"Exporting ORDERDISC", "ORDERDISC", "ORDERDISC", "ORDERDISCID", true,
+     "DISC_NAME DISC_NOTE DISC_PERC DISCTYPEID ORDERDISCID", "", "", ""},
+    {"Exporting ORDERPMNT", "ORDERPMNT", "ORDERPMNT", "ORDERPMNTID", true,
+     "AUTHCODE CHANGE EDATE MEDIANUMBER NET ORDERID ORDERPMNTID PAID PAIDFORID PAYOPTIONID STATUS TRANSID "
+     "WORKERID "
+     "WORKSTATIONID ZDRAWERID ZSITEID",
+     "", "CHANGE NET PAID", ""},
+    {"Exporting POLEMSG", "POLEMSG", "POLEMSG", "POLEMSGID", true,
+     "BLINK CURSORCOLUMN CURSORROW POLEEVENTID POLEMSGID PTEXT", "BLINK", "", ""},
+    {"Exporting PRICESCHEDULE", "PRICESCHEDULE", "PRICESCHEDULE", "PRICESCHEDULEID", true,
+     "DFRIDAY DMONDAY DSATURDAY DSUNDAY DTHURSDAY DTUESDAY DWEDNESDAY FROMDATE FROMTIME ITEMID PRICE "
+     "PRICESCHEDULEID "
+     "TODATE TOTIME",
+     "DFRIDAY DMONDAY DSATURDAY DSUNDAY DTHURSDAY DTUESDAY DWEDNESDAY", "PRICE", ""},
+    {"Exporting ROOM", "ROOM", "ROOM", "ROOMID", true, "CODE ROOMID ROOMTYPEID", "", "", ""},
+    {"Exporting ROOMCHARGE", "ROOMCHARGE", "ROOMCHARGE", "ROOMCHARGEID", true,
+     "CLIENTID FROMDATE ROOMCHARGEID ROOMID SDATE STAYID SUBTOTAL TAX_PERC1 TAX_PERC2 TAX_PERC3 TAX_PERC4 "
+     "TAX1 TAX2 "
+     "TAX3 TAX4 TODATE TOTAL",
+     "", "SUBTOTAL TAX1 TAX2 TAX3 TAX4 TOTAL", ""},
+    {"Exporting ROOMTYPE", "ROOMTYPE", "ROOMTYPE", "ROOMTYPEID", true,
+     "APPLYTAX1 APPLYTAX2 APPLYTAX3 APPLYTAX4 NAME PERSONSADULT PRICECHILD PRICEDAY PRICEEXTRAPERSON "
+     "PRICEMONTH "
+     "PRICESINGLEPERSON PRICEWE PRICEWEEK RCPERIODID ROOMTYPEID",
+     "APPLYTAX1 APPLYTAX2 APPLYTAX3 APPLYTAX4",
+     "PRICECHILD PRICEDAY PRICEEXTRAPERSON PRICEMONTH PRICESINGLEPERSON PRICEWE PRICEWEEK", ""},
+    {"Exporting SECROLE", "SECROLE", "SECROLE", "SECROLEID", true, "NAME PARAMVALUES SECROLEID", "", "", ""},
+    {"Exporting SORDER", "Order", "SORDER", "ORDERID", true,
+     "ADDRESS CHIT CLIENTID CLIENTTYPEID CLIENTTYPENO DISC_PERC DISCOUNT DISCTYPEID EDATE ISTAXFREE "
+     "ORDERDISCID "
+     "ORDERID ORDERNO ORDERTYPEID PARTSCOUNT PERSONS SDATE STATUS SUBTOTAL TABLEID TAX TAX_PERC TAX_PERC2 "
+     "TAX_PERC3 "
+     "TAX_PERC4 TAX2 TAX3 TAX4 TAXABLETOTAL TAXABLETOTAL2 TAXABLETOTAL3 TAXABLETOTAL4 TIPS TIPS_PERC TOTAL "
+     "WAITRESSID WORKERID WORKSTATIONID ZDRAWERID ZSITEID",
+     "ISTAXFREE",
+     "DISCOUNT SUBTOTAL TAX TAX2 TAX3 TAX4 TAXABLETOTAL TAXABLETOTAL2 TAXABLETOTAL3 TAXABLETOTAL4 TIPS TOTAL",
+     ""},
+    {"Exporting STAY", "STAY", "STAY", "STAYID", true,
+     "CIDATE CLIENTID CODATE EDATE NOTES SDATE STATUS STAYID STAYRESID", "", "", ""},
+    {"Exporting STAYRES", "STAYRES", "STAYRES", "STAYRESID", true,
+     "CDATE CLIENTID FROMDATE NOTES RDATE STATUS STAYRESID TODATE", "", "", ""},
+    {"Exporting STAYRESROOM", "STAYRESROOM", "STAYRESROOM", "STAYRESROOMID", true,
+     "FROMDATE NOTES PERSONSADULTS PERSONSCHILDS ROOMID STAYRESID STAYRESROOMID TODATE", "", "", ""},
+    {"Exporting STAYROOM", "STAYROOM", "STAYROOM", "STAYROOMID", true,
+     "FROMDATE NOTES PERSONSADULTS PERSONSCHILDS ROOMID STAYID STAYROOMID TODATE", "", "", ""},
+    {"Exporting VENDOR", "VENDOR", "VENDOR", "VENDORID", true,
+     "CITY COMPANY COUNTRYID EMAIL FAX FNAME JOBTITLE LNAME MOBILE NOTES PHONE STATEID STREET1 STREET2 "
+     "VENDORID ZIP",
+     "", "", ""},
+    {"Exporting VOITEM", "VOITEM", "VOITEM", "VOITEMID", true, "COST ITEMID QTY SERIALN VOITEMID VORDERID",
+     "", "COST", ""},
+    {"Exporting VORDER", "VORDER", "VORDER", "VORDERID", true,
+     "CODE DISC_PERC DISCOUNT FEE FREIGHT NOTES ORDERTYPE SDATE STATUS SUBTOTAL TOTAL VENDORID VORDERID "
+     "WORKERID",
+     "", "DISCOUNT FEE FREIGHT SUBTOTAL TOTAL", ""},
+    {"Exporting WORKER", "WORKER", "WORKER", "WORKERID", true,
+     "BARCODE CITY COUNTRYID EMAIL FNAME ISADMIN ISCASHIER ISHOSTESS ISINVCLERK ISPURCHMAN ISWAITRESS LNAME "
+     "LOGIN "
+     "MSRDATA NOTE PWD=PASSWORD PHONE SECROLEID STATEID STREET1 STREET2 TIPSRATE WORKERID ZIP",
+     "ISADMIN ISCASHIER ISHOSTESS ISINVCLERK ISPURCHMAN ISWAITRESS", "", ""},
+    {"Exporting WORKSTATION", "WORKSTATION", "WORKSTATION", "WORKSTATIONID", true, "NAME NOTES WORKSTATIONID",
+     "", "", ""},
+    {"Exporting WSHIFT", "WSHIFT", "WSHIFT", "WSHIFTID", true,
+     "EDATE NOTES SDATE WORKERID WORKSTATIONID WSHIFTID", "", "", ""},
+    {"Exporting ZDRAWER", "ZDRAWER", "ZDRAWER", "ZDRAWERID", true,
+     "NOTES SDATE WORKERID WORKSTATIONID ZDRAWERID ZSITEID", "", "", ""},
+    {"Exporting ZMEDIACOUNT", "ZMEDIACOUNT", "ZMEDIACOUNT", "ZMEDIACOUNTID", true,
+     "ZLEAVE=LEAVE NOTES PAYOPTIONID WORKERID WORKSTATIONID ZBEGIN ZCOUNT ZDRAWERID ZMEDIACOUNTID ZSITEID",
+     "", "ZBEGIN ZCOUNT ZLEAVE", ""},
+    {"Exporting ZSITE", "ZSITE", "ZSITE", "ZSITEID", true, "NOTES SDATE WORKERID ZSITEID", "", "", ""},
+};
+
+QStringList words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The copy's value of a column as the new table receives it.
+QVariant convValue(const QVariant &old, bool flag, bool number, bool text)
+{
+    if (flag) return old.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    if (number) return QVariant::fromValue(old.isNull() ? Money() : Money::fromDouble(old.toDouble()));
+    if (text) return old.isNull() ? QStringLiteral("") : old.toString();
+    return old;
+}
+// True when another program holds the file: the Firebird engine keeps an exclusive lock on an open database.
+bool inUse(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return true;
+    const bool locked = ::flock(f.handle(), LOCK_EX | LOCK_NB) != 0;
+    if (!locked) ::flock(f.handle(), LOCK_UN);
+    return locked;
+}
+} // namespace
+
+QString FdbPathForMdb(const QString &Path)
+{
+    return ChangeExtKeepPath(Path, QStringLiteral(".mdb"), QStringLiteral(".fdb"));
+}
+
+void TDbConverter::log(const QString &text) const
+{
+    if (OnLog) OnLog(text);
+}
+
+void TDbConverter::stepDone() const
+{
+    if (OnStepDone) OnStepDone();
+}
+
+bool TDbConverter::Convert(const QString &MdbPath, const QString &FdbPath)
+{
+    const QString building = FdbPath + QStringLiteral(".conv");
+    try {
+        convert(MdbPath, FdbPath);
+        return true;
+    } catch (const AppError &e) {
+        QFile::remove(building);
+        log(QStringLiteral("Upgrade process completed with error:"));
+        log(e.fullText());
+        log(QStringLiteral("Please copy all text and send it to ") +
+            TInstallation().Value(QStringLiteral("SupportEmail")));
+        return false;
+    }
+}
+
+void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
+{
+    const TMdbReader old(MdbPath);
+
+    log(QStringLiteral("Checking old Access database for upgrade."));
+    TAccessStaging staging(old);
+    TAccessDbUpgrader upgrader(staging.co);
+    const int version = upgrader.ReadAccessDbVersion();
+    if (version > 55) {
+        log(QStringLiteral("Old Access database is up to date. No actions required"));
+    } else {
+        // The old file stays as it is; its copy is kept as the old program made it, once.
+        if (!QFileInfo::exists(MdbPath + QStringLiteral(".bak"))) BackupFile(MdbPath);
+        log(QStringLiteral("Upgrading old Access database..."));
+        upgrader.RunAccessUpgrade(version, 56);
+    }
+    stepDone();
+
+    log(QStringLiteral("Creation of new Firebird file"));
+    if (QFileInfo::exists(FdbPath)) {
+        log(QStringLiteral("Target Firebird file already exist. Trying to backup and remove it."));
+        if (inUse(FdbPath))
+            throw EFileError(QStringLiteral("The file \"%1\" is in use by another program.").arg(FdbPath));
+    }
+    const QString building = FdbPath + QStringLiteral(".conv");
+    QFile::remove(building);
+    ShellCopyFile(TemplateFile.isEmpty() ? AppFolder + QStringLiteral("empty.dat") : TemplateFile, building);
+    stepDone();
+    Connection fb;
+    fb.Database = building;
+    fb.User = QStringLiteral("SYSDBA");
+    fb.Connect();
+
+    log(QStringLiteral("Exporting data from old Access into new Firebird database"));
+    log(QStringLiteral("Please wait it may require several minutes"));
+    for (const TConvTable &t : ConvTables) {
+        log(QString::fromLatin1(t.Log));
+        const QString from = TAccessStaging::Quoted(QString::fromLatin1(t.Old));
+        const QString key = QString::fromLatin1(t.Key);
+        const QStringList flags = words(t.Flags), numbers = words(t.Numbers), texts = words(t.Texts);
+        QStringList targets, sources, marks;
+        for (const QString &c : words(t.Columns)) {
+            const QStringList names = c.split(QLatin1Char('='));
+            targets << names[0];
+            sources << names.value(1, names[0]);
+            marks << QStringLiteral("?");
+        }
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(QString::fromLatin1(t.New), targets.join(QStringLiteral(", ")),
+                                        marks.join(QStringLiteral(", ")));
+        const int count = staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
+        QSqlQuery rows = staging.co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, key), {});
+        QList<int> at;
+        for (const QString &s : sources) {
+            const int i = rows.record().indexOf(s);
+            if (i < 0)
+                throw AppError(
+                    QStringLiteral("The old table %1 has no column %2.").arg(QString::fromLatin1(t.Old), s));
+            at << i;
+        }
+        const int keyAt = rows.record().indexOf(key);
+        qint64 highest = 0;
+        int row = 0;
+        Transaction work(fb);
+        while (rows.next()) {
+            const QVariant keyValue = rows.value(keyAt);
+            // An order or order line without a key cannot be referred to: it is left out.
+            if (keyValue.isNull() &&
+                (key == QStringLiteral("MENUITEMID") || key == QStringLiteral("ORDERID")))
+                continue;
+            QVariantList values;
+            for (int i = 0; i < targets.size(); ++i)
+                values << convValue(rows.value(at[i]), flags.contains(targets[i]),
+                                    numbers.contains(targets[i]), texts.contains(targets[i]));
+            fb.Run(insert, values);
+            if (!t.HasGenerator) continue;
+            ++row;
+            if (row % 100 == 0 && OnTableProgress) OnTableProgress(count / 100, row / 100);
+            highest = qMax(highest, keyValue.toLongLong());
+        }
+        work.Commit();
+        if (t.HasGenerator)
+            fb.ExecSQL(QStringLiteral("ALTER SEQUENCE GEN_%1 RESTART WITH  %2").arg(key).arg(highest));
+        stepDone();
+    }
+
+    log(QStringLiteral("Recording database version"));
+    fb.Run(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('version', '57')"), {});
+    fb.Run(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('name', 'velno')"), {});
+    fb.Disconnect();
+    staging.co.Disconnect();
+
+    if (QFileInfo::exists(FdbPath)) {
+        QFile::remove(FdbPath + QStringLiteral(".bak"));
+        if (!QFile::rename(FdbPath, FdbPath + QStringLiteral(".bak")))
+            throw EFileError(QStringLiteral("Cannot rename \"%1\" to \"%1.bak\".").arg(FdbPath));
+    }
+    if (!QFile::rename(building, FdbPath))
+        throw EFileError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(building, FdbPath));
+    log(QStringLiteral("Upgrade process successfully finished"));
+    log(QStringLiteral("You may close converter now and start using the program"));
+}

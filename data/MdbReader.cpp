@@ -1,0 +1,174 @@
+#include "data/MdbReader.h"
+#include "foundation/system/Errors.h"
+#include <QDateTime>
+#include <mdbtools.h>
+#include <vector>
+
+namespace {
+constexpr int OffsetMask = 0x1fff; // a row offset without its deleted and overflow flags
+
+TMdbKind kindOf(int type)
+{
+    switch (type) {
+    case MDB_BOOL:
+        return TMdbKind::Bool;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+        return TMdbKind::Integer;
+    case MDB_MONEY:
+    case MDB_NUMERIC:
+        return TMdbKind::Money;
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+        return TMdbKind::Float;
+    case MDB_DATETIME:
+        return TMdbKind::Date;
+    case MDB_MEMO:
+        return TMdbKind::Memo;
+    case MDB_OLE:
+    case MDB_BINARY:
+        return TMdbKind::Binary;
+    default:
+        return TMdbKind::Text;
+    }
+}
+
+struct TableDef
+{
+    MdbTableDef *def = nullptr;
+    ~TableDef()
+    {
+        if (def) mdb_free_tabledef(def);
+    }
+};
+} // namespace
+
+struct TMdbReader::Handle
+{
+    MdbHandle *mdb = nullptr;
+    QString path;
+
+    MdbCatalogEntry *entry(const QString &table) const
+    {
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+            if (e->object_type == MDB_TABLE &&
+                QString::fromUtf8(e->object_name).compare(table, Qt::CaseInsensitive) == 0)
+                return e;
+        }
+        throw EFileError(QStringLiteral("The table \"%1\" is missing in \"%2\".").arg(table, path));
+    }
+
+    void open(TableDef &t, const QString &table) const
+    {
+        t.def = mdb_read_table(entry(table));
+        if (!t.def || !mdb_read_columns(t.def))
+            throw EFileError(QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, path));
+    }
+};
+
+TMdbReader::TMdbReader(const QString &Path) : m(std::make_unique<Handle>())
+{
+    m->path = Path;
+    m->mdb = mdb_open(Path.toLocal8Bit().constData(), MDB_NOFLAGS);
+    if (!m->mdb) throw EFileError(QStringLiteral("The old database \"%1\" cannot be opened.").arg(Path));
+    // Four-digit years whatever the locale: the reader parses these texts back.
+    mdb_set_date_fmt(m->mdb, "%Y-%m-%d %H:%M:%S");
+    if (!mdb_read_catalog(m->mdb, MDB_TABLE)) {
+        mdb_close(m->mdb);
+        throw EFileError(QStringLiteral("The old database \"%1\" has no readable catalogue.").arg(Path));
+    }
+}
+
+TMdbReader::~TMdbReader()
+{
+    mdb_close(m->mdb);
+}
+
+QStringList TMdbReader::TableNames() const
+{
+    QStringList names;
+    for (unsigned i = 0; i < m->mdb->num_catalog; ++i) {
+        auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(m->mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && !(e->flags & 0x80000002))
+            names << QString::fromUtf8(e->object_name);
+    }
+    return names;
+}
+
+QList<TMdbColumn> TMdbReader::Columns(const QString &Table) const
+{
+    TableDef t;
+    m->open(t, Table);
+    QList<TMdbColumn> columns;
+    for (unsigned i = 0; i < t.def->num_cols; ++i) {
+        auto *c = static_cast<MdbColumn *>(g_ptr_array_index(t.def->columns, i));
+        columns << TMdbColumn{QString::fromUtf8(c->name), kindOf(c->col_type), c->col_size / 2,
+                              c->is_long_auto != 0};
+    }
+    return columns;
+}
+
+void TMdbReader::ReadRows(const QString &Table, const std::function<void(const QVariantList &)> &Row) const
+{
+    TableDef t;
+    m->open(t, Table);
+    const unsigned n = t.def->num_cols;
+    std::vector<QByteArray> bound(n);
+    std::vector<int> lengths(n);
+    QList<TMdbKind> kinds;
+    for (unsigned i = 0; i < n; ++i) {
+        auto *c = static_cast<MdbColumn *>(g_ptr_array_index(t.def->columns, i));
+        kinds << kindOf(c->col_type);
+        // A long binary value binds its header, from which it is read whole below.
+        bound[i] = QByteArray(MDB_BIND_SIZE, '\0');
+        mdb_bind_column(t.def, int(i + 1), bound[i].data(), &lengths[i]);
+    }
+    std::vector<MdbField> fields(n);
+    mdb_rewind_table(t.def);
+    while (mdb_fetch_row(t.def)) {
+        // The row just fetched, cracked again for its null mask.
+        int start = 0;
+        size_t size = 0;
+        mdb_find_row(m->mdb, t.def->cur_row - 1, &start, &size);
+        mdb_crack_row(t.def, start & OffsetMask, size, fields.data());
+        QVariantList values;
+        for (unsigned i = 0; i < n; ++i) {
+            const TMdbKind kind = kinds[int(i)];
+            const bool isNull = fields[i].is_null != 0;
+            if (kind == TMdbKind::Bool) {
+                values << (isNull ? 0 : 1); // a Yes/No value lives in the null mask
+                continue;
+            }
+            if (isNull) {
+                values << QVariant();
+                continue;
+            }
+            if (kind == TMdbKind::Binary) {
+                auto *c = static_cast<MdbColumn *>(g_ptr_array_index(t.def->columns, i));
+                size_t len = 0;
+                void *data = mdb_ole_read_full(m->mdb, c, &len);
+                values << QByteArray(static_cast<const char *>(data), qsizetype(len));
+                free(data);
+                continue;
+            }
+            const QString text = QString::fromUtf8(bound[i].constData());
+            switch (kind) {
+            case TMdbKind::Integer:
+                values << text.toLongLong();
+                break;
+            case TMdbKind::Float:
+                values << text.toDouble();
+                break;
+            case TMdbKind::Date:
+                values << QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                break;
+            default:
+                values << text;
+                break;
+            }
+        }
+        Row(values);
+    }
+}

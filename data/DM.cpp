@@ -1,4 +1,5 @@
 #include "data/DM.h"
+#include "data/CodedColumns.h"
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "foundation/text/Translator.h"
@@ -90,6 +91,11 @@ QString OpenClosedStatusName(int Status)
 {
     return Status == 1 ? TranslateText(228, QStringLiteral("closed"))
                        : TranslateText(227, QStringLiteral("open"));
+}
+
+QString OrderStatusName(int Status)
+{
+    return CodedDisplayText(*CodedTextOf<TOrderStatus>(Status));
 }
 
 void SetVOrderStatusName(Dataset &DataSet)

@@ -142,6 +142,8 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
 // Names for coded values, and the calculated columns several windows share.
 // 1 gives "closed", any other value "open".
 QString OpenClosedStatusName(int Status);
+// The order-status column's text: "closed", "reconciled", "z-closed", any other value "open".
+QString OrderStatusName(int Status);
 // statusname := OpenClosedStatusName(status) for purchase orders and transfer slips.
 void SetVOrderStatusName(Dataset &DataSet);
 void SetTSlipStatusName(Dataset &DataSet);

@@ -358,9 +358,8 @@ void TfrmDM::createOrderDatasets()
     qryOrders->AddCalculatedField(QStringLiteral("statusname"));
     qryOrders->OnCalcFields = [](Dataset &ds) {
         const Field status = ds.FieldByName(QStringLiteral("status"));
-        const CodedText<TOrderStatus> *text = CodedTextOf<TOrderStatus>(status.AsInteger());
         ds.FieldByName(QStringLiteral("statusname"))
-            .SetValue(status.IsNull() ? QString() : CodedDisplayText(*text));
+            .SetValue(status.IsNull() ? QString() : OrderStatusName(status.AsInteger()));
     };
     qryOrders->AfterScroll = [](Dataset &ds) {
         if (!Services::IsRegistered<TOrderList>()) return;

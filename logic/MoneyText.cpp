@@ -101,6 +101,11 @@ Money RoundToCurrency(Money Value)
     return Value.RoundTo(currencyDecimals());
 }
 
+Money RoundRatioToCurrency(Money Value, std::int64_t Numerator, std::int64_t Denominator)
+{
+    return Value.MulDiv(Numerator, Denominator, currencyDecimals());
+}
+
 Money TruncToCurrency(Money Value)
 {
     const std::int64_t step = Money::Scale / PowerOfTen(currencyDecimals());

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QString>
+#include <cstdint>
 
 // Amounts, rates and quantities as the program shows them, and the tolerant parsers of typed and imported
 // numbers. The formats, symbols and precision are the currency settings of data/SettingsGlobals.h; amounts
@@ -23,6 +24,9 @@ QString FormatQuantity(double Qty);
 
 // Rounded to the currency's precision, halves to the even neighbour.
 Money RoundToCurrency(Money Value);
+// Value times Numerator / Denominator in exact arithmetic, rounded once to the currency's precision, halves
+// to the even neighbour: taxes and other rates of an amount.
+Money RoundRatioToCurrency(Money Value, std::int64_t Numerator, std::int64_t Denominator);
 // Cut towards zero to the currency's precision.
 Money TruncToCurrency(Money Value);
 // The number of characters after the last "." of Format; 0 without one.

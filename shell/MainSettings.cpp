@@ -13,6 +13,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "logic/SharedLookups.h"
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
@@ -125,6 +126,9 @@ void LoadSettings(TMainWindowParts &Parts)
     TKeltroMemIniFile &ini = memIni();
     ReadSettingKeys(ini, QStringLiteral("Welcome"), WelcomeKeys());
     ReadSettingKeys(ini, PropSettings, PropSettingsKeys());
+    // Without a stored list the property's country gives the cash denominations.
+    if (!ini.ValueExists(PropSettings, QStringLiteral("CurrencyDenominations")))
+        CurrencyDenominations = DefaultDenominations(PropertyCountryId);
     if (Parts.barStatus) Parts.barStatus->clearMessage();
     clearUnchargedTaxes();
     TaxRateFormat = TaxRateFormat.trimmed();
@@ -146,6 +150,7 @@ void LoadSettings(TMainWindowParts &Parts)
 
     Prefs = std::make_unique<TPrefs>();
     Prefs->LoadPrefs(ini);
+    LoadBillPrinterSettings(ini);
     if (Services::IsRegistered<TBillPrinterService>())
         Services::Get<TBillPrinterService>().LoadDrawerSettings(ini);
     ApplyUISettings(Parts);

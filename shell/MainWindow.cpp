@@ -25,6 +25,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
+#include "logic/SharedLookups.h"
 #include "shell/MainCommands.h"
 #include "shell/PageKeys.h"
 #include <QAction>
@@ -315,11 +316,11 @@ void TfrmMain::OpenCashDrawer()
     auto *drawer = Services::Slot<TBillPrinterService>();
     if (!drawer || !MemIni) return;
     // The bill configuration's drawer settings as they stand now.
-    const QString section = QStringLiteral("frmBillConfig");
-    if (!MemIni->ReadBool(section, QStringLiteral("UseCashDrawer"), false)) return;
-    drawer->SetPrinterName(MemIni->ReadString(section, QStringLiteral("BillPrinterName"), QString()));
-    drawer->SetPrinterType(MemIni->ReadInteger(section, QStringLiteral("PrinterType"), 1));
-    drawer->SetDrawerLDN(MemIni->ReadString(section, QStringLiteral("CashDrawerLDN"), QString()));
+    LoadBillPrinterSettings(*MemIni);
+    if (!UseCashDrawer) return;
+    drawer->SetPrinterName(BillPrinterName);
+    drawer->SetPrinterType(PrinterType);
+    drawer->SetDrawerLDN(CashDrawerLDN);
     if (drawer->CheckDrawerCommand()) {
         drawer->OpenDrawer();
         return;

@@ -1,4 +1,5 @@
 #include "shell/RegisterServices.h"
+#include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -10,4 +11,5 @@ void RegisterServices()
     RegisterMoneyText();
     RegisterPosServices();
     RegisterScanDeviceServices();
+    RegisterCompanionLib();
 }

@@ -26,6 +26,14 @@ public:
     // name differs from the current one.
     virtual void SelectFiscalDriver(const QString &Interface) = 0;
     virtual void SetTrainingMode(bool on) = 0;
+    // The interface name of the fiscal driver in use, as SelectFiscalDriver takes it; empty without one.
+    virtual QString FiscalDriverName() const = 0;
+    // The driver values of the bill configuration; each driver takes its own (LoadBillPrinterSettings).
+    virtual void SetFiscalLDN(const QString &Name) = 0;       // OPOS: reconnects under that device name
+    virtual void SetFiscalComPort(const QString &Port) = 0;   // SlpFp, KubeFP, QPrintFP, SUP-80FP
+    virtual void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) = 0; // SlpFp
+    virtual void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
+                                  const QString &AccessCode) = 0; // FijiSDC
     virtual void SetPrinterName(const QString &Name) = 0;
     virtual void SetPrinterType(int type) = 0;
     virtual void PrintOnBillPrinter(const QString &Text) = 0;

@@ -89,6 +89,12 @@ QString TKeltroMemIniFile::ReadString(const QString &Section, const QString &Key
     return k < 0 ? Default : valueOf(m_sections[s].Lines[k]);
 }
 
+bool TKeltroMemIniFile::ValueExists(const QString &Section, const QString &Key) const
+{
+    const int s = findSection(Section);
+    return s >= 0 && findKey(m_sections[s].Lines, Key) >= 0;
+}
+
 void TKeltroMemIniFile::WriteString(const QString &Section, const QString &Key, const QString &Value)
 {
     int s = findSection(Section);

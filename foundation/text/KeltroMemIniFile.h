@@ -28,6 +28,8 @@ public:
     void SetEncoding(const TTextEncoding &Encoding) { m_encoding = Encoding; }
 
     QString ReadString(const QString &Section, const QString &Key, const QString &Default) const;
+    // True when the section holds the key, even with an empty value.
+    bool ValueExists(const QString &Section, const QString &Key) const;
     void WriteString(const QString &Section, const QString &Key, const QString &Value);
     // "0x" in front of a longer text reads the rest as hexadecimal; a text that is no integer gives Default.
     int ReadInteger(const QString &Section, const QString &Key, int Default) const;

@@ -118,6 +118,21 @@ Money Money::RoundTo(int decimals) const
     return fromRaw(roundHalfEven(m_raw, Powers[Decimals - checkDecimals(decimals)]));
 }
 
+Money Money::MulDiv(std::int64_t Numerator, std::int64_t Denominator, int decimals) const
+{
+    // In units of the result's last place: raw * Numerator / (Denominator * unit), held in 128 bits.
+    const __int128 unit = Powers[Decimals - checkDecimals(decimals)];
+    const __int128 num = static_cast<__int128>(m_raw) * Numerator;
+    const __int128 den = static_cast<__int128>(Denominator) * unit;
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > den || (twice == den && (q % 2) != 0)) q += num < 0 ? -1 : 1;
+    const __int128 raw = q * unit;
+    if (raw > INT64_MAX || raw < -INT64_MAX) overflow();
+    return fromRaw(static_cast<std::int64_t>(raw));
+}
+
 Money Money::MulHalfEven(double quantity) const
 {
     // long double keeps the 64 significant bits of the amount; nearbyint rounds half to even in the default

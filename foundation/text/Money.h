@@ -38,6 +38,9 @@ public:
     Money RoundTo(int decimals) const;
     // Amount times a quantity, rounded half to even to four decimals.
     Money MulHalfEven(double quantity) const;
+    // Amount times Numerator / Denominator (Denominator above 0) in exact arithmetic, rounded once, half to
+    // even, to `decimals` places (0 to 4): for rates held as exact decimals.
+    Money MulDiv(std::int64_t Numerator, std::int64_t Denominator, int decimals = Decimals) const;
 
     constexpr bool isZero() const { return m_raw == 0; }
     Money operator+(Money other) const;

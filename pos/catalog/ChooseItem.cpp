@@ -13,7 +13,7 @@
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/system/Errors.h"
-#include "logic/WorkStation.h"
+#include "logic/SharedLookups.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,10 +28,7 @@ QString modeCondition(quint8 Mode)
     switch (Mode) {
     case cimSaleItems:
         // The workstation's sales location narrows the sale items when sales locations are used.
-        return Prefs && Prefs->UseSalesLocations
-                   ? QStringLiteral("issaleitem = '1' and itemid in (select itemid from ItemSalesLoc "
-                                    "where saleslocid = :saleslocid)")
-                   : QStringLiteral("issaleitem = '1'");
+        return QStringLiteral("issaleitem = '1'") + SalesLocationItemFilter();
     case cimStockItems:
         return Prefs && Prefs->UnlimitedPropagation
                    ? QStringLiteral("(isstockitem = '1' or (hascomps = 'T' and issaleitem = '0'))")
@@ -104,8 +101,6 @@ void TfrmChooseItem::FillList(const QString &SearchText)
     qryItems->SetSQL(sql);
     if (!SearchText.isEmpty())
         qryItems->ParamByName(QStringLiteral("search")).SetAsString(SearchText.toLower());
-    if (sql.contains(QLatin1String(":saleslocid")))
-        qryItems->ParamByName(QStringLiteral("saleslocid")).SetAsInteger(CurrentSalesLocID);
     qryItems->Open();
 }
 

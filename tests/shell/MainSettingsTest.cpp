@@ -127,6 +127,7 @@ TEST_F(MainSettingsTest, LoadSettingsFillsTheVariablesAndRecreatesTheSettingsObj
     EXPECT_EQ(CurrencyPrecisionFactor, 1000);
     EXPECT_EQ(TaxRateFormat, "0.0");
     EXPECT_EQ(PropertyCountryId, 117);
+    EXPECT_EQ(CurrencyDenominations, "20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005") << "the country's default";
     EXPECT_FALSE(ShowPaymentOnClose);
     EXPECT_FALSE(ShowClosedOrders);
     EXPECT_EQ(ItemIconWidth, 80);
@@ -164,6 +165,9 @@ TEST_F(MainSettingsTest, ProfileSwitchKeepsNothingOfThePreviousProfile)
     LoadSettings(parts);
     EXPECT_EQ(TaxFormula2, 2);
     EXPECT_NE(globalsAsText(), defaults);
+    useSettings(ProfileA + QStringList{"[PropSettings]", "CurrencyDenominations=50;5"});
+    LoadSettings(parts);
+    EXPECT_EQ(CurrencyDenominations, "50;5") << "a stored list, even for a country with a default";
 
     useSettings({});
     LoadSettings(parts);

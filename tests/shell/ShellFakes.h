@@ -138,6 +138,11 @@ public:
     void FreeBillPrinter() override { m_log << "FreeBillPrinter"; }
     void SelectFiscalDriver(const QString &) override {}
     void SetTrainingMode(bool) override {}
+    QString FiscalDriverName() const override { return QString(); }
+    void SetFiscalLDN(const QString &) override {}
+    void SetFiscalComPort(const QString &) override {}
+    void SetFiscalPasswords(const QString &, const QString &) override {}
+    void SetFiscalService(const QString &, const QString &, const QString &) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
     void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
     void PrintOnBillPrinter(const QString &) override {}

@@ -1,0 +1,237 @@
+#include "devices/CompanionLib.h"
+#include "data/services/Services.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include <lua.hpp>
+#include <string>
+
+namespace {
+
+// One run's state, reached from the allocator, the hook and puts. Lua raises its errors with longjmp, so the
+// functions Lua calls keep no C++ object alive across a call that may raise.
+struct TRun
+{
+    TKeltroCompanionLib::Limits Limits;
+    std::size_t Memory = 0;
+    std::int64_t Instructions = 0;
+    bool OutOfWork = false;
+    bool OutOfOutput = false;
+    std::string Output;
+};
+
+constexpr int HookEvery = 1000;
+
+void *limitedAlloc(void *ud, void *ptr, std::size_t osize, std::size_t nsize)
+{
+    auto *run = static_cast<TRun *>(ud);
+    const std::size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        run->Memory -= old;
+        return nullptr;
+    }
+    if (nsize > old && run->Memory - old + nsize > run->Limits.Memory) return nullptr;
+    void *p = std::realloc(ptr, nsize);
+    if (p) run->Memory = run->Memory - old + nsize;
+    return p;
+}
+
+TRun *runOf(lua_State *L)
+{
+    void *ud = nullptr;
+    lua_getallocf(L, &ud);
+    return static_cast<TRun *>(ud);
+}
+
+void countHook(lua_State *L, lua_Debug *)
+{
+    TRun *run = runOf(L);
+    run->Instructions += HookEvery;
+    if (run->Instructions > run->Limits.Instructions) {
+        run->OutOfWork = true;
+        lua_pushliteral(L, "the script ran too long");
+        lua_error(L);
+    }
+}
+
+int luaPuts(lua_State *L)
+{
+    std::size_t len = 0;
+    const char *text = luaL_tolstring(L, 1, &len);
+    TRun *run = runOf(L);
+    if (run->Output.size() + len > run->Limits.Output) {
+        run->OutOfOutput = true;
+        lua_pushliteral(L, "the script wrote too much text");
+        return lua_error(L);
+    }
+    run->Output.append(text, len);
+    lua_pop(L, 1);
+    return 0;
+}
+
+// The guards below stand in front of library functions that could escape the instruction limit, which Lua
+// checks only between instructions of Lua code; each calls the original, kept as its upvalue, when safe.
+int callOriginal(lua_State *L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Lua runs finalizers with hooks off: setmetatable refuses a metatable that holds __gc (an object is marked
+// for finalization only when its metatable is set, so a __gc added later never runs).
+int guardedSetMetatable(lua_State *L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (finalizer) return luaL_error(L, "templates cannot set finalizers (__gc)");
+    }
+    return callOriginal(L);
+}
+
+// An empty text repeated costs no memory but one step per copy.
+int guardedRep(lua_State *L)
+{
+    std::size_t len = 0, sepLen = 0;
+    luaL_checklstring(L, 1, &len);
+    luaL_optlstring(L, 3, "", &sepLen);
+    if (len + sepLen == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    return callOriginal(L);
+}
+
+// Moving empty slots costs no memory but one step each.
+int guardedMove(lua_State *L)
+{
+    constexpr lua_Unsigned MaxMove = 1u << 22;
+    const lua_Integer first = luaL_checkinteger(L, 2), last = luaL_checkinteger(L, 3);
+    if (last >= first && lua_Unsigned(last) - lua_Unsigned(first) >= MaxMove)
+        return luaL_error(L, "too many elements to move");
+    return callOriginal(L);
+}
+
+// Pattern matching backtracks: each quantifier may multiply the work by the subject's length, so a search
+// whose worst case passes about a second of work is refused before it starts. A plain search costs the two
+// lengths multiplied.
+int checkSearchCost(lua_State *L, bool Plain)
+{
+    std::size_t subjectLen = 0, patternLen = 0;
+    luaL_checklstring(L, 1, &subjectLen);
+    const char *pattern = luaL_checklstring(L, 2, &patternLen);
+    int quantifiers = 0;
+    for (std::size_t i = 0; i < patternLen && !Plain; ++i) {
+        if (pattern[i] == '%')
+            ++i;
+        else if (pattern[i] == '*' || pattern[i] == '+' || pattern[i] == '-' || pattern[i] == '?')
+            ++quantifiers;
+    }
+    double work = double(patternLen + 1);
+    for (int k = 0; k <= quantifiers && work <= 1e9; ++k)
+        work *= double(subjectLen + 1);
+    if (work > 1e9)
+        return luaL_error(L, "the search would take too long on a text of %d characters", int(subjectLen));
+    return 0;
+}
+
+int guardedFind(lua_State *L)
+{
+    checkSearchCost(L, lua_toboolean(L, 4));
+    return callOriginal(L);
+}
+
+int guardedPatternSearch(lua_State *L)
+{
+    checkSearchCost(L, false);
+    return callOriginal(L);
+}
+
+// Replaces the function Name of the library table Library (a global function without one) by Guard.
+void guard(lua_State *L, const char *Library, const char *Name, lua_CFunction Guard)
+{
+    if (!Library)
+        lua_pushglobaltable(L);
+    else
+        lua_getglobal(L, Library);
+    lua_getfield(L, -1, Name);
+    lua_pushcclosure(L, Guard, 1);
+    lua_setfield(L, -2, Name);
+    lua_pop(L, 1);
+}
+
+void openLibraries(lua_State *L)
+{
+    static const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
+                                         {LUA_STRLIBNAME, luaopen_string},
+                                         {LUA_TABLIBNAME, luaopen_table},
+                                         {LUA_MATHLIBNAME, luaopen_math}};
+    for (const luaL_Reg &lib : libraries) {
+        luaL_requiref(L, lib.name, lib.func, 1);
+        lua_pop(L, 1);
+    }
+    // Nothing that loads code, reads files or writes around puts.
+    for (const char *name : {"dofile", "loadfile", "load", "require", "print"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    lua_pop(L, 1);
+    guard(L, nullptr, "setmetatable", guardedSetMetatable);
+    guard(L, LUA_STRLIBNAME, "rep", guardedRep);
+    guard(L, LUA_TABLIBNAME, "move", guardedMove);
+    guard(L, LUA_STRLIBNAME, "find", guardedFind);
+    for (const char *name : {"match", "gmatch", "gsub"})
+        guard(L, LUA_STRLIBNAME, name, guardedPatternSearch);
+    lua_register(L, "puts", luaPuts);
+}
+
+// Runs the script in L, whose libraries are open; the error message, or empty on success.
+std::string runProtected(lua_State *L, const QByteArray &script, TRun &run)
+{
+    lua_sethook(L, countHook, LUA_MASKCOUNT, HookEvery);
+    int status = luaL_loadbufferx(L, script.constData(), std::size_t(script.size()), "=template", "t");
+    if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
+    if (status == LUA_OK) return {};
+    if (status == LUA_ERRMEM)
+        return "the script needed more than " + std::to_string(run.Limits.Memory >> 20) + " MB of memory";
+    const char *message = lua_tostring(L, -1);
+    return message ? message : "the script raised an error that is not a text";
+}
+
+} // namespace
+
+QString TKeltroCompanionLib::RunScript(const QString &Script)
+{
+    TRun run;
+    run.Limits = m_limits;
+    lua_State *L = lua_newstate(limitedAlloc, &run);
+    if (!L)
+        throw AppError(TranslateText(3701, QStringLiteral("The template script cannot be started.")), 3701);
+    std::string error;
+    // openLibraries runs outside a protected call: lua_atpanic would end the program on a memory error there,
+    // so the libraries are opened by a protected C function.
+    lua_pushcfunction(L, [](lua_State *S) {
+        openLibraries(S);
+        return 0;
+    });
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) error = "not enough memory";
+    if (error.empty()) error = runProtected(L, Script.toUtf8(), run);
+    lua_close(L);
+    if (!error.empty())
+        throw AppError(TranslateText(3702, QStringLiteral("The template's script failed: %s"))
+                           .replace(QStringLiteral("%s"), QString::fromStdString(error)),
+                       3702);
+    return QString::fromUtf8(run.Output.data(), qsizetype(run.Output.size()));
+}
+
+void RegisterCompanionLib()
+{
+    static TKeltroCompanionLib library;
+    Services::Register<TCompanionLib>(&library);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "data/services/CompanionLib.h"
+#include <cstddef>
+#include <cstdint>
+
+// The companion library of this system. Template scripts run in Lua 5.4: a fresh state per call with only
+// the base, string, table and math libraries, nothing that loads code or reaches files, and limits on the
+// instructions run, the memory held and the text written, so an endless loop or a memory bomb in a template
+// ends with an error and the program runs on.
+class TKeltroCompanionLib final : public TCompanionLib
+{
+public:
+    struct Limits
+    {
+        std::int64_t Instructions = 20'000'000; // about a fifth of a second of plain Lua
+        std::size_t Memory = 64u << 20;
+        std::size_t Output = 16u << 20;
+    };
+
+    TKeltroCompanionLib() = default;
+    explicit TKeltroCompanionLib(const Limits &limits) : m_limits(limits) {}
+
+    QString RunScript(const QString &Script) override;
+
+private:
+    Limits m_limits;
+};
+
+// Registers the companion library at start-up.
+void RegisterCompanionLib();

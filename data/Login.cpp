@@ -74,14 +74,15 @@ TfrmLogin::TfrmLogin(bool LogOff, QWidget *parent) : QDialog(parent), IsLogOff(L
     setObjectName(QStringLiteral("frmLogin"));
     setupUi();
     FillProfileCombo();
-    if (Prefs && Services::IsRegistered<TDeviceServices>()) {
-        TDeviceServices &devices = Services::Get<TDeviceServices>();
+    if (Prefs && Services::IsRegistered<TScanDeviceServices>()) {
+        TScanDeviceServices &devices = Services::Get<TScanDeviceServices>();
         if (Prefs->UseBarcodeReader && Prefs->LoginEmplBarcodeCard) {
-            devices.PushScanHandler([this](const QString &label) { LoginWorker(lmBarcode, label); });
+            devices.BarcodeScanner().PushHandler(
+                [this](const QString &label) { LoginWorker(lmBarcode, label); });
             m_scannerPushed = true;
         }
         if (Prefs->UseMSR && Prefs->LoginEmplSwipeCard) {
-            devices.PushCardHandler(
+            devices.CardReader().PushHandler(
                 [this](const TMSRData &card) { LoginWorker(lmCard, CardTracksHash(card)); },
                 [](int code, int extended, int locus) {
                     DebugTrace(QStringLiteral("login: MSR error."));
@@ -97,9 +98,10 @@ TfrmLogin::TfrmLogin(bool LogOff, QWidget *parent) : QDialog(parent), IsLogOff(L
 
 TfrmLogin::~TfrmLogin()
 {
-    if (!Services::IsRegistered<TDeviceServices>()) return;
-    if (m_scannerPushed) Services::Get<TDeviceServices>().PopScanHandler();
-    if (m_cardReaderPushed) Services::Get<TDeviceServices>().PopCardHandler();
+    if (!Services::IsRegistered<TScanDeviceServices>()) return;
+    TScanDeviceServices &devices = Services::Get<TScanDeviceServices>();
+    if (m_scannerPushed) devices.BarcodeScanner().PopHandler();
+    if (m_cardReaderPushed) devices.CardReader().PopHandler();
 }
 
 void TfrmLogin::setupUi()

@@ -173,9 +173,9 @@ void TfrmMain::LoadConfig()
 void TfrmMain::CreateDevices()
 {
     if (!Prefs) return;
-    if (auto *devices = Services::Slot<TDeviceServices>()) {
-        devices->SetScannerLDN(Prefs->BarcodeReaderLDN);
-        devices->SetCardReaderLDN(Prefs->MSRLDN);
+    if (auto *devices = Services::Slot<TScanDeviceServices>()) {
+        devices->BarcodeScanner().SetLDN(Prefs->BarcodeReaderLDN);
+        devices->CardReader().SetLDN(Prefs->MSRLDN);
     }
     m_callerId.ComPort = Prefs->CallerIDComPort;
     m_callerId.ComSpeed = Prefs->CallerIDComSpeed;
@@ -412,6 +412,7 @@ void TfrmMain::FormDestroy()
     }
     MemIni.reset();
     if (auto *devices = Services::Slot<TDeviceServices>()) devices->FreeDevices();
+    if (auto *devices = Services::Slot<TScanDeviceServices>()) devices->CloseScanDevices();
     if (auto *printer = Services::Slot<TBillPrinterService>()) {
         printer->FreeCashDrawer();
         printer->FreeBillPrinter();

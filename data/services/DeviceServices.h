@@ -49,11 +49,14 @@ public:
     virtual int CharsCount() const = 0;
 };
 
-// Card swipe data: the eleven texts of a reading, the first three being the tracks.
+// One card swipe, field by field in the reader's order; the login's card digest is made of the three tracks.
 struct TMSRData
 {
     QString Track1Data, Track2Data, Track3Data;
-    QStringList Others;
+    QString AccountNumber;
+    QString ExpirationDate; // YYMM
+    QString Title, FirstName, MiddleInitial, Surname;
+    QString ServiceCode, Suffix;
 };
 
 struct TCallerIDData
@@ -62,29 +65,67 @@ struct TCallerIDData
     QString Name;
 };
 
-// The scanner, card reader, caller-ID monitor and pole display.
+// The barcode scanner (BarcodeScanner) of a page or dialog that takes scans.
+class TBarcodeScannerDevice
+{
+public:
+    using DataHandler = std::function<void(const QString &label)>;
+    virtual ~TBarcodeScannerDevice() = default;
+    // Closes an open device and opens the one of the new logical device name; an empty name means none.
+    virtual void SetLDN(const QString &Name) = 0;
+    // None is allowed.
+    virtual void SetDataHandler(DataHandler Handler) = 0;
+    // The scans start (the device opens on first use) and stop; nothing without a logical device name.
+    virtual void EnableDevice() = 0;
+    virtual void DisableDevice() = 0;
+    virtual bool IsReceiving() const = 0;
+    // A dialog on top takes the scans until it pops its handler; the handler and state below come back then.
+    virtual void PushHandler(DataHandler Handler) = 0;
+    virtual void PopHandler() = 0;
+};
+
+// The card reader (CardReader): swipes to the data handler, read errors to the error handler.
+class TCardReaderDevice
+{
+public:
+    using DataHandler = std::function<void(const TMSRData &data)>;
+    using ErrorHandler = std::function<void(int ResultCode, int ResultCodeExtended, int ErrorLocus)>;
+    virtual ~TCardReaderDevice() = default;
+    virtual void SetLDN(const QString &Name) = 0;
+    virtual void SetDataHandler(DataHandler Handler) = 0;
+    virtual void SetErrorHandler(ErrorHandler Handler) = 0;
+    virtual void EnableDevice() = 0;
+    virtual void DisableDevice() = 0;
+    virtual bool IsReceiving() const = 0;
+    virtual void PushHandler(DataHandler Data, ErrorHandler Error) = 0;
+    virtual void PopHandler() = 0;
+};
+
+// The barcode scanner and the card reader, which live from start-up to shut-down.
+class TScanDeviceServices
+{
+public:
+    static constexpr const char *ServiceName = "barcode scanner and card reader";
+    virtual ~TScanDeviceServices() = default;
+    virtual TBarcodeScannerDevice &BarcodeScanner() = 0;
+    virtual TCardReaderDevice &CardReader() = 0;
+    // Closes both devices; at shut-down.
+    virtual void CloseScanDevices() = 0;
+    // The logical device names of a class ("Scanner", "MSR", "LineDisplay" ...) known on this computer.
+    virtual QStringList ListOposDeviceNames(const QString &DeviceClass) = 0;
+};
+
+// The caller-ID monitor and pole display.
 class TDeviceServices
 {
 public:
     static constexpr const char *ServiceName = "POS devices";
     virtual ~TDeviceServices() = default;
 
-    // Frees the pole display, the scanner, the caller-ID monitor, the card reader and the card-processing
-    // object, each one that exists; at shut-down.
+    // Frees the pole display, the caller-ID monitor and the card-processing object, each one that exists;
+    // at shut-down.
     virtual void FreeDevices() = 0;
 
-    using ScanHandler = std::function<void(const QString &label)>;
-    using CardHandler = std::function<void(const TMSRData &data)>;
-    using CardErrorHandler = std::function<void(int ResultCode, int ResultCodeExtended, int ErrorLocus)>;
-
-    virtual void SetScannerLDN(const QString &Name) = 0;
-    virtual void PushScanHandler(ScanHandler Handler) = 0;
-    virtual void PopScanHandler() = 0;
-    virtual void EnableScanner(bool enable) = 0;
-    virtual void SetCardReaderLDN(const QString &Name) = 0;
-    virtual void PushCardHandler(CardHandler DataHandler, CardErrorHandler ErrorHandler) = 0;
-    virtual void PopCardHandler() = 0;
-    virtual void EnableCardReader(bool enable) = 0;
     // Port ("COMn" or a device path), speed, modem flag and initialisation command.
     virtual void StartCallerID(const QString &ComPort, int ComSpeed, bool IsModem, const QString &InitCmd,
                                std::function<void(const TCallerIDData &)> Handler) = 0;
@@ -94,8 +135,6 @@ public:
                              const QString &CommandGroup) = 0;
     virtual void DisplayTextAt(int Row, int Column, const QString &Text, bool Blink) = 0;
     virtual void ClearPoleText() = 0;
-    // The logical device names of a class ("Scanner", "MSR") known on this computer.
-    virtual QStringList ListOposDeviceNames(const QString &DeviceClass) = 0;
 };
 
 // The payment window and the dialogs of this subsystem.

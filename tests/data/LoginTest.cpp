@@ -37,36 +37,52 @@ struct FakeLoginSteps : TLoginSteps
 };
 
 // The scanner and the card reader: the handlers the login installs, to be fed as a device would.
-struct FakeDevices : TDeviceServices
+struct FakeScanner : TBarcodeScannerDevice
 {
-    QList<ScanHandler> Scan;
-    QList<CardHandler> Cards;
-    QList<CardErrorHandler> CardErrors;
-    FakeDevices() { Services::Register<TDeviceServices>(this); }
-    ~FakeDevices() override { Services::Register<TDeviceServices>(nullptr); }
-    void PushScanHandler(ScanHandler Handler) override { Scan.append(Handler); }
-    void PopScanHandler() override { Scan.removeLast(); }
-    void PushCardHandler(CardHandler Data, CardErrorHandler Error) override
+    QList<DataHandler> Scan;
+    void SetLDN(const QString &) override {}
+    void SetDataHandler(DataHandler) override {}
+    void EnableDevice() override {}
+    void DisableDevice() override {}
+    bool IsReceiving() const override { return false; }
+    void PushHandler(DataHandler Handler) override { Scan.append(Handler); }
+    void PopHandler() override { Scan.removeLast(); }
+};
+
+struct FakeCardReader : TCardReaderDevice
+{
+    QList<DataHandler> Cards;
+    QList<ErrorHandler> CardErrors;
+    void SetLDN(const QString &) override {}
+    void SetDataHandler(DataHandler) override {}
+    void SetErrorHandler(ErrorHandler) override {}
+    void EnableDevice() override {}
+    void DisableDevice() override {}
+    bool IsReceiving() const override { return false; }
+    void PushHandler(DataHandler Data, ErrorHandler Error) override
     {
         Cards.append(Data);
         CardErrors.append(Error);
     }
-    void PopCardHandler() override
+    void PopHandler() override
     {
         Cards.removeLast();
         CardErrors.removeLast();
     }
-    void FreeDevices() override {}
-    void SetScannerLDN(const QString &) override {}
-    void EnableScanner(bool) override {}
-    void SetCardReaderLDN(const QString &) override {}
-    void EnableCardReader(bool) override {}
-    void StartCallerID(const QString &, int, bool, const QString &,
-                       std::function<void(const TCallerIDData &)>) override {}
-    void ShowCallerIDNotification(const TCallerIDData &) override {}
-    bool ConnectPole(const QString &, const QString &, const QString &, const QString &) override { return false; }
-    void DisplayTextAt(int, int, const QString &, bool) override {}
-    void ClearPoleText() override {}
+};
+
+struct FakeDevices : TScanDeviceServices
+{
+    FakeScanner scanner;
+    FakeCardReader reader;
+    QList<FakeScanner::DataHandler> &Scan = scanner.Scan;
+    QList<FakeCardReader::DataHandler> &Cards = reader.Cards;
+    QList<FakeCardReader::ErrorHandler> &CardErrors = reader.CardErrors;
+    FakeDevices() { Services::Register<TScanDeviceServices>(this); }
+    ~FakeDevices() override { Services::Register<TScanDeviceServices>(nullptr); }
+    TBarcodeScannerDevice &BarcodeScanner() override { return scanner; }
+    TCardReaderDevice &CardReader() override { return reader; }
+    void CloseScanDevices() override {}
     QStringList ListOposDeviceNames(const QString &) override { return {}; }
 };
 

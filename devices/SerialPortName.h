@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// The device file of a serial port as the settings name it: "COMn" and "\\.\COMn" are the n-th serial port
+// (/dev/ttyS(n-1)); any other name, an absolute path among them, is taken as it stands.
+QString SerialPortPath(const QString &Name);

@@ -1,0 +1,26 @@
+#include "devices/opos/OposServiceObject.h"
+#include "devices/opos/SerialServiceObject.h"
+#include <QHash>
+
+namespace {
+
+QHash<QString, TOposBackend> &Backends()
+{
+    static QHash<QString, TOposBackend> backends{{QStringLiteral("serial"), CreateSerialServiceObject}};
+    return backends;
+}
+
+} // namespace
+
+void RegisterOposBackend(const QString &Name, TOposBackend Backend)
+{
+    if (Backend)
+        Backends().insert(Name.toLower(), std::move(Backend));
+    else
+        Backends().remove(Name.toLower());
+}
+
+TOposBackend FindOposBackend(const QString &Name)
+{
+    return Backends().value(Name.toLower());
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// What stands behind a control once it is open: one backend per device, chosen by the device file. The
+// control keeps the OPOS state (claimed, enabled, data events); the backend only talks to the device.
+class TOposServiceObject
+{
+public:
+    virtual ~TOposServiceObject() = default;
+    // Result codes of Opos::.
+    virtual int Open() = 0;
+    virtual int Claim(int TimeoutMs) = 0;
+    virtual void Release() = 0;
+    // Switches the device's input on or off; returns whether it is on now.
+    virtual bool SetEnabled(bool Enabled) = 0;
+    virtual void Close() = 0;
+
+    // Set by the control: one whole reading (a label, a swipe), and a failure of the input.
+    std::function<void(const QByteArray &Data)> Input;
+    std::function<void(int ResultCode, int ResultCodeExtended)> InputError;
+};
+
+// Makes the backend of a device of DeviceClass at Port (the device file's text after the backend's name).
+using TOposBackend =
+    std::function<std::unique_ptr<TOposServiceObject>(const QString &DeviceClass, const QString &Port)>;
+
+// Backends by the name the device file uses ("serial"); a later registration of a name replaces the earlier
+// one, and an empty function takes it away.
+void RegisterOposBackend(const QString &Name, TOposBackend Backend);
+// The backend of that name; an empty function when there is none.
+TOposBackend FindOposBackend(const QString &Name);

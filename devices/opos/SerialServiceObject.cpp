@@ -1,0 +1,88 @@
+#include "devices/opos/SerialServiceObject.h"
+#include "devices/SerialPortName.h"
+#include "devices/opos/OposResults.h"
+#include <QSerialPort>
+
+namespace {
+
+class TSerialServiceObject : public TOposServiceObject
+{
+public:
+    explicit TSerialServiceObject(const QString &Port)
+    {
+        m_port.setPortName(SerialPortPath(Port));
+        QObject::connect(&m_port, &QSerialPort::readyRead, [this] { ReadLines(); });
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+            // A device pulled out while reading; the port's own text may echo nothing of the data.
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && m_enabled &&
+                InputError)
+                InputError(Opos::Failure, int(error));
+        });
+    }
+
+    int Open() override
+    {
+        if (m_port.isOpen()) return Opos::Illegal;
+        if (!m_port.open(QIODevice::ReadWrite)) {
+            switch (m_port.error()) {
+            case QSerialPort::DeviceNotFoundError:
+                return Opos::NoHardware;
+            case QSerialPort::PermissionError:
+                return Opos::Illegal;
+            default:
+                return Opos::Failure;
+            }
+        }
+        m_port.setBaudRate(QSerialPort::Baud9600);
+        m_port.setDataBits(QSerialPort::Data8);
+        m_port.setParity(QSerialPort::NoParity);
+        m_port.setStopBits(QSerialPort::OneStop);
+        m_port.setFlowControl(QSerialPort::NoFlowControl);
+        return Opos::Success;
+    }
+    // The port is held from Open on, locked against other programs.
+    int Claim(int) override { return Opos::Success; }
+    void Release() override {}
+    bool SetEnabled(bool Enabled) override
+    {
+        m_enabled = Enabled && m_port.isOpen();
+        // What came while the input was off is not a reading for whoever enables it now.
+        if (m_port.isOpen()) m_port.clear(QSerialPort::Input);
+        m_line.clear();
+        return m_enabled;
+    }
+    void Close() override
+    {
+        m_enabled = false;
+        m_port.close();
+        m_line.clear();
+    }
+
+private:
+    // A reading may come in pieces; it is passed on once its line is complete.
+    void ReadLines()
+    {
+        const QByteArray data = m_port.readAll();
+        if (!m_enabled) return;
+        for (char c : data) {
+            if (c != '\r' && c != '\n') {
+                m_line.append(c);
+                continue;
+            }
+            if (m_line.isEmpty()) continue;
+            const QByteArray line = std::exchange(m_line, QByteArray());
+            if (Input) Input(line);
+        }
+    }
+
+    QSerialPort m_port;
+    QByteArray m_line;
+    bool m_enabled = false;
+};
+
+} // namespace
+
+std::unique_ptr<TOposServiceObject> CreateSerialServiceObject(const QString &, const QString &Port)
+{
+    return std::make_unique<TSerialServiceObject>(Port);
+}

@@ -1,5 +1,7 @@
 #include "foundation/text/LanguageIds.h"
 #include <QLocale>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -89,4 +91,12 @@ QString WindowsLanguageId(const QLocale &Locale)
         if (entry.territory == QLocale::AnyTerritory) found = entry.id;
     }
     return found ? QStringLiteral("%1").arg(found, 4, 16, QLatin1Char('0')) : QString();
+}
+
+bool IsUserLocaleInList(const QString &Locales)
+{
+    const QString user = WindowsLanguageId(QLocale()).toLower();
+    if (user.isEmpty()) return false;
+    const QStringList pieces = Locales.split(QLatin1Char(','));
+    return std::any_of(pieces.begin(), pieces.end(), [&](const QString &p) { return p.toLower() == user; });
 }

@@ -32,7 +32,7 @@ bool isAscii(const QString &Text)
     return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Text in the charset, or empty when the charset cannot hold all of it.
+// Text in the charset, or nothing when the charset cannot hold all of it.
 std::optional<QByteArray> encodeIn(const char *Charset, const QString &Text)
 {
     QStringEncoder encoder(Charset);
@@ -42,10 +42,12 @@ std::optional<QByteArray> encodeIn(const char *Charset, const QString &Text)
     return bytes;
 }
 
-// RFC 2047 encoded words of at most 45 bytes of text each (75 characters with their marks), folded onto
-// continuation lines; a character is never split between two words.
+// RFC 2047 encoded words of at most 75 characters each, folded onto continuation lines; a character is never
+// split between two words.
 QByteArray encodedWords(const char *Charset, const QString &Text)
 {
+    // "=?" charset "?B?" base64 "?=": the base64 part holds 3 bytes in each 4 characters.
+    const qsizetype perWord = (75 - qsizetype(std::strlen(Charset)) - 7) / 4 * 3;
     QByteArray words, chunk;
     const auto flush = [&] {
         if (chunk.isEmpty()) return;
@@ -55,7 +57,7 @@ QByteArray encodedWords(const char *Charset, const QString &Text)
     };
     for (const char32_t code : Text.toUcs4()) {
         const QByteArray bytes = *encodeIn(Charset, QString::fromUcs4(&code, 1));
-        if (chunk.size() + bytes.size() > 45) flush();
+        if (chunk.size() + bytes.size() > perWord) flush();
         chunk += bytes;
     }
     flush();

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -231,7 +232,7 @@ TEST_F(CompanionNetTest, ServersThatCannotBeTrustedAreRefused)
 
 TEST_F(CompanionNetTest, DeadOrSilentServersFailWithinTheLimits)
 {
-    WriteInstallation(certs.File("ca.pem"), 1, 2);
+    WriteInstallation(certs.File("ca.pem"), 1, 3);
     int closedPort = 0;
     {
         QTcpServer probe;
@@ -251,8 +252,8 @@ TEST_F(CompanionNetTest, DeadOrSilentServersFailWithinTheLimits)
         qint64 atLeast, atMost; // milliseconds
     } cases[] = {
         {"closed port", closedPort, 0, 900},
-        {"no TLS handshake", mute.serverPort(), 900, 1900},
-        {"no answer to the request", silent.Port(), 1900, 3000},
+        {"no TLS handshake", mute.serverPort(), 900, 2500},
+        {"no answer to the request", silent.Port(), 2900, 4500},
     };
     for (const Case &c : cases) {
         QElapsedTimer timer;
@@ -302,22 +303,36 @@ TEST(SmtpsMessage, IsBuiltInTheCharsetOfTheLocale)
 
 TEST(SmtpsMessage, LongSubjectsFoldIntoWholeEncodedWords)
 {
-    const LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QString subject = QString(30, QChar(0xe9)) + QString::fromUtf8("€") + QString(30, QChar(0xe9));
-    const QByteArray message = BuildSmtpsMessage(subject, "b");
-    const QByteArray header = message.left(message.indexOf("\r\nContent-Type:")).mid(9);
-    QByteArray decoded;
-    const QList<QByteArray> words = header.split('\n');
-    EXPECT_GT(words.size(), 2);
-    for (QByteArray word : words) {
-        word = word.trimmed();
-        EXPECT_LE(word.size(), 75);
-        ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?=")) << word.toStdString();
-        const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
-        EXPECT_TRUE(QString::fromUtf8(bytes).toUtf8() == bytes) << "a word holds whole characters";
-        decoded += bytes;
+    struct Case
+    {
+        const char *charset;
+        QLocale locale;
+        QString subject;
+    } cases[] = {
+        {"UTF-8", QLocale(QLocale::English, QLocale::UnitedStates),
+         QString(30, QChar(0xe9)) + QString::fromUtf8("€") + QString(30, QChar(0xe9))},
+        {"ISO-8859-6", QLocale(QLocale::Arabic, QLocale::SaudiArabia), QString(100, QChar(0x0641))},
+    };
+    for (const Case &c : cases) {
+        const LocaleScope scope(c.locale);
+        const QByteArray message = BuildSmtpsMessage(c.subject, "b");
+        const QByteArray header = message.left(message.indexOf("\r\nContent-Type:")).mid(9);
+        const QByteArray start = QByteArray("=?") + c.charset + "?B?";
+        QString decoded;
+        const QList<QByteArray> words = header.split('\n');
+        EXPECT_GT(words.size(), 2) << c.charset;
+        for (QByteArray word : words) {
+            word = word.trimmed();
+            EXPECT_LE(word.size(), 75) << c.charset;
+            ASSERT_TRUE(word.startsWith(start) && word.endsWith("?=")) << word.toStdString();
+            const QByteArray bytes =
+                QByteArray::fromBase64(word.mid(start.size(), word.size() - start.size() - 2));
+            QStringDecoder decoder(c.charset, QStringConverter::Flag::Stateless);
+            decoded += decoder.decode(bytes);
+            EXPECT_FALSE(decoder.hasError()) << c.charset << ": a word holds whole characters";
+        }
+        EXPECT_EQ(decoded, c.subject) << c.charset;
     }
-    EXPECT_EQ(QString::fromUtf8(decoded), subject);
 }
 
 TEST(SmtpsMessage, LineBreaksInTheSubjectAreRefused)

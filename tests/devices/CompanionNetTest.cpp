@@ -190,6 +190,12 @@ TEST_F(CompanionNetTest, PostRequestSendsTheXmlAndTracesTheAddressWithoutUserInf
     EXPECT_TRUE(LogText().contains(Url(server, "/xml/v1/request.api"))) << LogText().toStdString();
     EXPECT_FALSE(LogText().contains("urlSecret"));
 
+    // The authorities file named relative to the program folder.
+    ASSERT_TRUE(QFile::copy(certs.File("ca.pem"), programDir.filePath("authorities.pem")));
+    WriteInstallation("authorities.pem", 5, 10);
+    EXPECT_TRUE(lib.PostRequest(Url(server, "/xml"), xml).Ok);
+    server.NextRecord();
+
     const TCompanionResult refused = lib.PostRequest(Url(server, "/fail"), xml);
     EXPECT_FALSE(refused.Ok);
     EXPECT_EQ(refused.Status, 500);

@@ -1,5 +1,6 @@
 #include "devices/CompanionLib.h"
 #include "data/services/Services.h"
+#include "devices/CompanionNet.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include <lua.hpp>
@@ -232,6 +233,7 @@ QString TKeltroCompanionLib::RunScript(const QString &Script)
 
 void RegisterCompanionLib()
 {
+    StartCompanionNet();
     static TKeltroCompanionLib library;
     Services::Register<TCompanionLib>(&library);
 }

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The companion library of this system. Template scripts run in Lua 5.4: a fresh state per call with only
+// The companion library of this system. Posts and mail go over libcurl, with TLS peers and host names always
+// verified (CompanionNet.h). Template scripts run in Lua 5.4: a fresh state per call with only
 // the base, string, table and math libraries, nothing that loads code or reaches files, and limits on the
 // instructions run, the memory held and the text written, so an endless loop or a memory bomb in a template
 // ends with an error and the program runs on.
@@ -21,6 +22,14 @@ public:
     explicit TKeltroCompanionLib(const Limits &limits) : m_limits(limits) {}
 
     QString RunScript(const QString &Script) override;
+
+    // Procedures 2, 4 and 5 (CompanionNet.cpp): libcurl, one easy handle per call.
+    TCompanionResult PostWithClientCert(const QString &URL, const QString &CertFile,
+                                        const QString &CertPassword, const QByteArray &Body) override;
+    TCompanionResult PostRequest(const QString &URL, const QByteArray &Body) override;
+    TCompanionResult SendSmtpsMail(const QString &URL, const QByteArray &Message, const QString &FromAddress,
+                                   const QString &ToAddress, const QString &UserName,
+                                   const QString &Password) override;
 
 private:
     Limits m_limits;

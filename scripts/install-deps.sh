@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth iproute2
   qt6-serialport-dev socat
+  libcurl4-openssl-dev python3 python3-aiosmtpd openssl
 )
 
 missing=()

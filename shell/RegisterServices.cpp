@@ -12,4 +12,5 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
+    RegisterScanDeviceServices();
 }

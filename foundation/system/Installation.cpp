@@ -22,9 +22,14 @@ QString TInstallation::DefaultFileName()
     return AppFolder + QStringLiteral("installation.ini");
 }
 
+QString TInstallation::OptionalValue(const QString &Key) const
+{
+    return m_ini->ReadString(QStringLiteral("Installation"), Key, QString());
+}
+
 QString TInstallation::Value(const QString &Key) const
 {
-    const QString value = m_ini->ReadString(QStringLiteral("Installation"), Key, QString());
+    const QString value = OptionalValue(Key);
     if (value.isEmpty())
         throw AppError(
             TranslateText(3003, QStringLiteral("The installation settings file has no value for %s."))

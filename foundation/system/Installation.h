@@ -17,6 +17,8 @@ public:
     static QString DefaultFileName();
     // The value of Key; a missing or empty value throws AppError naming the key and the file.
     QString Value(const QString &Key) const;
+    // The value of Key for a setting that may be left empty; empty when missing.
+    QString OptionalValue(const QString &Key) const;
     // The key text of the settings files' cipher (key ConfigKeyText), as UTF-8 bytes.
     QByteArray ConfigKeyText() const;
 

@@ -2,6 +2,8 @@
 #include "foundation/text/TextLines.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -136,4 +138,12 @@ QByteArray LanguageFileCodePage(const QByteArray &Bytes)
                                                 QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = locales.match(QString::fromLatin1(Bytes));
     return m.hasMatch() ? AnsiCodePage(m.captured(1).toInt(nullptr, 16)) : QByteArray(DefaultCodePage);
+}
+
+bool IsUserLocaleInList(const QString &Locales)
+{
+    const QString user = WindowsLanguageId(QLocale()).toLower();
+    if (user.isEmpty()) return false;
+    const QStringList pieces = Locales.split(QLatin1Char(','));
+    return std::any_of(pieces.begin(), pieces.end(), [&](const QString &p) { return p.toLower() == user; });
 }

@@ -14,3 +14,6 @@ QByteArray AnsiCodePage(int LanguageId);
 // The code page of a language file written by an older installation: that of the first language its line
 // "LanguageLocales=" lists (the line is plain ASCII in every code page); Windows-1252 without one.
 QByteArray LanguageFileCodePage(const QByteArray &Bytes);
+// True when the user's language identifier (WindowsLanguageId of the default locale) equals one item of the
+// comma-separated Locales, letter case ignored; items are not trimmed. False for a language without one.
+bool IsUserLocaleInList(const QString &Locales);

@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,14 +52,6 @@ bool isForm(const QObject *object)
     if (!widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
-}
-
-bool isUserLocaleInList(const QString &locales)
-{
-    const QString user = WindowsLanguageId(QLocale()).toLower();
-    if (user.isEmpty()) return false;
-    const QStringList pieces = locales.split(QLatin1Char(','));
-    return std::any_of(pieces.begin(), pieces.end(), [&](const QString &p) { return p.toLower() == user; });
 }
 
 int indexOfName(const QStringList &names, const QString &name)
@@ -202,7 +193,7 @@ void TagTranslator::scanLanguages()
         if (!ini) continue;
         const QString name =
             ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageName"), QString());
-        if (isUserLocaleInList(
+        if (IsUserLocaleInList(
                 ini->ReadString(QStringLiteral("Strings"), QStringLiteral("LanguageLocales"), {}))) {
             AutoLanguageName = name;
             LanguageChosen = true;

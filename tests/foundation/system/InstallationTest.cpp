@@ -11,6 +11,10 @@ TEST(Installation, TheBuildShipsTheSettingsFileBesideTheProgram)
     AppFolder = ProgramDir() + "/";
     const TInstallation installation;
     EXPECT_EQ(installation.ConfigKeyText().size(), 51);
+    // Secure connections trust the system's store and wait 15 s for a connection, 60 s for a whole call.
+    EXPECT_EQ(installation.OptionalValue("TlsCaFile"), QString());
+    EXPECT_EQ(installation.Value("NetConnectTimeout"), "15");
+    EXPECT_EQ(installation.Value("NetRequestTimeout"), "60");
 }
 
 TEST(Installation, MissingFileOrValueIsAnError)
@@ -30,6 +34,8 @@ TEST(Installation, MissingFileOrValueIsAnError)
     file.close();
     const TInstallation installation;
     EXPECT_EQ(installation.Value("other"), "text with blanks");
+    EXPECT_EQ(installation.OptionalValue("ConfigKeyText"), QString());
+    EXPECT_EQ(installation.OptionalValue("Missing"), QString());
     try {
         installation.ConfigKeyText();
         FAIL() << "an empty key text";

@@ -1,0 +1,40 @@
+#pragma once
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Certificates made once per test program with the openssl command: a test authority, servers signed by it
+// for 127.0.0.1 and for another host name, a self-signed server, and a client certificate with its key
+// under ClientPassword in one PEM file.
+struct TestCertificates
+{
+    static const TestCertificates &Get();
+    QString File(const QString &Name) const { return m_dir.filePath(Name); }
+    static constexpr const char *ClientPassword = "Tr0ub4dor&3";
+
+private:
+    TestCertificates();
+    QTemporaryDir m_dir;
+};
+
+// A test server in python3 on 127.0.0.1 (one of tests/fixtures/net), started for one test and stopped at its
+// end. It prints its port first, then one JSON line per request or mail it received.
+class NetServer
+{
+public:
+    NetServer(const QString &Script, const QStringList &Arguments);
+    ~NetServer();
+    bool Started() const { return m_port != 0; }
+    int Port() const { return m_port; }
+    // The next record the server printed, waiting up to WaitMs for it; empty when none came.
+    QJsonObject NextRecord(int WaitMs = 5000);
+    // What the server wrote to its error output (the test shows it on failure).
+    QString Errors();
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};

@@ -60,14 +60,18 @@ public:
                                const QString &user, const QString &password);
     // Switches the database's forced writes (each commit waits for the disk) on or off; nobody else may be
     // attached.
-    static void SetForcedWrites(const QString &database, const QString &hostName, int port, const QString &user,
-                                const QString &password, bool on);
+    static void SetForcedWrites(const QString &database, const QString &hostName, int port,
+                                const QString &user, const QString &password, bool on);
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);
     // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The
     // query reads forward only; a select's rows are ready to be read.
     QSqlQuery Run(const QString &sql, const QVariantList &values);
+    // A statement prepared once, to be run many times by Exec with positional values.
+    QSqlQuery Prepare(const QString &sql);
+    // Runs a prepared statement with the values, bound as Run binds them.
+    void Exec(QSqlQuery &query, const QVariantList &values);
     // The first column of the first row of a select, null when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
 

@@ -17,7 +17,11 @@
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainWindow.h"
+#include "shell/PayMethods.h"
+#include "shell/PropSettings.h"
 #include "shell/SecRoles.h"
+#include "shell/Tables.h"
+#include "shell/Workers.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -133,11 +137,11 @@ void TMainCommands::BuildActionMenu()
         mniAction, "actTransferOrder", QStringLiteral("Transfer Order"), 221, QStringLiteral("F4"),
         [] { return usesTables() && WorkerRights[srTransferOrder]; }, has<TOrderScreen>(),
         [] { Services::Get<TOrderScreen>().TransferOrderToTable(); });
-    Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"), right(srSplitOrder),
-        has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
+    Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"),
+        right(srSplitOrder), has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
     // The order screen enables these by the state of its order.
-    for (const char *name : {"actPrintNotifications", "actPrintBill", "actCloseOrder", "actTransferOrder",
-                             "actSplitOrder"})
+    for (const char *name :
+         {"actPrintNotifications", "actPrintBill", "actCloseOrder", "actTransferOrder", "actSplitOrder"})
         for (Command &c : m_commands)
             if (c.Action->objectName() == QLatin1String(name)) c.ScreenEnabled = true;
     Add(mniAction, "actLogOff", QStringLiteral("Log Off"), 273, QStringLiteral("F10"), Always, nullptr,
@@ -200,10 +204,8 @@ void TMainCommands::BuildViewMenu()
     mniToolbars->setObjectName(QStringLiteral("mniToolbars"));
     m_menuRules.push_back({mniToolbars->menuAction(), configurationShown});
     const auto toolbar = [this](const char *name, const QString &caption, int textNo) {
-        QAction *action =
-            Add(mniToolbars, name, caption, textNo, {}, configurationShown, nullptr, [this] {
-                m_main.ApplyUISettings();
-            });
+        QAction *action = Add(mniToolbars, name, caption, textNo, {}, configurationShown, nullptr,
+                              [this] { m_main.ApplyUISettings(); });
         action->setCheckable(true);
         action->setChecked(true);
         return action;
@@ -243,8 +245,8 @@ void TMainCommands::BuildHotelMenu()
         page(THotelPage::RoomCalendar));
     Add(mniHotel, "actCalcDailyRoomCharges", QStringLiteral("Calculate Daily Room Charges"), 827, {}, stays,
         hotel, [this] { actCalcDailyRoomChargesExecute(); });
-    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning), hotel,
-        page(THotelPage::RoomCleaning));
+    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning),
+        hotel, page(THotelPage::RoomCleaning));
 }
 
 void TMainCommands::BuildStockMenus()
@@ -287,8 +289,8 @@ void TMainCommands::BuildStockMenus()
     mniAccounting = AddMenu("mniAccounting", QStringLiteral("Accounting"), 0, accounting);
     Add(mniAccounting, "actTransJournal", QStringLiteral("Transaction Journal..."), 0, {}, accounting,
         has<TReportServices>(), reportPage(TReportPage::TransJournal));
-    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting, has<TReportServices>(),
-        reportPage(TReportPage::Accounts));
+    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting,
+        has<TReportServices>(), reportPage(TReportPage::Accounts));
     Add(mniAccounting, "actCurrencies", QStringLiteral("Currencies..."), 0, {}, accounting,
         has<TReportServices>(), reportPage(TReportPage::Currencies));
 }
@@ -304,23 +306,20 @@ void TMainCommands::BuildConfigurationMenu()
             DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const auto setupPage = [this](TSetupPage page) {
-        return [this, page] {
-            DockFormInMain(Services::Get<TSetupServices>().Page(page, m_main.ClientPanel()));
-        };
-    };
     const Rule hotel = has<THotelServices>(), setup = has<TSetupServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
 
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
     QMenu *m = mniConfiguration;
-    Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, setup,
-        [] { Services::Get<TSetupServices>().ShowPropSettings(); });
-    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup,
-        [this] { actPreferencesExecute(); })
-        ->setToolTip(QStringLiteral("Show program preferences"));
-    Add(m, "actWorkers", QStringLiteral("Workers..."), 12, {}, [] { return IsAdmin || WorkerRights[srCreateWorkers]; },
-        setup, setupPage(TSetupPage::Workers));
+    Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, Always,
+        [] { ShowPropSettings(); });
+    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup, [this] {
+        actPreferencesExecute();
+    })->setToolTip(QStringLiteral("Show program preferences"));
+    Add(
+        m, "actWorkers", QStringLiteral("Workers..."), 12, {},
+        [] { return IsAdmin || WorkerRights[srCreateWorkers]; }, Always,
+        [] { ShowDockedForm<TfrmWorkers>(frmWorkers); });
     Add(m, "actSecRoles", QStringLiteral("Security Roles..."), 829, {}, Admin, Always,
         [] { ShowDockedForm<TfrmSecRoles>(frmSecRoles); });
     Add(
@@ -331,13 +330,14 @@ void TMainCommands::BuildConfigurationMenu()
         hasPosPage(TPosPage::ItemCats), posPage(TPosPage::ItemCats));
     Add(m, "actItemMods", QStringLiteral("Menu Item Modifiers..."), 362, {}, Admin,
         hasPosPage(TPosPage::ItemMods), posPage(TPosPage::ItemMods));
-    Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, setup, setupPage(TSetupPage::Tables));
+    Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, Always,
+        [] { ShowDockedForm<TfrmTables>(frmTables); });
     Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables,
         hasPosPage(TPosPage::TablesPlan, true), [this] { actTablesPlanExecute(); });
     Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TPaymentServices>(),
         [] { Services::Get<TPaymentServices>().ShowBillConfig(1); });
-    Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, setup,
-        setupPage(TSetupPage::PayMethods));
+    Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, Always,
+        [] { ShowDockedForm<TfrmPayMethods>(frmPayMethods); });
     Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin,
         has<TPaymentServices>(),
         [this] { DockFormInMain(Services::Get<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
@@ -353,7 +353,8 @@ void TMainCommands::BuildConfigurationMenu()
         posPage(TPosPage::Discounts));
     Add(m, "actPriceLevels", QStringLiteral("Price Levels..."), 0, {}, Admin,
         hasPosPage(TPosPage::PriceLevels), posPage(TPosPage::PriceLevels));
-    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel, hotelPage(THotelPage::Tempates));
+    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel,
+        hotelPage(THotelPage::Tempates));
     Add(m, "actWorkstations", QStringLiteral("Workstations..."), 0, {}, Admin,
         hasPosPage(TPosPage::Workstations), posPage(TPosPage::Workstations));
     Add(m, "actSalesLocations", QStringLiteral("Sales Locations..."), 0, {}, Admin,
@@ -378,9 +379,9 @@ void TMainCommands::BuildHelpMenu()
     Add(mniHelp, "actBackup", QStringLiteral("Backup"), 0, {}, mainMenuShown, has<TReportServices>(),
         [] { Services::Get<TReportServices>().BackupDatabase(true); });
     AddSeparator(mniHelp, Always);
-    Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr,
-        [this] { ShowAbout(&m_main); })
-        ->setToolTip(QStringLiteral("About program"));
+    Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr, [this] {
+        ShowAbout(&m_main);
+    })->setToolTip(QStringLiteral("About program"));
 }
 
 TKeltroButton *TMainCommands::AddToolButton(const char *Name, const char *ActionName)
@@ -504,10 +505,17 @@ void TMainCommands::actCloseOrderExecute()
         failure = e;
     }
     switch (Prefs ? Prefs->WindowAfterCloseOrder : 0) {
-    case 1: Run(Action(QStringLiteral("actOrders"))); break;
-    case 2: Run(Action(QStringLiteral("actClients"))); break;
-    case 3: Run(actViewTablesPlan); break;
-    default: break;
+    case 1:
+        Run(Action(QStringLiteral("actOrders")));
+        break;
+    case 2:
+        Run(Action(QStringLiteral("actClients")));
+        break;
+    case 3:
+        Run(actViewTablesPlan);
+        break;
+    default:
+        break;
     }
     if (LogOffAfterCloseOrder) Run(Action(QStringLiteral("actLogOff")));
     if (failure) throw *failure;

@@ -67,19 +67,6 @@ void clearUnchargedTaxes()
     }
 }
 
-// The blank between symbol and amount travels with the symbol, on the amount's side.
-void addSymbolBlanks()
-{
-    if (!CurrencyUseSep) return;
-    const QChar blank = QLatin1Char(' ');
-    for (QString *sign : {&CurrencySign, &SecondCurrencySign}) {
-        if (CurrencyAlign == 1)
-            sign->append(blank);
-        else
-            sign->prepend(blank);
-    }
-}
-
 void checkEntry(QMenu *Menu, int Index)
 {
     if (!Menu) return;
@@ -121,6 +108,18 @@ const ToolbarKey ToolbarKeys[] = {{"ToolbarStandard", &TMainWindowParts::actTool
 
 } // namespace
 
+void AddSymbolBlanks()
+{
+    if (!CurrencyUseSep) return;
+    const QChar blank = QLatin1Char(' ');
+    for (QString *sign : {&CurrencySign, &SecondCurrencySign}) {
+        if (CurrencyAlign == 1)
+            sign->append(blank);
+        else
+            sign->prepend(blank);
+    }
+}
+
 void LoadSettings(TMainWindowParts &Parts)
 {
     TKeltroMemIniFile &ini = memIni();
@@ -132,7 +131,7 @@ void LoadSettings(TMainWindowParts &Parts)
     if (Parts.barStatus) Parts.barStatus->clearMessage();
     clearUnchargedTaxes();
     TaxRateFormat = TaxRateFormat.trimmed();
-    addSymbolBlanks();
+    AddSymbolBlanks();
     SetCurrencyPrecision(MoneyFormat);
     if (frmDM) frmDM->SetMoneyDisplayFormat(MoneyFormat);
 

@@ -8,7 +8,8 @@
 
 QString FixturePath(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("KELTRO_FIXTURES", QStringLiteral(KELTRO_SOURCE_DIR "/tests/fixtures"));
+    const QString dir =
+        qEnvironmentVariable("KELTRO_FIXTURES", QStringLiteral(KELTRO_SOURCE_DIR "/tests/fixtures"));
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
 
@@ -49,4 +50,11 @@ void WaitForModal(std::function<void(QWidget *)> Act, int TriesLeft)
 void OnNextModal(std::function<void(QWidget *Modal)> Act)
 {
     WaitForModal(std::move(Act), 500);
+}
+
+void SaveRendering(QWidget &Window, const QString &Name)
+{
+    const QString dir = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(Window.grab().save(dir + QLatin1Char('/') + Name));
 }

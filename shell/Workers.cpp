@@ -325,7 +325,7 @@ void TfrmWorkers::WriteWorkerRow()
     QSqlQuery stored = frmDM->co.Run(
         QStringLiteral("select %1 from Worker where workerid = ?").arg(columns.join(QStringLiteral(", "))),
         {ds.FieldByName(QStringLiteral("workerid")).Value()});
-    if (!stored.next() || stored.value(2).toString() != QLatin1String("1")) return;
+    if (!stored.next() || stored.value(2).toString().trimmed() != QLatin1String("1")) return;
     for (int i = 0; i < columns.size(); ++i)
         if (!sameValue(stored.value(i), ds.FieldByName(columns[i]).Value()))
             throw AppError(

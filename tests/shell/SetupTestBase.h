@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "data/LoginValues.h"
 #include "data/SettingsFile.h"
+#include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
@@ -20,6 +21,7 @@ protected:
     {
         OpenCurrentSchema(dm, dir.path());
         MemIni = std::make_unique<TKeltroMemIniFile>();
+        AppFolder = ProgramDir() + "/"; // the installation's settings
         IsAdmin = true;
         WorkerRights = TSecRights{};
     }

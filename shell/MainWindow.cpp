@@ -208,12 +208,10 @@ void TfrmMain::CreateSessionForms()
 {
     const auto keep = [this](QWidget *page) {
         QPointer<QWidget> form;
-        CreateDockedForm(
-            [page](QWidget *panel) {
-                page->setParent(panel);
-                return page;
-            },
-            form);
+        CreateDockedForm([page](QWidget *panel) {
+            page->setParent(panel);
+            return page;
+        }, form);
     };
     if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
     if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
@@ -266,8 +264,7 @@ void TfrmMain::FitToolbar()
     int left = 0;
     for (TKeltroButton *button : Commands->ToolButtons) {
         if (button == Commands->btnChangeServer) break;
-        if (button->Action()->isVisible())
-            left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
+        if (button->Action()->isVisible()) left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
     }
     const int n = ToolbarOverflow(left, width(), Commands->btnClients->width());
     const std::pair<TKeltroButton *, int> narrow[] = {{Commands->btnEmailSender, 0},
@@ -328,8 +325,8 @@ void TfrmMain::OpenCashDrawer()
         drawer->OpenDrawer();
         return;
     }
-    ShowError(AppError(
-        TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")), 520));
+    ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
+                       520));
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->ShowBillConfig(1);
 }
 
@@ -338,12 +335,10 @@ void TfrmMain::ShowOrdersPage(int Kind)
     auto *list = Services::Slot<TOrderList>();
     if (!list) return;
     QPointer<QWidget> form;
-    CreateDockedForm(
-        [list](QWidget *panel) {
-            list->Widget()->setParent(panel);
-            return list->Widget();
-        },
-        form);
+    CreateDockedForm([list](QWidget *panel) {
+        list->Widget()->setParent(panel);
+        return list->Widget();
+    }, form);
     list->SetListOrderKind(Kind);
     list->Widget()->setWindowTitle(TranslateText(170, QStringLiteral("Orders")));
     DockFormInMain(list->Widget());
@@ -375,9 +370,10 @@ void TfrmMain::FormShow()
     ShowStartPage();
     if (Prefs && Prefs->UseCallerID)
         if (auto *devices = Services::Slot<TDeviceServices>())
-            devices->StartCallerID(
-                m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem, m_callerId.InitCmd,
-                [devices](const TCallerIDData &data) { devices->ShowCallerIDNotification(data); });
+            devices->StartCallerID(m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem,
+                                   m_callerId.InitCmd, [devices](const TCallerIDData &data) {
+                                       devices->ShowCallerIDNotification(data);
+                                   });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *e)
@@ -417,9 +413,8 @@ void TfrmMain::FormCloseQuery()
 {
     if (m_terminating || !AskForFeedback || !frmTip) return;
     frmTip->lblMessage->setText(
-        TranslateText(519,
-                      QStringLiteral("You just tried our program. We need to know your feedback in order to "
-                                     "improve quality of the program.")) +
+        TranslateText(519, QStringLiteral("You just tried our program. We need to know your feedback in order to "
+                                          "improve quality of the program.")) +
         QStringLiteral("\n\nWould you like to answer on few questions about using our program?"));
     frmTip->chkDontShow->setChecked(false);
     if (frmTip->exec() == mrYes) {

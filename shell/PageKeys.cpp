@@ -43,8 +43,7 @@ bool TPageKeys::eventFilter(QObject *watched, QEvent *e)
             m_claimed.clear();
             return false;
         }
-        // Accepting the check keeps the window's shortcuts out of it; the key then reaches the focus as a
-        // press.
+        // Accepting the check keeps the window's shortcuts out of it; the key then reaches the focus as a press.
         key->accept();
         return true;
     }

@@ -32,8 +32,7 @@ protected:
             // Every running event loop ends, a modal dialog's as well: the run ends as if cancelled; the
             // message loop, when it has not started yet, ends as soon as it runs.
             QCoreApplication::exit(0);
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }

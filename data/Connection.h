@@ -60,8 +60,8 @@ public:
                                const QString &user, const QString &password);
     // Switches the database's forced writes (each commit waits for the disk) on or off; nobody else may be
     // attached.
-    static void SetForcedWrites(const QString &database, const QString &hostName, int port,
-                                const QString &user, const QString &password, bool on);
+    static void SetForcedWrites(const QString &database, const QString &hostName, int port, const QString &user,
+                                const QString &password, bool on);
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);

@@ -137,11 +137,11 @@ void TMainCommands::BuildActionMenu()
         mniAction, "actTransferOrder", QStringLiteral("Transfer Order"), 221, QStringLiteral("F4"),
         [] { return usesTables() && WorkerRights[srTransferOrder]; }, has<TOrderScreen>(),
         [] { Services::Get<TOrderScreen>().TransferOrderToTable(); });
-    Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"),
-        right(srSplitOrder), has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
+    Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"), right(srSplitOrder),
+        has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
     // The order screen enables these by the state of its order.
-    for (const char *name :
-         {"actPrintNotifications", "actPrintBill", "actCloseOrder", "actTransferOrder", "actSplitOrder"})
+    for (const char *name : {"actPrintNotifications", "actPrintBill", "actCloseOrder", "actTransferOrder",
+                             "actSplitOrder"})
         for (Command &c : m_commands)
             if (c.Action->objectName() == QLatin1String(name)) c.ScreenEnabled = true;
     Add(mniAction, "actLogOff", QStringLiteral("Log Off"), 273, QStringLiteral("F10"), Always, nullptr,
@@ -204,8 +204,10 @@ void TMainCommands::BuildViewMenu()
     mniToolbars->setObjectName(QStringLiteral("mniToolbars"));
     m_menuRules.push_back({mniToolbars->menuAction(), configurationShown});
     const auto toolbar = [this](const char *name, const QString &caption, int textNo) {
-        QAction *action = Add(mniToolbars, name, caption, textNo, {}, configurationShown, nullptr,
-                              [this] { m_main.ApplyUISettings(); });
+        QAction *action =
+            Add(mniToolbars, name, caption, textNo, {}, configurationShown, nullptr, [this] {
+                m_main.ApplyUISettings();
+            });
         action->setCheckable(true);
         action->setChecked(true);
         return action;
@@ -245,8 +247,8 @@ void TMainCommands::BuildHotelMenu()
         page(THotelPage::RoomCalendar));
     Add(mniHotel, "actCalcDailyRoomCharges", QStringLiteral("Calculate Daily Room Charges"), 827, {}, stays,
         hotel, [this] { actCalcDailyRoomChargesExecute(); });
-    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning),
-        hotel, page(THotelPage::RoomCleaning));
+    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning), hotel,
+        page(THotelPage::RoomCleaning));
 }
 
 void TMainCommands::BuildStockMenus()
@@ -289,8 +291,8 @@ void TMainCommands::BuildStockMenus()
     mniAccounting = AddMenu("mniAccounting", QStringLiteral("Accounting"), 0, accounting);
     Add(mniAccounting, "actTransJournal", QStringLiteral("Transaction Journal..."), 0, {}, accounting,
         has<TReportServices>(), reportPage(TReportPage::TransJournal));
-    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting,
-        has<TReportServices>(), reportPage(TReportPage::Accounts));
+    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting, has<TReportServices>(),
+        reportPage(TReportPage::Accounts));
     Add(mniAccounting, "actCurrencies", QStringLiteral("Currencies..."), 0, {}, accounting,
         has<TReportServices>(), reportPage(TReportPage::Currencies));
 }
@@ -313,13 +315,11 @@ void TMainCommands::BuildConfigurationMenu()
     QMenu *m = mniConfiguration;
     Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, Always,
         [] { ShowPropSettings(); });
-    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup, [this] {
-        actPreferencesExecute();
-    })->setToolTip(QStringLiteral("Show program preferences"));
-    Add(
-        m, "actWorkers", QStringLiteral("Workers..."), 12, {},
-        [] { return IsAdmin || WorkerRights[srCreateWorkers]; }, Always,
-        [] { ShowDockedForm<TfrmWorkers>(frmWorkers); });
+    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup,
+        [this] { actPreferencesExecute(); })
+        ->setToolTip(QStringLiteral("Show program preferences"));
+    Add(m, "actWorkers", QStringLiteral("Workers..."), 12, {}, [] { return IsAdmin || WorkerRights[srCreateWorkers]; },
+        Always, [] { ShowDockedForm<TfrmWorkers>(frmWorkers); });
     Add(m, "actSecRoles", QStringLiteral("Security Roles..."), 829, {}, Admin, Always,
         [] { ShowDockedForm<TfrmSecRoles>(frmSecRoles); });
     Add(
@@ -353,8 +353,7 @@ void TMainCommands::BuildConfigurationMenu()
         posPage(TPosPage::Discounts));
     Add(m, "actPriceLevels", QStringLiteral("Price Levels..."), 0, {}, Admin,
         hasPosPage(TPosPage::PriceLevels), posPage(TPosPage::PriceLevels));
-    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel,
-        hotelPage(THotelPage::Tempates));
+    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel, hotelPage(THotelPage::Tempates));
     Add(m, "actWorkstations", QStringLiteral("Workstations..."), 0, {}, Admin,
         hasPosPage(TPosPage::Workstations), posPage(TPosPage::Workstations));
     Add(m, "actSalesLocations", QStringLiteral("Sales Locations..."), 0, {}, Admin,
@@ -379,9 +378,9 @@ void TMainCommands::BuildHelpMenu()
     Add(mniHelp, "actBackup", QStringLiteral("Backup"), 0, {}, mainMenuShown, has<TReportServices>(),
         [] { Services::Get<TReportServices>().BackupDatabase(true); });
     AddSeparator(mniHelp, Always);
-    Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr, [this] {
-        ShowAbout(&m_main);
-    })->setToolTip(QStringLiteral("About program"));
+    Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr,
+        [this] { ShowAbout(&m_main); })
+        ->setToolTip(QStringLiteral("About program"));
 }
 
 TKeltroButton *TMainCommands::AddToolButton(const char *Name, const char *ActionName)
@@ -505,17 +504,10 @@ void TMainCommands::actCloseOrderExecute()
         failure = e;
     }
     switch (Prefs ? Prefs->WindowAfterCloseOrder : 0) {
-    case 1:
-        Run(Action(QStringLiteral("actOrders")));
-        break;
-    case 2:
-        Run(Action(QStringLiteral("actClients")));
-        break;
-    case 3:
-        Run(actViewTablesPlan);
-        break;
-    default:
-        break;
+    case 1: Run(Action(QStringLiteral("actOrders"))); break;
+    case 2: Run(Action(QStringLiteral("actClients"))); break;
+    case 3: Run(actViewTablesPlan); break;
+    default: break;
     }
     if (LogOffAfterCloseOrder) Run(Action(QStringLiteral("actLogOff")));
     if (failure) throw *failure;

@@ -88,12 +88,11 @@ protected:
 };
 
 const char *const Probe[] = {
-    "mniAction",     "mniView",          "mniHotel",         "mniInventory",  "mniPurchasing",
-    "mniAccounting", "mniConfiguration", "mniHelp",          "mniToolbars",   "mniLanguage",
-    "actNewOrder",   "actPrintBill",     "actTransferOrder", "actSplitOrder", "actEnterBeginCash",
-    "actOrders",     "actClients",       "actGiftCards",     "actReports",    "actEmailSender",
-    "actStays",      "actRooms",         "actRoomCleaning",  "actWorkers",    "actSecRoles",
-    "actItems",      "actTables",        "actAbout",         "actLogOff",     "actExit"};
+    "mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniAccounting", "mniConfiguration",
+    "mniHelp", "mniToolbars", "mniLanguage", "actNewOrder", "actPrintBill", "actTransferOrder", "actSplitOrder",
+    "actEnterBeginCash", "actOrders", "actClients", "actGiftCards", "actReports", "actEmailSender", "actStays",
+    "actRooms", "actRoomCleaning", "actWorkers", "actSecRoles", "actItems", "actTables", "actAbout", "actLogOff",
+    "actExit"};
 
 TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettings)
 {
@@ -107,8 +106,8 @@ TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettin
         {"administrator without rights",
          {.Admin = true, .UseTables = true, .UseInventory = true},
          {"mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniConfiguration", "mniHelp",
-          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actReports", "actWorkers", "actSecRoles",
-          "actItems", "actTables", "actAbout", "actLogOff", "actExit"}},
+          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actReports", "actWorkers", "actSecRoles", "actItems",
+          "actTables", "actAbout", "actLogOff", "actExit"}},
         {"waiter with order rights",
          {.Rights = {srNewOrder, srSplitOrder, srTransferOrder}, .UseTables = true},
          {"mniAction", "mniView", "mniHotel", "mniHelp", "actNewOrder", "actPrintBill", "actTransferOrder",
@@ -131,8 +130,7 @@ TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettin
         QStringList shown;
         for (const char *name : Probe) {
             const QString n = QLatin1String(name);
-            const QAction *entry =
-                n.startsWith("mni") ? main->findChild<QMenu *>(n)->menuAction() : action(name);
+            const QAction *entry = n.startsWith("mni") ? main->findChild<QMenu *>(n)->menuAction() : action(name);
             ASSERT_TRUE(entry) << name;
             if (entry->isVisible()) shown << n;
         }
@@ -147,9 +145,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
         all.push_back(TSecRight(r));
     logIn({.Admin = true, .Cashier = true, .Rights = all, .UseTables = true, .UseInventory = true});
     const std::pair<const char *, bool> cases[] = {
-        {"actStays", true},       {"actClients", true},      {"actNewOrder", true},   {"actSplitOrder", true},
-        {"actExit", true},        {"actAbout", true},        {"actFullScreen", true}, {"actReports", false},
-        {"actWorkers", true},     {"actSecRoles", true},     {"actPrintBill", false}, {"actPhysInv", false},
+        {"actStays", true},      {"actClients", true},   {"actNewOrder", true},  {"actSplitOrder", true},
+        {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
+        {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
         {"actBillConfig", false}, {"actPropSettings", true}, {"actPayMethods", true}, {"actTables", true},
         {"actPreferences", false}};
     for (const auto &[name, enabled] : cases)
@@ -207,29 +205,15 @@ TEST_F(MainWindowTest, CloseOrderOpensTheDrawerFirstAndChangesTheWindowWhateverT
         QStringList calls;
         int errorText;
     } cases[] = {
-        {"drawer on close, then clients",
-         2,
-         true,
-         false,
-         2,
+        {"drawer on close, then clients", 2, true, false, 2,
          {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "OpenDrawer", "PayAndCloseOrder",
           "OpenClients 0"},
          0},
         {"drawer after the bill: not here", 1, true, false, 0, {"PayAndCloseOrder"}, 0},
-        {"failed close still goes to the tables plan",
-         0,
-         true,
-         true,
-         3,
-         {"PayAndCloseOrder", "btnChooseTableClick"},
-         -1},
-        {"drawer without a device",
-         2,
-         false,
-         false,
-         0,
-         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "PayAndCloseOrder"},
-         520},
+        {"failed close still goes to the tables plan", 0, true, true, 3,
+         {"PayAndCloseOrder", "btnChooseTableClick"}, -1},
+        {"drawer without a device", 2, false, false, 0,
+         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "PayAndCloseOrder"}, 520},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,9 +241,7 @@ TEST_F(MainWindowTest, StartPageFollowsTheStaysAndCleaningRights)
         std::vector<TSecRight> rights;
         std::function<QWidget *()> page;
     } cases[] = {
-        {"stays",
-         {srReservationsStays, srRoomCleaning},
-         [&] { return hotel.Pages[THotelPage::Stays].data(); }},
+        {"stays", {srReservationsStays, srRoomCleaning}, [&] { return hotel.Pages[THotelPage::Stays].data(); }},
         {"room cleaning", {srRoomCleaning}, [&] { return hotel.Pages[THotelPage::RoomCleaning].data(); }},
         {"order screen", {}, [&] { return screen.Page.data(); }},
     };
@@ -417,9 +399,7 @@ TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
         {"1.5 rounds to n = 2", all, 990 - 86, {"btnViewTablesPlan", "btnReports"}},
         {"n = 3", all, 990 - 215, {"btnViewTablesPlan"}},
         {"n = 4", all, 990 - 301, {}},
-        {"a hidden command keeps its button hidden",
-         {srShifts, srViewReports},
-         1600,
+        {"a hidden command keeps its button hidden", {srShifts, srViewReports}, 1600,
          {"btnViewTablesPlan", "btnShifts", "btnReports"}},
     };
     for (const auto &c : cases) {

@@ -8,8 +8,7 @@
 
 QString FixturePath(const QString &name)
 {
-    const QString dir =
-        qEnvironmentVariable("KELTRO_FIXTURES", QStringLiteral(KELTRO_SOURCE_DIR "/tests/fixtures"));
+    const QString dir = qEnvironmentVariable("KELTRO_FIXTURES", QStringLiteral(KELTRO_SOURCE_DIR "/tests/fixtures"));
     return name.isEmpty() ? dir : QDir(dir).filePath(name);
 }
 

@@ -4,9 +4,9 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/DebugTrace.h"
-#include "logic/LoginSteps.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
+#include "shell/RegisterServices.h"
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -53,7 +53,7 @@ int RunSession()
     if (!Services::IsRegistered<TPrompt>()) Services::Register<TPrompt>(&prompt);
     TfrmDM dm;
     frmDM = &dm;
-    RegisterLoginSteps();
+    RegisterServices();
     int code = 0;
     {
         TfrmMain main;

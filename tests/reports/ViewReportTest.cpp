@@ -30,12 +30,16 @@ const QString SamplePage = QStringLiteral(
     "Chips</td><td>2</td><td>18.00</td></tr>\n</table>\n<p><a href=\"https://example.com/\">example</a></p>"
     "</body></html>");
 
-// Runs Act on the first modal window of type T (the viewer itself is modal too, so the next modal window
-// alone is not enough); gives up after a few seconds.
+// Runs Act on the first shown modal window of type T (the viewer itself is modal too, so the next modal
+// window alone is not enough); gives up after a few seconds.
 template <class T> void OnModal(std::function<void(T *)> Act, int TriesLeft = 500)
 {
     QTimer::singleShot(10, [Act = std::move(Act), TriesLeft]() mutable {
-        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget())) {
+        T *modal = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *candidate = qobject_cast<T *>(w); candidate && candidate->isVisible() && candidate->isModal())
+                modal = candidate;
+        if (modal) {
             Act(modal);
         } else if (TriesLeft > 0) {
             OnModal<T>(std::move(Act), TriesLeft - 1);
@@ -184,7 +188,10 @@ TEST_F(ViewReportTest, SaveWritesTheChosenFileAndReportsAFailedWrite)
         OnModal<QFileDialog>([&](QFileDialog *dialog) {
             EXPECT_EQ(dialog->nameFilters(), QStringList{"HTML file (*.htm)"}) << c.name;
             EXPECT_EQ(dialog->defaultSuffix(), "htm") << c.name;
-            dialog->selectFile(c.chosen);
+            // Typed as a user would (selectFile leaves a focused name box as it is).
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(fileName, nullptr);
+            fileName->setText(c.chosen);
             // The dialog would open a folder; the file system may still refuse a name the dialog took (a
             // full disk, a folder made read-only meanwhile), as this one stands for.
             if (c.written)

@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,6 +166,19 @@ TEST_F(ViewReportTest, AutoPrintPrintsTheLoadedPageAndClosesByItself)
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains("Daily Sales")) << text.toStdString();
     EXPECT_TRUE(text.contains("Fish & Chips")) << text.toStdString();
+}
+
+TEST_F(ViewReportTest, PreviewShowsThePageAsPrinted)
+{
+    auto form = ShownViewer(QSize(800, 600));
+    int pages = 0;
+    OnModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        auto *widget = preview->findChild<QPrintPreviewWidget *>();
+        if (widget) pages = widget->pageCount();
+        preview->close();
+    });
+    form->btnPreviewClick();
+    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(ViewReportTest, SaveWritesTheChosenFileAndReportsAFailedWrite)

@@ -59,14 +59,11 @@ TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
     splitter->addWidget(grdList);
     splitter->setStretchFactor(0, 1);
 
-    // The bar lays its buttons out from the right, so they are made from the last to the first.
     auto *bar = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
     bar->setFixedHeight(33);
-    QList<TKeltroButton *> buttons;
-    for (auto it = Def.Buttons.crbegin(); it != Def.Buttons.crend(); ++it) {
+    for (auto it = Def.Buttons.cbegin(); it != Def.Buttons.cend(); ++it) {
         const TButtonName name = ButtonNames[int(*it)];
         TKeltroButton *button = NewKeltroButton(bar, name.Name, QLatin1String(name.Caption));
-        buttons.prepend(button);
         Dataset *ds = qryList;
         switch (*it) {
         case TListButton::New:

@@ -11,6 +11,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/ClockIn.h"
@@ -37,11 +38,15 @@ Dataset &shifts()
     return *frmDM->tblWShifts;
 }
 
-// Only the note of a shift is typed; its times come from Clock In and Clock Out.
-void makeShiftTimesReadOnly()
+// Only the note of a shift is typed; its times come from Clock In and Clock Out and show as date and time.
+void defineShiftFields()
 {
     for (const char *name : {"wshiftid", "workerid", "sdate", "edate", "workstationid"})
         shifts().DefineField(QLatin1String(name)).ReadOnly = true;
+    for (const char *name : {"sdate", "edate"})
+        shifts().DefineField(QLatin1String(name)).OnGetText = [](const Field &field, QString &text) {
+            if (!field.IsNull()) text = FormatDateTime(QStringLiteral("c"), field.AsDateTime());
+        };
 }
 
 bool seesAllShifts()
@@ -55,7 +60,7 @@ TfrmShifts::TfrmShifts(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmShifts"));
     setWindowTitle(QStringLiteral("Shifts"));
-    makeShiftTimesReadOnly();
+    defineShiftFields();
 
     grdWorkers = NewDatasetGrid(this, "grdWorkers", &workers(),
                                 {{QStringLiteral("workerid"), QStringLiteral("Code")},
@@ -72,6 +77,8 @@ TfrmShifts::TfrmShifts(QWidget *parent) : QWidget(parent)
                                 {QStringLiteral("notes"), QStringLiteral("Note")}},
                                m_shiftsAccess);
     PostFromGrid(grdShifts, &shifts(), true);
+    for (int column : {1, 2})
+        grdShifts->setColumnWidth(column, 150);
 
     auto *lower = new QWidget(this);
     auto *header = NewKeltroPanel(lower, "pnlHeader", "header");

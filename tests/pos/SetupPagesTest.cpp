@@ -76,8 +76,9 @@ protected:
     }
     int SalesLoc(const QString &name, int stockLocId)
     {
-        return Insert(QStringLiteral("insert into salesloc (name, stocklocid) values (?, ?) returning saleslocid"),
-                      {name, stockLocId});
+        return Insert(
+            QStringLiteral("insert into salesloc (name, stocklocid) values (?, ?) returning saleslocid"),
+            {name, stockLocId});
     }
     int StockLoc(const QString &name)
     {
@@ -149,41 +150,88 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         QString Caption;
         QStringList Grid, Details, Buttons;
         QString Table, Key, NameField;
-        QString Insert; // a row named "Happy hour", returning its key
+        QString Insert;   // a row named "Happy hour", returning its key
         QString Defaults; // a query of the new row's defaults: a count that is 1 when they hold
         QString Question;
     };
     const QStringList newSaveEditDelete{"New", "Save", "Edit", "Delete"};
     const QList<Case> cases{
-        {"discounts", [this] { return Show<TfrmDiscounts>(); }, "Discounts", {"Discount", "Discount name", "Note"},
-         {"Discount Type"}, newSaveEditDelete, "OrderDisc", "orderdiscid", "disc_name",
-         "insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Happy hour', 10, 0) returning orderdiscid",
+        {"discounts",
+         [this] { return Show<TfrmDiscounts>(); },
+         "Discounts",
+         {"Discount", "Discount name", "Note"},
+         {"Discount Type"},
+         newSaveEditDelete,
+         "OrderDisc",
+         "orderdiscid",
+         "disc_name",
+         "insert into OrderDisc (disc_name, disc_perc, disctypeid) values ('Happy hour', 10, 0) returning "
+         "orderdiscid",
          "select count(*) from OrderDisc where disc_name = 'New row' and disctypeid = 0",
          "Are you sure you want to delete Happy hour?"},
-        {"order types", [this] { return Show<TfrmOrderTypes>(); }, "Order Types", {"Name"},
+        {"order types",
+         [this] { return Show<TfrmOrderTypes>(); },
+         "Order Types",
+         {"Name"},
          {"Series:", "Ticket Count:", "Code:", "Charge Tips", "Calculate Tax 1", "Calculate Tax 2",
           "Calculate Tax 3", "Calculate Tax 4", "Calculate Tax 5", "Calculate Tax 6"},
-         newSaveEditDelete, "OrderType", "ordertypeid", "name",
-         "insert into OrderType (name, calctax5, calctax6) values ('Happy hour', '0', '0') returning ordertypeid",
+         newSaveEditDelete,
+         "OrderType",
+         "ordertypeid",
+         "name",
+         "insert into OrderType (name, calctax5, calctax6) values ('Happy hour', '0', '0') returning "
+         "ordertypeid",
          "select count(*) from OrderType where name = 'New row' and chargetips = '1' and calctax = '1' and "
          "calctax2 = '1' and calctax3 = '1' and calctax4 = '1' and calctax5 = '1' and calctax6 = '1'",
          "Are you sure you want to delete Happy hour?"},
-        {"order tags", [this] { return Show<TfrmOrderTags>(); }, "Order Tags", {"Name"}, {}, newSaveEditDelete,
-         "OrderTag", "ordertagid", "name",
-         "insert into OrderTag (name) values ('Happy hour') returning ordertagid", "select count(*) from OrderTag where name = 'New row'",
+        {"order tags",
+         [this] { return Show<TfrmOrderTags>(); },
+         "Order Tags",
+         {"Name"},
+         {},
+         newSaveEditDelete,
+         "OrderTag",
+         "ordertagid",
+         "name",
+         "insert into OrderTag (name) values ('Happy hour') returning ordertagid",
+         "select count(*) from OrderTag where name = 'New row'",
          "Are you sure you want to delete Happy hour?"},
-        {"price levels", [this] { return Show<TfrmPriceLevels>(); }, "Price Levels", {"Name", "Markdown %"}, {},
-         newSaveEditDelete, "PriceLevel", "pricelevelid", "name",
+        {"price levels",
+         [this] { return Show<TfrmPriceLevels>(); },
+         "Price Levels",
+         {"Name", "Markdown %"},
+         {},
+         newSaveEditDelete,
+         "PriceLevel",
+         "pricelevelid",
+         "name",
          "insert into PriceLevel (name) values ('Happy hour') returning pricelevelid",
-         "select count(*) from PriceLevel where name = 'New row'", "Are you sure you want to delete Happy hour?"},
-        {"sales locations", [this] { return Show<TfrmSalesLocations>(); }, "Sales Locations", {"Name"},
-         {"Stock Location"}, {"Add", "Edit", "Delete", "Save", "Set Current"}, "salesloc", "saleslocid", "name",
+         "select count(*) from PriceLevel where name = 'New row'",
+         "Are you sure you want to delete Happy hour?"},
+        {"sales locations",
+         [this] { return Show<TfrmSalesLocations>(); },
+         "Sales Locations",
+         {"Name"},
+         {"Stock Location"},
+         {"Add", "Edit", "Delete", "Save", "Set Current"},
+         "salesloc",
+         "saleslocid",
+         "name",
          "insert into salesloc (name) values ('Happy hour') returning saleslocid",
-         "select count(*) from salesloc where name = 'New row' and stocklocid = 1", ""},
-        {"stock locations", [this] { return Show<TfrmStockLocations>(); }, "Stock Locations", {"Name"}, {},
-         {"Add", "Edit", "Delete", "Save"}, "stockloc", "stocklocid", "name",
+         "select count(*) from salesloc where name = 'New row' and stocklocid = 1",
+         ""},
+        {"stock locations",
+         [this] { return Show<TfrmStockLocations>(); },
+         "Stock Locations",
+         {"Name"},
+         {},
+         {"Add", "Edit", "Delete", "Save"},
+         "stockloc",
+         "stocklocid",
+         "name",
          "insert into stockloc (name) values ('Happy hour') returning stocklocid",
-         "select count(*) from stockloc where name = 'New row'", ""},
+         "select count(*) from stockloc where name = 'New row'",
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -195,8 +243,9 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         EXPECT_EQ(Buttons(p), c.Buttons);
         SaveRendering(QStringLiteral("pos-setup-%1").arg(QString::fromLatin1(c.Name).replace(' ', '-')), p);
 
-        QTest::mouseClick(p->findChild<TKeltroButton *>(c.Buttons.constFirst() == "New" ? "btnNew" : "btnAdd"),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            p->findChild<TKeltroButton *>(c.Buttons.constFirst() == "New" ? "btnNew" : "btnAdd"),
+            Qt::LeftButton);
         p->qryList->FieldByName(c.NameField).SetAsString(QStringLiteral("New row"));
         QTest::mouseClick(p->findChild<TKeltroButton *>("btnSave"), Qt::LeftButton);
         EXPECT_EQ(p->qryList->State(), DatasetState::Browse);
@@ -278,15 +327,16 @@ TEST_F(SetupPagesTest, ALocationInUseIsNotDeleted)
         int Id;
         QString Error;
     };
-    for (const Case &c : {Case{"sales location of workstations", true, bar,
-                               "The sales location \"Bar\" cannot be deleted: the workstations \"Till 1\", "
-                               "\"Till 2\" sell from it."},
-                          Case{"stock location of a sales location", false, cellar,
-                               "The stock location \"Cellar\" cannot be deleted: the sales locations \"Bar\" take "
-                               "their stock from it."},
-                          Case{"stock location with stock journal rows", false, store,
-                               "The stock location \"Store\" cannot be deleted: the stock journal holds 1 entries "
-                               "booked at it."}}) {
+    for (const Case &c :
+         {Case{"sales location of workstations", true, bar,
+               "The sales location \"Bar\" cannot be deleted: the workstations \"Till 1\", "
+               "\"Till 2\" sell from it."},
+          Case{"stock location of a sales location", false, cellar,
+               "The stock location \"Cellar\" cannot be deleted: the sales locations \"Bar\" take "
+               "their stock from it."},
+          Case{"stock location with stock journal rows", false, store,
+               "The stock location \"Store\" cannot be deleted: the stock journal holds 1 entries "
+               "booked at it."}}) {
         SCOPED_TRACE(c.Name);
         prompt.Errors.clear();
         TListPage *p = c.Sales ? static_cast<TListPage *>(Show<TfrmSalesLocations>())
@@ -383,7 +433,8 @@ TEST_F(SetupPagesTest, ChoosingOnlyASalesLocationKeepsTheStockLocation)
     EXPECT_EQ(CurrentSalesLocID, bar);
     EXPECT_EQ(CurrentStockLocID, cellar);
     EXPECT_EQ(status.Text, "anna, sales: Bar");
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from workstation where saleslocid = ?"), {bar}).toInt(), 0)
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from workstation where saleslocid = ?"), {bar}).toInt(),
+              0)
         << "nothing is stored";
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }

@@ -127,9 +127,10 @@ void TfrmShifts::showEvent(QShowEvent *event)
         const int height = MemIni->ReadInteger(Section, WorkersHeight, grdWorkers->height());
         Splitter1->setSizes({height, qMax(1, Splitter1->height() - height - Splitter1->handleWidth())});
     }
+    // The lists are the data module's and stay open while the page is hidden: they are read afresh here.
     RunPageCommand([] {
-        workers().Open();
-        shifts().Open();
+        for (Dataset *ds : {&workers(), &shifts()})
+            ds->Active() ? ds->Refresh() : ds->Open();
         workers().Locate(QStringLiteral("workerid"), CurrentWorkerID);
     });
 }

@@ -182,8 +182,9 @@ TEST_F(ShiftsTest, ANonAdministratorSeesAndClocksOnlyHisOwnShifts)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
-// The workers grid's height comes back from section "Shifts", key "Workers_Height".
-TEST_F(ShiftsTest, TheWorkersHeightIsRestored)
+// The workers grid's height comes back from section "Shifts", key "Workers_Height"; showing the page again
+// reads the shifts afresh.
+TEST_F(ShiftsTest, ShowingThePageRestoresTheWorkersHeightAndReadsTheShiftsAfresh)
 {
     MemIni->WriteInteger(QStringLiteral("Shifts"), QStringLiteral("Workers_Height"), 120);
     Show();
@@ -191,6 +192,12 @@ TEST_F(ShiftsTest, TheWorkersHeightIsRestored)
     page->Splitter1->setSizes({170, 300});
     page->hide();
     EXPECT_EQ(MemIni->ReadInteger(QStringLiteral("Shifts"), QStringLiteral("Workers_Height"), 0), 170);
+    EXPECT_EQ(Shifts().RecordCount(), 0);
+    dm.co.Run(
+        QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (gen_id(gen_wshiftid, 1), ?, "
+                       "current_timestamp)"),
+        {anna});
     page->show();
     EXPECT_EQ(page->grdWorkers->height(), 170);
+    EXPECT_EQ(Shifts().RecordCount(), 1) << "a shift clocked in at the login shows";
 }

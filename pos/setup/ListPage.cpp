@@ -61,11 +61,11 @@ TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
 
     auto *bar = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
     bar->setFixedHeight(33);
-    for (auto it = Def.Buttons.cbegin(); it != Def.Buttons.cend(); ++it) {
-        const TButtonName name = ButtonNames[int(*it)];
+    for (const TListButton kind : Def.Buttons) {
+        const TButtonName name = ButtonNames[int(kind)];
         TKeltroButton *button = NewKeltroButton(bar, name.Name, QLatin1String(name.Caption));
         Dataset *ds = qryList;
-        switch (*it) {
+        switch (kind) {
         case TListButton::New:
         case TListButton::Add:
             actNew = AddPageCommand(

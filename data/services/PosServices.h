@@ -112,6 +112,16 @@ public:
     virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
 };
 
+// The choice of this workstation's current sales and stock locations until the next login.
+class TCurrentLocations
+{
+public:
+    static constexpr const char *ServiceName = "current locations";
+    virtual ~TCurrentLocations() = default;
+
+    virtual void ShowChooseCurrentLocations() = 0;
+};
+
 // The dialogs and commands of the point of sale outside its pages.
 class TPosDialogs
 {
@@ -132,7 +142,6 @@ public:
     // VendorId and VOrderId: 0 for none.
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
     virtual void ShowStoreSync() = 0;
-    virtual void ShowChooseCurrentLocations() = 0;
     // Imports rows into a table; Columns are the column names offered, Checked those preselected.
     virtual bool ShowDataImport(const QString &TableName, const QStringList &Columns,
                                 const QStringList &Checked) = 0;

@@ -1,6 +1,7 @@
 #include "pos/setup/Locations.h"
 #include "data/DM.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
 #include <QComboBox>
 #include <QSqlQuery>
 #include <QStringList>
@@ -37,13 +38,13 @@ QString locationName(const QString &Table, const QString &Key, int Id)
 void FillSalesLocationCombo(QComboBox *Combo, bool AddAll)
 {
     fillCombo(Combo, QStringLiteral("select saleslocid, name from salesloc order by name"), AddAll,
-              QStringLiteral("All sales locations"));
+              TranslateText(13701, QStringLiteral("All sales locations")));
 }
 
 void FillStockLocationCombo(QComboBox *Combo, bool AddAll)
 {
     fillCombo(Combo, QStringLiteral("select stocklocid, name from stockloc order by name"), AddAll,
-              QStringLiteral("All stock locations"));
+              TranslateText(13702, QStringLiteral("All stock locations")));
 }
 
 void CheckSalesLocationUnused(int SalesLocId)
@@ -52,7 +53,9 @@ void CheckSalesLocationUnused(int SalesLocId)
         QStringLiteral("select name from workstation where saleslocid = ? order by name"), SalesLocId);
     if (workstations.isEmpty()) return;
     throw AppError(
-        QStringLiteral("The sales location \"%1\" cannot be deleted: the workstations %2 sell from it.")
+        TranslateText(
+            13703,
+            QStringLiteral("The sales location \"%1\" cannot be deleted: the workstations %2 sell from it."))
             .arg(locationName(QStringLiteral("salesloc"), QStringLiteral("saleslocid"), SalesLocId),
                  workstations));
 }
@@ -64,8 +67,9 @@ void CheckStockLocationUnused(int StockLocId)
         QStringLiteral("select name from salesloc where stocklocid = ? order by name"), StockLocId);
     if (!salesLocations.isEmpty())
         throw AppError(
-            QStringLiteral("The stock location \"%1\" cannot be deleted: the sales locations %2 take "
-                           "their stock from it.")
+            TranslateText(
+                13704, QStringLiteral("The stock location \"%1\" cannot be deleted: the sales locations %2 "
+                                      "take their stock from it."))
                 .arg(name, salesLocations));
     const int journal =
         frmDM->co
@@ -73,8 +77,9 @@ void CheckStockLocationUnused(int StockLocId)
             .toInt();
     if (journal > 0)
         throw AppError(
-            QStringLiteral("The stock location \"%1\" cannot be deleted: the stock journal holds %2 "
-                           "entries booked at it.")
+            TranslateText(13705,
+                          QStringLiteral("The stock location \"%1\" cannot be deleted: the stock journal "
+                                         "holds %2 entries booked at it."))
                 .arg(name)
                 .arg(journal));
 }

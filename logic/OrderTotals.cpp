@@ -104,6 +104,17 @@ Money LineNetPrice(const TOrderLine &Line, const std::array<bool, 6> &Taxes)
     return Line.Price - taxes;
 }
 
+// Part as a percent of Whole at four decimals; 0 of nothing.
+double PercentOf(Money Part, Money Whole)
+{
+    if (Whole.isZero()) return 0;
+    if (Whole < Money()) {
+        Part = -Part;
+        Whole = -Whole;
+    }
+    return Part.MulDiv(100 * Money::Scale, Whole.raw()).toDouble();
+}
+
 // Value / Parts, rounded to the currency.
 Money PerPart(Money Value, int Parts)
 {
@@ -133,7 +144,8 @@ void ComputeOpenOrder(const TOrderTotalsInput &Input, const TLineSums &Sums, TOr
     T.OrderDiscTypeID = Input.DiscTypeID;
     if (Input.DiscTypeID == dtCurrency) {
         T.OrderDiscount = Input.Discount;
-        T.OrderDiscRate = discountable.isZero() ? 0 : double(Input.Discount.raw()) / double(discountable.raw());
+        T.OrderDiscRate =
+            discountable.isZero() ? 0 : double(Input.Discount.raw()) / double(discountable.raw());
     } else {
         const std::int64_t rate = std::llround(Input.DiscRate * FractionScale);
         T.OrderDiscRate = double(rate) / FractionScale;
@@ -149,7 +161,8 @@ void ComputeOpenOrder(const TOrderTotalsInput &Input, const TLineSums &Sums, TOr
         } else {
             double rate = CalcTips ? TipsRate : 0;
             if (UseIndividualTips)
-                rate = ApplyWaitressTipsRate && Input.HasWaitress ? Input.WaitressTipsRate : Input.WorkerTipsRate;
+                rate = ApplyWaitressTipsRate && Input.HasWaitress ? Input.WaitressTipsRate
+                                                                  : Input.WorkerTipsRate;
             T.OrderTipsRate = PercentAtFourDecimals(rate);
             const bool exempt = !TipsExemLimit.isZero() && T.OrderTipsBase <= TipsExemLimit;
             T.OrderTips =
@@ -157,11 +170,7 @@ void ComputeOpenOrder(const TOrderTotalsInput &Input, const TLineSums &Sums, TOr
         }
     } else {
         T.OrderTips = Input.TipPayments;
-        T.OrderTipsRate =
-            T.OrderTipsBase.isZero()
-                ? 0
-                : double(T.OrderTips.MulDiv(100 * PercentScale, T.OrderTipsBase.raw(), 0).raw() / Money::Scale) /
-                      PercentScale;
+        T.OrderTipsRate = PercentOf(T.OrderTips, T.OrderTipsBase);
     }
 
     const std::array<bool, 6> calc = OrderTaxes(Input);
@@ -257,7 +266,8 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
     Dataset order(co);
     order.SetSQL(QStringLiteral(
         "select status, istaxfree, partscount, disctypeid, disc_perc, discount, clientid, ordertypeid, "
-        "clienttypeid, waitressid, subtotal, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, points "
+        "clienttypeid, waitressid, subtotal, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, "
+        "points "
         "from SOrder where orderid = :orderid"));
     order.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     order.Open();
@@ -277,7 +287,8 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
     s.DiscPerc = f("disc_perc").AsFloat();
     s.DiscTypeID = in.DiscTypeID;
     for (int i = 0; i < 6; ++i)
-        s.Tax[i] = order.FieldByName(i == 0 ? QStringLiteral("tax") : QStringLiteral("tax%1").arg(i + 1)).AsMoney();
+        s.Tax[i] =
+            order.FieldByName(i == 0 ? QStringLiteral("tax") : QStringLiteral("tax%1").arg(i + 1)).AsMoney();
     s.Tips = f("tips").AsMoney();
     s.TipsPerc = f("tips_perc").AsFloat();
     s.Total = f("total").AsMoney();
@@ -290,16 +301,18 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
     if (!lookup.IsEmpty())
         in.OrderType = TOrderTypeFlags{Flags(lookup, QStringLiteral("calctax")),
                                        IsTrueField(lookup.FieldByName(QStringLiteral("chargetips")))};
-    in.HasClientType = !co.SelectValue(QStringLiteral("select clienttypeid from ClientType where clienttypeid = ?"),
-                                       {f("clienttypeid").AsInteger()})
-                            .isNull();
+    in.HasClientType =
+        !co.SelectValue(QStringLiteral("select clienttypeid from ClientType where clienttypeid = ?"),
+                        {f("clienttypeid").AsInteger()})
+             .isNull();
     const QString tipsRate = QStringLiteral("select coalesce(tipsrate, 0) from Worker where workerid = ?");
     const QVariant waitressRate = co.SelectValue(tipsRate, {f("waitressid").AsInteger()});
     in.HasWaitress = !waitressRate.isNull();
     in.WaitressTipsRate = waitressRate.toDouble();
     in.WorkerTipsRate = co.SelectValue(tipsRate, {CurrentWorkerID}).toDouble();
     in.TipPayments = Money::fromDouble(
-        co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = 1"), {OrderId})
+        co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = 1"),
+                       {OrderId})
             .toDouble());
 
     Dataset lines(co);
@@ -320,8 +333,9 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
         in.Lines.push_back(line);
     }
     Dataset mods(co);
-    mods.SetSQL(QStringLiteral("select mm.menuitemid, mm.price, mm.qty from MenuMod mm join MenuItem m on "
-                               "m.menuitemid = mm.menuitemid where m.orderid = :orderid order by mm.menumodid"));
+    mods.SetSQL(
+        QStringLiteral("select mm.menuitemid, mm.price, mm.qty from MenuMod mm join MenuItem m on "
+                       "m.menuitemid = mm.menuitemid where m.orderid = :orderid order by mm.menumodid"));
     mods.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     mods.Open();
     for (; !mods.Eof(); mods.Next()) {

@@ -10,8 +10,9 @@ class TOrderModel;
 
 // The totals of the order on the order screen: one set for the whole program, written by the order screen's
 // CalcTotal (through CalcOrderTotals) and read by the closing step, the invoice, the bill renderer and the
-// customer display; the screen's OrderTotal, OrderDiscRate, OrderTips and OrderTax answer from it. Amounts are
-// exact; rates are kept as the exact decimals they were computed from. Arrays hold taxes 1 to 6 at 0 to 5.
+// customer display; the screen's OrderTotal, OrderDiscRate, OrderTips and OrderTax answer from it. Amounts
+// are exact; rates are kept as the exact decimals they were computed from. Arrays hold taxes 1 to 6 at 0
+// to 5.
 
 enum TOrderDiscType
 {
@@ -22,7 +23,7 @@ enum TOrderDiscType
 struct TOrderTotals
 {
     Money OrderSubtotal;
-    Money OrderDiscount; // negative: a surcharge
+    Money OrderDiscount;      // negative: a surcharge
     double OrderDiscRate = 0; // the discount as a fraction of the discountable subtotal
     int OrderDiscTypeID = dtPercent;
     Money OrderDiscountedSubtotal;
@@ -92,7 +93,7 @@ struct TOrderTotalsInput
     Money Discount;      // for a currency discount
     bool HasClient = false;
     int OrderTypeId = 0;
-    bool HasClientType = false;              // the order's client type exists
+    bool HasClientType = false;               // the order's client type exists
     std::optional<TOrderTypeFlags> OrderType; // the order type's row, when it exists
     bool HasWaitress = false;
     double WaitressTipsRate = 0; // percent

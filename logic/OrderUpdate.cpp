@@ -18,8 +18,10 @@ void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
         "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
         "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
         "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, "
-        "disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, tax_perc2=:tax_perc2, "
-        "tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  tax5=:tax5, tax_perc5=:tax_perc5, "
+        "disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
+        "tax_perc2=:tax_perc2, "
+        "tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  tax5=:tax5, "
+        "tax_perc5=:tax_perc5, "
         "tax6=:tax6, tax_perc6=:tax_perc6,  taxabletotal = :taxabletotal, taxabletotal2 = :taxabletotal2,  "
         "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  taxabletotal5 = :taxabletotal5, "
         "taxabletotal6 = :taxabletotal6,  points = :points  WHERE orderid = :orderid;");
@@ -35,7 +37,8 @@ void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
     p(QStringLiteral("tableid")).SetAsInteger(Header.TableId);
     p(QStringLiteral("persons")).SetAsInteger(personsIsNumber ? persons : 1);
     p(QStringLiteral("chit")).SetAsString(Header.Chit.trimmed());
-    if (Prefs->UseDueDates) p(QStringLiteral("duedate")).SetAsDateTime(QDateTime(Header.DueDate, QTime(0, 0)));
+    if (Prefs->UseDueDates)
+        p(QStringLiteral("duedate")).SetAsDateTime(QDateTime(Header.DueDate, QTime(0, 0)));
     if (Prefs->UsePriceLevels) p(QStringLiteral("pricelevelid")).SetAsInteger(Header.PriceLevelId);
     p(QStringLiteral("subtotal")).SetAsMoney(Totals.OrderSubtotal);
     const double rates[] = {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};

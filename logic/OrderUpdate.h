@@ -9,9 +9,9 @@ struct TOrderHeader
 {
     int OrderId = 0;
     int TableId = 0;
-    QString Persons; // as typed
-    QString Chit;    // as typed
-    QDate DueDate;   // written with UseDueDates
+    QString Persons;      // as typed
+    QString Chit;         // as typed
+    QDate DueDate;        // written with UseDueDates
     int PriceLevelId = 0; // written with UsePriceLevels
     int WaitressId = 0;
     int OrderTypeId = 0;

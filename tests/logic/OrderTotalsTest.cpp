@@ -6,8 +6,10 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderModel.h"
 #include "logic/OrderUpdate.h"
+#include "logic/SharedLookups.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/logic/FakeBillPrinter.h"
 #include "tests/support/TestSupport.h"
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -83,12 +85,14 @@ protected:
         TaxName = QStringLiteral("Tax");
         TipsCalcMethod = 1;
         LastOrderId = 0;
+        IsFiscalPrinter = false;
     }
     void TearDown() override
     {
         frmDM = nullptr;
         Prefs.reset();
         ResetSettingsGlobals();
+        IsFiscalPrinter = false;
     }
 
     int Insert(const QString &sql, const QVariantList &values)
@@ -476,6 +480,31 @@ TEST_F(OrderTotalsTest, ModelHoldsNetPricesWithTickets)
     DefaultSettings();
     Totals(Order({}, {{"10.00"}}));
     EXPECT_TRUE(model.Items().empty()) << "without tickets the model stays empty";
+}
+
+TEST_F(OrderTotalsTest, InvoiceSigningDriverSumsTaxesNet)
+{
+    struct Case
+    {
+        const char *Name;
+        bool Fiscal;
+        const char *Driver; // none: no bill printer
+        const char *Tax;
+    } cases[] = {
+        {"invoice-signing driver", true, "FijiSDC", "1.00"},
+        {"another fiscal driver", true, "OPOS", "1.10"},
+        {"no fiscal printer", false, "FijiSDC", "1.10"},
+        {"no bill printer", true, nullptr, "1.10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        IsFiscalPrinter = c.Fiscal;
+        std::optional<FiscalPrinter> printer;
+        if (c.Driver) printer.emplace().Driver = QString::fromLatin1(c.Driver);
+        const TOrderTotals t = Totals(Order({}, {{"11.00"}}));
+        EXPECT_EQ(t.OrderSubtotal, M("11.00"));
+        EXPECT_EQ(t.OrderTax[0], M(c.Tax));
+    }
 }
 
 TEST_F(OrderTotalsTest, ClosedOrderReturnsTheSumOfItsLines)

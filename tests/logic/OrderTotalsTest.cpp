@@ -1,5 +1,6 @@
 #include "logic/OrderTotals.h"
 #include "data/DM.h"
+#include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/system/AppFolder.h"
@@ -59,6 +60,7 @@ struct OrderDef
     const char *OrderTypeTaxes = nullptr;
     const char *ChargeTips = "1";
     bool WithClientType = false;
+    double WaitressTipsRate = -1; // none: no waitress
     // Stored totals of a closed order.
     const char *Subtotal = "0", *Tax = "0", *Tips = "0", *Total = "0";
     int Points = 0;
@@ -86,6 +88,7 @@ protected:
         TipsCalcMethod = 1;
         LastOrderId = 0;
         IsFiscalPrinter = false;
+        CurrentWorkerID = 0;
     }
     void TearDown() override
     {
@@ -118,23 +121,32 @@ protected:
             clientType = Insert(QStringLiteral("insert into ClientType (name, calccom) values ('Kind', '0') "
                                                "returning clienttypeid"),
                                 {});
+        int waitress = 0;
+        if (o.WaitressTipsRate >= 0) waitress = NewWorker(o.WaitressTipsRate);
         if (o.WithClient)
             client =
                 Insert(QStringLiteral("insert into Client (lname) values ('Client') returning clientid"), {});
         const int order =
             Insert(QStringLiteral(
                        "insert into SOrder (orderno, status, istaxfree, partscount, disctypeid, disc_perc, "
-                       "discount, clientid, ordertypeid, clienttypeid, subtotal, tax, tips, total, points) "
-                       "values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning orderid"),
+                       "discount, clientid, ordertypeid, clienttypeid, waitressid, subtotal, tax, tips, "
+                       "total, points) "
+                       "values (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning orderid"),
                    {o.Status, QString::fromLatin1(o.IsTaxFree), o.PartsCount, o.DiscTypeId, o.DiscPerc,
-                    MV(o.Discount), client, orderType, clientType, MV(o.Subtotal), MV(o.Tax), MV(o.Tips),
-                    MV(o.Total), o.Points});
+                    MV(o.Discount), client, orderType, clientType, waitress, MV(o.Subtotal), MV(o.Tax),
+                    MV(o.Tips), MV(o.Total), o.Points});
         if (o.TipPayment)
             dm.co.Run(
                 QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
                                "workerid) values (?, 1, 1, ?, ?, 0, 1)"),
                 {order, MV(o.TipPayment), MV(o.TipPayment)});
         return order;
+    }
+    int NewWorker(double TipsRate)
+    {
+        return Insert(
+            QStringLiteral("insert into Worker (fname, tipsrate) values ('Ann', ?) returning workerid"),
+            {TipsRate});
     }
     int AddLine(int order, const LineDef &l)
     {
@@ -198,6 +210,8 @@ const std::function<void(OrderDef &)> plainOrder = [](OrderDef &) {};
 
 TEST_F(OrderTotalsTest, ExactTotals)
 {
+    static int loggedInWorker;
+    loggedInWorker = NewWorker(5);
     const std::vector<TotalsCase> cases = {
         {"two at 10.00, tax added",
          {{"10.00", 2}},
@@ -244,6 +258,34 @@ TEST_F(OrderTotalsTest, ExactTotals)
          [] { Prefs->AutoSelectTable = true; },
          [](OrderDef &o) { o.OrderTypeTaxes = "011111"; },
          {"20.00", "0", "0", "0", "20.00", "20.00"}},
+        {"the waitress's own tips rate",
+         {{"10.00", 2}},
+         [] {
+             TipsCalcMethod = 0;
+             UseIndividualTips = true;
+             ApplyWaitressTipsRate = true;
+         },
+         [](OrderDef &o) { o.WaitressTipsRate = 10; },
+         {"20.00", "0", "2.00", "2.00", "24.00", "20.00"}},
+        {"the logged-in worker's tips rate without a waitress",
+         {{"10.00", 2}},
+         [] {
+             TipsCalcMethod = 0;
+             UseIndividualTips = true;
+             ApplyWaitressTipsRate = true;
+             CurrentWorkerID = loggedInWorker;
+         },
+         plainOrder,
+         {"20.00", "0", "2.00", "1.00", "23.00", "20.00"}},
+        {"tips exempt up to their limit",
+         {{"10.00", 2}},
+         [] {
+             TipsCalcMethod = 0;
+             CalcTips = true;
+             TipsExemLimit = M("20");
+         },
+         plainOrder,
+         {"20.00", "0", "2.00", "0", "22.00", "20.00"}},
         {"tips switched off give none",
          {{"10.00", 2}},
          [] { TipsCalcMethod = 0; },

@@ -36,7 +36,8 @@ public:
     virtual void NewOrder(int ClientId) = 0;
     virtual void GetOrder() = 0;
     virtual void UpdateOrderControls() = 0;
-    // Recomputes the lines and totals and returns the order total; the figures stay readable below.
+    // Recomputes the lines and totals and returns the order's subtotal; the figures stay readable below, as
+    // the program's current order totals (logic/OrderTotals.h) hold them.
     virtual Money CalcTotal() = 0;
     virtual Money OrderTotal() const = 0;
     virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal

@@ -361,7 +361,7 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin,
         hasPosPage(TPosPage::StockLocations), posPage(TPosPage::StockLocations));
     Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin,
-        has<TPosDialogs>(), [] { Services::Get<TPosDialogs>().ShowChooseCurrentLocations(); });
+        has<TCurrentLocations>(), [] { Services::Get<TCurrentLocations>().ShowChooseCurrentLocations(); });
 }
 
 void TMainCommands::BuildHelpMenu()

@@ -4,6 +4,7 @@
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
+#include "reports/engine/ViewReport.h"
 
 void RegisterServices()
 {
@@ -12,5 +13,5 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
-    RegisterScanDeviceServices();
+    RegisterReportViewer();
 }

@@ -3,7 +3,6 @@
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FieldLink.h"
 #include "data/FormPlacement.h"
@@ -57,10 +56,9 @@ TfrmPayMethods::TfrmPayMethods(QWidget *parent) : QWidget(parent)
             .SetAsString(MediaTypeName(t.FieldByName(QStringLiteral("mediatype")).AsInteger()));
     };
 
-    m_model = new DatasetModel(ds, this);
-    m_model->SetColumns({{QStringLiteral("name"), QStringLiteral("Name")}});
-    m_access = std::make_unique<DatasetModelAccess>(*m_model);
-    grdPMeths = NewSetupGrid(this, "grdPMeths", m_model, m_access.get());
+    grdPMeths =
+        NewDatasetGrid(this, "grdPMeths", ds, {{QStringLiteral("name"), QStringLiteral("Name")}}, m_access);
+    MakeReadOnlyList(grdPMeths);
 
     auto *details = new QWidget(this);
     details->setObjectName(QStringLiteral("pnlDetails"));

@@ -4,7 +4,6 @@
 #include <memory>
 
 class Dataset;
-class DatasetModel;
 class DatasetModelAccess;
 class FieldLink;
 class QAction;
@@ -44,7 +43,6 @@ private:
     // An option that payments use stays: deleting it would leave them without their medium.
     void actDeleteExecute();
 
-    DatasetModel *m_model;
     std::unique_ptr<DatasetModelAccess> m_access;
     FieldLink *m_mediaLink;
 };

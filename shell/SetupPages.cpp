@@ -1,7 +1,5 @@
 #include "shell/SetupPages.h"
-#include "data/DataBindings.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "data/FieldLink.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/Translator.h"
@@ -12,15 +10,10 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-TKeltroDBGrid *NewSetupGrid(QWidget *Parent, const char *Name, DatasetModel *Model, TDataSetAccess *Access)
+void MakeReadOnlyList(TKeltroDBGrid *Grid)
 {
-    auto *grid = new TKeltroDBGrid(Parent);
-    grid->setObjectName(QLatin1String(Name));
-    grid->SetDataSet(Access);
-    BindView(grid, Model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
 void TagTexts(std::initializer_list<std::pair<QWidget *, int>> Widgets)

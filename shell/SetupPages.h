@@ -4,20 +4,18 @@
 #include <utility>
 
 class Dataset;
-class DatasetModel;
 class FieldLink;
 class QComboBox;
 class QAction;
 class QWidget;
-class TDataSetAccess;
 class TKeltroDBGrid;
 
 // What the set-up list pages of the shell (workers, payment options, tables) share beyond the catalogue's
 // page helpers: a read-only grid over the page's dataset, captions numbered for the language files and the
 // grid's pop-up menu.
 
-// A grid named Name over Model, whole rows selected and not editable in place.
-TKeltroDBGrid *NewSetupGrid(QWidget *Parent, const char *Name, DatasetModel *Model, TDataSetAccess *Access);
+// The grid selects whole rows and edits nothing in place.
+void MakeReadOnlyList(TKeltroDBGrid *Grid);
 // Gives each widget its text number (the "Tag" property) and its caption translated now.
 void TagTexts(std::initializer_list<std::pair<QWidget *, int>> Widgets);
 // The grid's pop-up menu with the commands, Default shown as the default entry; a double click runs Default.

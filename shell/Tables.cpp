@@ -2,7 +2,6 @@
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FormPlacement.h"
 #include "data/services/Prompt.h"
@@ -38,10 +37,9 @@ TfrmTables::TfrmTables(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmTables"));
     setWindowTitle(QStringLiteral("Tables"));
     setProperty("Tag", 130);
-    m_model = new DatasetModel(&tables(), this);
-    m_model->SetColumns({{QStringLiteral("code"), QStringLiteral("Code")}});
-    m_access = std::make_unique<DatasetModelAccess>(*m_model);
-    grdTables = NewSetupGrid(this, "grdTables", m_model, m_access.get());
+    grdTables = NewDatasetGrid(this, "grdTables", &tables(),
+                               {{QStringLiteral("code"), QStringLiteral("Code")}}, m_access);
+    MakeReadOnlyList(grdTables);
     grdTables->setProperty("Tag", 131);
 
     auto *buttons =

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <memory>
 
-class DatasetModel;
 class DatasetModelAccess;
 class QAction;
 class QLineEdit;
@@ -36,7 +35,6 @@ private:
     // The cursor stays on the same row number, or the new last row when fewer remain.
     void actDeleteExecute();
 
-    DatasetModel *m_model;
     std::unique_ptr<DatasetModelAccess> m_access;
 };
 

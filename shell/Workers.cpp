@@ -2,7 +2,6 @@
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FieldLink.h"
 #include "data/FormPlacement.h"
@@ -91,13 +90,13 @@ TfrmWorkers::TfrmWorkers(QWidget *parent) : QWidget(parent)
         text = IsTrueField(f) ? QStringLiteral("yes") : QStringLiteral("no");
     };
 
-    m_model = new DatasetModel(ds, this);
-    m_model->SetColumns({{QStringLiteral("fname"), QStringLiteral("First Name")},
-                         {QStringLiteral("lname"), QStringLiteral("Last Name")},
-                         {QStringLiteral("login"), QStringLiteral("Login")},
-                         {QStringLiteral("isadmin"), QStringLiteral("Is Admin")}});
-    m_access = std::make_unique<DatasetModelAccess>(*m_model);
-    grdWorkers = NewSetupGrid(this, "grdWorkers", m_model, m_access.get());
+    grdWorkers = NewDatasetGrid(this, "grdWorkers", ds,
+                                {{QStringLiteral("fname"), QStringLiteral("First Name")},
+                                 {QStringLiteral("lname"), QStringLiteral("Last Name")},
+                                 {QStringLiteral("login"), QStringLiteral("Login")},
+                                 {QStringLiteral("isadmin"), QStringLiteral("Is Admin")}},
+                                m_access);
+    MakeReadOnlyList(grdWorkers);
     grdWorkers->SetChangeColumnsVisibility(true);
 
     auto *details = new QWidget(this);

@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-class DatasetModel;
 class DatasetModelAccess;
 class FieldLink;
 class QAction;
@@ -68,7 +67,6 @@ private:
     bool ScannerUsed() const;
     bool CardReaderUsed() const;
 
-    DatasetModel *m_model;
     std::unique_ptr<DatasetModelAccess> m_access;
     FieldLink *m_stateLink, *m_countryLink, *m_roleLink;
     int m_writer;

@@ -347,11 +347,11 @@ void TfrmPropSettings::setupTaxes()
         row->addWidget(NewLabel(panel, "lblTaxRate" + n, QStringLiteral("Tax rate, %")));
         row->addWidget(edtTaxRateN[i], 1);
         if (i == 2) {
-            cbxTaxFormula2 = newCombo(panel, "cbxTaxFormula2",
-                                      {QStringLiteral("Subtotal"), QStringLiteral("Subtotal + tax 1"),
-                                       QStringLiteral("Subtotal, over the exemption limit"),
-                                       QStringLiteral("Subtotal + tax 1, over the exemption limit"),
-                                       QStringLiteral("Whole subtotal over the exemption limit")});
+            cbxTaxFormula2 =
+                newCombo(panel, "cbxTaxFormula2",
+                         {QStringLiteral("SubTotal*TaxRate2"),
+                          QStringLiteral("(SubTotal+TaxTotal1)*TaxRate2"), QStringLiteral("Flat Tax"),
+                          QStringLiteral("TaxTotal1*TaxRate2"), QStringLiteral("SubTotal")});
             row->addWidget(NewLabel(panel, "lblTaxFormula2", QStringLiteral("Calc formula:")));
             row->addWidget(cbxTaxFormula2, 2);
         }

@@ -340,6 +340,8 @@ void TfrmPropSettings::setupTaxes()
         edtTaxNameN[i] = newEdit(panel, "edtTaxName" + n);
         edtTaxRateN[i] = newEdit(panel, "edtTaxRate" + n, 7);
         edtExemLimitN[i] = newEdit(panel, "edtExemLimit" + n, 5);
+        for (QLineEdit *number : {edtTaxRateN[i], edtExemLimitN[i]})
+            number->setMinimumWidth(60);
         auto *row = new QHBoxLayout(panel);
         row->setContentsMargins(20, 0, 0, 0);
         row->addWidget(NewLabel(panel, "lblTaxName" + n, QStringLiteral("Tax Name:")));

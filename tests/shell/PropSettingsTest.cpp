@@ -222,6 +222,8 @@ TEST_F(PropSettingsTest, EachPresetFillsItsBoxesAndNoChangesNone)
     EXPECT_EQ(form->edtExemLimitN[2]->text(), "0.21");
     EXPECT_EQ(form->edtTaxNameN[4]->text(), "Liquor Tax");
     EXPECT_TRUE(form->chkCalcTaxN[4]->isChecked());
+    form->pgcSettings->setCurrentWidget(form->shtTaxes);
+    SaveRendering(*form, QStringLiteral("propsettings-taxes-preset.png"));
     Choose(form->cbxCountries, 194);
     EXPECT_TRUE(form->cbxCalcTips->isChecked());
     EXPECT_EQ(form->edtTipsRate->text(), "10");

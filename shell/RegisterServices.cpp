@@ -1,6 +1,7 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
@@ -12,5 +13,6 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
+    RegisterBillPrinter();
     RegisterScanDeviceServices();
 }

@@ -34,9 +34,11 @@ int Round(double Value)
 QImage QrCodeImage(const QString &Text)
 {
     const QByteArray data = Text.toLatin1();
-    QRcode *code = QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()),
-                                     0, QR_ECLEVEL_L);
-    if (!code) throw AppError(TranslateText(14712, QStringLiteral("The QR code cannot be made of this text.")), 14712);
+    QRcode *code = QRcode_encodeData(
+        int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0, QR_ECLEVEL_L);
+    if (!code)
+        throw AppError(TranslateText(14712, QStringLiteral("The QR code cannot be made of this text.")),
+                       14712);
     const int quiet = 4, side = code->width + 2 * quiet;
     QImage image(side, side, QImage::Format_Mono);
     image.fill(1);
@@ -54,8 +56,9 @@ QImage SignedInvoiceImage(const QString &Base64)
 {
     QImage image = QImage::fromData(QByteArray::fromBase64(Base64.toLatin1()), "GIF");
     if (image.isNull())
-        throw AppError(TranslateText(14713, QStringLiteral("The verification picture of the invoice cannot be read.")),
-                       14713);
+        throw AppError(
+            TranslateText(14713, QStringLiteral("The verification picture of the invoice cannot be read.")),
+            14713);
     return image;
 }
 
@@ -63,7 +66,8 @@ QImage LoadPicture(const QString &Path)
 {
     QImage image(Path);
     if (image.isNull())
-        throw AppError(TranslateText(14714, QStringLiteral("The picture %1 cannot be read.")).arg(Path), 14714);
+        throw AppError(TranslateText(14714, QStringLiteral("The picture %1 cannot be read.")).arg(Path),
+                       14714);
     return image;
 }
 
@@ -75,7 +79,8 @@ void TPOSPrinter::PrintPages(const std::function<void(QPainter &, QPagedPaintDev
     if (Copies < 1) return;
     QTemporaryFile pdf;
     if (!pdf.open())
-        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715, pdf.errorString());
+        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715,
+                         pdf.errorString());
     pdf.close();
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -93,7 +98,8 @@ void TPOSPrinter::PrintPages(const std::function<void(QPainter &, QPagedPaintDev
         painter.end();
     }
     if (!pdf.open())
-        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715, pdf.errorString());
+        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715,
+                         pdf.errorString());
     SubmitCupsJob(PrinterName, QStringLiteral("Keltro"), CupsPdfFormat, pdf.readAll());
 }
 
@@ -154,7 +160,8 @@ void TPOSPrinter::PrintOnCanvas(const QString &Text)
                     painter.drawImage(QRect(0, 0, logoW, h), logo);
                     y = h + 4;
                 } else {
-                    const int w = LogoScaleFactor == 100 ? logo.width() : Round(logo.width() * LogoScaleFactor / 100.0);
+                    const int w =
+                        LogoScaleFactor == 100 ? logo.width() : Round(logo.width() * LogoScaleFactor / 100.0);
                     const int h = Round(double(w) * logo.height() / logo.width());
                     const int x = PrintInCenter ? std::max(0, Round((pageW - w) / 2.0)) : 0;
                     painter.drawImage(QRect(x, 0, w, h), logo);
@@ -306,7 +313,7 @@ void TPOSPrinter::PrintHtmlAsImage(const QString &Html)
     QFile::remove(jpg);
     PrintPages([&](QPainter &painter, QPagedPaintDevice &device) {
         RunProgram(AppFolder + QStringLiteral("wkhtmltoimage"),
-                    HtmlRendererArguments(device.width(), Font.pointSize(), folder));
+                   HtmlRendererArguments(device.width(), Font.pointSize(), folder));
         const QImage picture = LoadPicture(jpg);
         // Rendered once, the same picture on every copy.
         const int h = Round(double(device.width()) * picture.height() / picture.width());

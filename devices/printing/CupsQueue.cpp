@@ -56,8 +56,8 @@ void SubmitCupsJob(const QString &Queue, const QString &Title, const char *Forma
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     const QString failed = QStringLiteral("The printer %1 did not take the print job.");
     if (job <= 0) throw QueueError(14703, failed, Queue, LastCupsError());
-    bool written = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), Format, 1) ==
-                   HTTP_STATUS_CONTINUE;
+    bool written = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), Format,
+                                     1) == HTTP_STATUS_CONTINUE;
     written = written && cupsWriteRequestData(CUPS_HTTP_DEFAULT, Data.constData(), size_t(Data.size())) ==
                              HTTP_STATUS_CONTINUE;
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The printers of this computer are the queues of the CUPS server that libcups finds (the system's, or the
-// one CUPS_SERVER names). Each call raises AppError with a message the user can act on when the queue does not
-// take the job; a job the server accepted is printed by the server.
+// one CUPS_SERVER names). Each call raises AppError with a message the user can act on when the queue does
+// not take the job; a job the server accepted is printed by the server.
 
 // True when the server knows a queue of that name.
 bool CupsQueueExists(const QString &Queue);

@@ -36,8 +36,7 @@ void TPOSPrinter::RunProgram(const QString &Program, const QStringList &Argument
     if (!process.waitForStarted(-1)) throw AppError(failure, 14704, process.errorString());
     process.closeWriteChannel();
     if (process.state() != QProcess::NotRunning) loop.exec();
-    if (process.exitStatus() != QProcess::NormalExit)
-        throw AppError(failure, 14704, process.errorString());
+    if (process.exitStatus() != QProcess::NormalExit) throw AppError(failure, 14704, process.errorString());
     if (process.exitCode() != 0)
         throw AppError(TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2."))
                            .arg(Program)
@@ -189,9 +188,8 @@ QString TPOSPrinter::DecodeByteList(const QString &List)
         bool ok = false;
         const int code = item.trimmed().toInt(&ok);
         if (!ok)
-            throw EConvertError(TranslateText(14706, QStringLiteral("'%1' is not a valid integer value"))
-                                    .arg(item),
-                                14706);
+            throw EConvertError(
+                TranslateText(14706, QStringLiteral("'%1' is not a valid integer value")).arg(item), 14706);
         bytes += QChar(code);
     }
     return bytes;
@@ -201,9 +199,9 @@ void TPOSPrinter::PrintToPort(const QString &Text)
 {
     QSerialPort port(SerialPortPath(PrnCOMPort));
     if (!port.open(QIODevice::ReadWrite))
-        throw AppError(TranslateText(14707, QStringLiteral("Cannot connect to printer via %1 port."))
-                           .arg(PrnCOMPort),
-                       14707, port.errorString());
+        throw AppError(
+            TranslateText(14707, QStringLiteral("Cannot connect to printer via %1 port.")).arg(PrnCOMPort),
+            14707, port.errorString());
     for (const QString &line : BillTextLines(ExpandCommandBlocks(Text))) {
         const QByteArray data = line.toLatin1() + "\r\n";
         bool sent = port.write(data) == data.size();
@@ -226,7 +224,8 @@ void TPOSPrinter::PrintByCommand(const QString &Text)
     // The bill file's path is one argument whatever it holds: the command line is split before it goes in.
     QStringList arguments = QProcess::splitCommand(PrnCommand);
     for (QString &argument : arguments)
-        argument.replace(QStringLiteral("<billfile>"), billFile).replace(QStringLiteral("{$billfile}"), billFile);
+        argument.replace(QStringLiteral("<billfile>"), billFile)
+            .replace(QStringLiteral("{$billfile}"), billFile);
     const QString program = arguments.takeFirst();
     RunProgram(program, arguments);
 }
@@ -253,7 +252,8 @@ bool TPOSPrinter::PrintToOposPrinter(const QString &Text)
         check(OposPrinter->PrintNormal(station, Text));
         if (AutocutBill) {
             check(OposPrinter->CutPaper(CuttingRate));
-            if (transaction) check(OposPrinter->TransactionPrint(station, TOposPOSPrinter::TransactionNormal));
+            if (transaction)
+                check(OposPrinter->TransactionPrint(station, TOposPOSPrinter::TransactionNormal));
         }
     }
     return true;

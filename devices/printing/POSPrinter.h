@@ -2,8 +2,8 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ struct TBillReport
 {
     QString mMain;
     QFont MainFont;
-    QImage mHotelLogo; // none when the bill shows no logo
+    QImage mHotelLogo;        // none when the bill shows no logo
     bool StretchLogo = false; // the logo as wide as the page
     int Copies = 1;
     QString PrinterName;
@@ -28,9 +28,9 @@ struct TBillReport
 
 // The one object through which bills, kitchen tickets and X/Z-out texts are printed (BillPrinter). Its caller
 // sets the fields from section "frmBillConfig" before each job, then PrintBillText sends the text to a CUPS
-// queue (PrinterType 1, by PrnModule), a serial port (2), a command (3) or the device layer's POS printer (0).
-// Each failure is shown once through the prompt and the print call returns false; nothing reports success
-// for a job that did not reach its printer.
+// queue (PrinterType 1, by PrnModule), a serial port (2), a command (3) or the device layer's POS printer
+// (0). Each failure is shown once through the prompt and the print call returns false; nothing reports
+// success for a job that did not reach its printer.
 class TPOSPrinter
 {
 public:
@@ -43,10 +43,10 @@ public:
     QString PrinterName; // CUPS queue, or the device layer's logical device name with PrinterType 0
     QString FiscPrinterInterface = QStringLiteral("OPOS");
     QString DeviceName = QStringLiteral("Printer");
-    int IconScaleFactor = 25;   // percent of the line's width
-    int LogoScaleFactor = 100;  // percent
+    int IconScaleFactor = 25;    // percent of the line's width
+    int LogoScaleFactor = 100;   // percent
     int QRCodeScaleFactor = 100; // percent of the text width
-    QList<QImage> Bitmaps; // item pictures, each at BitmapSize once one is set
+    QList<QImage> Bitmaps;       // item pictures, each at BitmapSize once one is set
     QStringList BitmapNames;
     QSize BitmapSize;
     std::unique_ptr<TOposPOSPrinter> OposPrinter;

@@ -104,9 +104,8 @@ bool CupsTestServer::Admin(const QString &Tool, QStringList Arguments)
 QString CupsTestServer::AddQueue(const QString &Name)
 {
     const QString file = m_root.path() + QStringLiteral("/jobs/") + Name + QStringLiteral(".prn");
-    if (!Admin(QStringLiteral("lpadmin"),
-               {QStringLiteral("-p"), Name, QStringLiteral("-v"), QStringLiteral("keltrofile:") + file,
-                QStringLiteral("-E")}))
+    if (!Admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), Name, QStringLiteral("-v"),
+                                           QStringLiteral("keltrofile:") + file, QStringLiteral("-E")}))
         return QString();
     return file;
 }
@@ -117,7 +116,8 @@ QByteArray CupsTestServer::WaitForJobs(const QString &Queue, int Jobs, const QSt
     const QByteArray name = Queue.toUtf8();
     while (!deadline.hasExpired()) {
         cups_job_t *jobs = nullptr;
-        const int done = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_COMPLETED);
+        const int done =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_COMPLETED);
         cupsFreeJobs(done, jobs);
         if (done >= Jobs) break;
         QThread::msleep(50);
@@ -134,10 +134,12 @@ QStringList RenderPdfPages(const QByteArray &Pdf, const QString &Name, int Dpi)
     for (const QString &old : QDir(folder).entryList({Name + QStringLiteral("-*.png")}))
         QFile::remove(folder + QLatin1Char('/') + old);
     if (!WriteFile(pdfPath, Pdf)) return {};
-    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                   QString::number(Dpi), pdfPath, folder + QLatin1Char('/') + Name});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi), pdfPath,
+                       folder + QLatin1Char('/') + Name});
     QStringList pages;
-    for (const QString &page : QDir(folder).entryList({Name + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+    for (const QString &page :
+         QDir(folder).entryList({Name + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
         pages.append(folder + QLatin1Char('/') + page);
     return pages;
 }

@@ -28,6 +28,6 @@ private:
     QString m_address;
 };
 
-// The pages of a PDF as PNG pictures at Dpi (pdftoppm) in the build's renderings folder, named Name-1.png ...;
-// returns their paths.
+// The pages of a PDF as PNG pictures at Dpi (pdftoppm) in the build's renderings folder, named Name-1.png
+// ...; returns their paths.
 QStringList RenderPdfPages(const QByteArray &Pdf, const QString &Name, int Dpi = 50);

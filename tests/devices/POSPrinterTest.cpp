@@ -1,5 +1,8 @@
-#include "data/DM.h"
 #include "devices/printing/POSPrinter.h"
+#include "data/DM.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Services.h"
+#include "devices/printing/BillPrinter.h"
 #include "foundation/system/AppFolder.h"
 #include "tests/devices/CupsTestServer.h"
 #include "tests/devices/DeviceTestBase.h"
@@ -32,13 +35,15 @@ TEST(POSPrinterText, ExpandCommandBlocks)
         {"braces with commas", QStringLiteral("{$command}27,112,0,25,250{$/command}"), kick},
         {"braces with semicolons", QStringLiteral("{$command}27;112;0;25;250{$/command}"), kick},
         {"tags", QStringLiteral("<command>27,112,0,25,250</command>"), kick},
-        {"text around stays", QStringLiteral("Total\r\n{$command}27,112,0,25,250{$/command}End <command>10</command>."),
+        {"text around stays",
+         QStringLiteral("Total\r\n{$command}27,112,0,25,250{$/command}End <command>10</command>."),
          "Total\r\n" + kick + "End \n."},
         {"no block", QStringLiteral("Plain 27,112"), "Plain 27,112"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TPOSPrinter::ExpandCommandBlocks(c.text).toLatin1(), c.expected) << c.name;
-    EXPECT_THROW(TPOSPrinter::ExpandCommandBlocks(QStringLiteral("{$command}27,x1{$/command}")), EConvertError);
+    EXPECT_THROW(TPOSPrinter::ExpandCommandBlocks(QStringLiteral("{$command}27,x1{$/command}")),
+                 EConvertError);
     EXPECT_THROW(TPOSPrinter::DecodeByteList(QStringLiteral("27;;112")), EConvertError);
 }
 
@@ -76,8 +81,27 @@ TEST(POSPrinterText, BillHtmlAndRendererArguments)
     for (const auto &[text, html] : cases)
         EXPECT_EQ(TPOSPrinter::BillHtml(text), html);
     EXPECT_EQ(TPOSPrinter::HtmlRendererArguments(2480, 9, QStringLiteral("/data/")),
-              QStringList({"--quality", "100", "--width", "2480", "--zoom", "2.42", "--minimum-font-size", "9",
-                           "/data/invoice.htm", "/data/invoice.jpg"}));
+              QStringList({"--quality", "100", "--width", "2480", "--zoom", "2.42", "--minimum-font-size",
+                           "9", "/data/invoice.htm", "/data/invoice.jpg"}));
+}
+
+// The service makes BillPrinter with its defaults, passes the settings on, and frees it; the fiscal driver,
+// the cash drawer and the bill texts are services of their own, not registered by the printer.
+TEST(BillPrinterService, MakesAndFreesBillPrinter)
+{
+    RegisterBillPrinter();
+    TBillPrinterService &service = Services::Get<TBillPrinterService>();
+    EXPECT_FALSE(Services::IsRegistered<TFiscalPrinterService>());
+    EXPECT_FALSE(Services::IsRegistered<TCashDrawerService>());
+    service.CreateBillPrinter();
+    ASSERT_TRUE(BillPrinter);
+    service.SetPrinterType(4);
+    service.SetPrinterName(QStringLiteral("Bar"));
+    EXPECT_EQ(BillPrinter->PrinterType, 3);
+    EXPECT_EQ(BillPrinter->PrinterName, "Bar");
+    service.FreeBillPrinter();
+    EXPECT_FALSE(BillPrinter);
+    Services::Register<TBillPrinterService>(nullptr);
 }
 
 // A bill printer with a data folder of its own (with a blank in its name) and the device test's prompt.
@@ -124,7 +148,8 @@ TEST_F(POSPrinterTest, PortSendsExpandedLinesWithCRLF)
     ASSERT_TRUE(far.open(QIODevice::ReadOnly));
     printer.SetPrinterType(3);
     printer.PrnCOMPort = line.Port;
-    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("Bill 7\r\nTotal\r\n{$command}27,112,0,25,250{$/command}")))
+    ASSERT_TRUE(
+        printer.PrintBillText(QStringLiteral("Bill 7\r\nTotal\r\n{$command}27,112,0,25,250{$/command}")))
         << Errors().join(QLatin1Char('\n')).toStdString();
     const QByteArray expected = "Bill 7\r\nTotal\r\n" + Bytes({27, 112, 0, 25, 250}) + "\r\n";
     EXPECT_EQ(ReadFarEnd(far, expected.size()), expected);
@@ -149,7 +174,8 @@ TEST_F(POSPrinterTest, OposSerialPrinterPrintsAndCuts)
     } cuts[] = {{100, Bytes({0x1d, 0x56, 0})}, {60, Bytes({0x1d, 0x56, 1})}};
     for (const auto &c : cuts) {
         printer.CuttingRate = c.rate;
-        const QString text = QStringLiteral("Table 4\r\n") + QChar(0x1b) + QStringLiteral("E\x01Total 12.50\r\n");
+        const QString text =
+            QStringLiteral("Table 4\r\n") + QChar(0x1b) + QStringLiteral("E\x01Total 12.50\r\n");
         ASSERT_TRUE(printer.PrintBillText(text)) << Errors().join(QLatin1Char('\n')).toStdString();
         const QByteArray expected = text.toLatin1() + c.cut;
         EXPECT_EQ(ReadFarEnd(far, expected.size()), expected) << "cutting rate " << c.rate;
@@ -245,7 +271,8 @@ TEST_F(POSPrinterTest, ClosedPtyFailsThePrint)
     }
     EXPECT_FALSE(printer.PrintBillText(QStringLiteral("Bill")));
     ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Cannot connect to printer via "))) << Errors()[0].toStdString();
+    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("Cannot connect to printer via ")))
+        << Errors()[0].toStdString();
 }
 
 // The bill printer on queues of a private CUPS server.
@@ -268,8 +295,10 @@ protected:
 TEST_F(CupsPrinterTest, RawJobsLandByteForByte)
 {
     printer.PrnModule = 3;
-    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("Bill 9\nTotal  1.00\r\n"))) << Errors().join(QLatin1Char('\n')).toStdString();
-    const QString kick = TPOSPrinter::ExpandCommandBlocks(QStringLiteral("{$command}27,112,0,25,250{$/command}"));
+    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("Bill 9\nTotal  1.00\r\n")))
+        << Errors().join(QLatin1Char('\n')).toStdString();
+    const QString kick =
+        TPOSPrinter::ExpandCommandBlocks(QStringLiteral("{$command}27,112,0,25,250{$/command}"));
     ASSERT_TRUE(printer.SendRawCommand(kick));
     EXPECT_EQ(cups.WaitForJobs(QStringLiteral("Bills"), 2, jobFile),
               "Bill 9\r\nTotal  1.00\r\n" + Bytes({27, 112, 0, 25, 250}));
@@ -322,7 +351,8 @@ TEST_F(CupsPrinterTest, CanvasLogoOnTheFirstCopyOnly)
     printer.LogoPath = logo;
     printer.PrintInCenter = true;
     printer.QRCodeText = QStringLiteral("https://example.org/bill?id=9&sum=12.50");
-    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("Hotel Keltro\r\nRoom 12     2 x 10.00\r\nTotal          20.00\r\n")))
+    ASSERT_TRUE(printer.PrintBillText(
+        QStringLiteral("Hotel Keltro\r\nRoom 12     2 x 10.00\r\nTotal          20.00\r\n")))
         << Errors().join(QLatin1Char('\n')).toStdString();
     const QByteArray pdf = cups.WaitForJobs(QStringLiteral("Bills"), 1, jobFile);
     ASSERT_TRUE(pdf.startsWith("%PDF"));
@@ -348,7 +378,8 @@ TEST_F(CupsPrinterTest, ReportAndHtmlPrintTheirCopies)
         const QByteArray pdf = cups.WaitForJobs(QStringLiteral("Bills"), ++jobs, jobFile);
         EXPECT_EQ(RenderPdfPages(pdf, QLatin1String(m.name)).size(), 2) << m.name;
     }
-    EXPECT_EQ(ReadTestFile(dataFolder + QStringLiteral("invoice.htm")), "Hotel Keltro<br>Total 20.00<br>\r\n");
+    EXPECT_EQ(ReadTestFile(dataFolder + QStringLiteral("invoice.htm")),
+              "Hotel Keltro<br>Total 20.00<br>\r\n");
 }
 
 // The external renderer gets its arguments as a list; its one picture is printed once per copy.
@@ -361,18 +392,22 @@ TEST_F(CupsPrinterTest, HtmlRendererRendersOnce)
     const QString record = work.path() + QStringLiteral("/arguments.txt");
     QFile script(AppFolder + QStringLiteral("wkhtmltoimage"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '%1'\neval last=\\${$#}\ncp '%2' \"$last\"\n")
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '%1'\neval "
+                                "last=\\${$#}\ncp '%2' \"$last\"\n")
                      .arg(record, jpg)
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     printer.PrnModule = 2;
     printer.Copies = 2;
-    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("<p>Bill</p>"))) << Errors().join(QLatin1Char('\n')).toStdString();
-    const QStringList arguments = QString::fromUtf8(ReadTestFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("<p>Bill</p>")))
+        << Errors().join(QLatin1Char('\n')).toStdString();
+    const QStringList arguments =
+        QString::fromUtf8(ReadTestFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(arguments.size(), 10) << "the renderer ran once";
     EXPECT_EQ(arguments, TPOSPrinter::HtmlRendererArguments(arguments[3].toInt(), 10, dataFolder));
-    const QStringList pages = RenderPdfPages(cups.WaitForJobs(QStringLiteral("Bills"), 1, jobFile), QStringLiteral("bill-renderer"));
+    const QStringList pages = RenderPdfPages(cups.WaitForJobs(QStringLiteral("Bills"), 1, jobFile),
+                                             QStringLiteral("bill-renderer"));
     ASSERT_EQ(pages.size(), 2);
     EXPECT_GT(RedShare(QImage(pages[1])), 0.01);
 }

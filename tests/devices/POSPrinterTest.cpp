@@ -362,6 +362,46 @@ TEST_F(CupsPrinterTest, CanvasLogoOnTheFirstCopyOnly)
     EXPECT_EQ(RedShare(QImage(pages[1])), 0.0);
 }
 
+// The rows of a page that hold red, and those that hold dark (text) pixels.
+void Rows(const QImage &Page, QList<int> &Red, QList<int> &Dark)
+{
+    for (int y = 0; y < Page.height(); ++y) {
+        bool red = false, dark = false;
+        for (int x = 0; x < Page.width(); ++x) {
+            const QColor c = Page.pixelColor(x, y);
+            red = red || (c.red() > 200 && c.green() < 80 && c.blue() < 80);
+            dark = dark || (c.red() < 80 && c.green() < 80 && c.blue() < 80);
+        }
+        if (red) Red.append(y);
+        if (dark) Dark.append(y);
+    }
+}
+
+// With the invoice-signing service the verification picture (Base64 GIF) stands between the invoice and its
+// "END OF FISCAL INVOICE" line.
+TEST_F(CupsPrinterTest, SignedInvoicePictureBeforeItsEndLine)
+{
+    // One red pixel (Qt writes no GIF); stretched into the picture's square.
+    const QByteArray data = QByteArray::fromHex("474946383961010001008000"
+                                                "00ff0000000000"
+                                                "2c00000000010001000002024401003b");
+    ASSERT_FALSE(QImage::fromData(data, "GIF").isNull());
+    printer.FiscPrinterInterface = QStringLiteral("FijiSDC");
+    printer.QRCodeText = QString::fromLatin1(data.toBase64());
+    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("INVOICE 77\r\nTotal 20.00\r\n"
+                                                     "---- END OF FISCAL INVOICE ----\r\n")))
+        << Errors().join(QLatin1Char('\n')).toStdString();
+    const QStringList pages =
+        RenderPdfPages(cups.WaitForJobs(QStringLiteral("Bills"), 1, jobFile), QStringLiteral("bill-signed"));
+    ASSERT_EQ(pages.size(), 1);
+    QList<int> red, dark;
+    Rows(QImage(pages[0]), red, dark);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(dark.isEmpty());
+    EXPECT_LT(dark.first(), red.first()) << "the invoice above the picture";
+    EXPECT_GT(dark.last(), red.last()) << "the end line below it";
+}
+
 TEST_F(CupsPrinterTest, ReportAndHtmlPrintTheirCopies)
 {
     const struct

@@ -73,33 +73,32 @@ QImage LoadPicture(const QString &Path)
 
 } // namespace
 
+void TPOSPrinter::SelectWindowsPrinter(QPrinter &Printer) const
+{
+    // Never another printer in its place: an unknown queue fails the job.
+    CheckCupsQueue(PrinterName);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterName);
+    if (!info.isNull() && info.defaultPageSize().isValid()) Printer.setPageSize(info.defaultPageSize());
+}
+
 void TPOSPrinter::PrintPages(const std::function<void(QPainter &, QPagedPaintDevice &)> &Paint)
 {
-    CheckCupsQueue(PrinterName);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(PageDpi);
+    SelectWindowsPrinter(printer);
     if (Copies < 1) return;
+    const AppError cannotWrite(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715);
     QTemporaryFile pdf;
-    if (!pdf.open())
-        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715,
-                         pdf.errorString());
+    if (!pdf.open()) throw cannotWrite;
     pdf.close();
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setResolution(PageDpi);
-        const QPrinterInfo info = QPrinterInfo::printerInfo(PrinterName);
-        if (!info.isNull() && info.defaultPageSize().isValid()) printer.setPageSize(info.defaultPageSize());
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        printer.setDocName(QStringLiteral("Keltro"));
-        printer.setOutputFileName(pdf.fileName());
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715);
-        Paint(painter, printer);
-        painter.end();
-    }
-    if (!pdf.open())
-        throw EFileError(TranslateText(14715, QStringLiteral("Cannot write the print file.")), 14715,
-                         pdf.errorString());
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setDocName(QStringLiteral("Keltro"));
+    printer.setOutputFileName(pdf.fileName());
+    QPainter painter;
+    if (!painter.begin(&printer)) throw cannotWrite;
+    Paint(painter, printer);
+    if (!painter.end() || !pdf.open()) throw cannotWrite;
     SubmitCupsJob(PrinterName, QStringLiteral("Keltro"), CupsPdfFormat, pdf.readAll());
 }
 

@@ -10,7 +10,6 @@
 #include "foundation/system/Errors.h"
 #include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
@@ -27,21 +26,11 @@ QStringList BillTextLines(const QString &Text)
 
 void TPOSPrinter::RunProgram(const QString &Program, const QStringList &Arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start(Program, Arguments);
-    const QString failure = TranslateText(14704, QStringLiteral("Cannot run \"%1\".")).arg(Program);
-    if (!process.waitForStarted(-1)) throw AppError(failure, 14704, process.errorString());
-    process.closeWriteChannel();
-    if (process.state() != QProcess::NotRunning) loop.exec();
-    if (process.exitStatus() != QProcess::NormalExit) throw AppError(failure, 14704, process.errorString());
-    if (process.exitCode() != 0)
-        throw AppError(TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2."))
-                           .arg(Program)
-                           .arg(process.exitCode()),
-                       14705);
+    const int code = RunProgramAndWait(Program, Arguments);
+    if (code != 0)
+        throw AppError(
+            TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2.")).arg(Program).arg(code),
+            14705);
 }
 
 QString BillWorkFolder()
@@ -232,8 +221,13 @@ void TPOSPrinter::PrintByCommand(const QString &Text)
 
 bool TPOSPrinter::PrintToOposPrinter(const QString &Text)
 {
-    // A device that does not open has shown its message in the device checks.
-    if (!OposPrinter) OposPrinter = OpenOposDevice<TOposPOSPrinter>(OposDevices::POSPrinter, PrinterName);
+    // A device that does not open has shown its message, under DeviceName, in the device checks.
+    if (!OposPrinter) {
+        const QByteArray word = DeviceName.toLatin1();
+        const TOposDevice device{OposDevices::POSPrinter.DeviceClass, word.constData(),
+                                 OposDevices::POSPrinter.ClaimTimeMs};
+        OposPrinter = OpenOposDevice<TOposPOSPrinter>(device, PrinterName);
+    }
     if (!OposPrinter) return false;
     auto check = [this](int Result) {
         if (Result == Opos::Success) return;
@@ -263,12 +257,12 @@ void TPOSPrinter::CloseOposPrinter()
 {
     if (!OposPrinter) return;
     CloseOposDevice(*OposPrinter);
+    OposPrinter.reset();
 }
 
 void TPOSPrinter::DropOposPrinter()
 {
     CloseOposPrinter();
-    OposPrinter.reset();
 }
 
 bool TPOSPrinter::UsesSigningService() const

@@ -10,6 +10,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 class TOposPOSPrinter;
 
 // The bill report of print module 1: the memo "mMain" with the bill text under the picture "mHotelLogo".
@@ -102,6 +103,8 @@ private:
     void PrintToPort(const QString &Text);
     void PrintByCommand(const QString &Text);
     bool PrintToOposPrinter(const QString &Text);
+    // The CUPS queue PrinterName with its page size; raises "Printer not found" for an unknown queue.
+    void SelectWindowsPrinter(QPrinter &Printer) const;
     // Renders pages through Paint into a PDF and prints it on PrinterName.
     void PrintPages(const std::function<void(QPainter &, QPagedPaintDevice &)> &Paint);
     bool UsesSigningService() const;

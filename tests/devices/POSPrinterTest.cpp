@@ -211,6 +211,9 @@ TEST_F(POSPrinterTest, NewOposNameReopensTheDevice)
     ASSERT_TRUE(printer.PrintBillText(QStringLiteral("E")));
     EXPECT_EQ(second.Opens, 2);
     EXPECT_EQ(second.Printed, "CCEE");
+    printer.CloseOposPrinter();
+    EXPECT_EQ(second.Closes, 2);
+    EXPECT_FALSE(printer.OposPrinter);
 }
 
 TEST_F(POSPrinterTest, CommandGetsTheBillFile)

@@ -28,9 +28,9 @@ void TPOSPrinter::RunProgram(const QString &Program, const QStringList &Argument
 {
     const int code = RunProgramAndWait(Program, Arguments);
     if (code != 0)
-        throw AppError(
-            TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2.")).arg(Program).arg(code),
-            14705);
+        throw AppError(TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2."))
+                           .arg(Program, QString::number(code)),
+                       14705);
 }
 
 QString BillWorkFolder()
@@ -233,10 +233,9 @@ bool TPOSPrinter::PrintToOposPrinter(const QString &Text)
         if (Result == Opos::Success) return;
         DropOposPrinter();
         throw AppError(TranslateText(14710, QStringLiteral("Error during printing: (%1) %2"))
-                           .arg(QStringLiteral("EOposError"))
-                           .arg(TranslateText(14711, QStringLiteral("%1 returned the error code %2."))
-                                    .arg(DeviceName)
-                                    .arg(Result)),
+                           .arg(QStringLiteral("EOposError"),
+                                TranslateText(14711, QStringLiteral("%1 returned the error code %2."))
+                                    .arg(DeviceName, QString::number(Result))),
                        14710);
     };
     const int station = TOposPOSPrinter::StationReceipt;

@@ -51,7 +51,7 @@ std::array<QString, 6> TaxNameSettings()
 bool UsesInvoiceSigningDriver()
 {
     if (!IsFiscalPrinter) return false;
-    const TBillPrinterService *printer = Services::Slot<TBillPrinterService>();
+    const TFiscalPrinterService *printer = Services::Slot<TFiscalPrinterService>();
     return printer && printer->FiscalDriverName() == QLatin1String("FijiSDC");
 }
 

@@ -493,8 +493,7 @@ void TMainCommands::actLogOffExecute()
 
 void TMainCommands::actCloseOrderExecute()
 {
-    if (Services::IsRegistered<TBillPrinterService>() &&
-        Services::Get<TBillPrinterService>().CashDrawerMode() == 2)
+    if (Services::IsRegistered<TBillTextService>() && Services::Get<TBillTextService>().CashDrawerMode() == 2)
         m_main.OpenCashDrawer();
     // What follows the close runs whatever the close did; its error is shown afterwards.
     std::optional<AppError> failure;

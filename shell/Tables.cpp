@@ -141,7 +141,15 @@ TfrmTable_Editor::TfrmTable_Editor(bool EditMode, int TableId, const QString &Ol
     const auto enableOK = [this] { btnOK->setEnabled(!edtTableCode->text().isEmpty()); };
     connect(edtTableCode, &QLineEdit::textChanged, this, enableOK);
     enableOK();
-    connect(btnOK, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { btnOKClick(); }); });
+    // A code the database refuses is shown and the editor closes with nothing written.
+    connect(btnOK, &QAbstractButton::clicked, this, [this] {
+        try {
+            btnOKClick();
+        } catch (const AppError &e) {
+            ShowError(e);
+            reject();
+        }
+    });
     connect(btnCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 

@@ -82,6 +82,11 @@ TEST_F(TablesTest, CodesAreAddedAndChangedButNeverShared)
     EXPECT_FALSE(Enter(page->btnAdd, QStringLiteral("07")));
     EXPECT_EQ(Count(QStringLiteral("select count(*) from RTable where code in ('7', '07')")), 2);
     EXPECT_TRUE(prompt.Errors.isEmpty());
+
+    // A code longer than the column: the database's refusal is shown and the editor closes.
+    EXPECT_FALSE(Enter(page->btnAdd, QString(21, QLatin1Char('x'))));
+    EXPECT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from RTable")), 6);
 }
 
 TEST_F(TablesTest, AnUnchangedCodeWritesNothing)

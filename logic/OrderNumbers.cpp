@@ -63,8 +63,9 @@ int NextOrderNo(Connection &co, TOrderKind Kind)
         throw AppError(TranslateText(11915, QStringLiteral("An order number is taken inside the unit of work that "
                                                              "writes the order.")));
     return RunWork(co, [&] {
+        // The order by follows the index on ordertype and orderid, so the newest order is read at once.
         QSqlQuery newest = co.Run(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
-                                                 "order by orderid desc with lock"),
+                                                 "order by ordertype desc, orderid desc with lock"),
                                   {int(Kind)});
         if (FetchLocked(co, newest)) return newest.value(0).toInt() + 1;
         LockVersionRow(co);

@@ -14,3 +14,12 @@ inline void NewBenchDatabase(const QString &Path)
     CreateNewDatabase(Path, AppFolder + QStringLiteral("empty.dat"), QStringLiteral("admin"));
     Connection::SetForcedWrites(Path, QString(), 0, QStringLiteral("SYSDBA"), QString(), false);
 }
+
+// A new database at Path as above, connected on co through the embedded engine.
+inline void ConnectNewBenchDatabase(Connection &co, const QString &Path)
+{
+    NewBenchDatabase(Path);
+    co.Database = Path;
+    co.User = QStringLiteral("SYSDBA");
+    co.Connect();
+}

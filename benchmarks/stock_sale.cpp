@@ -96,12 +96,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("stock.fdb"));
-    NewBenchDatabase(path);
     Connection connection;
-    connection.Database = path;
-    connection.User = QStringLiteral("SYSDBA");
-    connection.Connect();
+    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("stock.fdb")));
     co = &connection;
     Prefs = std::make_unique<TPrefs>();
     Prefs->InvMethod = 1;

@@ -380,15 +380,15 @@ template <> struct CodedColumn<TWorkerLogEvent>
 {
     using enum TWorkerLogEvent;
     static constexpr CodedText<TWorkerLogEvent> texts[] = {
-        {weOrderCreated, 0, "Created order"},
-        {weOrderItemAdded, 0, "Added item to order"},
-        {weOrderItemRemoved, 0, "Removed item from order"},
-        {weOrderClosed, 0, "Closed order"},
-        {weOrderDeleted, 0, "Deleted order"},
-        {weQuoteCreated, 0, "Created quote"},
-        {weQuoteDeleted, 0, "Deleted quote"},
-        {weQuoteItemAdded, 0, "Added item to quote"},
-        {weQuoteItemRemoved, 0, "Removed item from quote"}};
+        {weOrderCreated, 11901, "Created order"},
+        {weOrderItemAdded, 11902, "Added item to order"},
+        {weOrderItemRemoved, 11903, "Removed item from order"},
+        {weOrderClosed, 11904, "Closed order"},
+        {weOrderDeleted, 11905, "Deleted order"},
+        {weQuoteCreated, 11906, "Created quote"},
+        {weQuoteDeleted, 11907, "Deleted quote"},
+        {weQuoteItemAdded, 11908, "Added item to quote"},
+        {weQuoteItemRemoved, 11909, "Removed item from quote"}};
     static constexpr std::optional<TWorkerLogEvent> other = std::nullopt;
 };
 

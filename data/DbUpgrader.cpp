@@ -130,6 +130,26 @@ void hashClearWorkerPasswords(Connection &co)
                {HashWorkerPassword(password), id});
 }
 
+// The statements of indexes.sql whose index the database lacks.
+QStringList MissingIndexes(Connection &co)
+{
+    static const QRegularExpression name(QStringLiteral("\\bINDEX\\s+(\\w+)\\s+ON\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString &statement : SplitScript(SchemaScript(QStringLiteral("indexes.sql"))))
+        if (co.SelectValue(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                           {name.match(statement).captured(1).toUpper()})
+                .isNull())
+            missing.append(statement);
+    return missing;
+}
+
+void AddMissingIndexes(Connection &co)
+{
+    for (const QString &statement : MissingIndexes(co))
+        co.ExecSQL(statement);
+}
+
 // The statements of step N in order, each one unit of work, with the program's own parts placed among them.
 QList<std::function<void(Connection &)>> stepActions(int N)
 {
@@ -147,7 +167,7 @@ QList<std::function<void(Connection &)>> stepActions(int N)
     }
     if (N == StockLocationsStep)
         actions.insert(recostAt < 0 ? actions.size() : recostAt, recostStockBeforeLocations);
-    if (N == CurrentDbVersion) actions.append(hashClearWorkerPasswords);
+    if (N == CurrentDbVersion) actions << hashClearWorkerPasswords << AddMissingIndexes;
     return actions;
 }
 
@@ -244,6 +264,19 @@ int otherAttachments(Connection &co)
         .toInt();
 }
 
+// A database already at the current version gets the missing indexes while no other workstation uses it (the
+// table must not be in use); a failure is shown and the login goes on: the queries are only slower without
+// them.
+void addIndexesWhenAlone(Connection &co)
+{
+    if (MissingIndexes(co).isEmpty() || (!co.HostName.isEmpty() && otherAttachments(co) > 0)) return;
+    try {
+        AddMissingIndexes(co);
+    } catch (const AppError &e) {
+        ShowError(e);
+    }
+}
+
 // The file's data on the disk before it takes the database's name.
 void syncFile(const QString &path)
 {
@@ -310,7 +343,10 @@ bool CheckDbVersion(Connection &co)
                      593));
         return false;
     }
-    if (version == CurrentDbVersion) return true;
+    if (version == CurrentDbVersion) {
+        addIndexesWhenAlone(co);
+        return true;
+    }
     // The schema never changes under a workstation that is using it.
     if (!co.HostName.isEmpty()) {
         if (const int others = otherAttachments(co); others > 0) {

@@ -26,6 +26,7 @@
 #include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
 #include "logic/SharedLookups.h"
+#include "logic/WorkerLog.h"
 #include "shell/MainCommands.h"
 #include "shell/PageKeys.h"
 #include <QAction>
@@ -161,6 +162,7 @@ void TfrmMain::FormCreate()
         if (Prefs->UseWebServer) reports->StartReportServer();
         if (Prefs->UseAPIServer) reports->StartOrderApiServer();
     }
+    WorkerLogger = std::make_unique<TWorkerLog>(frmDM->co);
     DebugTrace(QStringLiteral("fc 21"));
 }
 
@@ -458,4 +460,5 @@ void TfrmMain::FormDestroy()
     delete ThemesMan;
     FreeStockJournal();
     if (auto *reports = Services::Slot<TReportServices>()) reports->StopServers();
+    WorkerLogger.reset();
 }

@@ -158,11 +158,15 @@ public:
     virtual void StartCallerID(const QString &ComPort, int ComSpeed, bool IsModem, const QString &InitCmd,
                                std::function<void(const TCallerIDData &)> Handler) = 0;
     virtual void ShowCallerIDNotification(const TCallerIDData &Data) = 0;
-    // The pole display, created on first use: "com" or OPOS, its device and command group.
+    // The pole display, created on first use, given its settings ("com" or OPOS, its device and command
+    // group), opened, claimed and enabled; false when it cannot be opened, claimed or enabled.
     virtual bool ConnectPole(const QString &ConnectionType, const QString &LDN, const QString &ComPort,
                              const QString &CommandGroup) = 0;
+    virtual void DisplayText(const QString &Text, bool Blink) = 0;
     virtual void DisplayTextAt(int Row, int Column, const QString &Text, bool Blink) = 0;
     virtual void ClearPoleText() = 0;
+    // Closes the display; it keeps its last text and the object stays for the next message.
+    virtual void Disconnect() = 0;
 };
 
 // The payment window and the dialogs of this subsystem.

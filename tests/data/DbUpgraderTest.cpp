@@ -93,6 +93,20 @@ TEST_F(DbUpgraderTest, CurrentVersionPassesAndNewerIsRefused)
     EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
 }
 
+// A database at the current version that lacks the program's own indexes gets them at login, unasked.
+TEST_F(DbUpgraderTest, CurrentVersionGetsTheMissingIndexes)
+{
+    Open(CurrentDbVersion);
+    const QString index = QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                         "'SORDER_TYPE_ORDERID_DESC_IDX'");
+    ASSERT_FALSE(co.SelectValue(index).isNull()) << "the upgrade makes it";
+    co.ExecSQL(QStringLiteral("DROP INDEX SORDER_TYPE_ORDERID_DESC_IDX"));
+    EXPECT_TRUE(CheckDbVersion(co));
+    EXPECT_FALSE(co.SelectValue(index).isNull());
+    EXPECT_TRUE(prompt.Questions.isEmpty());
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
 // Cancel leaves the database untouched and makes no backup.
 TEST_F(DbUpgraderTest, CancelStopsTheLoginWithoutChanges)
 {

@@ -29,7 +29,7 @@ QString cacheKey()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(readAll(ProgramDir() + QStringLiteral("/empty.dat")));
-    for (const char *name : {"MAINSQL", "steps.sql", "template-rows.sql"})
+    for (const char *name : {"MAINSQL", "steps.sql", "template-rows.sql", "indexes.sql"})
         hash.addData(SchemaScript(QString::fromLatin1(name)).toUtf8());
     hash.addData(readAll(FixturePath(QStringLiteral("schema/rows-57.sql"))));
     return QString::fromLatin1(hash.result().toHex().left(12));

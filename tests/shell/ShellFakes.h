@@ -92,13 +92,13 @@ public:
     void GetOrder() override { m_log << "GetOrder"; }
     void UpdateOrderControls() override {}
     Money CalcTotal() override { return Money(); }
-    Money OrderTotal() const override { return Money(); }
+    Money OrderTotal() const override { return Total; }
     double OrderDiscRate() const override { return 0; }
     Money OrderTips() const override { return Money(); }
     Money OrderTax() const override { return Money(); }
     bool OrderNoLongerOpen() override { return false; }
     void RefreshFlaggedOrders() override {}
-    void SetFlaggedText(const QString &) override {}
+    void SetFlaggedText(const QString &Text) override { FlaggedTexts << Text; }
     double AskItemQuantity() override { return 1; }
     bool AskLinePrice(int) override { return false; }
     bool EditLineNote(int) override { return false; }
@@ -122,6 +122,8 @@ public:
     QPointer<FakePage> Page;
     int OrderId = 0;
     bool CloseFails = false;
+    Money Total;
+    QStringList FlaggedTexts; // the order screen's echoes, oldest first
 
 private:
     CallLog &m_log;

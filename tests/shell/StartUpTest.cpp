@@ -12,6 +12,7 @@
 #include "foundation/text/ConfigFileForm.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/MoneyText.h"
+#include "logic/WorkerLog.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
@@ -119,8 +120,14 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     prompt.Answer = false; // no clock-in
     QStringList seen;
     QString discountLabel, priceFormat;
+    bool workerLogger = false, orderTypeIndex = false;
     answerWelcomeAndLogin("admin", TInstallation().Value("InitialAdminPassword"), true, [&] {
         ASSERT_TRUE(frmMain);
+        workerLogger = WorkerLogger != nullptr;
+        orderTypeIndex = !frmDM->co
+                              .SelectValue("select 1 from rdb$indices where rdb$index_name = "
+                                           "'SORDER_TYPE_ORDERID_DESC_IDX'")
+                              .isNull();
         // A discount in money is labelled with the currency symbol by the program's own formatting.
         frmDM->co.Run("insert into OrderDisc (orderdiscid, disctypeid, disc_perc) values (1, 1, 12.5)", {});
         frmDM->qryOrderDiscs->Open();
@@ -140,6 +147,9 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     EXPECT_TRUE(IsAdmin);
     EXPECT_EQ(WorkerLogin, "admin");
     EXPECT_EQ(seen, QStringList({"mniConfiguration", "actSecRoles", "actLogOff", "actExit"}));
+    EXPECT_TRUE(workerLogger) << "the activity log is made with the main window";
+    EXPECT_FALSE(WorkerLogger) << "and freed with it";
+    EXPECT_TRUE(orderTypeIndex) << "the new database has the program's own indexes";
     EXPECT_EQ(discountLabel, FormatMoneyWithSymbol(Money::fromText(u"12.5")));
     EXPECT_TRUE(discountLabel.contains("12.50")) << discountLabel.toStdString();
     EXPECT_EQ(priceFormat, "0.00") << "prices in grids show in the money format of the settings";

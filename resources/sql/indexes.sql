@@ -1,0 +1,6 @@
+-- Indexes that the program's own queries need beyond the schema of its version, each shown missing by a
+-- benchmark. The last upgrade step makes them, and the login makes those that a database already at the
+-- current version lacks.
+
+-- The newest order of a kind (the next order number) without reading every order of that kind.
+CREATE DESCENDING INDEX SORDER_TYPE_ORDERID_DESC_IDX ON SORDER (ORDERTYPE, ORDERID);

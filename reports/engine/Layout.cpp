@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace {
 
@@ -171,9 +172,15 @@ TLayout ParseLayout(const QByteArray &Json, const QString &File)
     layout.MarginRight = Number(margins, "right", File, QStringLiteral("page"), false);
     layout.MarginBottom = Number(margins, "bottom", File, QStringLiteral("page"), false);
     const QJsonArray bands = root.value(QLatin1String("bands")).toArray();
+    QSet<QString> names; // the program finds objects by name
     for (int i = 0; i < bands.size(); ++i) {
         if (!bands[i].isObject()) Malformed(File, QString(), QStringLiteral("a band must be a JSON object"));
         layout.Bands.append(ParseBand(bands[i].toObject(), File, i));
+        for (const TLayoutObject &object : std::as_const(layout.Bands.last().Objects)) {
+            if (names.contains(object.Name.toLower()))
+                Malformed(File, QStringLiteral("object %1").arg(object.Name), QStringLiteral("the name is used twice"));
+            names.insert(object.Name.toLower());
+        }
     }
     return layout;
 }

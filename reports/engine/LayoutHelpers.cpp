@@ -193,7 +193,8 @@ QString MemoDecimalsFormat(const QString &NumberFormat)
     const qsizetype point = NumberFormat.indexOf(u'.');
     const QString before = point < 0 ? NumberFormat : NumberFormat.left(point);
     const qsizetype after = point < 0 ? 0 : NumberFormat.size() - point - 1;
-    return QStringLiteral("%%1.%2f").arg(std::max<qsizetype>(before.size(), 1)).arg(after);
+    return QStringLiteral("%") + QString::number(std::max<qsizetype>(before.size(), 1)) + u'.' +
+           QString::number(after) + u'f';
 }
 
 void SetReportMemoDecimals(TLayout &Layout, const QString &NumberFormat, bool Quantity)

@@ -338,7 +338,9 @@ private:
         if (number) return TValue::FromNumber(d);
         if (Text.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0)
             return TValue::FromNumber(Count(Band.Kind));
-        if (Text.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 && !HasField(Band, Text))
+        // In a band of its own dataset a field named Date is the field; elsewhere the print date.
+        if (Text.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 &&
+            (Band.DatasetName.isEmpty() || !HasField(Band, Text)))
             return {TValue::DateTime, {}, 0, {}, m_printDate};
         if (Text.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) return TValue::FromNumber(m_page);
         if (const QRegularExpressionMatch m = aggregate.match(Text); m.hasMatch()) {

@@ -15,6 +15,15 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 
+// The objects of one page; the renderer lays them out page after page.
+std::pair<const TDrawnObject *, const TDrawnObject *> PageObjects(const TRenderedLayout &Report, int Page)
+{
+    const TDrawnObject *first = Report.Objects.constData();
+    const TDrawnObject *last = first + Report.Objects.size();
+    const TDrawnObject *from = std::partition_point(first, last, [Page](const TDrawnObject &o) { return o.Page < Page; });
+    return {from, std::partition_point(from, last, [Page](const TDrawnObject &o) { return o.Page <= Page; })};
+}
+
 QFont ObjectFont(const TLayoutObject &O)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -51,10 +60,11 @@ void PaintObject(QPainter &Painter, const TDrawnObject &O, double DotsPerMm)
 {
     const QRectF box(O.Box.x() * DotsPerMm, O.Box.y() * DotsPerMm, O.Box.width() * DotsPerMm,
                      O.Box.height() * DotsPerMm);
-    Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
     switch (O.Object.Type) {
     case TObjectType::Text: {
-        Painter.setFont(ObjectFont(O.Object));
+        // Choosing a font is dear on a PDF device: only when it changes.
+        const QFont font = ObjectFont(O.Object);
+        if (Painter.font() != font) Painter.setFont(font);
         QString text = O.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         Painter.drawText(box.adjusted(DotsPerMm * 0.5, 0, -DotsPerMm * 0.5, 0), int(O.Object.Align), text);
@@ -103,6 +113,7 @@ QImage ObjectImage(const TDrawnObject &O)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 0.2 * dotsPerMm));
     TDrawnObject moved = O;
     moved.Box.moveTopLeft({0, 0});
     PaintObject(painter, moved, dotsPerMm);
@@ -121,25 +132,25 @@ QString Html(const TRenderedLayout &Report)
                        .arg(Report.PageHeight);
     for (int page = 1; page <= Report.PageCount; ++page) {
         html += QStringLiteral("<div class=\"page\">\n");
-        for (const TDrawnObject &o : Report.Objects) {
-            if (o.Page != page || o.Object.Type == TObjectType::Line) continue;
-            const TLayoutObject &obj = o.Object;
+        for (auto [o, end] = PageObjects(Report, page); o != end; ++o) {
+            if (o->Object.Type == TObjectType::Line) continue;
+            const TLayoutObject &obj = o->Object;
             QString style = QStringLiteral("left:%1mm;top:%2mm;width:%3mm;height:%4mm;")
-                                .arg(o.Box.x())
-                                .arg(o.Box.y())
-                                .arg(o.Box.width())
-                                .arg(o.Box.height());
+                                .arg(o->Box.x())
+                                .arg(o->Box.y())
+                                .arg(o->Box.width())
+                                .arg(o->Box.height());
             if (obj.Type != TObjectType::Text) {
                 html += QStringLiteral("<div style=\"%1\"><img src=\"data:image/png;base64,%2\" "
                                        "style=\"width:100%;height:100%\"></div>\n")
-                            .arg(style, QString::fromLatin1(PngBytes(ObjectImage(o)).toBase64()));
+                            .arg(style, QString::fromLatin1(PngBytes(ObjectImage(*o)).toBase64()));
                 continue;
             }
             style += QStringLiteral("font-size:%1pt;").arg(obj.FontSize);
             if (obj.Bold) style += QStringLiteral("font-weight:bold;");
             if (obj.Align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
             if (obj.Align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
-            QString text = HtmlEscape(o.Text);
+            QString text = HtmlEscape(o->Text);
             text.replace(QLatin1String("\r\n"), QLatin1String("<br>")).replace(u'\n', QLatin1String("<br>"));
             html += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, text);
         }
@@ -220,8 +231,8 @@ void PaintLayoutPage(QPainter &Painter, const TRenderedLayout &Report, int Page,
 {
     Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const TDrawnObject &o : Report.Objects)
-        if (o.Page == Page) PaintObject(Painter, o, DotsPerMm);
+    Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
+    for (auto [o, end] = PageObjects(Report, Page); o != end; ++o) PaintObject(Painter, *o, DotsPerMm);
 }
 
 QImage LayoutPageImage(const TRenderedLayout &Report, int Page, int Dpi)

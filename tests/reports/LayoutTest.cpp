@@ -5,6 +5,8 @@
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
+#include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
 #include "reports/engine/Layout.h"
 #include "reports/engine/LayoutExport.h"
@@ -206,6 +208,13 @@ TEST_P(LayoutTest, ItemPriceIsZeroWhenNoItemWasCounted)
                QStringLiteral("select * from RepMenuItems order by Code"));
     EXPECT_EQ(Texts(report, QStringLiteral("mmoItemPrice")), (QStringList{QStringLiteral("4.50"), QStringLiteral("0.00")}));
     EXPECT_EQ(Texts(report, QStringLiteral("m1Column")), QStringList{QStringLiteral("Menu Item")});
+    // Formatted amounts take the system's decimal separator.
+    SetDecimalSeparator(u',');
+    const TRenderedLayout comma =
+        Render(PrepareCatalogueLayout(8, Choices(QStringLiteral("Menu items"))),
+               QStringLiteral("select * from RepMenuItems order by Code"));
+    SetDecimalSeparator(QChar());
+    EXPECT_EQ(Texts(comma, QStringLiteral("mmoItemPrice")), (QStringList{QStringLiteral("4,50"), QStringLiteral("0,00")}));
 }
 
 TEST_P(LayoutTest, ChartOnlyForItsCodesAndOnlyWithShowChart)
@@ -413,6 +422,29 @@ TEST_P(LayoutTest, PreviewShowsPagesAtTheChosenZoom)
     QTemporaryDir dir;
     EXPECT_TRUE(form.ExportTo(TLayoutExport::Pdf, dir.filePath(QStringLiteral("p.pdf"))));
     EXPECT_TRUE(PdfText(dir.filePath(QStringLiteral("p.pdf"))).contains(QLatin1String("Carla Without Orders")));
+}
+
+TEST_P(LayoutTest, SendMailMailsTheReportAsAPage)
+{
+    // What the mail window would send: the viewer's work file, as it is when the window opens.
+    struct TMailWindow : TReportMail
+    {
+        QString Mailed;
+        void ShowSendMail() override { Mailed = QString::fromUtf8(ReadTestFile(GetReportFilePath())); }
+    } mail;
+    QTemporaryDir appData;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", appData.path().toUtf8());
+    Services::Register<TReportMail>(&mail);
+    {
+        TfrmLayoutPreview form(Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql));
+        form.show();
+        ASSERT_TRUE(form.btnSendMail->isEnabled());
+        form.btnSendMail->click();
+    }
+    Services::Register<TReportMail>(nullptr);
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_TRUE(mail.Mailed.contains(QLatin1String("$1650.33"))) << mail.Mailed.left(500).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, LayoutTest, ::testing::Values(Where::Embedded), WhereName);

@@ -165,7 +165,10 @@ public:
             const TArrangedBand arranged = Arrange(band);
             m_bands.append(arranged);
             if (band.Kind == TBandKind::Master && !m_master) m_master = Named(band.DatasetName);
-            if (band.Kind == TBandKind::Detail && !m_detail) m_detail = Named(band.DatasetName);
+            if (band.Kind == TBandKind::Detail && !m_detail) {
+                m_detail = Named(band.DatasetName);
+                m_detailName = band.DatasetName;
+            }
         }
         m_out.Name = Layout.Name;
         m_out.PageSize = Layout.PageSize;
@@ -375,32 +378,31 @@ private:
 
     int Count(TBandKind Kind, const QString &Field = QString()) const
     {
-        if (Kind == TBandKind::Summary && m_detail && IsDetailOnly(Field)) return m_detailCount;
+        if (Kind == TBandKind::Summary && SummaryDetailField(Field)) return m_detailCount;
         const ::Dataset *data = Scope(Kind);
         return data && data->Active() ? data->RecordCount() : 0;
     }
 
-    bool IsDetailOnly(const QString &Field) const
+    // The detail field that a summary's aggregate names: "Details.F", or F when the master lacks it; -1 while no
+    // detail was read; nothing for a master field.
+    std::optional<int> SummaryDetailField(const QString &Field) const
     {
-        if (Field.isEmpty() || !m_detail || !m_detail->Active()) return false;
-        const QString name = Field.startsWith(DetailPrefix(), Qt::CaseInsensitive) ? Field.mid(DetailPrefix().size())
-                                                                                    : Field;
-        return m_detail->FieldIndex(name) >= 0 && (!m_master || m_master->FieldIndex(Field) < 0);
-    }
-    QString DetailPrefix() const
-    {
-        for (const TLayoutBand &band : m_layout.Bands)
-            if (band.Kind == TBandKind::Detail) return band.DatasetName + u'.';
-        return {};
+        if (!m_detail || Field.isEmpty()) return std::nullopt;
+        const QString prefix = m_detailName + u'.';
+        const bool named = Field.startsWith(prefix, Qt::CaseInsensitive);
+        if (!named && m_master && m_master->FieldIndex(Field) >= 0) return std::nullopt;
+        if (!m_detail->Active()) return named ? std::optional<int>(-1) : std::nullopt;
+        const int index = m_detail->FieldIndex(named ? Field.mid(prefix.size()) : Field);
+        return index >= 0 ? std::optional<int>(index) : std::nullopt;
     }
 
     TValue Sum(const QString &Field, TBandKind Kind, bool &Ok)
     {
-        if (Kind == TBandKind::Summary && IsDetailOnly(Field)) {
-            const QString name = Field.startsWith(DetailPrefix(), Qt::CaseInsensitive) ? Field.mid(DetailPrefix().size())
-                                                                                        : Field;
-            return m_detailSums.value(m_detail->FieldIndex(name));
-        }
+        if (Kind == TBandKind::Summary)
+            if (const std::optional<int> index = SummaryDetailField(Field)) {
+                const TValue sum = m_detailSums.value(*index);
+                return sum.Type == TValue::Null ? TValue::FromNumber(0) : sum;
+            }
         ::Dataset *data = Scope(Kind);
         if (!data || !data->Active()) return TValue::FromNumber(0);
         const int index = data->FieldIndex(Field);
@@ -433,6 +435,7 @@ private:
     QList<TArrangedBand> m_bands;
     ::Dataset *m_master = nullptr;
     ::Dataset *m_detail = nullptr;
+    QString m_detailName;
     QList<TValue> m_detailSums;
     int m_detailCount = 0;
     TRenderedLayout m_out;

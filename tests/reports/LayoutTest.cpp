@@ -185,6 +185,34 @@ TEST_P(LayoutTest, GoldenStockOnHandWithQuantityAndMoneyFormats)
     EXPECT_EQ(Texts(report, QStringLiteral("mmoSumInvcost")), QStringList{QStringLiteral("31.600")});
 }
 
+TEST_P(LayoutTest, CountsAveragesAndGrandTotalsOfDetails)
+{
+    const QString typeItems = QStringLiteral(
+        "select ItemName as Name, Qty as Orders, Subtotal, Subtotal * 2 as Total from RepClientItem "
+        "where clientid = :clientid");
+    const struct
+    {
+        const char *Case;
+        int Code;
+        QString Master, Detail;
+        const char *Object;
+        QStringList Expected;
+    } cases[] = {
+        {"grand total of every master's details", 54, ClientsSql, typeItems, "mmoSumSubtotal", {"692.50"}},
+        {"per master, its own details", 54, ClientsSql, typeItems, "mmoFooterSumTotal", {"810.00", "575.00", "0.00"}},
+        {"no master rows: zero", 54, ClientsSql + QStringLiteral(" rows 0"), typeItems, "mmoSumTotal", {"0.00"}},
+        {"count of the master rows", 55, QStringLiteral("select Orders as OrderNo, Total as TotalPaid from RepSales"),
+         {}, "lblGrandTotal", {"TOTALS ORDERS: 4"}},
+        {"average of the master rows, exact", 20,
+         QStringLiteral("select Orders as Shifts, Subtotal as avghours from RepSales"), {}, "mmoAvgOfAvgHours",
+         {"368.3762"}},
+    };
+    for (const auto &c : cases) {
+        const TRenderedLayout report = Render(PrepareCatalogueLayout(c.Code, Choices(QString())), c.Master, c.Detail);
+        EXPECT_EQ(Texts(report, QLatin1String(c.Object)), c.Expected) << c.Case;
+    }
+}
+
 TEST(LayoutHelpers, MemoDecimalsFromNumberFormats)
 {
     const struct

@@ -1,5 +1,6 @@
 #include "reports/engine/Layout.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,8 +12,11 @@ namespace {
 
 [[noreturn]] void Malformed(const QString &File, const QString &Where, const QString &What)
 {
-    throw EConvertError(QStringLiteral("The layout file %1 is malformed%2: %3.")
-                            .arg(File, Where.isEmpty() ? QString() : QStringLiteral(" at %1").arg(Where), What));
+    throw EConvertError(TranslateText(13020, QStringLiteral("The layout file %1 is malformed%2: %3."))
+                            .arg(File,
+                                 Where.isEmpty() ? QString() : TranslateText(13021, QStringLiteral(" at %1")).arg(Where),
+                                 What),
+                        13020);
 }
 
 template <class T> T FromName(const QString &Text, const std::initializer_list<std::pair<const char *, T>> &Names,
@@ -191,7 +195,7 @@ TLayout LoadLayout(const QString &Name)
     const QString path = QStringLiteral(":/layouts/%1.json").arg(Name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("There is no report layout %1.").arg(Name));
+        throw EFileError(TranslateText(13022, QStringLiteral("There is no report layout %1.")).arg(Name), 13022);
     return ParseLayout(file.readAll(), path);
 }
 

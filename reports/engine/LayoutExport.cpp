@@ -1,6 +1,7 @@
 #include "reports/engine/LayoutExport.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
 #include "logic/HtmlPage.h"
 #include "reports/engine/LayoutRender.h"
 #include <QBuffer>
@@ -253,7 +254,8 @@ void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report)
                                      Report.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0)));
     QPainter painter;
-    if (!painter.begin(&Device)) throw EFileError(QStringLiteral("The report cannot be printed."));
+    if (!painter.begin(&Device))
+        throw EFileError(TranslateText(13023, QStringLiteral("The report cannot be printed.")), 13023);
     const double dotsPerMm = Device.logicalDpiX() / MmPerInch;
     for (int page = 1; page <= Report.PageCount; ++page) {
         if (page > 1) Device.newPage();
@@ -293,7 +295,9 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
             const QString path = PagePath(Path, page);
             QImageWriter writer(path, LayoutExportSuffix(Format).toLatin1());
             if (!writer.write(LayoutPageImage(Report, page, 150)))
-                throw EFileError(QStringLiteral("The file %1 cannot be written: %2").arg(path, writer.errorString()));
+                throw EFileError(
+                    TranslateText(13024, QStringLiteral("The file %1 cannot be written: %2")).arg(path, writer.errorString()),
+                    13024);
         }
         return;
     }

@@ -174,8 +174,9 @@ void FillReportPropertyInfo(TLayout &Layout)
 {
     TLayoutObject *info = Layout.FindObject(QStringLiteral("mmoPropertyInfo"));
     if (!info) return;
-    QString text = QStringLiteral("<propertyaddress>\r\n<propertyzip> <propertycity>\r\n<propertystate>\r\n"
-                                  "Phone: <propertyphone>\r\nFax: <propertyfax>");
+    QString text = QStringLiteral("<propertyaddress>\r\n<propertyzip> <propertycity>\r\n<propertystate>\r\n") +
+                   TranslateText(13004, QStringLiteral("Phone")) + QStringLiteral(": <propertyphone>\r\n") +
+                   TranslateText(13005, QStringLiteral("Fax")) + QStringLiteral(": <propertyfax>");
     ReplacePropertyTags(text);
     SetLiteral(info, text);
 }
@@ -245,7 +246,7 @@ TLayout PrepareCatalogueLayout(int Code, const TCatalogueChoices &Choices)
 {
     const QString name = CatalogueLayoutName(Code);
     if (name.isEmpty())
-        throw AppError(TranslateText(13003, QStringLiteral("The report %1 has no designed layout.")).arg(Code));
+        throw AppError(TranslateText(13003, QStringLiteral("The report %1 has no designed layout.")).arg(Code), 13003);
     TLayout layout = LoadLayout(name);
     // 1.
     if (Code == 72)

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -388,6 +389,12 @@ TEST_P(LayoutTest, PdfExportHoldsTheCaptionsAndTheGrandTotal)
     for (const char *expected : {"Day", "Orders", "SubTotal", "Total", "Grand Total", "$1650.33", "Harbour View Hotel",
                                  "Sales by Day", "2024-03-04", "1012.76"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    // Printing draws the same pages on the printer.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    PaintLayout(printer, report);
+    EXPECT_EQ(PdfText(dir.filePath(QStringLiteral("printed.pdf"))), text);
 }
 
 TEST_P(LayoutTest, ExportsWriteEveryFormat)

@@ -14,7 +14,8 @@ packages=(
   xvfb xauth iproute2
   qt6-serialport-dev socat
   libcurl4-openssl-dev python3 python3-aiosmtpd openssl
-  poppler-utils fonts-dejavu-core qt6-image-formats-plugins
+  cups-daemon cups-client libcups2-dev libqrencode-dev poppler-utils
+  fonts-dejavu-core qt6-image-formats-plugins
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
@@ -14,4 +15,5 @@ void RegisterServices()
     RegisterScanDeviceServices();
     RegisterCompanionLib();
     RegisterReportViewer();
+    RegisterBillPrinter();
 }

@@ -108,12 +108,14 @@ QString FirstColumnCaption(int Code, const TCatalogueChoices &Choices)
     switch (Code) {
     case 7: return TranslateText(117, QStringLiteral("Table"));
     case 8: return TranslateText(118, QStringLiteral("Menu Item"));
-    case 9: return TranslateText(119, QStringLiteral("Name"));
+    case 9:
+    case 18: return TranslateText(119, QStringLiteral("Name")); // the layout's own "Date" would name the wrong thing
     case 10: return TranslateText(120, QStringLiteral("Payment method"));
     case 25:
     case 71: return TranslateText(570, QStringLiteral("Inventory Item"));
     case 26: return TranslateText(571, QStringLiteral("Inventory Category"));
-    case 27: return TranslateText(572, QStringLiteral("Menu Category"));
+    case 27:
+    case 29: return TranslateText(572, QStringLiteral("Menu Category")); // not "Item Name" over categories
     case 30: return TranslateText(576, QStringLiteral("Modifier"));
     case 31: return TranslateText(577, QStringLiteral("Modifier Category"));
     case 34: return TranslateText(762, QStringLiteral("Order Type"));

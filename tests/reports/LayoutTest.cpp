@@ -214,6 +214,34 @@ TEST_P(LayoutTest, CountsAveragesAndGrandTotalsOfDetails)
     }
 }
 
+TEST_P(LayoutTest, FirstColumnCaptionAndFieldByReportCode)
+{
+    TCatalogueChoices choices = Choices(QStringLiteral("Report"));
+    choices.PeriodUnit = QStringLiteral("Month");
+    const struct
+    {
+        int Code;
+        const char *Caption, *Field;
+    } cases[] = {
+        {0, "Day", "[Date]"},       {4, "Year", "[Date]"},         {7, "Table", "[TableName]"},
+        {18, "Name", "[Name]"},     {67, "Year-Month", "[Date]"},  {68, "Sales Location", "[Name]"},
+        {10, "Payment method", ""}, {29, "Menu Category", ""},     {41, "Month", ""},
+        {25, "Inventory Item", ""}, {14, nullptr, ""}, // the layout keeps its own caption
+    };
+    for (const auto &c : cases) {
+        TLayout layout = PrepareCatalogueLayout(c.Code, choices);
+        const TLayoutObject *caption = layout.FindObject(QStringLiteral("m1Column"));
+        if (c.Caption)
+            EXPECT_EQ(caption ? caption->Text : QString(), QLatin1String(c.Caption)) << c.Code;
+        else
+            EXPECT_FALSE(caption) << c.Code;
+        if (*c.Field) {
+            EXPECT_EQ(layout.FindObject(QStringLiteral("mmo1Column"))->Text, QLatin1String(c.Field)) << c.Code;
+        }
+    }
+    EXPECT_THROW(PrepareCatalogueLayout(12, choices), AppError);
+}
+
 TEST(LayoutHelpers, MemoDecimalsFromNumberFormats)
 {
     const struct

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int RowCount = 100000;
-const QString Select = QStringLiteral("select \"DATE\" as \"Date\", Orders, Subtotal, Total from RepSales order by 1");
+const QString Select =
+    QStringLiteral("select \"DATE\" as \"Date\", Orders, Subtotal, Total from RepSales order by 1");
 Connection *co = nullptr;
 QString pdfPath;
 
@@ -60,12 +61,14 @@ int main(int argc, char **argv)
     connection.Database = path;
     connection.User = QStringLiteral("SYSDBA");
     connection.Connect();
-    connection.ExecSQL(QStringLiteral("create table RepSales (\"DATE\" date, Orders integer, Subtotal decimal(18,4), "
-                                      "Total decimal(18,4))"));
-    connection.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                      "insert into RepSales values (dateadd(:i day to date '2000-01-01'), mod(:i, 50), "
-                                      ":i * 0.0137, :i * 0.0151); i = i + 1; end end")
-                           .arg(RowCount));
+    connection.ExecSQL(
+        QStringLiteral("create table RepSales (\"DATE\" date, Orders integer, Subtotal decimal(18,4), "
+                       "Total decimal(18,4))"));
+    connection.ExecSQL(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into RepSales values (dateadd(:i day to date '2000-01-01'), mod(:i, 50), "
+                       ":i * 0.0137, :i * 0.0151); i = i + 1; end end")
+            .arg(RowCount));
     co = &connection;
 
     benchmark::RegisterBenchmark("BareQuery", BareQuery)->Unit(benchmark::kMillisecond);

@@ -12,27 +12,31 @@ namespace {
 
 [[noreturn]] void Malformed(const QString &File, const QString &Where, const QString &What)
 {
-    throw EConvertError(TranslateText(13020, QStringLiteral("The layout file %1 is malformed%2: %3."))
-                            .arg(File,
-                                 Where.isEmpty() ? QString() : TranslateText(13021, QStringLiteral(" at %1")).arg(Where),
-                                 What),
-                        13020);
+    throw EConvertError(
+        TranslateText(13020, QStringLiteral("The layout file %1 is malformed%2: %3."))
+            .arg(File,
+                 Where.isEmpty() ? QString() : TranslateText(13021, QStringLiteral(" at %1")).arg(Where),
+                 What),
+        13020);
 }
 
-template <class T> T FromName(const QString &Text, const std::initializer_list<std::pair<const char *, T>> &Names,
-                              const QString &File, const QString &Where, const char *Key)
+template <class T>
+T FromName(const QString &Text, const std::initializer_list<std::pair<const char *, T>> &Names,
+           const QString &File, const QString &Where, const char *Key)
 {
     for (const auto &[name, value] : Names)
         if (Text == QLatin1String(name)) return value;
     Malformed(File, Where, QStringLiteral("unknown %1 \"%2\"").arg(QLatin1String(Key), Text));
 }
 
-double Number(const QJsonObject &Json, const char *Key, const QString &File, const QString &Where, bool Required)
+double Number(const QJsonObject &Json, const char *Key, const QString &File, const QString &Where,
+              bool Required)
 {
     const QJsonValue v = Json.value(QLatin1String(Key));
     if (v.isUndefined() && !Required) return 0;
     if (!v.isDouble() || v.toDouble() < 0)
-        Malformed(File, Where, QStringLiteral("\"%1\" must be a number of millimetres").arg(QLatin1String(Key)));
+        Malformed(File, Where,
+                  QStringLiteral("\"%1\" must be a number of millimetres").arg(QLatin1String(Key)));
     return v.toDouble();
 }
 
@@ -50,8 +54,9 @@ TLayoutObject ParseObject(const QJsonObject &Json, const QString &File, const QS
 {
     TLayoutObject o;
     o.Name = Json.value(QLatin1String("name")).toString();
-    const QString where = o.Name.isEmpty() ? QStringLiteral("an object without a name in band %1").arg(BandName)
-                                           : QStringLiteral("object %1").arg(o.Name);
+    const QString where = o.Name.isEmpty()
+                              ? QStringLiteral("an object without a name in band %1").arg(BandName)
+                              : QStringLiteral("object %1").arg(o.Name);
     if (o.Name.isEmpty()) Malformed(File, where, QStringLiteral("\"name\" is missing"));
     o.Type = FromName<TObjectType>(Json.value(QLatin1String("type")).toString(QStringLiteral("text")),
                                    {{"text", TObjectType::Text},
@@ -182,7 +187,8 @@ TLayout ParseLayout(const QByteArray &Json, const QString &File)
         layout.Bands.append(ParseBand(bands[i].toObject(), File, i));
         for (const TLayoutObject &object : std::as_const(layout.Bands.last().Objects)) {
             if (names.contains(object.Name.toLower()))
-                Malformed(File, QStringLiteral("object %1").arg(object.Name), QStringLiteral("the name is used twice"));
+                Malformed(File, QStringLiteral("object %1").arg(object.Name),
+                          QStringLiteral("the name is used twice"));
             names.insert(object.Name.toLower());
         }
     }
@@ -195,7 +201,8 @@ TLayout LoadLayout(const QString &Name)
     const QString path = QStringLiteral(":/layouts/%1.json").arg(Name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(TranslateText(13022, QStringLiteral("There is no report layout %1.")).arg(Name), 13022);
+        throw EFileError(TranslateText(13022, QStringLiteral("There is no report layout %1.")).arg(Name),
+                         13022);
     return ParseLayout(file.readAll(), path);
 }
 

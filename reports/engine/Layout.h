@@ -50,8 +50,8 @@ struct TLayoutObject
     QString Value;
     QString Category;
     // Set by the program, not by the file:
-    bool Literal = false;         // the text is shown as it is, without expressions (texts taken from data)
-    bool CurrencySign = false;    // values get the currency sign
+    bool Literal = false;          // the text is shown as it is, without expressions (texts taken from data)
+    bool CurrencySign = false;     // values get the currency sign
     QChar DecimalSeparator = u'.'; // of formatted numbers
     bool WhiteBackground = false;
     QImage Picture;

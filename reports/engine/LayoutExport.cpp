@@ -21,7 +21,8 @@ std::pair<const TDrawnObject *, const TDrawnObject *> PageObjects(const TRendere
 {
     const TDrawnObject *first = Report.Objects.constData();
     const TDrawnObject *last = first + Report.Objects.size();
-    const TDrawnObject *from = std::partition_point(first, last, [Page](const TDrawnObject &o) { return o.Page < Page; });
+    const TDrawnObject *from =
+        std::partition_point(first, last, [Page](const TDrawnObject &o) { return o.Page < Page; });
     return {from, std::partition_point(from, last, [Page](const TDrawnObject &o) { return o.Page <= Page; })};
 }
 
@@ -41,7 +42,8 @@ void PaintChart(QPainter &Painter, const TDrawnObject &O, const QRectF &Box, dou
     Painter.drawRect(Box);
     if (O.Bars.isEmpty()) return;
     double top = 0;
-    for (const auto &bar : O.Bars) top = std::max(top, bar.second);
+    for (const auto &bar : O.Bars)
+        top = std::max(top, bar.second);
     const double label = 5 * DotsPerMm;
     const QRectF plot = Box.adjusted(2 * DotsPerMm, 2 * DotsPerMm, -2 * DotsPerMm, -label);
     const double slot = plot.width() / O.Bars.size();
@@ -193,7 +195,8 @@ QString Csv(const TRenderedLayout &Report)
     QString csv;
     for (const auto &row : BandRows(Report)) {
         QStringList fields;
-        for (const TDrawnObject *o : row) fields.append(CsvField(o->Text));
+        for (const TDrawnObject *o : row)
+            fields.append(CsvField(o->Text));
         csv += fields.join(u',') + QLatin1String("\r\n");
     }
     return csv;
@@ -223,7 +226,8 @@ QString PagePath(const QString &Path, int Page)
 {
     if (Page == 1) return Path;
     const QFileInfo info(Path);
-    return info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(Page).arg(info.suffix()));
+    return info.dir().filePath(
+        QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(Page).arg(info.suffix()));
 }
 
 } // namespace
@@ -233,13 +237,15 @@ void PaintLayoutPage(QPainter &Painter, const TRenderedLayout &Report, int Page,
     Painter.setRenderHint(QPainter::Antialiasing);
     Painter.setRenderHint(QPainter::TextAntialiasing);
     Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
-    for (auto [o, end] = PageObjects(Report, Page); o != end; ++o) PaintObject(Painter, *o, DotsPerMm);
+    for (auto [o, end] = PageObjects(Report, Page); o != end; ++o)
+        PaintObject(Painter, *o, DotsPerMm);
 }
 
 QImage LayoutPageImage(const TRenderedLayout &Report, int Page, int Dpi)
 {
     const double dotsPerMm = Dpi / MmPerInch;
-    QImage image(qRound(Report.PageWidth * dotsPerMm), qRound(Report.PageHeight * dotsPerMm), QImage::Format_RGB32);
+    QImage image(qRound(Report.PageWidth * dotsPerMm), qRound(Report.PageHeight * dotsPerMm),
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
@@ -295,9 +301,9 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
             const QString path = PagePath(Path, page);
             QImageWriter writer(path, LayoutExportSuffix(Format).toLatin1());
             if (!writer.write(LayoutPageImage(Report, page, 150)))
-                throw EFileError(
-                    TranslateText(13024, QStringLiteral("The file %1 cannot be written: %2")).arg(path, writer.errorString()),
-                    13024);
+                throw EFileError(TranslateText(13024, QStringLiteral("The file %1 cannot be written: %2"))
+                                     .arg(path, writer.errorString()),
+                                 13024);
         }
         return;
     }
@@ -306,13 +312,20 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
 QString LayoutExportFilter(TLayoutExport Format)
 {
     switch (Format) {
-    case TLayoutExport::Pdf: return QStringLiteral("PDF file (*.pdf)");
-    case TLayoutExport::Html: return QStringLiteral("HTML file (*.htm)");
-    case TLayoutExport::Csv: return QStringLiteral("CSV file (*.csv)");
-    case TLayoutExport::Text: return QStringLiteral("Text file (*.txt)");
-    case TLayoutExport::Png: return QStringLiteral("PNG picture (*.png)");
-    case TLayoutExport::Jpeg: return QStringLiteral("JPEG picture (*.jpg)");
-    case TLayoutExport::Tiff: return QStringLiteral("TIFF picture (*.tif)");
+    case TLayoutExport::Pdf:
+        return QStringLiteral("PDF file (*.pdf)");
+    case TLayoutExport::Html:
+        return QStringLiteral("HTML file (*.htm)");
+    case TLayoutExport::Csv:
+        return QStringLiteral("CSV file (*.csv)");
+    case TLayoutExport::Text:
+        return QStringLiteral("Text file (*.txt)");
+    case TLayoutExport::Png:
+        return QStringLiteral("PNG picture (*.png)");
+    case TLayoutExport::Jpeg:
+        return QStringLiteral("JPEG picture (*.jpg)");
+    case TLayoutExport::Tiff:
+        return QStringLiteral("TIFF picture (*.tif)");
     }
     return {};
 }

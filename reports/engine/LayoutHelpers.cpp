@@ -106,26 +106,43 @@ QString FirstColumnCaption(int Code, const TCatalogueChoices &Choices)
     static const char *const units[] = {"Day", "Week", "Month", "Quarter", "Year", "Hour", "Day of Week"};
     if (Code >= 0 && Code <= 6) return TranslateText(110 + Code, QLatin1String(units[Code]));
     switch (Code) {
-    case 7: return TranslateText(117, QStringLiteral("Table"));
-    case 8: return TranslateText(118, QStringLiteral("Menu Item"));
+    case 7:
+        return TranslateText(117, QStringLiteral("Table"));
+    case 8:
+        return TranslateText(118, QStringLiteral("Menu Item"));
     case 9:
-    case 18: return TranslateText(119, QStringLiteral("Name")); // the layout's own "Date" would name the wrong thing
-    case 10: return TranslateText(120, QStringLiteral("Payment method"));
+    case 18:
+        return TranslateText(119,
+                             QStringLiteral("Name")); // the layout's own "Date" would name the wrong thing
+    case 10:
+        return TranslateText(120, QStringLiteral("Payment method"));
     case 25:
-    case 71: return TranslateText(570, QStringLiteral("Inventory Item"));
-    case 26: return TranslateText(571, QStringLiteral("Inventory Category"));
+    case 71:
+        return TranslateText(570, QStringLiteral("Inventory Item"));
+    case 26:
+        return TranslateText(571, QStringLiteral("Inventory Category"));
     case 27:
-    case 29: return TranslateText(572, QStringLiteral("Menu Category")); // not "Item Name" over categories
-    case 30: return TranslateText(576, QStringLiteral("Modifier"));
-    case 31: return TranslateText(577, QStringLiteral("Modifier Category"));
-    case 34: return TranslateText(762, QStringLiteral("Order Type"));
-    case 35: return TranslateText(761, QStringLiteral("Client Type"));
+    case 29:
+        return TranslateText(572, QStringLiteral("Menu Category")); // not "Item Name" over categories
+    case 30:
+        return TranslateText(576, QStringLiteral("Modifier"));
+    case 31:
+        return TranslateText(577, QStringLiteral("Modifier Category"));
+    case 34:
+        return TranslateText(762, QStringLiteral("Order Type"));
+    case 35:
+        return TranslateText(761, QStringLiteral("Client Type"));
     case 41:
-    case 63: return Choices.PeriodUnit;
-    case 64: return TranslateText(935, QStringLiteral("Order Tag"));
-    case 67: return TranslateText(13000, QStringLiteral("Year-Month"));
-    case 68: return TranslateText(13001, QStringLiteral("Sales Location"));
-    default: return {};
+    case 63:
+        return Choices.PeriodUnit;
+    case 64:
+        return TranslateText(935, QStringLiteral("Order Tag"));
+    case 67:
+        return TranslateText(13000, QStringLiteral("Year-Month"));
+    case 68:
+        return TranslateText(13001, QStringLiteral("Sales Location"));
+    default:
+        return {};
     }
 }
 
@@ -148,7 +165,8 @@ void FillTaxLines(TLayout &Layout, int Code)
         const QString collected = Code == 75 ? QStringLiteral("Tax%1").arg(n)
                                   : n == 1   ? QStringLiteral("TaxTips")
                                              : QStringLiteral("Tax%1").arg(n);
-        const QString taxable = n == 1 ? QStringLiteral("TaxableTotal") : QStringLiteral("TaxableTotal%1").arg(n);
+        const QString taxable =
+            n == 1 ? QStringLiteral("TaxableTotal") : QStringLiteral("TaxableTotal%1").arg(n);
         TLayoutObject *name = Layout.FindObject(QStringLiteral("mmoTaxName%1").arg(n));
         TLayoutObject *tax = Layout.FindObject(QStringLiteral("mmoTax%1").arg(n));
         TLayoutObject *sales = Layout.FindObject(QStringLiteral("mmoTaxable%1").arg(n));
@@ -158,7 +176,8 @@ void FillTaxLines(TLayout &Layout, int Code)
             object->Text = charged ? QStringLiteral("[%1]").arg(field) : QString();
             object->CurrencySign = true;
         }
-        for (TLayoutObject *object : {name, tax, sales}) SetVisible(object, charged);
+        for (TLayoutObject *object : {name, tax, sales})
+            SetVisible(object, charged);
     }
 }
 
@@ -176,9 +195,10 @@ void FillReportPropertyInfo(TLayout &Layout)
 {
     TLayoutObject *info = Layout.FindObject(QStringLiteral("mmoPropertyInfo"));
     if (!info) return;
-    QString text = QStringLiteral("<propertyaddress>\r\n<propertyzip> <propertycity>\r\n<propertystate>\r\n") +
-                   TranslateText(13004, QStringLiteral("Phone")) + QStringLiteral(": <propertyphone>\r\n") +
-                   TranslateText(13005, QStringLiteral("Fax")) + QStringLiteral(": <propertyfax>");
+    QString text =
+        QStringLiteral("<propertyaddress>\r\n<propertyzip> <propertycity>\r\n<propertystate>\r\n") +
+        TranslateText(13004, QStringLiteral("Phone")) + QStringLiteral(": <propertyphone>\r\n") +
+        TranslateText(13005, QStringLiteral("Fax")) + QStringLiteral(": <propertyfax>");
     ReplacePropertyTags(text);
     SetLiteral(info, text);
 }
@@ -187,7 +207,8 @@ void FillReportDocProduced(TLayout &Layout)
 {
     TLayoutObject *produced = Layout.FindObject(QStringLiteral("mmoDocProduced"));
     if (!produced) return;
-    SetLiteral(produced, TranslateText(13002, QStringLiteral("Document produced with Keltro Hotel Management System")));
+    SetLiteral(produced,
+               TranslateText(13002, QStringLiteral("Document produced with Keltro Hotel Management System")));
     produced->Visible = Prefs && Prefs->ShowDocProduced;
 }
 
@@ -205,7 +226,8 @@ void SetReportMemoDecimals(TLayout &Layout, const QString &NumberFormat, bool Qu
     const QString format = MemoDecimalsFormat(NumberFormat);
     for (TLayoutBand &band : Layout.Bands)
         for (TLayoutObject &object : band.Objects) {
-            if (object.Type != TObjectType::Text || !object.Format.startsWith(u'%') || !object.Format.endsWith(u'f'))
+            if (object.Type != TObjectType::Text || !object.Format.startsWith(u'%') ||
+                !object.Format.endsWith(u'f'))
                 continue;
             object.DecimalSeparator = DecimalSeparator();
             if (Quantity ? object.Field.compare(QLatin1String("invqty"), Qt::CaseInsensitive) == 0
@@ -248,7 +270,8 @@ TLayout PrepareCatalogueLayout(int Code, const TCatalogueChoices &Choices)
 {
     const QString name = CatalogueLayoutName(Code);
     if (name.isEmpty())
-        throw AppError(TranslateText(13003, QStringLiteral("The report %1 has no designed layout.")).arg(Code), 13003);
+        throw AppError(
+            TranslateText(13003, QStringLiteral("The report %1 has no designed layout.")).arg(Code), 13003);
     TLayout layout = LoadLayout(name);
     // 1.
     if (Code == 72)
@@ -257,7 +280,8 @@ TLayout PrepareCatalogueLayout(int Code, const TCatalogueChoices &Choices)
         SetLiteral(layout.FindObject(QStringLiteral("m1Column")), caption);
     // 2.
     if (name == QLatin1String("frReport")) {
-        SetLiteral(layout.FindObject(QStringLiteral("lblOrders")), TranslateText(122, QStringLiteral("Orders")));
+        SetLiteral(layout.FindObject(QStringLiteral("lblOrders")),
+                   TranslateText(122, QStringLiteral("Orders")));
         if (TLayoutObject *first = layout.FindObject(QStringLiteral("mmo1Column")))
             first->Text = QStringLiteral("[%1]").arg(FirstColumnField(Code));
         for (const char *total : {"mmoTotal", "mmoGrandTotal"})

@@ -34,8 +34,8 @@ QPushButton *NewButton(QWidget *Parent, const char *Name, const QString &Caption
 } // namespace
 
 TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_report(std::move(Report))
 {
     setObjectName(QStringLiteral("frmLayoutPreview"));
@@ -49,7 +49,8 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     edtPage->setSuffix(TranslateText(13012, QStringLiteral(" of %1")).arg(m_report.PageCount));
     cmbZoom = new QComboBox(top);
     cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
-    for (int percent : {50, 75, 100, 150, 200}) cmbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
+    for (int percent : {50, 75, 100, 150, 200})
+        cmbZoom->addItem(QStringLiteral("%1 %").arg(percent), percent);
     cmbZoom->setCurrentIndex(2);
     btnPrint = NewButton(top, "btnPrint", TranslateText(13013, QStringLiteral("Print")));
     cmbExport = new QComboBox(top);

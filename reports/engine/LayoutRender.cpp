@@ -157,8 +157,8 @@ TArrangedBand Arrange(const TLayoutBand &Band)
 class TRenderRun
 {
 public:
-    TRenderRun(const TLayout &Layout, const QHash<QString, Dataset *> &Datasets, const TLayoutValueHandler &Handler,
-               const QDateTime &PrintDate)
+    TRenderRun(const TLayout &Layout, const QHash<QString, Dataset *> &Datasets,
+               const TLayoutValueHandler &Handler, const QDateTime &PrintDate)
         : m_layout(Layout), m_datasets(Datasets), m_handler(Handler), m_printDate(PrintDate)
     {
         for (const TLayoutBand &band : Layout.Bands) {
@@ -286,7 +286,8 @@ private:
     // The object's text with every expression replaced; empty when one of them names nothing known.
     QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band)
     {
-        const QString text = O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
+        const QString text =
+            O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
         if (O.Literal) return text;
         QString out;
         qsizetype pos = 0;
@@ -320,7 +321,7 @@ private:
         TValue sum;
         bool subtract = false;
         qsizetype pos = 0;
-        for (QRegularExpressionMatchIterator it = op.globalMatch(Text);; ) {
+        for (QRegularExpressionMatchIterator it = op.globalMatch(Text);;) {
             const bool more = it.hasNext();
             const QRegularExpressionMatch m = more ? it.next() : QRegularExpressionMatch();
             const QString term = Text.mid(pos, more ? m.capturedStart() - pos : -1).trimmed();
@@ -362,7 +363,8 @@ private:
             if (index >= 0) return FieldValue(*data, data->CurrentRow(), index);
         }
         if (m_handler)
-            if (const std::optional<QString> answer = m_handler(Text, BandDataset(Band))) return TValue::FromText(*answer);
+            if (const std::optional<QString> answer = m_handler(Text, BandDataset(Band)))
+                return TValue::FromText(*answer);
         Ok = false;
         return {};
     }
@@ -383,8 +385,8 @@ private:
         return data && data->Active() ? data->RecordCount() : 0;
     }
 
-    // The detail field that a summary's aggregate names: "Details.F", or F when the master lacks it; -1 while no
-    // detail was read; nothing for a master field.
+    // The detail field that a summary's aggregate names: "Details.F", or F when the master lacks it; -1 while
+    // no detail was read; nothing for a master field.
     std::optional<int> SummaryDetailField(const QString &Field) const
     {
         if (!m_detail || Field.isEmpty()) return std::nullopt;
@@ -412,7 +414,8 @@ private:
         }
         TValue sum = TValue::FromNumber(0);
         if (data->Def(index).IsMoney) sum = TValue::FromMoney(Money());
-        for (int row = 0; row < data->RecordCount(); ++row) sum = Add(sum, FieldValue(*data, row, index), false);
+        for (int row = 0; row < data->RecordCount(); ++row)
+            sum = Add(sum, FieldValue(*data, row, index), false);
         return sum;
     }
 
@@ -484,9 +487,10 @@ QString TRenderedLayout::GoldenText() const
             text += QStringLiteral("bars=%1").arg(o.Bars.size());
             break;
         case TObjectType::Picture:
-            text += o.Object.Picture.isNull()
-                        ? QStringLiteral("picture empty")
-                        : QStringLiteral("picture %1x%2").arg(o.Object.Picture.width()).arg(o.Object.Picture.height());
+            text += o.Object.Picture.isNull() ? QStringLiteral("picture empty")
+                                              : QStringLiteral("picture %1x%2")
+                                                    .arg(o.Object.Picture.width())
+                                                    .arg(o.Object.Picture.height());
             break;
         case TObjectType::Line:
             text += QStringLiteral("line");

@@ -36,7 +36,8 @@ struct TRenderedLayout
 };
 
 // The value of a name that is neither a field nor one of the engine's own ("Pmnt", "Qty", month names),
-// asked with the dataset of the band being printed (its current row); nothing when the caller does not know it.
+// asked with the dataset of the band being printed (its current row); nothing when the caller does not know
+// it.
 using TLayoutValueHandler = std::function<std::optional<QString>(const QString &Name, Dataset *Current)>;
 
 // Fills a layout from named datasets and lays it out on pages. The master band runs over its dataset's rows

@@ -31,7 +31,8 @@ class LayoutDocumentTest : public DocumentTestBase
 
 TEST_P(LayoutDocumentTest, PropertyBlockTaxCaptionsAndProducedLine)
 {
-    Exec(QStringLiteral("update or insert into state (stateid, name) values (9001, 'Tyrol') matching (stateid)"));
+    Exec(QStringLiteral(
+        "update or insert into state (stateid, name) values (9001, 'Tyrol') matching (stateid)"));
     SetProp("Adr", QStringLiteral("Main street 1"));
     SetProp("ZIP", QStringLiteral("6020"));
     SetProp("City", QStringLiteral("Innsbruck"));
@@ -50,12 +51,14 @@ TEST_P(LayoutDocumentTest, PropertyBlockTaxCaptionsAndProducedLine)
     FillReportTaxLabels(layout, false);
     const TRenderedLayout report = TLayoutRenderer(layout).Render();
     QStringList shown;
-    for (const TDrawnObject &o : report.Objects) shown.append(o.Object.Name + QLatin1Char('=') + o.Text);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("mHotelName=[Tax1] Inn"),
-                                  QStringLiteral("mmoPropertyInfo=Main street 1\r\n6020 Innsbruck\r\nTyrol\r\nPhone: "
-                                                 "+43 512 1\r\nFax: "),
-                                  QStringLiteral("lblTax2=City tax"), QStringLiteral("mmoTax2="),
-                                  QStringLiteral("mmoTotalTax2=")}));
+    for (const TDrawnObject &o : report.Objects)
+        shown.append(o.Object.Name + QLatin1Char('=') + o.Text);
+    EXPECT_EQ(shown, (QStringList{
+                         QStringLiteral("mHotelName=[Tax1] Inn"),
+                         QStringLiteral("mmoPropertyInfo=Main street 1\r\n6020 Innsbruck\r\nTyrol\r\nPhone: "
+                                        "+43 512 1\r\nFax: "),
+                         QStringLiteral("lblTax2=City tax"), QStringLiteral("mmoTax2="),
+                         QStringLiteral("mmoTotalTax2=")}));
 
     // With totals the total fields follow their tax; the produced line shows with its setting.
     Prefs->ShowDocProduced = true;

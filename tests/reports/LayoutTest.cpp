@@ -1,3 +1,4 @@
+#include "reports/engine/Layout.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
@@ -8,7 +9,6 @@
 #include "foundation/text/TextHelpers.h"
 #include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
-#include "reports/engine/Layout.h"
 #include "reports/engine/LayoutExport.h"
 #include "reports/engine/LayoutHelpers.h"
 #include "reports/engine/LayoutPreview.h"
@@ -29,11 +29,13 @@
 
 namespace {
 
-const QString SalesSql = QStringLiteral("select \"DATE\" as \"Date\", Orders, Subtotal, Total from RepSales order by 1");
+const QString SalesSql =
+    QStringLiteral("select \"DATE\" as \"Date\", Orders, Subtotal, Total from RepSales order by 1");
 const QString ClientsSql = QStringLiteral("select clientid, Name from RepClient order by clientid");
-const QString ClientItemsSql = QStringLiteral(
-    "select ItemName, \"DATE\" as \"Date\", Qty, Subtotal from RepClientItem where clientid = :clientid order by ItemName");
-const QString StockSql = QStringLiteral("select ItemName, invqty, avgcost, invcost from RepStock order by ItemName");
+const QString ClientItemsSql = QStringLiteral("select ItemName, \"DATE\" as \"Date\", Qty, Subtotal from "
+                                              "RepClientItem where clientid = :clientid order by ItemName");
+const QString StockSql =
+    QStringLiteral("select ItemName, invqty, avgcost, invcost from RepStock order by ItemName");
 
 // Designed reports filled from the rows of tests/fixtures/data/layouts.sql, with the property's settings of a
 // small hotel and a fixed print date.
@@ -74,7 +76,8 @@ protected:
         return m_datasets.back().get();
     }
 
-    TRenderedLayout Render(const TLayout &Layout, const QString &MasterSql, const QString &DetailSql = QString())
+    TRenderedLayout Render(const TLayout &Layout, const QString &MasterSql,
+                           const QString &DetailSql = QString())
     {
         TLayoutRenderer renderer(Layout);
         Dataset *master = Query(MasterSql);
@@ -86,7 +89,8 @@ protected:
 
     static TCatalogueChoices Choices(const QString &Caption)
     {
-        return {Caption, QStringLiteral("All sales locations"), QStringLiteral("Main store"), QStringLiteral("Day")};
+        return {Caption, QStringLiteral("All sales locations"), QStringLiteral("Main store"),
+                QStringLiteral("Day")};
     }
 
     // Compares with the checked-in expected file; KELTRO_UPDATE_GOLDEN=1 writes the file instead. The first
@@ -100,9 +104,11 @@ protected:
             out.write(Report.GoldenText().toUtf8());
         }
         ASSERT_TRUE(QFile::exists(path))
-            << path.toStdString() << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+            << path.toStdString()
+            << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
             << "--gtest_filter='*LayoutTest*Golden*'";
-        EXPECT_EQ(Report.GoldenText(), QString::fromUtf8(ReadTestFile(path)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_EQ(Report.GoldenText(),
+                  QString::fromUtf8(ReadTestFile(path)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         SaveRendering(Name, LayoutPageImage(Report, 1, 100));
     }
 
@@ -129,7 +135,8 @@ private:
 TEST_P(LayoutTest, GoldenGeneralReportByDayWithChart)
 {
     LogoPath = FixturePath(QStringLiteral("pictures/checker-30x15-icon-65.png"));
-    const TRenderedLayout report = Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql);
+    const TRenderedLayout report =
+        Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql);
     ExpectGolden(report, QStringLiteral("frReport"));
     EXPECT_EQ(Texts(report, QStringLiteral("mmoGrandTotal")), QStringList{QStringLiteral("$1650.33")});
 }
@@ -159,15 +166,16 @@ TEST_P(LayoutTest, GoldenCollectedTaxWithOnlyTheSecondTax)
 
 TEST_P(LayoutTest, GoldenItemsByClientWithDetailsAndSumsOverTwoPages)
 {
-    const TRenderedLayout report = Render(PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))),
-                                          ClientsSql, ClientItemsSql);
+    const TRenderedLayout report = Render(
+        PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))), ClientsSql, ClientItemsSql);
     ExpectGolden(report, QStringLiteral("frxItemsByClient"));
     EXPECT_EQ(report.PageCount, 2);
     // Per client: the sums of its own items; the client without items gets zeros.
     EXPECT_EQ(Texts(report, QStringLiteral("mmoFooterSumSubtotal")),
               (QStringList{QStringLiteral("405.00"), QStringLiteral("287.50"), QStringLiteral("0.00")}));
     // Values that look like markup are drawn as they stand.
-    EXPECT_TRUE(Texts(report, QStringLiteral("mmoClientName")).contains(QStringLiteral("Bob <b>Smith</b> & Co")));
+    EXPECT_TRUE(
+        Texts(report, QStringLiteral("mmoClientName")).contains(QStringLiteral("Bob <b>Smith</b> & Co")));
     SaveRendering(QStringLiteral("frxItemsByClient-2"), LayoutPageImage(report, 2, 100));
 }
 
@@ -200,16 +208,34 @@ TEST_P(LayoutTest, CountsAveragesAndGrandTotalsOfDetails)
         QStringList Expected;
     } cases[] = {
         {"grand total of every master's details", 54, ClientsSql, typeItems, "mmoSumSubtotal", {"692.50"}},
-        {"per master, its own details", 54, ClientsSql, typeItems, "mmoFooterSumTotal", {"810.00", "575.00", "0.00"}},
-        {"no master rows: zero", 54, ClientsSql + QStringLiteral(" rows 0"), typeItems, "mmoSumTotal", {"0.00"}},
-        {"count of the master rows", 55, QStringLiteral("select Orders as OrderNo, Total as TotalPaid from RepSales"),
-         {}, "lblGrandTotal", {"TOTALS ORDERS: 4"}},
-        {"average of the master rows, exact", 20,
-         QStringLiteral("select Orders as Shifts, Subtotal as avghours from RepSales"), {}, "mmoAvgOfAvgHours",
+        {"per master, its own details",
+         54,
+         ClientsSql,
+         typeItems,
+         "mmoFooterSumTotal",
+         {"810.00", "575.00", "0.00"}},
+        {"no master rows: zero",
+         54,
+         ClientsSql + QStringLiteral(" rows 0"),
+         typeItems,
+         "mmoSumTotal",
+         {"0.00"}},
+        {"count of the master rows",
+         55,
+         QStringLiteral("select Orders as OrderNo, Total as TotalPaid from RepSales"),
+         {},
+         "lblGrandTotal",
+         {"TOTALS ORDERS: 4"}},
+        {"average of the master rows, exact",
+         20,
+         QStringLiteral("select Orders as Shifts, Subtotal as avghours from RepSales"),
+         {},
+         "mmoAvgOfAvgHours",
          {"368.3762"}},
     };
     for (const auto &c : cases) {
-        const TRenderedLayout report = Render(PrepareCatalogueLayout(c.Code, Choices(QString())), c.Master, c.Detail);
+        const TRenderedLayout report =
+            Render(PrepareCatalogueLayout(c.Code, Choices(QString())), c.Master, c.Detail);
         EXPECT_EQ(Texts(report, QLatin1String(c.Object)), c.Expected) << c.Case;
     }
 }
@@ -223,10 +249,17 @@ TEST_P(LayoutTest, FirstColumnCaptionAndFieldByReportCode)
         int Code;
         const char *Caption, *Field;
     } cases[] = {
-        {0, "Day", "[Date]"},       {4, "Year", "[Date]"},         {7, "Table", "[TableName]"},
-        {18, "Name", "[Name]"},     {67, "Year-Month", "[Date]"},  {68, "Sales Location", "[Name]"},
-        {10, "Payment method", ""}, {29, "Menu Category", ""},     {41, "Month", ""},
-        {25, "Inventory Item", ""}, {14, nullptr, ""}, // the layout keeps its own caption
+        {0, "Day", "[Date]"},
+        {4, "Year", "[Date]"},
+        {7, "Table", "[TableName]"},
+        {18, "Name", "[Name]"},
+        {67, "Year-Month", "[Date]"},
+        {68, "Sales Location", "[Name]"},
+        {10, "Payment method", ""},
+        {29, "Menu Category", ""},
+        {41, "Month", ""},
+        {25, "Inventory Item", ""},
+        {14, nullptr, ""}, // the layout keeps its own caption
     };
     for (const auto &c : cases) {
         TLayout layout = PrepareCatalogueLayout(c.Code, choices);
@@ -236,7 +269,8 @@ TEST_P(LayoutTest, FirstColumnCaptionAndFieldByReportCode)
         else
             EXPECT_FALSE(caption) << c.Code;
         if (*c.Field) {
-            EXPECT_EQ(layout.FindObject(QStringLiteral("mmo1Column"))->Text, QLatin1String(c.Field)) << c.Code;
+            EXPECT_EQ(layout.FindObject(QStringLiteral("mmo1Column"))->Text, QLatin1String(c.Field))
+                << c.Code;
         }
     }
     EXPECT_THROW(PrepareCatalogueLayout(12, choices), AppError);
@@ -251,8 +285,7 @@ TEST(LayoutHelpers, MemoDecimalsFromNumberFormats)
         {"0.00", "%1.2f"},     // two decimals
         {"#,##0.00", "%5.2f"}, // the characters before the point give the width
         {"0", "%1.0f"},        // no point: no decimals, at least one character
-        {"0.000", "%1.3f"},
-        {"", "%1.0f"},
+        {"0.000", "%1.3f"},    {"", "%1.0f"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MemoDecimalsFormat(QLatin1String(c.Format)), QLatin1String(c.Expected)) << c.Format;
@@ -260,18 +293,18 @@ TEST(LayoutHelpers, MemoDecimalsFromNumberFormats)
 
 TEST_P(LayoutTest, ItemPriceIsZeroWhenNoItemWasCounted)
 {
-    const TRenderedLayout report =
-        Render(PrepareCatalogueLayout(8, Choices(QStringLiteral("Menu items"))),
-               QStringLiteral("select * from RepMenuItems order by Code"));
-    EXPECT_EQ(Texts(report, QStringLiteral("mmoItemPrice")), (QStringList{QStringLiteral("4.50"), QStringLiteral("0.00")}));
+    const TRenderedLayout report = Render(PrepareCatalogueLayout(8, Choices(QStringLiteral("Menu items"))),
+                                          QStringLiteral("select * from RepMenuItems order by Code"));
+    EXPECT_EQ(Texts(report, QStringLiteral("mmoItemPrice")),
+              (QStringList{QStringLiteral("4.50"), QStringLiteral("0.00")}));
     EXPECT_EQ(Texts(report, QStringLiteral("m1Column")), QStringList{QStringLiteral("Menu Item")});
     // Formatted amounts take the system's decimal separator.
     SetDecimalSeparator(u',');
-    const TRenderedLayout comma =
-        Render(PrepareCatalogueLayout(8, Choices(QStringLiteral("Menu items"))),
-               QStringLiteral("select * from RepMenuItems order by Code"));
+    const TRenderedLayout comma = Render(PrepareCatalogueLayout(8, Choices(QStringLiteral("Menu items"))),
+                                         QStringLiteral("select * from RepMenuItems order by Code"));
     SetDecimalSeparator(QChar());
-    EXPECT_EQ(Texts(comma, QStringLiteral("mmoItemPrice")), (QStringList{QStringLiteral("4,50"), QStringLiteral("0,00")}));
+    EXPECT_EQ(Texts(comma, QStringLiteral("mmoItemPrice")),
+              (QStringList{QStringLiteral("4,50"), QStringLiteral("0,00")}));
 }
 
 TEST_P(LayoutTest, ChartOnlyForItsCodesAndOnlyWithShowChart)
@@ -283,10 +316,12 @@ TEST_P(LayoutTest, ChartOnlyForItsCodesAndOnlyWithShowChart)
             if (CatalogueLayoutName(code).isEmpty()) continue;
             TLayout layout = PrepareCatalogueLayout(code, Choices(QString()));
             const TLayoutObject *chart = layout.FindObject(QStringLiteral("Chart1"));
-            EXPECT_EQ(chart && chart->Visible, show && chartCodes.contains(code)) << "code " << code << " " << show;
+            EXPECT_EQ(chart && chart->Visible, show && chartCodes.contains(code))
+                << "code " << code << " " << show;
         }
     }
-    for (int code : {16, 17, 23}) EXPECT_FALSE(LoadLayout(CatalogueLayoutName(code)).FindObject(QStringLiteral("Chart1")));
+    for (int code : {16, 17, 23})
+        EXPECT_FALSE(LoadLayout(CatalogueLayoutName(code)).FindObject(QStringLiteral("Chart1")));
     // A hidden chart is not drawn and its band closes up.
     ShowChart = false;
     const TRenderedLayout report = Render(PrepareCatalogueLayout(0, Choices(QString())), SalesSql);
@@ -322,11 +357,13 @@ TEST_P(LayoutTest, EveryLayoutRendersFromAnEmptyAndAOneRowDataset)
         for (const QString &sql : {oneRow + QStringLiteral(" where 1 = 0"), oneRow}) {
             TLayout layout = LoadLayout(name);
             EXPECT_EQ(layout.Name, name);
-            for (const char *object : {"mHotelLogo", "mHotelName", "mRepName", "mPeriod", "mSalesLocation",
-                                       "mmoDocProduced"})
+            for (const char *object :
+                 {"mHotelLogo", "mHotelName", "mRepName", "mPeriod", "mSalesLocation", "mmoDocProduced"})
                 EXPECT_TRUE(layout.FindObject(QLatin1String(object))) << name.toStdString() << " " << object;
-            for (TBandKind kind : {TBandKind::Title, TBandKind::PageHeader, TBandKind::Master, TBandKind::PageFooter})
-                EXPECT_TRUE(layout.FindBand(kind) || (kind == TBandKind::PageHeader && layout.FindObject(QStringLiteral("lblTaxName"))))
+            for (TBandKind kind :
+                 {TBandKind::Title, TBandKind::PageHeader, TBandKind::Master, TBandKind::PageFooter})
+                EXPECT_TRUE(layout.FindBand(kind) || (kind == TBandKind::PageHeader &&
+                                                      layout.FindObject(QStringLiteral("lblTaxName"))))
                     << name.toStdString();
             try {
                 const bool details = layout.FindBand(TBandKind::Detail);
@@ -360,7 +397,8 @@ TEST_P(LayoutTest, FieldsTheQueryDoesNotReturnLeaveTheirObjectsEmpty)
     renderer.OnGetValue = [](const QString &Name, Dataset *Current) -> std::optional<QString> {
         return Name + QLatin1Char(':') + Current->FieldByName(QStringLiteral("Orders")).AsString();
     };
-    EXPECT_EQ(Texts(renderer.Render(), QStringLiteral("mmo1Column")).first(), QStringLiteral("Day Nothing:12 of 2024-03-01"));
+    EXPECT_EQ(Texts(renderer.Render(), QStringLiteral("mmo1Column")).first(),
+              QStringLiteral("Day Nothing:12 of 2024-03-01"));
 }
 
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
@@ -373,25 +411,29 @@ TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
         const char *Expected;
     } cases[] = {
         {"not JSON", QStringLiteral("{\"name\": "), "offset"},
-        {"unknown object type", page + QStringLiteral(R"("bands": [{"kind": "master", "dataset": "d", "height": 5,
+        {"unknown object type",
+         page + QStringLiteral(R"("bands": [{"kind": "master", "dataset": "d", "height": 5,
             "objects": [{"name": "mmoTotal", "type": "circle", "x": 1, "y": 1, "w": 1, "h": 1}]}])"),
          "object mmoTotal: unknown type \"circle\""},
         {"missing width", page + QStringLiteral(R"("bands": [{"kind": "summary", "height": 5,
             "objects": [{"name": "lblGrandTotal", "x": 1, "y": 1, "h": 1}]}])"),
          "object lblGrandTotal: \"w\" must be"},
-        {"master band without dataset", page + QStringLiteral(R"("bands": [{"name": "MasterData1", "kind": "master",
+        {"master band without dataset",
+         page + QStringLiteral(R"("bands": [{"name": "MasterData1", "kind": "master",
             "height": 5}])"),
          "band MasterData1: a master or detail band needs"},
         {"chart without value", page + QStringLiteral(R"("bands": [{"kind": "summary", "height": 5,
             "objects": [{"name": "Chart1", "type": "chart", "x": 1, "y": 1, "w": 1, "h": 1, "category": "c"}]}])"),
          "object Chart1: a chart needs"},
-        {"unknown band kind", page + QStringLiteral(R"("bands": [{"name": "B", "kind": "side", "height": 5}])"),
+        {"unknown band kind",
+         page + QStringLiteral(R"("bands": [{"name": "B", "kind": "side", "height": 5}])"),
          "band B: unknown kind \"side\""},
         {"a name used twice", page + QStringLiteral(R"("bands": [{"kind": "title", "height": 5, "objects": [
             {"name": "mHotelName", "x": 1, "y": 1, "w": 1, "h": 1}]}, {"kind": "summary", "height": 5, "objects": [
             {"name": "MHOTELNAME", "x": 1, "y": 1, "w": 1, "h": 1}]}])"),
          "object MHOTELNAME: the name is used twice"},
-        {"unknown page size", QStringLiteral(R"("name": "x", "page": {"size": "A5"}, "bands": [])"), "unknown size"},
+        {"unknown page size", QStringLiteral(R"("name": "x", "page": {"size": "A5"}, "bands": [])"),
+         "unknown size"},
     };
     for (const auto &c : cases) {
         const QString json = c.Json.startsWith(u'{') ? c.Json : u'{' + c.Json + u'}';
@@ -409,13 +451,14 @@ TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
 
 TEST_P(LayoutTest, PdfExportHoldsTheCaptionsAndTheGrandTotal)
 {
-    const TRenderedLayout report = Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql);
+    const TRenderedLayout report =
+        Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sales.pdf"));
     ExportLayout(report, TLayoutExport::Pdf, pdf);
     const QString text = PdfText(pdf);
-    for (const char *expected : {"Day", "Orders", "SubTotal", "Total", "Grand Total", "$1650.33", "Harbour View Hotel",
-                                 "Sales by Day", "2024-03-04", "1012.76"})
+    for (const char *expected : {"Day", "Orders", "SubTotal", "Total", "Grand Total", "$1650.33",
+                                 "Harbour View Hotel", "Sales by Day", "2024-03-04", "1012.76"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     // Printing draws the same pages on the printer.
     QPrinter printer(QPrinter::HighResolution);
@@ -427,8 +470,8 @@ TEST_P(LayoutTest, PdfExportHoldsTheCaptionsAndTheGrandTotal)
 
 TEST_P(LayoutTest, ExportsWriteEveryFormat)
 {
-    const TRenderedLayout report = Render(PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))),
-                                          ClientsSql, ClientItemsSql);
+    const TRenderedLayout report = Render(
+        PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))), ClientsSql, ClientItemsSql);
     QTemporaryDir dir;
     ExportLayout(report, TLayoutExport::Html, dir.filePath(QStringLiteral("r.htm")));
     const QString html = QString::fromUtf8(ReadTestFile(dir.filePath(QStringLiteral("r.htm"))));
@@ -467,8 +510,8 @@ TEST_P(LayoutTest, ExportsWriteEveryFormat)
 
 TEST_P(LayoutTest, PreviewShowsPagesAtTheChosenZoom)
 {
-    const TRenderedLayout report = Render(PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))),
-                                          ClientsSql, ClientItemsSql);
+    const TRenderedLayout report = Render(
+        PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))), ClientsSql, ClientItemsSql);
     TfrmLayoutPreview form(report);
     form.resize(900, 700);
     form.show();
@@ -484,7 +527,8 @@ TEST_P(LayoutTest, PreviewShowsPagesAtTheChosenZoom)
     EXPECT_NE(form.imgPage->pixmap().toImage(), first);
     QTemporaryDir dir;
     EXPECT_TRUE(form.ExportTo(TLayoutExport::Pdf, dir.filePath(QStringLiteral("p.pdf"))));
-    EXPECT_TRUE(PdfText(dir.filePath(QStringLiteral("p.pdf"))).contains(QLatin1String("Carla Without Orders")));
+    EXPECT_TRUE(
+        PdfText(dir.filePath(QStringLiteral("p.pdf"))).contains(QLatin1String("Carla Without Orders")));
 }
 
 TEST_P(LayoutTest, SendMailMailsTheReportAsAPage)
@@ -500,7 +544,8 @@ TEST_P(LayoutTest, SendMailMailsTheReportAsAPage)
     qputenv("XDG_DATA_HOME", appData.path().toUtf8());
     Services::Register<TReportMail>(&mail);
     {
-        TfrmLayoutPreview form(Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql));
+        TfrmLayoutPreview form(
+            Render(PrepareCatalogueLayout(0, Choices(QStringLiteral("Sales by Day"))), SalesSql));
         form.show();
         ASSERT_TRUE(form.btnSendMail->isEnabled());
         form.btnSendMail->click();

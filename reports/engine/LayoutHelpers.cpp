@@ -45,12 +45,12 @@ std::array<TTax, 6> Taxes()
 struct TCatalogueLayout
 {
     const char *Name;
-    std::initializer_list<int> Codes;
+    QList<int> Codes;
 };
 
-const std::initializer_list<TCatalogueLayout> &CatalogueLayouts()
+const QList<TCatalogueLayout> &CatalogueLayouts()
 {
-    static const std::initializer_list<TCatalogueLayout> layouts = {
+    static const QList<TCatalogueLayout> layouts = {
         {"frReport", {0, 1, 2, 3, 4, 5, 6, 7, 9, 18, 34, 35, 64, 67, 68}},
         {"frTaxTips", {11}},
         {"frxJournal", {13}},
@@ -95,9 +95,9 @@ const std::initializer_list<TCatalogueLayout> &CatalogueLayouts()
     return layouts;
 }
 
-bool In(int Code, std::initializer_list<int> Codes)
+bool In(int Code, const QList<int> &Codes)
 {
-    return std::find(Codes.begin(), Codes.end(), Code) != Codes.end();
+    return Codes.contains(Code);
 }
 
 // Step 1: the first column's caption by report code; an empty text keeps the layout's own.

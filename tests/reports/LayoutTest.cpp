@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPrinter>
@@ -512,6 +513,9 @@ TEST_P(LayoutTest, PreviewShowsPagesAtTheChosenZoom)
 {
     const TRenderedLayout report = Render(
         PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))), ClientsSql, ClientItemsSql);
+    // Pages are drawn in the packaged face, so renderings look the same on every machine.
+    ASSERT_EQ(QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family(), QStringLiteral("DejaVu Sans"))
+        << "the Debian package fonts-dejavu-core is missing";
     TfrmLayoutPreview form(report);
     form.resize(900, 700);
     form.show();

@@ -15,6 +15,7 @@ packages=(
   qt6-serialport-dev socat
   libcurl4-openssl-dev python3 python3-aiosmtpd openssl
   cups-daemon cups-client libcups2-dev libqrencode-dev poppler-utils
+  fonts-dejavu-core qt6-image-formats-plugins
 )
 
 missing=()

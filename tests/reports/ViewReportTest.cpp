@@ -12,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,14 +49,6 @@ template <class T> void OnModal(std::function<void(T *)> Act, int TriesLeft = 50
             if (QWidget *other = QApplication::activeModalWidget()) other->close();
         }
     });
-}
-
-QString PdfText(const QString &Pdf)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
-    EXPECT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (Debian package poppler-utils) did not run";
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 struct FakeMail : TReportMail

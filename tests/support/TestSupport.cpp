@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -27,6 +28,14 @@ QString ProgramDir()
 QString TestBinDir()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString PdfText(const QString &Pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {Pdf, QStringLiteral("-")});
+    EXPECT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (Debian package poppler-utils) did not run";
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 namespace {

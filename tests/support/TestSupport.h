@@ -12,6 +12,8 @@ QByteArray ReadTestFile(const QString &Path);
 QString ProgramDir();
 // Folder of the built test programs and probes.
 QString TestBinDir();
+// The text of a PDF file as pdftotext (Debian package poppler-utils) reads it.
+QString PdfText(const QString &Pdf);
 
 class QWidget;
 

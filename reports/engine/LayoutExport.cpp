@@ -1,0 +1,337 @@
+#include "reports/engine/LayoutExport.h"
+#include "foundation/system/AtomicFile.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/HtmlPage.h"
+#include "reports/engine/LayoutRender.h"
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <map>
+
+namespace {
+
+constexpr double MmPerInch = 25.4;
+
+// The objects of one page; the renderer lays them out page after page.
+std::pair<const TDrawnObject *, const TDrawnObject *> PageObjects(const TRenderedLayout &Report, int Page)
+{
+    const TDrawnObject *first = Report.Objects.constData();
+    const TDrawnObject *last = first + Report.Objects.size();
+    const TDrawnObject *from =
+        std::partition_point(first, last, [Page](const TDrawnObject &o) { return o.Page < Page; });
+    return {from, std::partition_point(from, last, [Page](const TDrawnObject &o) { return o.Page <= Page; })};
+}
+
+QFont ObjectFont(const TLayoutObject &O)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(O.FontSize);
+    font.setBold(O.Bold);
+    font.setItalic(O.Italic);
+    return font;
+}
+
+void PaintChart(QPainter &Painter, const TDrawnObject &O, const QRectF &Box, double DotsPerMm)
+{
+    if (O.Object.WhiteBackground) Painter.fillRect(Box, Qt::white);
+    Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
+    Painter.drawRect(Box);
+    if (O.Bars.isEmpty()) return;
+    double top = 0;
+    for (const auto &bar : O.Bars)
+        top = std::max(top, bar.second);
+    const double label = 5 * DotsPerMm;
+    const QRectF plot = Box.adjusted(2 * DotsPerMm, 2 * DotsPerMm, -2 * DotsPerMm, -label);
+    const double slot = plot.width() / O.Bars.size();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(6);
+    Painter.setFont(font);
+    for (int i = 0; i < O.Bars.size(); ++i) {
+        const double h = top > 0 ? std::max(0.0, O.Bars[i].second) / top * plot.height() : 0;
+        const QRectF bar(plot.left() + i * slot + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
+        Painter.fillRect(bar, QColor(0x4f, 0x81, 0xbd));
+        Painter.drawText(QRectF(plot.left() + i * slot, plot.bottom(), slot, label), Qt::AlignCenter,
+                         O.Bars[i].first);
+    }
+}
+
+void PaintObject(QPainter &Painter, const TDrawnObject &O, double DotsPerMm)
+{
+    const QRectF box(O.Box.x() * DotsPerMm, O.Box.y() * DotsPerMm, O.Box.width() * DotsPerMm,
+                     O.Box.height() * DotsPerMm);
+    switch (O.Object.Type) {
+    case TObjectType::Text: {
+        // Choosing a font is dear on a PDF device: only when it changes.
+        const QFont font = ObjectFont(O.Object);
+        if (Painter.font() != font) Painter.setFont(font);
+        QString text = O.Text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        Painter.drawText(box.adjusted(DotsPerMm * 0.5, 0, -DotsPerMm * 0.5, 0), int(O.Object.Align), text);
+        break;
+    }
+    case TObjectType::Picture:
+        if (!O.Object.Picture.isNull()) {
+            const QSize fitted = O.Object.Picture.size().scaled(box.size().toSize(), Qt::KeepAspectRatio);
+            Painter.drawImage(QRectF(box.topLeft(), QSizeF(fitted)), O.Object.Picture);
+        }
+        break;
+    case TObjectType::Line:
+        Painter.drawLine(box.topLeft(), box.topLeft() + QPointF(box.width(), box.height()));
+        break;
+    case TObjectType::Chart:
+        PaintChart(Painter, O, box, DotsPerMm);
+        break;
+    }
+    const QString &frame = O.Object.Frame;
+    if (frame.contains(u'l')) Painter.drawLine(box.topLeft(), box.bottomLeft());
+    if (frame.contains(u't')) Painter.drawLine(box.topLeft(), box.topRight());
+    if (frame.contains(u'r')) Painter.drawLine(box.topRight(), box.bottomRight());
+    if (frame.contains(u'b')) Painter.drawLine(box.bottomLeft(), box.bottomRight());
+}
+
+QPageSize PageSize(const TRenderedLayout &Report)
+{
+    return QPageSize(Report.PageSize == QLatin1String("Letter") ? QPageSize::Letter : QPageSize::A4);
+}
+
+QByteArray PngBytes(const QImage &Image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture or chart as it is drawn, for the HTML page.
+QImage ObjectImage(const TDrawnObject &O)
+{
+    constexpr double dotsPerMm = 96 / MmPerInch;
+    QImage image(qMax(1, qRound(O.Box.width() * dotsPerMm)), qMax(1, qRound(O.Box.height() * dotsPerMm)),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 0.2 * dotsPerMm));
+    TDrawnObject moved = O;
+    moved.Box.moveTopLeft({0, 0});
+    PaintObject(painter, moved, dotsPerMm);
+    return image;
+}
+
+QString Html(const TRenderedLayout &Report)
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title><style>\n"
+                                  ".page {position: relative; width: %2mm; height: %3mm; margin-bottom: 5mm; "
+                                  "border: 1px solid #ccc; font-family: 'DejaVu Sans';}\n"
+                                  ".page div {position: absolute; overflow: hidden; white-space: pre;}\n"
+                                  "</style></head><body>\n")
+                       .arg(HtmlEscape(Report.Name))
+                       .arg(Report.PageWidth)
+                       .arg(Report.PageHeight);
+    for (int page = 1; page <= Report.PageCount; ++page) {
+        html += QStringLiteral("<div class=\"page\">\n");
+        for (auto [o, end] = PageObjects(Report, page); o != end; ++o) {
+            if (o->Object.Type == TObjectType::Line) continue;
+            const TLayoutObject &obj = o->Object;
+            QString style = QStringLiteral("left:%1mm;top:%2mm;width:%3mm;height:%4mm;")
+                                .arg(o->Box.x())
+                                .arg(o->Box.y())
+                                .arg(o->Box.width())
+                                .arg(o->Box.height());
+            if (obj.Type != TObjectType::Text) {
+                html += QStringLiteral("<div style=\"%1\"><img src=\"data:image/png;base64,%2\" "
+                                       "style=\"width:100%;height:100%\"></div>\n")
+                            .arg(style, QString::fromLatin1(PngBytes(ObjectImage(*o)).toBase64()));
+                continue;
+            }
+            style += QStringLiteral("font-size:%1pt;").arg(obj.FontSize);
+            if (obj.Bold) style += QStringLiteral("font-weight:bold;");
+            if (obj.Align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
+            if (obj.Align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
+            QString text = HtmlEscape(o->Text);
+            text.replace(QLatin1String("\r\n"), QLatin1String("<br>")).replace(u'\n', QLatin1String("<br>"));
+            html += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, text);
+        }
+        html += QStringLiteral("</div>\n");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+// The texts of each printed band, left to right.
+QList<QList<const TDrawnObject *>> BandRows(const TRenderedLayout &Report)
+{
+    std::map<int, QList<const TDrawnObject *>> rows;
+    for (const TDrawnObject &o : Report.Objects)
+        if (o.Object.Type == TObjectType::Text) rows[o.BandInstance].append(&o);
+    QList<QList<const TDrawnObject *>> out;
+    for (auto &[instance, row] : rows) {
+        Q_UNUSED(instance)
+        std::stable_sort(row.begin(), row.end(), [](auto *a, auto *b) {
+            return a->Box.y() != b->Box.y() ? a->Box.y() < b->Box.y() : a->Box.x() < b->Box.x();
+        });
+        out.append(row);
+    }
+    return out;
+}
+
+QString CsvField(const QString &Text)
+{
+    QString field = Text.trimmed();
+    field.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+    if (field.contains(u'"') || field.contains(u',')) {
+        field.replace(QLatin1String("\""), QLatin1String("\"\""));
+        field = u'"' + field + u'"';
+    }
+    return field;
+}
+
+QString Csv(const TRenderedLayout &Report)
+{
+    QString csv;
+    for (const auto &row : BandRows(Report)) {
+        QStringList fields;
+        for (const TDrawnObject *o : row)
+            fields.append(CsvField(o->Text));
+        csv += fields.join(u',') + QLatin1String("\r\n");
+    }
+    return csv;
+}
+
+// Each band as one line, every text at the column of its left edge (two millimetres a character).
+QString PlainText(const TRenderedLayout &Report)
+{
+    QString text;
+    for (const auto &row : BandRows(Report)) {
+        QString line;
+        for (const TDrawnObject *o : row) {
+            QString shown = o->Text.trimmed();
+            shown.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+            if (shown.isEmpty()) continue;
+            const int column = qRound(o->Box.x() / 2);
+            line = line.leftJustified(column, u' ');
+            if (!line.isEmpty() && !line.endsWith(u' ')) line += u' ';
+            line += shown;
+        }
+        text += line + QLatin1String("\r\n");
+    }
+    return text;
+}
+
+QString PagePath(const QString &Path, int Page)
+{
+    if (Page == 1) return Path;
+    const QFileInfo info(Path);
+    return info.dir().filePath(
+        QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(Page).arg(info.suffix()));
+}
+
+} // namespace
+
+void PaintLayoutPage(QPainter &Painter, const TRenderedLayout &Report, int Page, double DotsPerMm)
+{
+    Painter.setRenderHint(QPainter::Antialiasing);
+    Painter.setRenderHint(QPainter::TextAntialiasing);
+    Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
+    for (auto [o, end] = PageObjects(Report, Page); o != end; ++o)
+        PaintObject(Painter, *o, DotsPerMm);
+}
+
+QImage LayoutPageImage(const TRenderedLayout &Report, int Page, int Dpi)
+{
+    const double dotsPerMm = Dpi / MmPerInch;
+    QImage image(qRound(Report.PageWidth * dotsPerMm), qRound(Report.PageHeight * dotsPerMm),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintLayoutPage(painter, Report, Page, dotsPerMm);
+    return image;
+}
+
+void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report)
+{
+    Device.setPageLayout(QPageLayout(PageSize(Report),
+                                     Report.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&Device))
+        throw EFileError(TranslateText(13023, QStringLiteral("The report cannot be printed.")), 13023);
+    const double dotsPerMm = Device.logicalDpiX() / MmPerInch;
+    for (int page = 1; page <= Report.PageCount; ++page) {
+        if (page > 1) Device.newPage();
+        PaintLayoutPage(painter, Report, page, dotsPerMm);
+    }
+    painter.end();
+}
+
+void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path)
+{
+    switch (Format) {
+    case TLayoutExport::Pdf: {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(300);
+            writer.setTitle(Report.Name);
+            PaintLayout(writer, Report);
+        }
+        WriteFileAtomically(Path, buffer.data());
+        return;
+    }
+    case TLayoutExport::Html:
+        WriteHtmlFile(Path, Html(Report));
+        return;
+    case TLayoutExport::Csv:
+        WriteFileAtomically(Path, Csv(Report).toUtf8());
+        return;
+    case TLayoutExport::Text:
+        WriteFileAtomically(Path, PlainText(Report).toUtf8());
+        return;
+    case TLayoutExport::Png:
+    case TLayoutExport::Jpeg:
+    case TLayoutExport::Tiff:
+        for (int page = 1; page <= Report.PageCount; ++page) {
+            const QString path = PagePath(Path, page);
+            QImageWriter writer(path, LayoutExportSuffix(Format).toLatin1());
+            if (!writer.write(LayoutPageImage(Report, page, 150)))
+                throw EFileError(TranslateText(13024, QStringLiteral("The file %1 cannot be written: %2"))
+                                     .arg(path, writer.errorString()),
+                                 13024);
+        }
+        return;
+    }
+}
+
+QString LayoutExportFilter(TLayoutExport Format)
+{
+    switch (Format) {
+    case TLayoutExport::Pdf:
+        return QStringLiteral("PDF file (*.pdf)");
+    case TLayoutExport::Html:
+        return QStringLiteral("HTML file (*.htm)");
+    case TLayoutExport::Csv:
+        return QStringLiteral("CSV file (*.csv)");
+    case TLayoutExport::Text:
+        return QStringLiteral("Text file (*.txt)");
+    case TLayoutExport::Png:
+        return QStringLiteral("PNG picture (*.png)");
+    case TLayoutExport::Jpeg:
+        return QStringLiteral("JPEG picture (*.jpg)");
+    case TLayoutExport::Tiff:
+        return QStringLiteral("TIFF picture (*.tif)");
+    }
+    return {};
+}
+
+QString LayoutExportSuffix(TLayoutExport Format)
+{
+    const QString filter = LayoutExportFilter(Format);
+    return filter.mid(filter.indexOf(QLatin1String("*.")) + 2).chopped(1);
+}

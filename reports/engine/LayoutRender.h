@@ -1,0 +1,62 @@
+#pragma once
+#include "reports/engine/Layout.h"
+#include <QDateTime>
+#include <QHash>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+class Dataset;
+
+// One object as it lies on a rendered page: its box in millimetres from the page's corner and what it shows.
+struct TDrawnObject
+{
+    int Page = 1;
+    int BandInstance = 0; // the running number of the printed band it belongs to
+    QString Band;
+    TLayoutObject Object; // the object as the layout gave it
+    QRectF Box;
+    QString Text;
+    QList<std::pair<QString, double>> Bars; // charts: label and height of each bar
+};
+
+// A layout rendered into pages; painted, printed and exported by reports/engine/LayoutExport.h.
+struct TRenderedLayout
+{
+    QString Name;
+    QString PageSize;
+    bool Landscape = false;
+    double PageWidth = 0, PageHeight = 0;
+    int PageCount = 0;
+    QList<TDrawnObject> Objects;
+
+    // One line per drawn object: page, band, name, box in tenths of a millimetre, then the text in quotes,
+    // "bars=N" for a chart, "picture WxH" (or "picture empty") and "line". For golden-file tests.
+    QString GoldenText() const;
+};
+
+// The value of a name that is neither a field nor one of the engine's own ("Pmnt", "Qty", month names),
+// asked with the dataset of the band being printed (its current row); nothing when the caller does not know
+// it.
+using TLayoutValueHandler = std::function<std::optional<QString>(const QString &Name, Dataset *Current)>;
+
+// Fills a layout from named datasets and lays it out on pages. The master band runs over its dataset's rows
+// (the caller opens it); a detail dataset linked to the master (Dataset::SetMasterSource) is read again for
+// each master row by the dataset layer. An expression naming a field that no dataset returns leaves its
+// object empty. Database errors while a detail is read reach the caller.
+class TLayoutRenderer
+{
+public:
+    explicit TLayoutRenderer(const TLayout &Layout);
+
+    void SetDataset(const QString &Name, Dataset *Data);
+    TLayoutValueHandler OnGetValue;
+    // What "[Date]" shows; now unless set.
+    QDateTime PrintDate;
+
+    TRenderedLayout Render();
+
+private:
+    TLayout m_layout;
+    QHash<QString, Dataset *> m_datasets;
+};

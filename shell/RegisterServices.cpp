@@ -4,6 +4,7 @@
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
+#include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 
 void RegisterServices()
@@ -14,4 +15,5 @@ void RegisterServices()
     RegisterScanDeviceServices();
     RegisterCompanionLib();
     RegisterReportViewer();
+    RegisterReportMail();
 }

@@ -23,6 +23,3 @@ protected:
     TfrmDM dm;
     TestPrompt prompt;
 };
-
-// Writes the window's picture as <build>/tests/renderings/<Name>.png for a person to look at.
-void SaveRendering(const QString &Name, QWidget *Window);

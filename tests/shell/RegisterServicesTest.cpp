@@ -4,14 +4,15 @@
 #include "shell/RegisterServices.h"
 #include <gtest/gtest.h>
 
-// The viewer is registered on its own: no till, end-of-day or server command becomes enabled with it, and
-// the customer documents and the mail of reports stay absent until they are built.
+// The viewer and the mail of reports are registered without the rest of the reports: no till, end-of-day or
+// server command becomes enabled with them, and the customer documents stay absent until they are built.
 TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
 {
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_FALSE(Services::IsRegistered<TCustomerDocuments>());
-    EXPECT_FALSE(Services::IsRegistered<TReportMail>());
+    EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     Services::Register<TReportViewer>(nullptr);
+    Services::Register<TReportMail>(nullptr);
 }

@@ -50,3 +50,10 @@ void OnNextModal(std::function<void(QWidget *Modal)> Act)
 {
     WaitForModal(std::move(Act), 500);
 }
+
+void SaveRendering(const QString &Name, QWidget *Window)
+{
+    const QString folder = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
+}

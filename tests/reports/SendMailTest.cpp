@@ -104,8 +104,8 @@ protected:
     }
     NetServer SmtpServer()
     {
-        return NetServer("smtp_server.py",
-                         {certs.File("server.pem"), certs.File("server.key"), MailUser, MailPassword});
+        return NetServer("smtps_server.py", {certs.File("server.pem"), certs.File("server.key"), MailUser,
+                                             MailPassword, "--starttls"});
     }
     // The settings name the server.
     static void Use(const NetServer &Server)

@@ -1,6 +1,7 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/payment/GiftCards.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
@@ -14,6 +15,7 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
+    RegisterGiftCards();
     RegisterReportViewer();
     RegisterReportMail();
 }

@@ -5,6 +5,7 @@
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include "pos/catalog/PageCommands.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
@@ -85,16 +86,11 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(QWidget *parent) : TfrmPOSDlg(parent)
     auto *form = new QFormLayout(pnlDetails);
     form->addRow(search);
     form->addRow(lblCode, lblSalesDate);
-    const auto label = [this](const char *Name, const QString &Caption) {
-        auto *l = new QLabel(Caption, pnlDetails);
-        l->setObjectName(QLatin1String(Name));
-        return l;
-    };
-    form->addRow(label("lblInitialBalance", QStringLiteral("Initial Balance")), edtInitialBalance);
-    form->addRow(label("lblCurrentBalance", QStringLiteral("Current Balance")), edtCurrentBalance);
-    form->addRow(label("lblAmountToPay", QStringLiteral("Amount to Pay")), edtAmountToPay);
-    form->addRow(label("lblAmountPaid", QStringLiteral("Amount Paid")), edtAmountPaid);
-    form->addRow(label("lblRemainingBalance", QStringLiteral("Remaining Balance")), edtRemainingBalance);
+    form->addRow(NewLabel(pnlDetails, "lblInitialBalance", QStringLiteral("Initial Balance")), edtInitialBalance);
+    form->addRow(NewLabel(pnlDetails, "lblCurrentBalance", QStringLiteral("Current Balance")), edtCurrentBalance);
+    form->addRow(NewLabel(pnlDetails, "lblAmountToPay", QStringLiteral("Amount to Pay")), edtAmountToPay);
+    form->addRow(NewLabel(pnlDetails, "lblAmountPaid", QStringLiteral("Amount Paid")), edtAmountPaid);
+    form->addRow(NewLabel(pnlDetails, "lblRemainingBalance", QStringLiteral("Remaining Balance")), edtRemainingBalance);
 
     connect(btnFindNow, &QAbstractButton::clicked, this, &TfrmChooseGiftCard::btnFindNowClick);
     connect(cbxSearch->lineEdit(), &QLineEdit::returnPressed, this, &TfrmChooseGiftCard::btnFindNowClick);

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
+#include "data/FieldLink.h"
 #include "data/FormPlacement.h"
 #include "data/LoginValues.h"
 #include "data/services/DeviceServices.h"
@@ -99,8 +100,6 @@ TfrmGiftCards::TfrmGiftCards(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmGiftCards"));
     setWindowTitle(QStringLiteral("Gift Cards"));
     Dataset *ds = frmDM->qryGiftCards;
-    for (const char *field : {"giftcardid", "balance", "cdate", "sdate"})
-        ds->DefineField(QLatin1String(field)).ReadOnly = true;
     ds->DefineField(Code).OnValidate = refuseTakenCode;
 
     auto *search = NewKeltroPanel(this, "pnlSearch", "header");
@@ -137,8 +136,11 @@ TfrmGiftCards::TfrmGiftCards(QWidget *parent) : QWidget(parent)
     general->setObjectName(QStringLiteral("tsGeneral"));
     edtAmount = newEdit(general, "edtAmount");
     BindEdit(edtAmount, ds, QStringLiteral("amount"));
+    // The balance is shown only: saving an unsold card and payments set it.
     edtBalance = newEdit(general, "edtBalance");
-    BindEdit(edtBalance, ds, QStringLiteral("balance"));
+    edtBalance->setReadOnly(true);
+    new FieldLink(edtBalance, ds, QStringLiteral("balance"),
+                  [this](const Field *f) { edtBalance->setText(f ? f->DisplayText() : QString()); });
     edtNote = newEdit(general, "edtNote");
     BindEdit(edtNote, ds, QStringLiteral("note"));
     edtCode = newEdit(general, "edtCode");

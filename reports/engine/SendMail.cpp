@@ -6,6 +6,7 @@
 #include "devices/CompanionNet.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include "pos/catalog/PageCommands.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
@@ -102,15 +103,10 @@ TfrmSendMail::TfrmSendMail(QWidget *parent) : TfrmPOSDlg(parent)
     StatusBar->setSizeGripEnabled(false);
 
     auto *form = new QFormLayout(pnlDetails);
-    const auto label = [this](const char *Name, const QString &Caption) {
-        auto *l = new QLabel(Caption, pnlDetails);
-        l->setObjectName(QLatin1String(Name));
-        return l;
-    };
-    form->addRow(label("lblFrom", QStringLiteral("From:")), edtFrom);
-    form->addRow(label("lblTo", QStringLiteral("To:")), edtTo);
-    form->addRow(label("lblSubject", QStringLiteral("Subject:")), edtSubject);
-    form->addRow(label("lblMessage", QStringLiteral("Message:")), memMessage);
+    form->addRow(NewLabel(pnlDetails, "lblFrom", QStringLiteral("From:")), edtFrom);
+    form->addRow(NewLabel(pnlDetails, "lblTo", QStringLiteral("To:")), edtTo);
+    form->addRow(NewLabel(pnlDetails, "lblSubject", QStringLiteral("Subject:")), edtSubject);
+    form->addRow(NewLabel(pnlDetails, "lblMessage", QStringLiteral("Message:")), memMessage);
     form->addRow(QString(), chkSendCopy);
     form->addRow(QString(), chkReadReceipt);
     form->addRow(QString(), chkDeliveryReceipt);

@@ -137,15 +137,15 @@ void TNetTransfer::SetUpload(const QByteArray &Data)
 {
     m_upload = {&Data, 0};
     curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_READFUNCTION,
-                     +[](char *Buffer, std::size_t Size, std::size_t Count, void *Source) -> std::size_t {
-                         auto *upload = static_cast<TUpload *>(Source);
-                         const qsizetype n =
-                             std::min(qsizetype(Size * Count), upload->Data->size() - upload->Sent);
-                         std::memcpy(Buffer, upload->Data->constData() + upload->Sent, std::size_t(n));
-                         upload->Sent += n;
-                         return std::size_t(n);
-                     });
+    curl_easy_setopt(
+        m_curl, CURLOPT_READFUNCTION,
+        +[](char *Buffer, std::size_t Size, std::size_t Count, void *Source) -> std::size_t {
+            auto *upload = static_cast<TUpload *>(Source);
+            const qsizetype n = std::min(qsizetype(Size * Count), upload->Data->size() - upload->Sent);
+            std::memcpy(Buffer, upload->Data->constData() + upload->Sent, std::size_t(n));
+            upload->Sent += n;
+            return std::size_t(n);
+        });
     curl_easy_setopt(m_curl, CURLOPT_READDATA, &m_upload);
     curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(Data.size()));
 }
@@ -192,8 +192,9 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
                            .arg(result.Status);
     }
     result.Ok = result.Error.isEmpty();
-    DebugTrace(QStringLiteral("companion: %1 %2: %3")
-                   .arg(QLatin1String(Verb), ShownUrl(m_url), result.Ok ? QStringLiteral("done") : result.Error));
+    DebugTrace(
+        QStringLiteral("companion: %1 %2: %3")
+            .arg(QLatin1String(Verb), ShownUrl(m_url), result.Ok ? QStringLiteral("done") : result.Error));
     return result;
 }
 
@@ -233,6 +234,6 @@ TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, con
         transfer.KeepServerReplies();
         transfer.OnServerReply(Progress);
     }
-    return transfer.Perform("MAIL", TranslateText(3743, QStringLiteral("The mail through %1 was not sent: %2")),
-                            false);
+    return transfer.Perform(
+        "MAIL", TranslateText(3743, QStringLiteral("The mail through %1 was not sent: %2")), false);
 }

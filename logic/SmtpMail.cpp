@@ -47,7 +47,8 @@ QByteArray base64Lines(const QByteArray &Data)
 QByteArray textPart(const QString &Body)
 {
     QString text = Body;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
            base64Lines(text.toUtf8());
 }
@@ -173,7 +174,7 @@ void SendSmtpMail(const TMailSettings &Settings, const TMailMessage &Message,
     const QByteArray data = BuildMailMessage(Message);
     const TCompanionResult result =
         SendMailData(QStringLiteral("smtp://") + server, data, Message.FromAddress, Message.To + Message.Bcc,
-                     Settings.DoAuth ? Settings.UserName : QString(), Settings.DoAuth ? Settings.Password : QString(),
-                     Progress);
+                     Settings.DoAuth ? Settings.UserName : QString(),
+                     Settings.DoAuth ? Settings.Password : QString(), Progress);
     if (!result.Ok) throw AppError(result.Error, 3743);
 }

@@ -5,12 +5,12 @@
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
-#include "pos/catalog/PageCommands.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "pos/catalog/PageCommands.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -45,7 +45,8 @@ void PayFromGiftCard(Connection &co, int GiftCardId, Money Amount)
             QStringLiteral("update GiftCard set balance = balance - ?, "
                            "edate = case when balance - ? = 0 then current_timestamp else edate end "
                            "where giftcardid = ? and sdate is not null and edate is null and balance >= ?"),
-            {QVariant::fromValue(Amount), QVariant::fromValue(Amount), GiftCardId, QVariant::fromValue(Amount)});
+            {QVariant::fromValue(Amount), QVariant::fromValue(Amount), GiftCardId,
+             QVariant::fromValue(Amount)});
         if (q.numRowsAffected() != 1) throw exceedsBalance();
     });
 }
@@ -75,8 +76,8 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(QWidget *parent) : TfrmPOSDlg(parent)
     edtRemainingBalance = newBox(pnlDetails, "edtRemainingBalance", true);
     // Digits and one decimal separator; Backspace works in any line edit.
     edtAmountPaid->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*(%1[0-9]*)?")
-                               .arg(QRegularExpression::escape(QString(DecimalSeparator())))),
+        QRegularExpression(
+            QStringLiteral("[0-9]*(%1[0-9]*)?").arg(QRegularExpression::escape(QString(DecimalSeparator())))),
         edtAmountPaid));
 
     auto *search = new QHBoxLayout;
@@ -86,11 +87,14 @@ TfrmChooseGiftCard::TfrmChooseGiftCard(QWidget *parent) : TfrmPOSDlg(parent)
     auto *form = new QFormLayout(pnlDetails);
     form->addRow(search);
     form->addRow(lblCode, lblSalesDate);
-    form->addRow(NewLabel(pnlDetails, "lblInitialBalance", QStringLiteral("Initial Balance")), edtInitialBalance);
-    form->addRow(NewLabel(pnlDetails, "lblCurrentBalance", QStringLiteral("Current Balance")), edtCurrentBalance);
+    form->addRow(NewLabel(pnlDetails, "lblInitialBalance", QStringLiteral("Initial Balance")),
+                 edtInitialBalance);
+    form->addRow(NewLabel(pnlDetails, "lblCurrentBalance", QStringLiteral("Current Balance")),
+                 edtCurrentBalance);
     form->addRow(NewLabel(pnlDetails, "lblAmountToPay", QStringLiteral("Amount to Pay")), edtAmountToPay);
     form->addRow(NewLabel(pnlDetails, "lblAmountPaid", QStringLiteral("Amount Paid")), edtAmountPaid);
-    form->addRow(NewLabel(pnlDetails, "lblRemainingBalance", QStringLiteral("Remaining Balance")), edtRemainingBalance);
+    form->addRow(NewLabel(pnlDetails, "lblRemainingBalance", QStringLiteral("Remaining Balance")),
+                 edtRemainingBalance);
 
     connect(btnFindNow, &QAbstractButton::clicked, this, &TfrmChooseGiftCard::btnFindNowClick);
     connect(cbxSearch->lineEdit(), &QLineEdit::returnPressed, this, &TfrmChooseGiftCard::btnFindNowClick);
@@ -110,14 +114,16 @@ void TfrmChooseGiftCard::btnFindNowClick()
     if (text.isEmpty()) return;
     try {
         QSqlQuery q = frmDM->co.Run(
-            QStringLiteral("select * from giftcard where code=? and edate is null and not sdate is null"), {text});
+            QStringLiteral("select * from giftcard where code=? and edate is null and not sdate is null"),
+            {text});
         if (!q.next()) return; // the fields keep what they showed
         m_cardId = q.value(QStringLiteral("giftcardid")).toInt();
         m_balance = Money::fromDouble(q.value(QStringLiteral("balance")).toDouble());
         lblCode->setText(q.value(QStringLiteral("code")).toString());
         lblSalesDate->setText(
             QLocale().toString(q.value(QStringLiteral("sdate")).toDate(), QLocale::ShortFormat));
-        edtInitialBalance->setText(FormatMoney(Money::fromDouble(q.value(QStringLiteral("amount")).toDouble())));
+        edtInitialBalance->setText(
+            FormatMoney(Money::fromDouble(q.value(QStringLiteral("amount")).toDouble())));
         edtCurrentBalance->setText(FormatMoney(m_balance));
     } catch (const AppError &e) {
         ShowError(e);
@@ -130,9 +136,10 @@ void TfrmChooseGiftCard::btnOKClick()
         const Money paid = edtAmountPaid->text().isEmpty() ? Money() : ParseMoneyText(edtAmountPaid->text());
         if (paid <= Money()) return;
         if (paid > m_toPay)
-            throw AppError(TranslateText(524, QStringLiteral("Amount paid cannot be greater than amount due for "
-                                                             "this payment method.")),
-                           524);
+            throw AppError(
+                TranslateText(524, QStringLiteral("Amount paid cannot be greater than amount due for "
+                                                  "this payment method.")),
+                524);
         if (m_cardId == 0 || paid > m_balance) throw exceedsBalance();
         PayFromGiftCard(frmDM->co, m_cardId, paid);
         m_paid = paid;

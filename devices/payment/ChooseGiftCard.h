@@ -7,10 +7,11 @@ class QLabel;
 class QLineEdit;
 class TRVComboBox;
 
-// Takes Amount from the balance of the card GiftCardId in one conditional update: only a sold card that has not
-// ended and whose balance covers the amount is charged, and the card ends (edate) in the same statement when
-// its balance reaches exactly 0. So two tills never take more than the balance: the one that loses the race
-// gets text 916. Inside the caller's unit of work (the payment window's) the debit stands or falls with it.
+// Takes Amount from the balance of the card GiftCardId in one conditional update: only a sold card that has
+// not ended and whose balance covers the amount is charged, and the card ends (edate) in the same statement
+// when its balance reaches exactly 0. So two tills never take more than the balance: the one that loses the
+// race gets text 916. Inside the caller's unit of work (the payment window's) the debit stands or falls with
+// it.
 void PayFromGiftCard(Connection &co, int GiftCardId, Money Amount);
 
 // The gift-card chooser "Choose Gift Card" of the payment window: finds a sold, usable card by its code and

@@ -64,13 +64,15 @@ void refuseTakenCode(const Field &CodeField)
     Dataset &ds = CodeField.DataSet();
     const QVariant id = ds.FieldByName(QStringLiteral("giftcardid")).Value();
     if (frmDM->co
-            .SelectValue(QStringLiteral("select count(*) from GiftCard where lower(code) = ? and giftcardid <> ?"),
-                         {code.toLower(), id.isNull() ? QVariant(-1) : id})
+            .SelectValue(
+                QStringLiteral("select count(*) from GiftCard where lower(code) = ? and giftcardid <> ?"),
+                {code.toLower(), id.isNull() ? QVariant(-1) : id})
             .toInt() > 0)
-        throw AppError(TranslateText(14510, QStringLiteral("Another gift card has the code \"%1\"; the code of each "
-                                                           "card must be its own."))
-                           .arg(code),
-                       14510);
+        throw AppError(
+            TranslateText(14510, QStringLiteral("Another gift card has the code \"%1\"; the code of each "
+                                                "card must be its own."))
+                .arg(code),
+            14510);
 }
 
 QLineEdit *newEdit(QWidget *Parent, const char *Name)
@@ -176,16 +178,11 @@ TfrmGiftCards::TfrmGiftCards(QWidget *parent) : QWidget(parent)
     layout->addWidget(buttons);
 
     const auto onClick = [this](TKeltroButton *Button, void (TfrmGiftCards::*Handler)()) {
-        connect(Button, &QAbstractButton::clicked, this, [this, Handler] { RunPageCommand([this, Handler] {
-                    (this->*Handler)();
-                }); });
+        connect(Button, &QAbstractButton::clicked, this,
+                [this, Handler] { RunPageCommand([this, Handler] { (this->*Handler)(); }); });
     };
     onClick(btnNew, &TfrmGiftCards::btnNewClick);
-    connect(btnEdit, &QAbstractButton::clicked, this, [] {
-        RunPageCommand([] {
-            if (cards().Active() && !cards().IsEmpty()) cards().Edit();
-        });
-    });
+    onClick(btnEdit, &TfrmGiftCards::btnEditClick);
     onClick(btnSave, &TfrmGiftCards::btnSaveClick);
     onClick(btnDelete, &TfrmGiftCards::btnDeleteClick);
     onClick(btnChoose, &TfrmGiftCards::btnChooseClick);
@@ -193,7 +190,8 @@ TfrmGiftCards::TfrmGiftCards(QWidget *parent) : QWidget(parent)
     onClick(btnClear, &TfrmGiftCards::btnClearClick);
     connect(cbxSearch->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { RunPageCommand([this] { btnFindNowClick(); }); });
-    connect(grdGiftCards, &TKeltroDBGrid::OnSortByColumn, this, [this] { RunPageCommand([this] { ReloadList(); }); });
+    connect(grdGiftCards, &TKeltroDBGrid::OnSortByColumn, this,
+            [this] { RunPageCommand([this] { ReloadList(); }); });
     connect(ds, &Dataset::currentRowChanged, this, &TfrmGiftCards::UpdateButtons);
     connect(ds, &Dataset::reset, this, &TfrmGiftCards::UpdateButtons);
     connect(ds, &Dataset::stateChanged, this, &TfrmGiftCards::UpdateButtons);
@@ -254,11 +252,17 @@ void TfrmGiftCards::btnNewClick()
     cards().Append();
 }
 
+void TfrmGiftCards::btnEditClick()
+{
+    if (cards().Active() && !cards().IsEmpty()) cards().Edit();
+}
+
 void TfrmGiftCards::btnSaveClick()
 {
     Dataset &ds = cards();
     if (ds.State() != DatasetState::Edit && ds.State() != DatasetState::Insert) return;
-    if (!isSold(ds)) ds.FieldByName(QStringLiteral("balance")).SetValue(ds.FieldByName(QStringLiteral("amount")).Value());
+    if (!isSold(ds))
+        ds.FieldByName(QStringLiteral("balance")).SetValue(ds.FieldByName(QStringLiteral("amount")).Value());
     PostIfEditing(ds);
 }
 
@@ -266,7 +270,8 @@ void TfrmGiftCards::btnDeleteClick()
 {
     Dataset &ds = cards();
     if (!ds.Active() || ds.IsEmpty()) return;
-    if (AskYesNo(TranslateText(915, QStringLiteral("Are you sure you want to delete this gift card?")))) ds.Delete();
+    if (AskYesNo(TranslateText(915, QStringLiteral("Are you sure you want to delete this gift card?"))))
+        ds.Delete();
 }
 
 void TfrmGiftCards::btnChooseClick()

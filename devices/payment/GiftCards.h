@@ -33,6 +33,7 @@ public:
     TKeltroButton *btnNew, *btnEdit, *btnSave, *btnDelete, *btnChoose;
 
     void btnNewClick();
+    void btnEditClick();
     void btnSaveClick();
     void btnDeleteClick();
     void btnChooseClick();

@@ -6,12 +6,12 @@
 #include "devices/CompanionNet.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
-#include "pos/catalog/PageCommands.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/HtmlPage.h"
+#include "pos/catalog/PageCommands.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -26,9 +26,10 @@ namespace {
 
 AppError missingSettings()
 {
-    return AppError(TranslateText(630, QStringLiteral("Please define email parameters in menu Configuration – "
-                                                      "Preferences – Email")),
-                    630);
+    return AppError(
+        TranslateText(630, QStringLiteral("Please define email parameters in menu Configuration – "
+                                          "Preferences – Email")),
+        630);
 }
 
 // Runs on the main thread, whichever thread asks.
@@ -97,7 +98,8 @@ TfrmSendMail::TfrmSendMail(QWidget *parent) : TfrmPOSDlg(parent)
     memMessage->setObjectName(QStringLiteral("memMessage"));
     chkSendCopy = newCheck(pnlDetails, "chkSendCopy", QStringLiteral("Send a copy to myself"));
     chkReadReceipt = newCheck(pnlDetails, "chkReadReceipt", QStringLiteral("Request a read receipt"));
-    chkDeliveryReceipt = newCheck(pnlDetails, "chkDeliveryReceipt", QStringLiteral("Request a delivery receipt"));
+    chkDeliveryReceipt =
+        newCheck(pnlDetails, "chkDeliveryReceipt", QStringLiteral("Request a delivery receipt"));
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
@@ -199,8 +201,8 @@ bool SendNotificationEmail(const QString &Subject, const QString &Body, const TM
         const QString url = QStringLiteral("smtps://") + webmail +
                             (webmail.contains(QLatin1Char(':')) ? QString() : QStringLiteral(":465"));
         const TCompanionResult result = Services::Get<TCompanionLib>().SendSmtpsMail(
-            url, BuildSmtpsMessage(Subject, Body), Settings.FromAddress, Settings.NotifEmail, Settings.UserName,
-            Settings.Password);
+            url, BuildSmtpsMessage(Subject, Body), Settings.FromAddress, Settings.NotifEmail,
+            Settings.UserName, Settings.Password);
         if (!result.Ok) {
             reportNotificationFailure(Subject, result.Error);
             return false;

@@ -8,9 +8,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStatusBar;
 
-// The send-mail window "Send Mail": mails the report page the viewer shows (its work file, "report.htm") as an
-// attachment, with the subject its caller prepared (MailSubject). Sends on the main thread; a failure shows
-// the server's error and the window stays open.
+// The send-mail window "Send Mail": mails the report page the viewer shows (its work file, "report.htm") as
+// an attachment, with the subject its caller prepared (MailSubject). Sends on the main thread; a failure
+// shows the server's error and the window stays open.
 class TfrmSendMail : public TfrmPOSDlg
 {
     Q_OBJECT

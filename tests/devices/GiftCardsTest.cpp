@@ -1,8 +1,8 @@
+#include "devices/payment/GiftCards.h"
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Transaction.h"
 #include "devices/payment/ChooseGiftCard.h"
-#include "devices/payment/GiftCards.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/RVComboBox.h"
 #include "logic/FormHelpers.h"
@@ -37,8 +37,9 @@ protected:
     int NewCard(const QString &Code, const char *Balance, bool Sold = true, bool Ended = false)
     {
         QSqlQuery q = dm->co.Run(
-            QStringLiteral("insert into GiftCard (giftcardid, code, amount, balance, cdate, sdate, edate) values "
-                           "(gen_id(GEN_GIFTCARD_ID, 1), ?, 20, ?, current_timestamp, ?, ?) returning giftcardid"),
+            QStringLiteral(
+                "insert into GiftCard (giftcardid, code, amount, balance, cdate, sdate, edate) values "
+                "(gen_id(GEN_GIFTCARD_ID, 1), ?, 20, ?, current_timestamp, ?, ?) returning giftcardid"),
             {Code, QString::fromLatin1(Balance), Sold ? QVariant(QDateTime::currentDateTime()) : QVariant(),
              Ended ? QVariant(QDateTime::currentDateTime()) : QVariant()});
         q.next();
@@ -46,7 +47,8 @@ protected:
     }
     QVariant Card(int Id, const char *Column)
     {
-        return Value(QStringLiteral("select %1 from GiftCard where giftcardid = ?").arg(QLatin1String(Column)), {Id});
+        return Value(
+            QStringLiteral("select %1 from GiftCard where giftcardid = ?").arg(QLatin1String(Column)), {Id});
     }
     void ShowPage(bool ChooseMode)
     {
@@ -77,7 +79,7 @@ TEST_P(GiftCardsTest, ChooserTakesTheAmountPaidOrRefusesIt)
         const char *name;
         bool sold;
         const char *toPay, *paid;
-        int error;               // 0: paid
+        int error; // 0: paid
         const char *balanceAfter;
         bool ended;
     };
@@ -112,7 +114,8 @@ TEST_P(GiftCardsTest, ChooserTakesTheAmountPaidOrRefusesIt)
         if (paid) {
             EXPECT_EQ(chooser.AmountPaid(), Money::fromText(QString::fromLatin1(c.paid))) << c.name;
         }
-        EXPECT_EQ(Money::fromDouble(Card(id, "balance").toDouble()), Money::fromText(QString::fromLatin1(c.balanceAfter)))
+        EXPECT_EQ(Money::fromDouble(Card(id, "balance").toDouble()),
+                  Money::fromText(QString::fromLatin1(c.balanceAfter)))
             << c.name;
         EXPECT_EQ(!Card(id, "edate").isNull(), c.ended) << c.name;
         if (c.ended) {
@@ -181,8 +184,8 @@ TEST_P(GiftCardsTest, CodeOfAnotherCardIsRefused)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from GiftCard")).toInt(), 2);
 }
 
-// New and Delete follow right 17; Choose for Order shows only in choose mode on an unsold card and sells it on
-// the line just added.
+// New and Delete follow right 17; Choose for Order shows only in choose mode on an unsold card and sells it
+// on the line just added.
 TEST_P(GiftCardsTest, ButtonsFollowTheRightTheModeAndTheCard)
 {
     const int sold = NewCard(QStringLiteral("SOLD"), "20");

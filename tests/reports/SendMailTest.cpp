@@ -52,7 +52,8 @@ struct StatusFrame : TMainFrame
 };
 
 // A program folder whose installation trusts the test authority, an application-data folder with the viewer's
-// work file, the property "Harbour Inn" and the mail settings of a local SMTP server with STARTTLS and a login.
+// work file, the property "Harbour Inn" and the mail settings of a local SMTP server with STARTTLS and a
+// login.
 class SendMailTest : public ::testing::Test
 {
 protected:
@@ -65,7 +66,8 @@ protected:
         qputenv("XDG_DATA_HOME", appData.path().toUtf8());
         WriteHtmlFile(GetReportFilePath(), Page);
         MemIni = std::make_unique<TKeltroMemIniFile>();
-        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"), QStringLiteral("Harbour Inn"));
+        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                            QStringLiteral("Harbour Inn"));
         Prefs = std::make_unique<TPrefs>();
         Prefs->EmailFromAddress = QStringLiteral("desk@harbour.example");
         Prefs->EmailDoAuth = true;
@@ -196,7 +198,8 @@ TEST_F(SendMailTest, ReportPageGoesWithBlindCopyReceiptsAndTheWorkFileAttached)
     EXPECT_EQ(Header(mail, "To"), "guest@example.org");
     EXPECT_EQ(Header(mail, "Subject"), "Your folio \u2013 Harbour Inn");
     EXPECT_EQ(Header(mail, "X-Confirm-Reading-To"), "desk@harbour.example");
-    EXPECT_EQ(Header(mail, "Disposition-Notification-To"), R"("Front Desk of Harbour Inn" <desk@harbour.example>)");
+    EXPECT_EQ(Header(mail, "Disposition-Notification-To"),
+              R"("Front Desk of Harbour Inn" <desk@harbour.example>)");
     EXPECT_EQ(Header(mail, "Return-Receipt-To"), "desk@harbour.example");
     EXPECT_EQ(mail["text"].toString(), "Dear guest,\r\nyour folio is attached.\r\n.\r\nBye");
     const QJsonArray attachments = mail["attachments"].toArray();
@@ -225,7 +228,8 @@ TEST_F(SendMailTest, DefaultSenderIsThePropertyAndNotificationsNeedTheirAddress)
         EXPECT_FALSE(HasHeader(mail, header)) << header << " only when asked for";
     EXPECT_EQ(Strings(mail["to"]), QStringList{"guest@example.org"});
 
-    QPointer<TSendEmailThr> thread = StartNotificationMail(QStringLiteral("Order # 12"), QStringLiteral("bill"));
+    QPointer<TSendEmailThr> thread =
+        StartNotificationMail(QStringLiteral("Order # 12"), QStringLiteral("bill"));
     ASSERT_TRUE(WaitFor([&] { return thread.isNull() && !prompt.Errors.isEmpty(); }));
     EXPECT_EQ(prompt.Errors.constFirst().textNo(), 630);
     EXPECT_EQ(prompt.Errors.constFirst().message(),
@@ -273,9 +277,11 @@ TEST_F(SendMailTest, MissingSettingsEmptySenderAndLineBreaksAreRefused)
         {"empty From box", [](TfrmSendMail &f) { f.edtFrom->setText(QStringLiteral("  ")); }, 14502},
         {"empty To box", [](TfrmSendMail &f) { f.edtTo->clear(); }, 14503},
         {"line break in the subject",
-         [](TfrmSendMail &f) { f.edtSubject->setText(QStringLiteral("Folio\r\nBcc: all@example.org")); }, 14500},
+         [](TfrmSendMail &f) { f.edtSubject->setText(QStringLiteral("Folio\r\nBcc: all@example.org")); },
+         14500},
         {"line break in the address",
-         [](TfrmSendMail &f) { f.edtTo->setText(QStringLiteral("guest@example.org\nRCPT TO:<x@y>")); }, 14500},
+         [](TfrmSendMail &f) { f.edtTo->setText(QStringLiteral("guest@example.org\nRCPT TO:<x@y>")); },
+         14500},
     };
     for (const Case &c : cases) {
         prompt.Errors.clear();
@@ -302,7 +308,8 @@ TEST_F(SendMailTest, FiveNotificationsAtOnceArriveWhileTheWindowKeepsResponding)
     Use(server);
     QList<QPointer<TSendEmailThr>> threads;
     for (int i = 1; i <= 5; ++i)
-        threads.append(StartNotificationMail(QStringLiteral("Order # %1").arg(i), QStringLiteral("Bill %1").arg(i)));
+        threads.append(
+            StartNotificationMail(QStringLiteral("Order # %1").arg(i), QStringLiteral("Bill %1").arg(i)));
     Prefs->NotifEmail = QStringLiteral("changed@harbour.example");
     Prefs->EmailPassword.clear();
 
@@ -310,9 +317,7 @@ TEST_F(SendMailTest, FiveNotificationsAtOnceArriveWhileTheWindowKeepsResponding)
     sinceTick.start();
     qint64 longestGap = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     ticker.start(10);
     QStringList subjects;
     ASSERT_TRUE(WaitFor([&] {
@@ -324,7 +329,8 @@ TEST_F(SendMailTest, FiveNotificationsAtOnceArriveWhileTheWindowKeepsResponding)
             EXPECT_EQ(mail["text"].toString(), "Bill " + subjects.constLast().mid(8));
         }
         return subjects.size() == 5;
-    })) << subjects.join(", ").toStdString() << server.Errors().toStdString();
+    })) << subjects.join(", ").toStdString()
+        << server.Errors().toStdString();
     EXPECT_LT(longestGap, 1000) << "the main thread was blocked";
     subjects.sort();
     EXPECT_EQ(subjects, (QStringList{"Order # 1", "Order # 2", "Order # 3", "Order # 4", "Order # 5"}));
@@ -342,10 +348,12 @@ TEST_F(SendMailTest, FailedNotificationShowsOnTheStatusBar)
     Use(server);
     Prefs->EmailPassword = QStringLiteral("wr0ng-Secret");
     StatusFrame frame;
-    QPointer<TSendEmailThr> thread = StartNotificationMail(QStringLiteral("Z-Out Drawer report"), QStringLiteral("Z"));
+    QPointer<TSendEmailThr> thread =
+        StartNotificationMail(QStringLiteral("Z-Out Drawer report"), QStringLiteral("Z"));
     ASSERT_TRUE(WaitFor([&] { return thread.isNull() && !frame.Texts.isEmpty(); }));
     const QString text = frame.Texts.constFirst();
-    EXPECT_TRUE(text.startsWith("The notification mail \"Z-Out Drawer report\" was not sent: ")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The notification mail \"Z-Out Drawer report\" was not sent: "))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("535")) << text.toStdString();
     EXPECT_FALSE(text.contains("wr0ng-Secret"));
     EXPECT_TRUE(prompt.Errors.isEmpty());
@@ -355,7 +363,8 @@ TEST_F(SendMailTest, FailedNotificationShowsOnTheStatusBar)
 // result is passed on.
 TEST_F(SendMailTest, WebmailProviderGoesThroughTheSecureMail)
 {
-    NetServer server("smtps_server.py", {certs.File("server.pem"), certs.File("server.key"), MailUser, MailPassword});
+    NetServer server("smtps_server.py",
+                     {certs.File("server.pem"), certs.File("server.key"), MailUser, MailPassword});
     ASSERT_TRUE(server.Started());
     const QString host = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     WriteInstallation(host);

@@ -1,6 +1,7 @@
 #include "devices/payment/ChooseGiftCard.h"
 #include "data/Connection.h"
 #include "data/DM.h"
+#include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
@@ -113,17 +114,18 @@ void TfrmChooseGiftCard::btnFindNowClick()
     const QString text = cbxSearch->currentText().trimmed();
     if (text.isEmpty()) return;
     try {
-        QSqlQuery q = frmDM->co.Run(
-            QStringLiteral("select * from giftcard where code=? and edate is null and not sdate is null"),
-            {text});
-        if (!q.next()) return; // the fields keep what they showed
-        m_cardId = q.value(QStringLiteral("giftcardid")).toInt();
-        m_balance = Money::fromDouble(q.value(QStringLiteral("balance")).toDouble());
-        lblCode->setText(q.value(QStringLiteral("code")).toString());
-        lblSalesDate->setText(
-            QLocale().toString(q.value(QStringLiteral("sdate")).toDate(), QLocale::ShortFormat));
-        edtInitialBalance->setText(
-            FormatMoney(Money::fromDouble(q.value(QStringLiteral("amount")).toDouble())));
+        Dataset card(frmDM->co);
+        card.SetSQL(QStringLiteral(
+            "select * from giftcard where code=:code and edate is null and not sdate is null"));
+        card.ParamByName(QStringLiteral("code")).SetAsString(text);
+        card.Open();
+        if (card.IsEmpty()) return; // the fields keep what they showed
+        m_cardId = card.FieldByName(QStringLiteral("giftcardid")).AsInteger();
+        m_balance = card.FieldByName(QStringLiteral("balance")).AsMoney();
+        lblCode->setText(card.FieldByName(QStringLiteral("code")).AsString());
+        lblSalesDate->setText(QLocale().toString(
+            card.FieldByName(QStringLiteral("sdate")).AsDateTime().date(), QLocale::ShortFormat));
+        edtInitialBalance->setText(FormatMoney(card.FieldByName(QStringLiteral("amount")).AsMoney()));
         edtCurrentBalance->setText(FormatMoney(m_balance));
     } catch (const AppError &e) {
         ShowError(e);

@@ -4,6 +4,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "devices/CompanionNet.h"
+#include "logic/NetTransfer.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/Errors.h"
@@ -226,7 +227,7 @@ void TSendEmailThr::run()
 
 TSendEmailThr *StartNotificationMail(const QString &Subject, const QString &Body)
 {
-    StartCompanionNet();
+    StartNetTransfers();
     auto *thread = new TSendEmailThr(Subject, Body, TMailSettings::Current());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();

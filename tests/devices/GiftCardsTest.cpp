@@ -4,6 +4,7 @@
 #include "data/Transaction.h"
 #include "devices/payment/ChooseGiftCard.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
 #include "logic/FormHelpers.h"
 #include "tests/dbsupport/DMTestBase.h"
@@ -233,7 +234,16 @@ TEST_P(GiftCardsTest, SearchByCodeAndDeleteAfterTheQuestion)
     EXPECT_EQ(Cards().RecordCount(), 0) << "the text is a value, never SQL";
     QTest::mouseClick(page->btnClear, Qt::LeftButton);
     EXPECT_EQ(Cards().RecordCount(), 3);
-
+    // A click on a title orders the list by that column in the grid's direction; a second one turns it.
+    for (int click = 0; click < 2; ++click) {
+        page->grdGiftCards->TitleClick(0);
+        EXPECT_EQ(page->grdGiftCards->SortFieldName().toLower(), "code");
+        const bool ascending = page->grdGiftCards->SortFieldOrder() == sfoAsc;
+        Cards().First();
+        EXPECT_EQ(Cards().FieldByName(QStringLiteral("code")).AsString(), ascending ? "Alpha" : "alpha-2");
+        Cards().Last();
+        EXPECT_EQ(Cards().FieldByName(QStringLiteral("code")).AsString(), ascending ? "alpha-2" : "Alpha");
+    }
     prompt.Answer = false;
     QTest::mouseClick(page->btnDelete, Qt::LeftButton);
     EXPECT_EQ(prompt.YesNoQuestions, QStringList{"Are you sure you want to delete this gift card?"});

@@ -1,3 +1,4 @@
+#include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
@@ -13,6 +14,9 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_FALSE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
+    EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
+    EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
     Services::Register<TReportViewer>(nullptr);
     Services::Register<TReportMail>(nullptr);
+    Services::Register<TGiftCardServices>(nullptr);
 }

@@ -361,7 +361,7 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin,
         hasPosPage(TPosPage::StockLocations), posPage(TPosPage::StockLocations));
     Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin,
-        has<TPosDialogs>(), [] { Services::Get<TPosDialogs>().ShowChooseCurrentLocations(); });
+        has<TCurrentLocations>(), [] { Services::Get<TCurrentLocations>().ShowChooseCurrentLocations(); });
 }
 
 void TMainCommands::BuildHelpMenu()
@@ -493,8 +493,7 @@ void TMainCommands::actLogOffExecute()
 
 void TMainCommands::actCloseOrderExecute()
 {
-    if (Services::IsRegistered<TBillPrinterService>() &&
-        Services::Get<TBillPrinterService>().CashDrawerMode() == 2)
+    if (Services::IsRegistered<TBillTextService>() && Services::Get<TBillTextService>().CashDrawerMode() == 2)
         m_main.OpenCashDrawer();
     // What follows the close runs whatever the close did; its error is shown afterwards.
     std::optional<AppError> failure;

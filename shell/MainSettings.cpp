@@ -151,8 +151,8 @@ void LoadSettings(TMainWindowParts &Parts)
     Prefs = std::make_unique<TPrefs>();
     Prefs->LoadPrefs(ini);
     LoadBillPrinterSettings(ini);
-    if (Services::IsRegistered<TBillPrinterService>())
-        Services::Get<TBillPrinterService>().LoadDrawerSettings(ini);
+    if (Services::IsRegistered<TCashDrawerService>())
+        Services::Get<TCashDrawerService>().LoadDrawerSettings(ini);
     ApplyUISettings(Parts);
 }
 
@@ -171,8 +171,8 @@ void SaveSettings(const TMainWindowParts &Parts)
             ini.WriteBool(Main, QLatin1String(key.Name), action->isChecked());
     if (Parts.Window) ini.WriteBool(Main, QStringLiteral("FullScreen"), isFullScreen(Parts));
     if (Prefs) Prefs->SavePrefs(ini);
-    if (Services::IsRegistered<TBillPrinterService>())
-        Services::Get<TBillPrinterService>().SaveDrawerSettings(ini);
+    if (Services::IsRegistered<TCashDrawerService>())
+        Services::Get<TCashDrawerService>().SaveDrawerSettings(ini);
 }
 
 void ApplyUISettings(TMainWindowParts &Parts)

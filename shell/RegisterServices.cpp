@@ -2,6 +2,7 @@
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/payment/GiftCards.h"
+#include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
@@ -18,4 +19,5 @@ void RegisterServices()
     RegisterGiftCards();
     RegisterReportViewer();
     RegisterReportMail();
+    RegisterBillPrinter();
 }

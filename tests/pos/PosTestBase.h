@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "data/Prefs.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/TestSupport.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

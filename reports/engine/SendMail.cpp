@@ -4,7 +4,6 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "devices/CompanionNet.h"
-#include "logic/NetTransfer.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/Errors.h"
@@ -12,6 +11,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/HtmlPage.h"
+#include "logic/NetTransfer.h"
 #include "pos/catalog/PageCommands.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -230,6 +230,11 @@ TSendEmailThr *StartNotificationMail(const QString &Subject, const QString &Body
     StartNetTransfers();
     auto *thread = new TSendEmailThr(Subject, Body, TMailSettings::Current());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // A program that quits waits for the mail still going out (within the installation's time limits), so
+    // that the end of day's report is not cut off by closing the program right after it.
+    QObject::connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); },
+        Qt::DirectConnection);
     thread->start();
     return thread;
 }

@@ -41,7 +41,8 @@ void ShowSendMail();
 // says whether the mail went out.
 bool SendNotificationEmail(const QString &Subject, const QString &Body, const TMailSettings &Settings);
 
-// One notification mail on a thread of its own. Nobody waits for it; it frees itself once it has finished.
+// One notification mail on a thread of its own. Nobody waits for it, except the program when it quits; it
+// frees itself once it has finished.
 class TSendEmailThr : public QThread
 {
     Q_OBJECT

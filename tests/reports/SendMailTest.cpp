@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ protected:
     }
     // The program's installation settings with the test authority trusted, short time limits and the
     // webmail provider's host.
-    void WriteInstallation(const QString &WebmailHost)
+    void WriteInstallation(const QString &WebmailHost, int RequestSeconds = 20)
     {
         QString text = QString::fromUtf8(ReadTestFile(ProgramDir() + "/installation.ini"));
         const auto set = [&text](const QString &Key, const QString &Value) {
@@ -98,7 +99,7 @@ protected:
         };
         set("TlsCaFile", certs.File("ca.pem"));
         set("NetConnectTimeout", "5");
-        set("NetRequestTimeout", "20");
+        set("NetRequestTimeout", QString::number(RequestSeconds));
         set("WebmailSmtpHost", WebmailHost);
         QFile file(programDir.filePath("installation.ini"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -382,4 +383,25 @@ TEST_F(SendMailTest, WebmailProviderGoesThroughTheSecureMail)
         << "a failed secure mail is reported";
     EXPECT_TRUE(WaitFor([&] { return !frame.Texts.isEmpty(); }));
     Services::Register<TCompanionLib>(nullptr);
+}
+
+// Quitting the program waits for a notification still going out: here to a server that never answers, until
+// the installation's time limit ends it and the failure is reported.
+TEST_F(SendMailTest, QuittingWaitsForANotificationStillGoingOut)
+{
+    WriteInstallation(QStringLiteral("smtp.webmail.example"), 2);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    StatusFrame frame;
+    QPointer<TSendEmailThr> thread = StartNotificationMail(
+        QStringLiteral("Z-Out property close (End of Day) report"), QStringLiteral("Z"));
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_GE(clock.elapsed(), 1500) << "the quit waited for the mail";
+    ASSERT_FALSE(thread.isNull());
+    EXPECT_TRUE(thread->isFinished());
+    EXPECT_TRUE(WaitFor([&] { return !frame.Texts.isEmpty() && thread.isNull(); }));
 }

@@ -8,6 +8,7 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
 
@@ -123,8 +123,8 @@ void TfrmChooseGiftCard::btnFindNowClick()
         m_cardId = card.FieldByName(QStringLiteral("giftcardid")).AsInteger();
         m_balance = card.FieldByName(QStringLiteral("balance")).AsMoney();
         lblCode->setText(card.FieldByName(QStringLiteral("code")).AsString());
-        lblSalesDate->setText(QLocale().toString(
-            card.FieldByName(QStringLiteral("sdate")).AsDateTime().date(), QLocale::ShortFormat));
+        lblSalesDate->setText(FormatDateTime(QLatin1String(ShortDateFormat),
+                                             card.FieldByName(QStringLiteral("sdate")).AsDateTime()));
         edtInitialBalance->setText(FormatMoney(card.FieldByName(QStringLiteral("amount")).AsMoney()));
         edtCurrentBalance->setText(FormatMoney(m_balance));
     } catch (const AppError &e) {

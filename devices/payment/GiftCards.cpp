@@ -17,6 +17,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "pos/catalog/PageCommands.h"
@@ -103,6 +104,10 @@ TfrmGiftCards::TfrmGiftCards(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Gift Cards"));
     Dataset *ds = frmDM->qryGiftCards;
     ds->DefineField(Code).OnValidate = refuseTakenCode;
+    for (const char *name : {"cdate", "sdate"})
+        ds->DefineField(QLatin1String(name)).OnGetText = [](const Field &field, QString &text) {
+            if (!field.IsNull()) text = FormatDateTime(QStringLiteral("c"), field.AsDateTime());
+        };
 
     auto *search = NewKeltroPanel(this, "pnlSearch", "header");
     cbxSearch = new TRVComboBox(search);

@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         DMTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        dm->SetMoneyDisplayFormat(QStringLiteral("0.00"));
         WorkerRights.fill(false);
     }
     void TearDown() override
@@ -133,6 +135,7 @@ TEST_P(GiftCardsTest, ChooserTakesTheAmountPaidOrRefusesIt)
     EXPECT_EQ(chooser.edtAmountToPay->text(), "12.50");
     EXPECT_EQ(chooser.edtCurrentBalance->text(), "15.00");
     EXPECT_EQ(chooser.edtInitialBalance->text(), "20.00");
+    EXPECT_EQ(chooser.lblSalesDate->text(), QDate::currentDate().toString(Qt::ISODate));
     chooser.resize(380, 330);
     chooser.show();
     SaveRendering(QStringLiteral("devices-choose-gift-card"), &chooser);

@@ -1,10 +1,12 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
+#include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 
 void RegisterServices()
@@ -14,6 +16,8 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
+    RegisterGiftCards();
     RegisterReportViewer();
+    RegisterReportMail();
     RegisterBillPrinter();
 }

@@ -4,7 +4,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "logic/Templates.h"
-#include "tests/devices/NetServers.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QElapsedTimer>
 #include <QFile>

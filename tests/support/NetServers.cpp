@@ -1,4 +1,4 @@
-#include "tests/devices/NetServers.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QJsonDocument>

@@ -322,8 +322,18 @@ void RunAndWait(const QString &CommandLine)
     if (process.state() != QProcess::NotRunning) loop.exec();
 }
 
+namespace {
+std::optional<bool> fixedInternetAnswer;
+} // namespace
+
+void SetInternetConnectedAnswer(std::optional<bool> Answer)
+{
+    fixedInternetAnswer = Answer;
+}
+
 bool IsInternetConnected()
 {
+    if (fixedInternetAnswer) return *fixedInternetAnswer;
     if (QNetworkInformation::instance() ||
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         const auto reach = QNetworkInformation::instance()->reachability();

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QDirIterator;
 
@@ -100,4 +101,7 @@ bool ShellOpen(const QString &Target);
 // Raises EFileError with the system's message when the program cannot be started.
 void RunAndWait(const QString &CommandLine);
 bool IsInternetConnected();
+// Fixes the answer of IsInternetConnected, so that tests try both answers on any machine; std::nullopt gives
+// the system's answer again.
+void SetInternetConnectedAnswer(std::optional<bool> Answer);
 QString GetLocalComputerName();

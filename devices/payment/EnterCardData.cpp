@@ -1,6 +1,7 @@
 #include "devices/payment/EnterCardData.h"
 #include "data/services/Prompt.h"
 #include "devices/payment/CardTrans.h"
+#include "devices/payment/CardWindows.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/controls/ModalResult.h"
 #include "foundation/controls/TouchPanel.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,11 +41,7 @@ QString CardEntryMonth(const QString &Month)
 
 TfrmEnterCardData::TfrmEnterCardData(QWidget *parent) : TfrmPOSDlg(parent)
 {
-    setObjectName(QStringLiteral("frmEnterCardData"));
-    setWindowTitle(QStringLiteral("Enter Card Data"));
-    auto *lblHeader = new QLabel(QStringLiteral("Enter Card Data"), pnlHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    (new QVBoxLayout(pnlHeader))->addWidget(lblHeader);
+    SetCardWindowCaption(*this, "frmEnterCardData", QStringLiteral("Enter Card Data"));
 
     const auto box = [this](const char *Name, int Length) {
         auto *edit = new QLineEdit(pnlDetails);

@@ -5,7 +5,9 @@
 #include "data/services/Services.h"
 #include "devices/payment/CardTrans.h"
 #include "devices/payment/XMLTrans.h"
-#include "foundation/controls/DialogParts.h"
+#include "devices/payment/CardWindows.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/ModalResult.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/FileHelpers.h"
@@ -36,17 +38,9 @@ TCompanionResult postWhilePainting(const QString &URL, const QByteArray &Body)
 
 } // namespace
 
-TfrmProcessCard::TfrmProcessCard(QWidget *parent) : QDialog(parent)
+TfrmProcessCard::TfrmProcessCard(QWidget *parent) : TfrmPOSDlg(parent)
 {
-    setObjectName(QStringLiteral("frmProcessCard"));
-    setWindowTitle(QStringLiteral("Processing Card"));
-    auto *pnlHeader = NewKeltroPanel(this, "pnlHeader", "header");
-    pnlHeader->setFixedHeight(41);
-    lblHeader = new QLabel(QStringLiteral("Processing Card"), pnlHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    (new QVBoxLayout(pnlHeader))->addWidget(lblHeader);
-
-    auto *pnlDetails = NewKeltroPanel(this, "pnlDetails", "details");
+    lblHeader = SetCardWindowCaption(*this, "frmProcessCard", QStringLiteral("Processing Card"));
     lblInfo = new QLabel(TranslateText(768, QStringLiteral("Wait until the card will be processed...")),
                          pnlDetails);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -57,18 +51,8 @@ TfrmProcessCard::TfrmProcessCard(QWidget *parent) : QDialog(parent)
     auto *details = new QVBoxLayout(pnlDetails);
     details->addWidget(lblInfo);
     details->addWidget(lstStatus, 1);
-
-    auto *pnlButtons = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
-    pnlButtons->setFixedHeight(33);
-    btnCancel = NewKeltroButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"), mrCancel);
+    btnOK->hide();
     btnCancel->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlHeader);
-    layout->addWidget(pnlDetails, 1);
-    layout->addWidget(pnlButtons);
     resize(420, 260);
 
     m_busy = true;
@@ -85,7 +69,7 @@ QStringList TfrmProcessCard::StatusLines() const
 
 void TfrmProcessCard::reject()
 {
-    if (!m_busy) QDialog::reject();
+    if (!m_busy) TfrmPOSDlg::reject();
 }
 
 void TfrmProcessCard::closeEvent(QCloseEvent *event)
@@ -93,7 +77,7 @@ void TfrmProcessCard::closeEvent(QCloseEvent *event)
     if (m_busy)
         event->ignore();
     else
-        QDialog::closeEvent(event);
+        TfrmPOSDlg::closeEvent(event);
 }
 
 void TfrmProcessCard::AddLine(const QString &Line)

@@ -1,9 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "foundation/controls/POSDlg.h"
 
 class QLabel;
 class QListWidget;
-class TKeltroButton;
 
 // "Processing Card": one second after it opens, the card of CardTrans goes to the XML card gateway; each step
 // adds a status line. Approval fills AuthCode and TransId and closes with OK; a decline or an error shows
@@ -11,7 +10,7 @@ class TKeltroButton;
 // library's time limits end a silent gateway. Whatever the outcome, the card's data is wiped at the end of
 // the exchange (EndCardExchange); with CCAcceptOffline an offline computer keeps it enciphered in
 // CardTrans.MediaInfo first.
-class TfrmProcessCard : public QDialog
+class TfrmProcessCard : public TfrmPOSDlg
 {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public:
 
     QLabel *lblHeader, *lblInfo;
     QListWidget *lstStatus;
-    TKeltroButton *btnCancel;
 
     // The status lines shown so far.
     QStringList StatusLines() const;

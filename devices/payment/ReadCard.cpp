@@ -4,7 +4,9 @@
 #include "data/services/Services.h"
 #include "devices/payment/CardTrans.h"
 #include "devices/payment/EnterCardData.h"
-#include "foundation/controls/DialogParts.h"
+#include "devices/payment/CardWindows.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/ModalResult.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/text/Translator.h"
 #include <QLabel>
@@ -19,17 +21,9 @@ QString WedgeTrack(const QString &Input)
     return end < 0 ? Input.mid(start + 1) : Input.mid(start + 1, end - start - 1);
 }
 
-TfrmReadCard::TfrmReadCard(TCardReaderDevice *Reader, QWidget *parent) : QDialog(parent), m_reader(Reader)
+TfrmReadCard::TfrmReadCard(TCardReaderDevice *Reader, QWidget *parent) : TfrmPOSDlg(parent), m_reader(Reader)
 {
-    setObjectName(QStringLiteral("frmReadCard"));
-    setWindowTitle(QStringLiteral("Reading Card"));
-    auto *pnlHeader = NewKeltroPanel(this, "pnlHeader", "header");
-    pnlHeader->setFixedHeight(41);
-    lblHeader = new QLabel(QStringLiteral("Reading Card"), pnlHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    (new QVBoxLayout(pnlHeader))->addWidget(lblHeader);
-
-    auto *pnlDetails = NewKeltroPanel(this, "pnlDetails", "details");
+    lblHeader = SetCardWindowCaption(*this, "frmReadCard", QStringLiteral("Reading Card"));
     lblInfo = new QLabel(TranslateText(774, QStringLiteral("Swipe a card...")), pnlDetails);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblError = new QLabel(pnlDetails);
@@ -42,19 +36,8 @@ TfrmReadCard::TfrmReadCard(TCardReaderDevice *Reader, QWidget *parent) : QDialog
     details->addWidget(lblError);
     details->addWidget(edtInput);
     details->addStretch(1);
-
-    auto *pnlButtons = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
-    pnlButtons->setFixedHeight(33);
-    auto *btnManual = NewKeltroButton(pnlButtons, "btnManual", QStringLiteral("Manual Entry"), mrOk);
-    btnManual->SetDefault(true);
-    NewKeltroButton(pnlButtons, "btnCancel", QStringLiteral("Cancel"), mrCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnlHeader);
-    layout->addWidget(pnlDetails, 1);
-    layout->addWidget(pnlButtons);
+    btnOK->setObjectName(QStringLiteral("btnManualEntry"));
+    btnOK->setText(QStringLiteral("Manual Entry"));
     resize(360, 200);
 
     if (!m_reader) connect(edtInput, &QLineEdit::textChanged, this, &TfrmReadCard::InputChanged);
@@ -70,7 +53,7 @@ TfrmReadCard::~TfrmReadCard()
 
 void TfrmReadCard::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TfrmPOSDlg::showEvent(event);
     edtInput->setFocus();
     if (!m_reader || m_pushed) return;
     m_pushed = true;

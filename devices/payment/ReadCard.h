@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "foundation/controls/POSDlg.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ struct TMSRData;
 // with OK. Without one, a reader that types into the input box is read: the box's text between "%" and "?"
 // is the track. "Manual Entry" (the default button) closes with OK, "Cancel" with Cancel. The box hides what
 // it holds and is wiped when the dialog goes.
-class TfrmReadCard : public QDialog
+class TfrmReadCard : public TfrmPOSDlg
 {
     Q_OBJECT
 public:

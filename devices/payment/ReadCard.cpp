@@ -11,6 +11,7 @@
 #include "foundation/text/Translator.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 QString WedgeTrack(const QString &Input)
@@ -47,6 +48,7 @@ TfrmReadCard::~TfrmReadCard()
 {
     if (m_pushed) m_reader->PopHandler();
     QString text = edtInput->text();
+    const QSignalBlocker keepTrack(edtInput);
     edtInput->clear();
     WipeText(text);
 }

@@ -1,7 +1,7 @@
 #include "devices/payment/CardProcessing.h"
 #include "data/Prefs.h"
 #include "data/services/Prompt.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/NETePay.h"
 #include "devices/payment/ProcessCard.h"
 #include "foundation/system/Errors.h"

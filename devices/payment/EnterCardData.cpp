@@ -1,6 +1,6 @@
 #include "devices/payment/EnterCardData.h"
 #include "data/services/Prompt.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/CardWindows.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/controls/ModalResult.h"

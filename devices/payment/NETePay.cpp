@@ -2,7 +2,7 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/services/Prompt.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/WorkStation.h"

@@ -3,7 +3,7 @@
 #include "data/services/CompanionLib.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/XMLTrans.h"
 #include "devices/payment/CardWindows.h"
 #include "foundation/controls/KeltroPanel.h"

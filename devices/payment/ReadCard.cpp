@@ -2,7 +2,7 @@
 #include "data/Prefs.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/EnterCardData.h"
 #include "devices/payment/CardWindows.h"
 #include "foundation/controls/KeltroPanel.h"

@@ -1,6 +1,6 @@
 #include "devices/payment/XMLTrans.h"
 #include "data/Prefs.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include <QHash>
 #include <QRegularExpression>
 

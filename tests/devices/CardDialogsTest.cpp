@@ -2,7 +2,7 @@
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
 #include "devices/opos/ScanDeviceServices.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/EnterCardData.h"
 #include "devices/payment/ReadCard.h"
 #include "foundation/controls/KeltroButton.h"

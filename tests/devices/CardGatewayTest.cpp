@@ -3,7 +3,7 @@
 #include "data/services/Services.h"
 #include "devices/CompanionLib.h"
 #include "devices/payment/CardProcessing.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/ProcessCard.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/AppFolder.h"

@@ -1,7 +1,7 @@
 #include "tests/devices/CardTestSupport.h"
 #include "data/Prefs.h"
 #include "devices/payment/CardProcessing.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "foundation/system/FileHelpers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>

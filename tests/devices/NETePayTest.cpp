@@ -1,7 +1,7 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "devices/payment/CardProcessing.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/NETePay.h"
 #include "foundation/system/Errors.h"
 #include "logic/WorkStation.h"

@@ -1,6 +1,6 @@
 #include "data/Prefs.h"
 #include "devices/payment/CardDataCipher.h"
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/EnterCardData.h"
 #include "devices/payment/ReadCard.h"
 #include "devices/payment/XMLTrans.h"

@@ -1,4 +1,4 @@
-#include "devices/payment/CardTrans.h"
+#include "devices/payment/CardTransData.h"
 #include "devices/payment/CardDataCipher.h"
 
 TCardTransData CardTrans;

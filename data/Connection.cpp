@@ -126,18 +126,30 @@ void Connection::ExecSQL(const QString &sql)
 
 QSqlQuery Connection::Run(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery q = Prepare(sql);
+    Exec(q, values);
+    return q;
+}
+
+QSqlQuery Connection::Prepare(const QString &sql)
+{
     requireConnected();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) Fail(q.lastError(), sql);
-    for (const QVariant &v : values) {
-        if (v.metaType() == QMetaType::fromType<Money>())
-            q.addBindValue(v.value<Money>().toDouble());
-        else
-            q.addBindValue(v);
-    }
-    if (!q.exec()) Fail(q.lastError(), sql);
     return q;
+}
+
+void Connection::Exec(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        if (v.metaType() == QMetaType::fromType<Money>())
+            query.bindValue(i, v.value<Money>().toDouble());
+        else
+            query.bindValue(i, v);
+    }
+    if (!query.exec()) Fail(query.lastError(), query.lastQuery());
 }
 
 QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)

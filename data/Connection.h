@@ -68,6 +68,10 @@ public:
     // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The
     // query reads forward only; a select's rows are ready to be read.
     QSqlQuery Run(const QString &sql, const QVariantList &values);
+    // A statement prepared once, to be run many times by Exec with positional values.
+    QSqlQuery Prepare(const QString &sql);
+    // Runs a prepared statement with the values, bound as Run binds them.
+    void Exec(QSqlQuery &query, const QVariantList &values);
     // The first column of the first row of a select, null when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
 

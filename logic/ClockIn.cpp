@@ -15,14 +15,6 @@ int TillLocFieldId = 0;
 
 namespace {
 
-// The first open shift of the logged-in worker, null when there is none.
-QVariant OpenShift()
-{
-    return frmDM->co.SelectValue(QStringLiteral("select first 1 wshiftid from wshift where workerid = ? and "
-                                                "edate is null order by wshiftid"),
-                                 {CurrentWorkerID});
-}
-
 bool AskWorker(const QString &Question)
 {
     return AskYesNo(WorkerLogin + QStringLiteral(", ") + Question);
@@ -49,6 +41,31 @@ void OpenOnTill(const QString &sql, int value)
 
 } // namespace
 
+QVariant OpenShiftOf(int WorkerId)
+{
+    return frmDM->co.SelectValue(QStringLiteral("select first 1 wshiftid from wshift where workerid = ? and "
+                                                "edate is null order by wshiftid"),
+                                 {WorkerId});
+}
+
+int StartShift(int WorkerId)
+{
+    const int id = int(frmDM->seqWShifts.GetNextValue());
+    frmDM->co.Run(QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, ?, ?)"),
+                  {id, WorkerId, QDateTime::currentDateTime()});
+    return id;
+}
+
+bool EndShift(int WShiftId)
+{
+    // The condition is in the statement, so a shift ended meanwhile at another workstation keeps its end.
+    return frmDM->co
+               .Run(QStringLiteral("update wshift set edate = ? where wshiftid = ? and edate is null and "
+                                   "sdate is not null"),
+                    {QDateTime::currentDateTime(), WShiftId})
+               .numRowsAffected() > 0;
+}
+
 bool SelectTillField()
 {
     if (!Services::IsRegistered<TReportServices>()) return false;
@@ -58,9 +75,10 @@ bool SelectTillField()
 
 void OpenUncountedMediaCount(int PayOptionId)
 {
-    OpenOnTill(QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and payoptionid = :value and "
-                              "zcount is null"),
-               PayOptionId);
+    OpenOnTill(
+        QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and payoptionid = :value and "
+                       "zcount is null"),
+        PayOptionId);
 }
 
 void OpenTillPayments(int Status)
@@ -86,12 +104,12 @@ void AskClockIn()
 {
     if (!AutoClockIn && !AutoClockInOnLogon) return;
     // While a shift is open the question stays due: it comes once that shift has been ended elsewhere.
-    if (!OpenShift().isNull() || !AskClockInPending) return;
+    if (!OpenShiftOf(CurrentWorkerID).isNull() || !AskClockInPending) return;
     AskClockInPending = false;
-    if (!AskWorker(TranslateText(694, QStringLiteral("You did not yet clock in, would you like to clock in?"))))
+    if (!AskWorker(
+            TranslateText(694, QStringLiteral("You did not yet clock in, would you like to clock in?"))))
         return;
-    frmDM->co.Run(QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, ?, ?)"),
-                  {frmDM->seqWShifts.GetNextValue(), CurrentWorkerID, QDateTime::currentDateTime()});
+    StartShift(CurrentWorkerID);
     AskBeginCash();
 }
 
@@ -110,12 +128,11 @@ void AskBeginCash()
 void AskClockOut()
 {
     if (!AutoClockOutOnLogoff) return;
-    const QVariant shift = OpenShift();
+    const QVariant shift = OpenShiftOf(CurrentWorkerID);
     if (shift.isNull()) return;
     if (!AskWorker(TranslateText(692, QStringLiteral("Would you like to clock out?")))) return;
     AskReconcileBeforeClockOut();
-    frmDM->co.Run(QStringLiteral("update wshift set edate = ? where wshiftid = ?"),
-                  {QDateTime::currentDateTime(), shift});
+    EndShift(shift.toInt());
 }
 
 void AskReconcileBeforeClockOut()

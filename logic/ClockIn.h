@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 
 // The questions that tie a worker's shift and a cashier's till to logging in, adding to an order and logging
 // off, and the till queries they share with the drawer count and reconciliation. The questions only ask; the
@@ -20,6 +21,14 @@ void OpenUncountedMediaCount(int PayOptionId);
 void OpenTillPayments(int Status);
 bool TillHasNoOpenPayments();
 bool TillHasClosedPayments();
+
+// The shifts of WShift as the login, the log-off and the shifts page write them.
+// The first open shift (no end yet) of the worker; null when there is none.
+QVariant OpenShiftOf(int WorkerId);
+// Starts a shift of the worker now; its key.
+int StartShift(int WorkerId);
+// Ends the shift now when it is open and has a start; false, and nothing written, otherwise.
+bool EndShift(int WShiftId);
 
 // With AutoClockIn or AutoClockInOnLogon: a worker without an open shift is asked once per login whether to
 // clock in; a cashier who does is asked for the begin cash.

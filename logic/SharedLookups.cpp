@@ -44,7 +44,7 @@ void LoadBillPrinterSettings(const TKeltroMemIniFile &Ini)
     UseCashDrawer = Ini.ReadBool(section, QStringLiteral("UseCashDrawer"), false);
     CashDrawerLDN = text("CashDrawerLDN");
     IsFiscalPrinter = Ini.ReadBool(section, QStringLiteral("IsFiscalPrinter"), false);
-    auto *printer = Services::Slot<TBillPrinterService>();
+    auto *printer = Services::Slot<TFiscalPrinterService>();
     if (!IsFiscalPrinter || !printer) return;
 
     printer->SelectFiscalDriver(text("FiscPrinterInterface", QStringLiteral("OPOS")));

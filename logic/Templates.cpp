@@ -285,6 +285,6 @@ QString TrimLeadingLineBreaks(const QString &Text)
 
 int BillCharsCount()
 {
-    auto *printer = Services::Slot<TBillPrinterService>();
-    return printer ? printer->CharsCount() : 38;
+    auto *bills = Services::Slot<TBillTextService>();
+    return bills ? bills->CharsCount() : 38;
 }

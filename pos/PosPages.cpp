@@ -3,6 +3,9 @@
 #include "foundation/system/Errors.h"
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
+#include "pos/setup/ChooseCurrentLocations.h"
+#include "pos/setup/SetupPages.h"
+#include "pos/setup/Shifts.h"
 
 namespace {
 
@@ -19,7 +22,21 @@ template <class TForm> QWidget *keptPage(QPointer<QWidget> &Form, QWidget *paren
 
 bool TPosPages::HasPage(TPosPage page) const
 {
-    return page == TPosPage::ItemCats || page == TPosPage::ItemMods;
+    switch (page) {
+    case TPosPage::ItemCats:
+    case TPosPage::ItemMods:
+    case TPosPage::Shifts:
+    case TPosPage::Discounts:
+    case TPosPage::OrderTypes:
+    case TPosPage::OrderTags:
+    case TPosPage::PriceLevels:
+    case TPosPage::Workstations:
+    case TPosPage::SalesLocations:
+    case TPosPage::StockLocations:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
@@ -29,6 +46,22 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
         return keptPage<TfrmItemCats>(frmItemCats, parent);
     case TPosPage::ItemMods:
         return keptPage<TfrmItemMods>(frmItemMods, parent);
+    case TPosPage::Shifts:
+        return keptPage<TfrmShifts>(m_pages[page], parent);
+    case TPosPage::Discounts:
+        return keptPage<TfrmDiscounts>(m_pages[page], parent);
+    case TPosPage::OrderTypes:
+        return keptPage<TfrmOrderTypes>(m_pages[page], parent);
+    case TPosPage::OrderTags:
+        return keptPage<TfrmOrderTags>(m_pages[page], parent);
+    case TPosPage::PriceLevels:
+        return keptPage<TfrmPriceLevels>(m_pages[page], parent);
+    case TPosPage::Workstations:
+        return keptPage<TfrmWorkstations>(m_pages[page], parent);
+    case TPosPage::SalesLocations:
+        return keptPage<TfrmSalesLocations>(m_pages[page], parent);
+    case TPosPage::StockLocations:
+        return keptPage<TfrmStockLocations>(m_pages[page], parent);
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }
@@ -38,4 +71,6 @@ void RegisterPosServices()
 {
     static TPosPages pages;
     Services::Register<TPosServices>(&pages);
+    static TCurrentLocationsDialog currentLocations;
+    Services::Register<TCurrentLocations>(&currentLocations);
 }

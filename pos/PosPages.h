@@ -1,5 +1,7 @@
 #pragma once
 #include "data/services/PosServices.h"
+#include <QPointer>
+#include <map>
 
 // The point of sale's docked pages that this program has, each created on first use and kept.
 class TPosPages : public TPosServices
@@ -7,6 +9,9 @@ class TPosPages : public TPosServices
 public:
     bool HasPage(TPosPage page) const override;
     QWidget *Page(TPosPage page, QWidget *parent) override;
+
+private:
+    std::map<TPosPage, QPointer<QWidget>> m_pages;
 };
 
 // Registers the point of sale's services; start-up calls it once.

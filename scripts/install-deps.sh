@@ -14,6 +14,7 @@ packages=(
   xvfb xauth iproute2
   qt6-serialport-dev socat
   libcurl4-openssl-dev python3 python3-aiosmtpd openssl
+  cups-daemon cups-client libcups2-dev libqrencode-dev poppler-utils
 )
 
 missing=()

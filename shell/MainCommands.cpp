@@ -17,7 +17,11 @@
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainWindow.h"
+#include "shell/PayMethods.h"
+#include "shell/PropSettings.h"
 #include "shell/SecRoles.h"
+#include "shell/Tables.h"
+#include "shell/Workers.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -304,23 +308,18 @@ void TMainCommands::BuildConfigurationMenu()
             DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const auto setupPage = [this](TSetupPage page) {
-        return [this, page] {
-            DockFormInMain(Services::Get<TSetupServices>().Page(page, m_main.ClientPanel()));
-        };
-    };
     const Rule hotel = has<THotelServices>(), setup = has<TSetupServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
 
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
     QMenu *m = mniConfiguration;
-    Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, setup,
-        [] { Services::Get<TSetupServices>().ShowPropSettings(); });
+    Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, Always,
+        [] { ShowPropSettings(); });
     Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup,
         [this] { actPreferencesExecute(); })
         ->setToolTip(QStringLiteral("Show program preferences"));
     Add(m, "actWorkers", QStringLiteral("Workers..."), 12, {}, [] { return IsAdmin || WorkerRights[srCreateWorkers]; },
-        setup, setupPage(TSetupPage::Workers));
+        Always, [] { ShowDockedForm<TfrmWorkers>(frmWorkers); });
     Add(m, "actSecRoles", QStringLiteral("Security Roles..."), 829, {}, Admin, Always,
         [] { ShowDockedForm<TfrmSecRoles>(frmSecRoles); });
     Add(
@@ -331,13 +330,14 @@ void TMainCommands::BuildConfigurationMenu()
         hasPosPage(TPosPage::ItemCats), posPage(TPosPage::ItemCats));
     Add(m, "actItemMods", QStringLiteral("Menu Item Modifiers..."), 362, {}, Admin,
         hasPosPage(TPosPage::ItemMods), posPage(TPosPage::ItemMods));
-    Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, setup, setupPage(TSetupPage::Tables));
+    Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, Always,
+        [] { ShowDockedForm<TfrmTables>(frmTables); });
     Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables,
         hasPosPage(TPosPage::TablesPlan, true), [this] { actTablesPlanExecute(); });
     Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TPaymentServices>(),
         [] { Services::Get<TPaymentServices>().ShowBillConfig(1); });
-    Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, setup,
-        setupPage(TSetupPage::PayMethods));
+    Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, Always,
+        [] { ShowDockedForm<TfrmPayMethods>(frmPayMethods); });
     Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin,
         has<TPaymentServices>(),
         [this] { DockFormInMain(Services::Get<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
@@ -361,7 +361,7 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actStockLocations", QStringLiteral("Stock Locations..."), 0, {}, Admin,
         hasPosPage(TPosPage::StockLocations), posPage(TPosPage::StockLocations));
     Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin,
-        has<TPosDialogs>(), [] { Services::Get<TPosDialogs>().ShowChooseCurrentLocations(); });
+        has<TCurrentLocations>(), [] { Services::Get<TCurrentLocations>().ShowChooseCurrentLocations(); });
 }
 
 void TMainCommands::BuildHelpMenu()
@@ -493,8 +493,7 @@ void TMainCommands::actLogOffExecute()
 
 void TMainCommands::actCloseOrderExecute()
 {
-    if (Services::IsRegistered<TBillPrinterService>() &&
-        Services::Get<TBillPrinterService>().CashDrawerMode() == 2)
+    if (Services::IsRegistered<TBillTextService>() && Services::Get<TBillTextService>().CashDrawerMode() == 2)
         m_main.OpenCashDrawer();
     // What follows the close runs whatever the close did; its error is shown afterwards.
     std::optional<AppError> failure;

@@ -67,19 +67,6 @@ void clearUnchargedTaxes()
     }
 }
 
-// The blank between symbol and amount travels with the symbol, on the amount's side.
-void addSymbolBlanks()
-{
-    if (!CurrencyUseSep) return;
-    const QChar blank = QLatin1Char(' ');
-    for (QString *sign : {&CurrencySign, &SecondCurrencySign}) {
-        if (CurrencyAlign == 1)
-            sign->append(blank);
-        else
-            sign->prepend(blank);
-    }
-}
-
 void checkEntry(QMenu *Menu, int Index)
 {
     if (!Menu) return;
@@ -121,6 +108,18 @@ const ToolbarKey ToolbarKeys[] = {{"ToolbarStandard", &TMainWindowParts::actTool
 
 } // namespace
 
+void AddSymbolBlanks()
+{
+    if (!CurrencyUseSep) return;
+    const QChar blank = QLatin1Char(' ');
+    for (QString *sign : {&CurrencySign, &SecondCurrencySign}) {
+        if (CurrencyAlign == 1)
+            sign->append(blank);
+        else
+            sign->prepend(blank);
+    }
+}
+
 void LoadSettings(TMainWindowParts &Parts)
 {
     TKeltroMemIniFile &ini = memIni();
@@ -132,7 +131,7 @@ void LoadSettings(TMainWindowParts &Parts)
     if (Parts.barStatus) Parts.barStatus->clearMessage();
     clearUnchargedTaxes();
     TaxRateFormat = TaxRateFormat.trimmed();
-    addSymbolBlanks();
+    AddSymbolBlanks();
     SetCurrencyPrecision(MoneyFormat);
     if (frmDM) frmDM->SetMoneyDisplayFormat(MoneyFormat);
 
@@ -151,8 +150,8 @@ void LoadSettings(TMainWindowParts &Parts)
     Prefs = std::make_unique<TPrefs>();
     Prefs->LoadPrefs(ini);
     LoadBillPrinterSettings(ini);
-    if (Services::IsRegistered<TBillPrinterService>())
-        Services::Get<TBillPrinterService>().LoadDrawerSettings(ini);
+    if (Services::IsRegistered<TCashDrawerService>())
+        Services::Get<TCashDrawerService>().LoadDrawerSettings(ini);
     ApplyUISettings(Parts);
 }
 
@@ -171,8 +170,8 @@ void SaveSettings(const TMainWindowParts &Parts)
             ini.WriteBool(Main, QLatin1String(key.Name), action->isChecked());
     if (Parts.Window) ini.WriteBool(Main, QStringLiteral("FullScreen"), isFullScreen(Parts));
     if (Prefs) Prefs->SavePrefs(ini);
-    if (Services::IsRegistered<TBillPrinterService>())
-        Services::Get<TBillPrinterService>().SaveDrawerSettings(ini);
+    if (Services::IsRegistered<TCashDrawerService>())
+        Services::Get<TCashDrawerService>().SaveDrawerSettings(ini);
 }
 
 void ApplyUISettings(TMainWindowParts &Parts)

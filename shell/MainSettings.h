@@ -36,6 +36,9 @@ void LoadSettings(TMainWindowParts &Parts);
 // Writes the main window's own keys of section "Main" and "PropSettings"/"Takepayment" into MemIni, then
 // the settings object and the cash drawer's settings. Called once, at shut-down.
 void SaveSettings(const TMainWindowParts &Parts);
+// With CurrencyUseSep on, the blank between symbol and amount goes onto CurrencySign and SecondCurrencySign,
+// on the amount's side (after a symbol before the amount, CurrencyAlign 1; before it otherwise).
+void AddSymbolBlanks();
 // Caption, logo, the tables-plan and gift-card commands, the header, tool and status bars after the toolbar
 // commands, and the Hotel menu.
 void ApplyUISettings(TMainWindowParts &Parts);

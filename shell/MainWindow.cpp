@@ -130,7 +130,8 @@ void TfrmMain::FormCreate()
 {
     m_created = true;
     DebugTrace(QStringLiteral("fc 1"));
-    if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreatePrinterAndDrawer();
+    if (auto *printer = Services::Slot<TBillPrinterService>()) printer->CreateBillPrinter();
+    if (auto *drawer = Services::Slot<TCashDrawerService>()) drawer->CreateCashDrawer();
     BuildLanguageMenu(Commands->mniLanguage, this);
     BuildThemeMenu(Commands->mniTheme, this);
     // Before the login: the login upgrades an older database, which books old stock through the journal.
@@ -313,13 +314,15 @@ void TfrmMain::ShowStartPage()
 
 void TfrmMain::OpenCashDrawer()
 {
-    auto *drawer = Services::Slot<TBillPrinterService>();
+    auto *drawer = Services::Slot<TCashDrawerService>();
     if (!drawer || !MemIni) return;
     // The bill configuration's drawer settings as they stand now.
     LoadBillPrinterSettings(*MemIni);
     if (!UseCashDrawer) return;
-    drawer->SetPrinterName(BillPrinterName);
-    drawer->SetPrinterType(PrinterType);
+    if (auto *printer = Services::Slot<TBillPrinterService>()) {
+        printer->SetPrinterName(BillPrinterName);
+        printer->SetPrinterType(PrinterType);
+    }
     drawer->SetDrawerLDN(CashDrawerLDN);
     if (drawer->CheckDrawerCommand()) {
         drawer->OpenDrawer();
@@ -450,10 +453,8 @@ void TfrmMain::FormDestroy()
     MemIni.reset();
     if (auto *devices = Services::Slot<TDeviceServices>()) devices->FreeDevices();
     if (auto *devices = Services::Slot<TScanDeviceServices>()) devices->CloseScanDevices();
-    if (auto *printer = Services::Slot<TBillPrinterService>()) {
-        printer->FreeCashDrawer();
-        printer->FreeBillPrinter();
-    }
+    if (auto *drawer = Services::Slot<TCashDrawerService>()) drawer->FreeCashDrawer();
+    if (auto *printer = Services::Slot<TBillPrinterService>()) printer->FreeBillPrinter();
     delete ThemesMan;
     FreeStockJournal();
     if (auto *reports = Services::Slot<TReportServices>()) reports->StopServers();

@@ -1,9 +1,11 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "pos/PosPages.h"
+#include "reports/engine/ViewReport.h"
 
 void RegisterServices()
 {
@@ -12,5 +14,6 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
-    RegisterScanDeviceServices();
+    RegisterReportViewer();
+    RegisterBillPrinter();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the services of every library above the data layer; start-up calls it once, before the first
-// login, and so do the tests that run the whole program.
+// Registers the services of every library (interfaces a lower library declares and a higher one builds).
+// The program calls it at start-up, and so do the tests that start the whole program.
 void RegisterServices();

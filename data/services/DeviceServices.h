@@ -9,18 +9,29 @@ class TKeltroMemIniFile;
 
 // What the shell, the settings and the shared logic need of payments, printing and the POS devices.
 
-// The bill printer (BillPrinter) with its fiscal driver, and the cash drawer (CashDrawer) on it.
+// The bill printer (BillPrinter), its fiscal driver, the cash drawer (CashDrawer) on it and the bill texts
+// are four services, each registered by the library that builds it.
+
+// The bill printer object, made with its defaults by the main window's creation (before the cash drawer that
+// prints through it) and freed at shut-down (after the drawer).
 class TBillPrinterService
 {
 public:
     static constexpr const char *ServiceName = "bill printer";
     virtual ~TBillPrinterService() = default;
-
-    // BillPrinter with its defaults, then CashDrawer on it; made by the main window's creation.
-    virtual void CreatePrinterAndDrawer() = 0;
-    // The drawer prints through the bill printer, so it goes first.
-    virtual void FreeCashDrawer() = 0;
+    virtual void CreateBillPrinter() = 0;
     virtual void FreeBillPrinter() = 0;
+    virtual void SetPrinterName(const QString &Name) = 0;
+    // The settings code of "PrinterType".
+    virtual void SetPrinterType(int type) = 0;
+};
+
+// The bill printer's fiscal driver.
+class TFiscalPrinterService
+{
+public:
+    static constexpr const char *ServiceName = "fiscal printer driver";
+    virtual ~TFiscalPrinterService() = default;
 
     // "OPOS", "SlpFp", "KubeFP", "QPrintFP", "FPrint", "SUP-80FP" or "FijiSDC"; a new driver only when the
     // name differs from the current one.
@@ -34,9 +45,17 @@ public:
     virtual void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) = 0; // SlpFp
     virtual void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
                                   const QString &AccessCode) = 0; // FijiSDC
-    virtual void SetPrinterName(const QString &Name) = 0;
-    virtual void SetPrinterType(int type) = 0;
-    virtual void PrintOnBillPrinter(const QString &Text) = 0;
+};
+
+// The cash drawer (CashDrawer) on the bill printer.
+class TCashDrawerService
+{
+public:
+    static constexpr const char *ServiceName = "cash drawer";
+    virtual ~TCashDrawerService() = default;
+    // After the bill printer is made; freed before it.
+    virtual void CreateCashDrawer() = 0;
+    virtual void FreeCashDrawer() = 0;
     // Section "CashDrawer": ConMethod, CommandText, CommandFormat, LDN, ComPort.
     virtual void LoadDrawerSettings(TKeltroMemIniFile &Ini) = 0;
     virtual void SaveDrawerSettings(TKeltroMemIniFile &Ini) = 0;
@@ -44,6 +63,15 @@ public:
     virtual void SetDrawerLDN(const QString &Name) = 0;
     virtual bool CheckDrawerCommand() = 0;
     virtual void OpenDrawer() = 0;
+};
+
+// The bill renderer's texts on the bill printer.
+class TBillTextService
+{
+public:
+    static constexpr const char *ServiceName = "bill renderer";
+    virtual ~TBillTextService() = default;
+    virtual void PrintOnBillPrinter(const QString &Text) = 0;
     // CashDrawerMode and CharsCount as the bill renderer last read them (0 and 38 before any bill).
     virtual int CashDrawerMode() const = 0;
     virtual int CharsCount() const = 0;

@@ -36,7 +36,8 @@ public:
     virtual void NewOrder(int ClientId) = 0;
     virtual void GetOrder() = 0;
     virtual void UpdateOrderControls() = 0;
-    // Recomputes the lines and totals and returns the order total; the figures stay readable below.
+    // Recomputes the lines and totals and returns the order's subtotal; the figures stay readable below, as
+    // the program's current order totals (logic/OrderTotals.h) hold them.
     virtual Money CalcTotal() = 0;
     virtual Money OrderTotal() const = 0;
     virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal
@@ -112,6 +113,16 @@ public:
     virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
 };
 
+// The choice of this workstation's current sales and stock locations until the next login.
+class TCurrentLocations
+{
+public:
+    static constexpr const char *ServiceName = "current locations";
+    virtual ~TCurrentLocations() = default;
+
+    virtual void ShowChooseCurrentLocations() = 0;
+};
+
 // The dialogs and commands of the point of sale outside its pages.
 class TPosDialogs
 {
@@ -132,7 +143,6 @@ public:
     // VendorId and VOrderId: 0 for none.
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
     virtual void ShowStoreSync() = 0;
-    virtual void ShowChooseCurrentLocations() = 0;
     // Imports rows into a table; Columns are the column names offered, Checked those preselected.
     virtual bool ShowDataImport(const QString &TableName, const QStringList &Columns,
                                 const QStringList &Checked) = 0;

@@ -30,10 +30,6 @@ public:
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
     virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
-    // The modal report viewer with print, save and e-mail.
-    virtual bool ShowReport(const QString &Html, bool AutoPrint) = 0;
-    // The deposit document: the template filled with the CADeposit row, its client, worker and payments.
-    virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
 
     // TillLocField ("workerid" or "workstationid") and the id to match, for the till queries.
     virtual void SelectTillField(QString &TillLocField, int &TillLocFieldId) = 0;

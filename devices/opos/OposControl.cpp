@@ -83,6 +83,13 @@ int TOposControl::Close()
 
 void TOposControl::SetDataProperties(const QByteArray &) {}
 
+int TOposControl::Output(const QByteArray &Data)
+{
+    if (!m_service) return Opos::Closed;
+    if (!m_deviceEnabled) return Opos::Disabled;
+    return m_service->Output(Data);
+}
+
 void TOposControl::Queue(Reading reading)
 {
     if (!m_deviceEnabled) return;

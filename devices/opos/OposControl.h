@@ -44,6 +44,8 @@ Q_SIGNALS:
 protected:
     // Fills the class's data properties from a reading just before its DataEvent.
     virtual void SetDataProperties(const QByteArray &Data);
+    // Writes to the device of an output class; needs the device enabled.
+    int Output(const QByteArray &Data);
 
 private:
     struct Reading

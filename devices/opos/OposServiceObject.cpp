@@ -1,4 +1,5 @@
 #include "devices/opos/OposServiceObject.h"
+#include "devices/opos/OposResults.h"
 #include "devices/opos/SerialServiceObject.h"
 #include <QHash>
 
@@ -11,6 +12,11 @@ QHash<QString, TOposBackend> &Backends()
 }
 
 } // namespace
+
+int TOposServiceObject::Output(const QByteArray &)
+{
+    return Opos::Illegal;
+}
 
 void RegisterOposBackend(const QString &Name, TOposBackend Backend)
 {

@@ -17,6 +17,8 @@ public:
     // Switches the device's input on or off; returns whether it is on now.
     virtual bool SetEnabled(bool Enabled) = 0;
     virtual void Close() = 0;
+    // Sends bytes to a device that prints or shows them; Opos::Illegal for an input-only device.
+    virtual int Output(const QByteArray &Data);
 
     // Set by the control: one whole reading (a label, a swipe), and a failure of the input.
     std::function<void(const QByteArray &Data)> Input;

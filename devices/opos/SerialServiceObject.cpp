@@ -51,6 +51,15 @@ public:
         m_line.clear();
         return m_enabled;
     }
+    // Written whole before the call returns, so that a failed line is known to the caller.
+    int Output(const QByteArray &Data) override
+    {
+        if (!m_port.isOpen()) return Opos::Closed;
+        if (m_port.write(Data) != Data.size()) return Opos::Failure;
+        while (m_port.bytesToWrite() > 0)
+            if (!m_port.waitForBytesWritten(5000)) return Opos::Timeout;
+        return Opos::Success;
+    }
     void Close() override
     {
         m_enabled = false;

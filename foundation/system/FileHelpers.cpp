@@ -309,17 +309,25 @@ void RunAndWait(const QString &CommandLine)
 {
     const QString command = CommandLine.trimmed();
     const QStringList parts = QProcess::splitCommand(command);
-    const QString failure = QStringLiteral("Cannot run \"%1\".").arg(command);
-    if (parts.isEmpty()) throw EFileError(failure, 0, QStringLiteral("No program given."));
+    if (parts.isEmpty())
+        throw EFileError(QStringLiteral("Cannot run \"%1\".").arg(command), 0,
+                         QStringLiteral("No program given."));
+    RunProgramAndWait(parts.first(), parts.mid(1));
+}
+
+int RunProgramAndWait(const QString &Program, const QStringList &Arguments)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start(parts.first(), parts.mid(1));
-    if (!process.waitForStarted(-1)) throw EFileError(failure, 0, process.errorString());
+    process.start(Program, Arguments);
+    if (!process.waitForStarted(-1))
+        throw EFileError(QStringLiteral("Cannot run \"%1\".").arg(Program), 0, process.errorString());
     process.closeWriteChannel();
     // The windows keep painting and answering while the program runs.
     if (process.state() != QProcess::NotRunning) loop.exec();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 namespace {

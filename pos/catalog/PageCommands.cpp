@@ -1,5 +1,8 @@
 #include "pos/catalog/PageCommands.h"
+#include "data/DataBindings.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/DatasetModelAccess.h"
 #include "data/FormPlacement.h"
 #include "data/SettingsFile.h"
 #include "data/controls/DBControls.h"
@@ -81,6 +84,23 @@ void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave)
     QObject::connect(qApp, &QApplication::focusChanged, Grid, [Grid, ds](QWidget *old, QWidget *now) {
         if (ds && inside(old, Grid) && !inside(now, Grid)) RunPageCommand([ds] { PostIfEditing(*ds); });
     });
+}
+
+TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSet,
+                              const QList<std::pair<QString, QString>> &Columns,
+                              std::unique_ptr<DatasetModelAccess> &Access)
+{
+    auto *model = new DatasetModel(DataSet, Parent);
+    QList<DatasetModel::Column> columns;
+    for (const auto &[field, title] : Columns)
+        columns.append({field, title});
+    model->SetColumns(columns);
+    Access = std::make_unique<DatasetModelAccess>(*model);
+    auto *grid = new TKeltroDBGrid(Parent);
+    grid->setObjectName(QLatin1String(Name));
+    grid->SetDataSet(Access.get());
+    BindView(grid, model);
+    return grid;
 }
 
 void LoadGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section)

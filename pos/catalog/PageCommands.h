@@ -1,8 +1,11 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Dataset;
+class DatasetModelAccess;
 class QAbstractItemView;
 class QAction;
 class QLabel;
@@ -22,6 +25,11 @@ QAction *AddPageCommand(QWidget *Page, const char *Name, TKeltroButton *Button, 
                         int Key = 0);
 // Enter in Grid posts DataSet's pending edit; with OnLeave, so does the focus leaving the grid.
 void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave);
+// A grid named Name over DataSet's Columns (field and title) that follows and moves its current row; Access
+// receives the grid's view of the rows, which the grid's owner keeps until the grid lets go of it.
+TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSet,
+                              const QList<std::pair<QString, QString>> &Columns,
+                              std::unique_ptr<DatasetModelAccess> &Access);
 // The grids' layouts (column widths, sort) in the settings section Section.
 void LoadGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);
 void SaveGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);

@@ -19,13 +19,6 @@
 #include <QTest>
 
 namespace {
-void SaveRendering(QWidget &window, const QString &name)
-{
-    const QString dir = TestBinDir() + QStringLiteral("/renderings");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_TRUE(window.grab().save(dir + QLatin1Char('/') + name));
-}
-
 class DBConvWindowTest : public ::testing::Test
 {
 protected:

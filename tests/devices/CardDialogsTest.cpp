@@ -8,19 +8,11 @@
 #include "foundation/controls/KeltroButton.h"
 #include "tests/devices/CardTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
 namespace {
-
-void SaveRendering(QWidget *Window, const QString &Name)
-{
-    const QString folder = TestBinDir() + QStringLiteral("/renderings");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
-}
 
 TKeltroButton *Button(QWidget *Window, const char *Name)
 {
@@ -73,7 +65,7 @@ TEST_F(CardDialogsTest, SwipeThroughTheCardReader)
     OnNextModal([this](QWidget *Modal) {
         EXPECT_EQ(Modal->objectName(), QStringLiteral("frmReadCard"));
         EXPECT_EQ(Modal->windowTitle(), QStringLiteral("Reading Card"));
-        SaveRendering(Modal, QStringLiteral("read-card"));
+        SaveRendering(*Modal, QStringLiteral("read-card.png"));
         readerLine.Write("%B4111111111111111^GUEST/A^2512101?;4111111111111111=2512101?\r");
     });
     EXPECT_TRUE(ReadCardDialog());
@@ -103,7 +95,7 @@ TEST_F(CardDialogsTest, ReadErrorAndCancel)
                   QStringLiteral("Error reading card. Error code: 111,201"));
         EXPECT_EQ(Modal->findChild<QLabel *>(QStringLiteral("lblInfo"))->text(),
                   QStringLiteral("Try to swipe the card again..."));
-        SaveRendering(Modal, QStringLiteral("read-card-error"));
+        SaveRendering(*Modal, QStringLiteral("read-card-error.png"));
         QTest::mouseClick(Button(Modal, "btnCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(ReadCardDialog());
@@ -148,7 +140,7 @@ TEST_F(CardDialogsTest, ManualEntry)
             EXPECT_TRUE(CardTrans.AccountNo.isEmpty());
             form->edtMonth->clear();
             QTest::keyClicks(form->edtMonth, QStringLiteral("7"));
-            SaveRendering(form, QStringLiteral("enter-card-data"));
+            SaveRendering(*form, QStringLiteral("enter-card-data.png"));
             QTest::mouseClick(form->btnOK, Qt::LeftButton);
         });
         QTest::mouseClick(Button(ReadCard, "btnManualEntry"), Qt::LeftButton);

@@ -102,11 +102,7 @@ protected:
             lines = form->StatusLines();
             if (!form->isVisible()) return;
             EXPECT_TRUE(form->btnCancel->isVisible());
-            if (!Picture.isEmpty()) {
-                const QString folder = TestBinDir() + QStringLiteral("/renderings");
-                QDir().mkpath(folder);
-                EXPECT_TRUE(form->grab().save(folder + QLatin1Char('/') + Picture + QStringLiteral(".png")));
-            }
+            if (!Picture.isEmpty()) SaveRendering(*form, Picture + QStringLiteral(".png"));
             QTest::mouseClick(form->btnCancel, Qt::LeftButton);
         });
         return ProcessCardPayment();

@@ -31,6 +31,11 @@ public:
     int Claim(int) override { return m_device.ClaimResult; }
     void Release() override {}
     bool SetEnabled(bool Enabled) override { return m_device.Enabled = Enabled && m_device.CanEnable; }
+    int Output(const QByteArray &Data) override
+    {
+        if (m_device.OutputResult == 0) m_device.Printed += Data;
+        return m_device.OutputResult;
+    }
     void Close() override
     {
         ++m_device.Closes;

@@ -23,6 +23,9 @@ struct FakeOposDevice
     bool CanEnable = true;
     int Opens = 0, Closes = 0;
     bool Enabled = false;
+    // What an output device was sent, and what its next sends answer.
+    QByteArray Printed;
+    int OutputResult = 0;
     TOposServiceObject *Service = nullptr; // while open
 
     static FakeOposDevice *Find(const QString &Name);

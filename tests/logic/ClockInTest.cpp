@@ -26,8 +26,6 @@ struct FakeTill : TReportServices
     void CreateReportsModule() override {}
     void OpenReportsPage() override {}
     QWidget *Page(TReportPage, QWidget *) override { return nullptr; }
-    bool ShowReport(const QString &, bool) override { return false; }
-    QString DepositHtml(int, int, const QString &) override { return {}; }
     bool RunEndOfDay() override { return false; }
     void ShowEndOfDayToolbar() override {}
     bool BackupDatabase(bool) override { return false; }

@@ -147,8 +147,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
     const std::pair<const char *, bool> cases[] = {
         {"actStays", true},      {"actClients", true},   {"actNewOrder", true},  {"actSplitOrder", true},
         {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
-        {"actWorkers", false},   {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
-        {"actBillConfig", false}};
+        {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
+        {"actBillConfig", false}, {"actPropSettings", true}, {"actPayMethods", true}, {"actTables", true},
+        {"actPreferences", false}};
     for (const auto &[name, enabled] : cases)
         EXPECT_EQ(action(name)->isEnabled(), enabled) << name;
 }

@@ -11,6 +11,7 @@
 #include "pos/PosPages.h"
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
+#include "pos/setup/ChooseCurrentLocations.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/SchemaDb.h"
@@ -36,6 +37,8 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
     Prefs->UseTables = Prefs->UseInventoryModule = true;
     TPosPages pages;
     Services::Register<TPosServices>(&pages);
+    TCurrentLocationsDialog currentLocations;
+    Services::Register<TCurrentLocations>(&currentLocations);
     {
         TfrmMain main;
         LoginOK = IsAdmin = IsInvClerk = IsPurchMan = true;
@@ -44,10 +47,12 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
         main.show();
         const auto action = [&](const char *name) { return main.Commands->Action(QLatin1String(name)); };
 
-        for (const char *name : {"actItemCats", "actItemMods"})
+        for (const char *name : {"actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
+                                 "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations",
+                                 "actStockLocations", "actChooseLocations"})
             EXPECT_TRUE(action(name)->isEnabled()) << name;
-        for (const char *name : {"actItems", "actShifts", "actPhysInv", "actVendors", "actPurchaseOrders",
-                                 "actTablesPlan", "actDiscounts", "actStoreSync", "actChooseLocations"})
+        for (const char *name :
+             {"actItems", "actPhysInv", "actVendors", "actPurchaseOrders", "actTablesPlan", "actStoreSync"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
 
         action("actItemCats")->trigger();
@@ -60,11 +65,26 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
         EXPECT_EQ(main.pnlHeader->Caption(), "Item Modifiers");
         EXPECT_FALSE(dm.qryItemCats->Active()) << "a hidden categories page closes its lists";
         EXPECT_TRUE(dm.tblModifier->Active());
+        // The set-up lists and the shifts dock with their captions.
+        for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"actShifts", "Shifts"},
+                 {"actDiscounts", "Discounts"},
+                 {"actOrderTypes", "Order Types"},
+                 {"actOrderTags", "Order Tags"},
+                 {"actPriceLevels", "Price Levels"},
+                 {"actWorkstations", "Workstations"},
+                 {"actSalesLocations", "Sales Locations"},
+                 {"actStockLocations", "Stock Locations"}}) {
+            action(name)->trigger();
+            EXPECT_EQ(main.pnlHeader->Caption(), caption) << name;
+            EXPECT_TRUE(DockedForm && DockedForm->isVisible()) << name;
+        }
         EXPECT_TRUE(prompt.Errors.isEmpty());
         delete frmItemCats.data();
         delete frmItemMods.data();
     }
     Services::Register<TPosServices>(nullptr);
+    Services::Register<TCurrentLocations>(nullptr);
     Prefs.reset();
     LoginOK = IsAdmin = IsInvClerk = IsPurchMan = false;
     WorkerRights.fill(false);

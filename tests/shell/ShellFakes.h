@@ -127,13 +127,18 @@ private:
     CallLog &m_log;
 };
 
-class FakeBillPrinter : public TBillPrinterService
+// The bill printer with its fiscal driver, cash drawer and bill texts.
+class FakeBillPrinter : public TBillPrinterService,
+                        public TFiscalPrinterService,
+                        public TCashDrawerService,
+                        public TBillTextService
 {
 public:
-    explicit FakeBillPrinter(CallLog &Log) : m_log(Log) { Services::Register<TBillPrinterService>(this); }
-    ~FakeBillPrinter() override { Services::Register<TBillPrinterService>(nullptr); }
+    explicit FakeBillPrinter(CallLog &Log) : m_log(Log) { RegisterAll(this); }
+    ~FakeBillPrinter() override { RegisterAll(nullptr); }
 
-    void CreatePrinterAndDrawer() override { m_log << "CreatePrinterAndDrawer"; }
+    void CreateBillPrinter() override { m_log << "CreateBillPrinter"; }
+    void CreateCashDrawer() override { m_log << "CreateCashDrawer"; }
     void FreeCashDrawer() override { m_log << "FreeCashDrawer"; }
     void FreeBillPrinter() override { m_log << "FreeBillPrinter"; }
     void SelectFiscalDriver(const QString &) override {}
@@ -158,5 +163,12 @@ public:
     bool DrawerSetUp = true;
 
 private:
+    static void RegisterAll(FakeBillPrinter *Printer)
+    {
+        Services::Register<TBillPrinterService>(Printer);
+        Services::Register<TFiscalPrinterService>(Printer);
+        Services::Register<TCashDrawerService>(Printer);
+        Services::Register<TBillTextService>(Printer);
+    }
     CallLog &m_log;
 };

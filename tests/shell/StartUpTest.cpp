@@ -1,23 +1,24 @@
 #include "shell/StartUp.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
-#include "logic/MoneyText.h"
 #include "data/LoginValues.h"
 #include "data/NewDatabase.h"
 #include "data/SettingsFile.h"
+#include "devices/printing/BillPrinter.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/ConfigFileForm.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "logic/MoneyText.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -79,9 +80,10 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_EQ(readConfig(), corrupted);
     EXPECT_FALSE(frmDM);
     // The drawer prints through the bill printer, so it is freed first; the hotel module goes before the
-    // main window, and nothing of the settings is saved.
-    EXPECT_EQ(log, QStringList({"CreatePrinterAndDrawer", "LoadDrawerSettings", "CreateDMHotel", "DestroyDMHotel",
-                                "FreeCashDrawer", "FreeBillPrinter"}));
+    // main window, and nothing of the settings is saved. The bill printer is the program's own.
+    EXPECT_EQ(log, QStringList({"CreateCashDrawer", "LoadDrawerSettings", "CreateDMHotel", "DestroyDMHotel",
+                                "FreeCashDrawer"}));
+    EXPECT_FALSE(BillPrinter) << "freed at the end";
 }
 
 // Answers the welcome note with OK, then the login dialog with the name and password given or with Cancel;

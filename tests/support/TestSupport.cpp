@@ -50,3 +50,10 @@ void OnNextModal(std::function<void(QWidget *Modal)> Act)
 {
     WaitForModal(std::move(Act), 500);
 }
+
+void SaveRendering(QWidget &Window, const QString &Name)
+{
+    const QString dir = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(Window.grab().save(dir + QLatin1Char('/') + Name));
+}

@@ -19,6 +19,9 @@ class QWidget;
 // can answer it. Give up after a few seconds without one: the test then fails instead of hanging.
 void OnNextModal(std::function<void(QWidget *Modal)> Act);
 
+// Saves a rendering of the window as a PNG named Name in the build's folder "renderings" beside the tests.
+void SaveRendering(QWidget &Window, const QString &Name);
+
 // GoogleTest shows texts readably in its failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+// Showing an HTML page to the user and making the customer documents: each its own service, so that a
+// command is enabled only by what really stands behind it.
+
+// The report viewer: the one place where the program shows an HTML page, with print, preview, save and mail.
+class TReportViewer
+{
+public:
+    static constexpr const char *ServiceName = "report viewer";
+    virtual ~TReportViewer() = default;
+
+    // Writes the page to the work file (GetReportFilePath) and shows it modally; with AutoPrint the page is
+    // printed once loaded and the window closes. Throws EFileError when the work file cannot be written;
+    // nothing is shown then.
+    virtual void ShowReport(const QString &Html, bool AutoPrint) = 0;
+};
+
+// The customer documents (folio, deposit, reservation, account statement).
+class TCustomerDocuments
+{
+public:
+    static constexpr const char *ServiceName = "customer documents";
+    virtual ~TCustomerDocuments() = default;
+
+    // The deposit document: the template filled with the CADeposit row, its client, worker and payments.
+    virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
+};
+
+// The mail of reports: the send-mail window that mails the work file of the report viewer.
+class TReportMail
+{
+public:
+    static constexpr const char *ServiceName = "mail of reports";
+    virtual ~TReportMail() = default;
+
+    virtual void ShowSendMail() = 0;
+};

@@ -1,0 +1,38 @@
+#include "logic/HtmlPage.h"
+#include "foundation/system/AtomicFile.h"
+#include "foundation/system/FileHelpers.h"
+#include <QRegularExpression>
+
+QString GetReportFilePath()
+{
+    return GetAppDataFolder() + QStringLiteral("/Keltro Hotel Management System 12/report.htm");
+}
+
+void WriteHtmlFile(const QString &Path, const QString &Html)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Html.split(lineEnd);
+    // A page that ends with a line break has no further line after it.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    QString text;
+    for (const QString &line : std::as_const(lines))
+        text += line + QStringLiteral("\r\n");
+    WriteFileAtomically(Path, text.toUtf8());
+}
+
+QString HtmlEscape(const QString &Value)
+{
+    QString out;
+    out.reserve(Value.size());
+    for (const QChar c : Value) {
+        switch (c.unicode()) {
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '"': out += QStringLiteral("&quot;"); break;
+        case '\'': out += QStringLiteral("&#39;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}

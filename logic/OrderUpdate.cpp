@@ -1,0 +1,80 @@
+#include "logic/OrderUpdate.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/Prompt.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/OrderTotals.h"
+
+int LastOrderId = 0;
+
+void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
+{
+    if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
+    QString sql = QStringLiteral(
+        "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
+        "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
+        "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
+        "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, "
+        "disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
+        "tax_perc2=:tax_perc2, "
+        "tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  tax5=:tax5, "
+        "tax_perc5=:tax_perc5, "
+        "tax6=:tax6, tax_perc6=:tax_perc6,  taxabletotal = :taxabletotal, taxabletotal2 = :taxabletotal2,  "
+        "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  taxabletotal5 = :taxabletotal5, "
+        "taxabletotal6 = :taxabletotal6,  points = :points  WHERE orderid = :orderid;");
+    const QString chit = QStringLiteral("chit = :chit,");
+    if (Prefs->UseDueDates) sql.replace(chit, chit + QStringLiteral(" duedate=:duedate,"));
+    if (Prefs->UsePriceLevels) sql.replace(chit, chit + QStringLiteral(" pricelevelid=:pricelevelid,"));
+
+    Dataset &cmd = *frmDM->cmdBatch;
+    cmd.SetSQL(sql);
+    auto p = [&cmd](const QString &name) -> Param & { return cmd.ParamByName(name); };
+    bool personsIsNumber = false;
+    const int persons = Header.Persons.trimmed().toInt(&personsIsNumber);
+    p(QStringLiteral("tableid")).SetAsInteger(Header.TableId);
+    p(QStringLiteral("persons")).SetAsInteger(personsIsNumber ? persons : 1);
+    p(QStringLiteral("chit")).SetAsString(Header.Chit.trimmed());
+    if (Prefs->UseDueDates)
+        p(QStringLiteral("duedate")).SetAsDateTime(QDateTime(Header.DueDate, QTime(0, 0)));
+    if (Prefs->UsePriceLevels) p(QStringLiteral("pricelevelid")).SetAsInteger(Header.PriceLevelId);
+    p(QStringLiteral("subtotal")).SetAsMoney(Totals.OrderSubtotal);
+    const double rates[] = {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};
+    for (int i = 0; i < 6; ++i) {
+        const QString n = i == 0 ? QString() : QString::number(i + 1);
+        p(QStringLiteral("tax") + n).SetAsMoney(Totals.OrderTax[i]);
+        p(QStringLiteral("tax_perc") + n).SetAsFloat(rates[i]);
+        p(QStringLiteral("taxabletotal") + n).SetAsMoney(Totals.OrderTaxableTotal[i]);
+    }
+    p(QStringLiteral("tips")).SetAsMoney(Totals.OrderTips);
+    p(QStringLiteral("total")).SetAsMoney(Totals.OrderTotal);
+    p(QStringLiteral("points")).SetAsInteger(Totals.OrderPoints);
+    p(QStringLiteral("tips_perc")).SetAsFloat(Totals.OrderTipsRate);
+    p(QStringLiteral("waitressid")).SetAsInteger(Header.WaitressId);
+    p(QStringLiteral("ordertypeid")).SetAsInteger(Header.OrderTypeId);
+    p(QStringLiteral("ticketstatus")).SetAsInteger(Header.TicketStatus);
+    p(QStringLiteral("clienttypeid")).SetAsInteger(Header.ClientTypeId);
+    p(QStringLiteral("clienttypeno")).SetAsInteger(Header.ClientTypeNo);
+    p(QStringLiteral("orderdiscid")).SetAsInteger(Header.OrderDiscId);
+    p(QStringLiteral("disctypeid")).SetAsInteger(Totals.OrderDiscTypeID);
+    p(QStringLiteral("discount")).SetAsMoney(Totals.OrderDiscount);
+    p(QStringLiteral("disc_perc")).SetAsFloat(Totals.OrderDiscRate * 100);
+    p(QStringLiteral("orderid")).SetAsInteger(Header.OrderId);
+    cmd.ExecSQL();
+}
+
+bool UpdateAll(bool IsOrderOpen, const TOrderHeader &Header, const TOrderTotals &Totals)
+{
+    if (!IsOrderOpen) return true;
+    try {
+        UpdateOrder(Header, Totals);
+    } catch (const AppError &e) {
+        ShowError(AppError(TranslateText(13800, QStringLiteral("The order could not be saved.")), 13800,
+                           e.fullText()));
+        return false;
+    }
+    if (Header.OrderId != 0) LastOrderId = Header.OrderId;
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "pos/setup/ListPage.h"
+#include "data/DM.h"
+#include "data/DataBindings.h"
+#include "data/Dataset.h"
+#include "data/DatasetModelAccess.h"
+#include "data/FieldLink.h"
+#include "data/FormPlacement.h"
+#include "data/controls/DBControls.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Translator.h"
+#include "pos/catalog/PageCommands.h"
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TButtonName
+{
+    const char *Name;
+    const char *Caption;
+};
+
+// By TListButton.
+const TButtonName ButtonNames[] = {{"btnNew", "New"},       {"btnAdd", "Add"},
+                                   {"btnEdit", "Edit"},     {"btnSave", "Save"},
+                                   {"btnDelete", "Delete"}, {"btnSetCurrent", "Set Current"}};
+
+} // namespace
+
+TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
+    : QWidget(parent), pnlDetails(nullptr), m_def(Def)
+{
+    setObjectName(QLatin1String(Def.Name));
+    setWindowTitle(Def.Caption);
+    qryList = new Dataset(frmDM->co, this);
+    qryList->SetSQL(
+        QStringLiteral("select * from %1%2")
+            .arg(Def.Table, Def.OrderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + Def.OrderBy));
+    qryList->UpdateTable = Def.Table;
+
+    grdList = NewDatasetGrid(this, (QByteArray("grd") + Def.Section.toLatin1()).constData(), qryList,
+                             Def.Columns, m_access);
+    PostFromGrid(grdList, qryList, true);
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(grdList);
+    splitter->setStretchFactor(0, 1);
+
+    auto *bar = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
+    bar->setFixedHeight(33);
+    for (const TListButton kind : Def.Buttons) {
+        const TButtonName name = ButtonNames[int(kind)];
+        TKeltroButton *button = NewKeltroButton(bar, name.Name, QLatin1String(name.Caption));
+        Dataset *ds = qryList;
+        switch (kind) {
+        case TListButton::New:
+        case TListButton::Add:
+            actNew = AddPageCommand(
+                this, "actNew", button, [ds] { ds->Append(); }, Qt::Key_Insert);
+            break;
+        case TListButton::Edit:
+            actEdit = AddPageCommand(
+                this, "actEdit", button, [ds] { ds->Edit(); }, Qt::Key_F2);
+            break;
+        case TListButton::Save:
+            actSave = AddPageCommand(this, "actSave", button, [ds] { PostIfEditing(*ds); });
+            break;
+        case TListButton::Delete:
+            actDelete = AddPageCommand(this, "actDelete", button, [this] { actDeleteExecute(); });
+            break;
+        case TListButton::SetCurrent:
+            actSetCurrent = AddPageCommand(this, "actSetCurrent", button, [this, ds] {
+                if (!SetCurrent || !ds->Active() || ds->IsEmpty()) return;
+                PostIfEditing(*ds); // a new row has its key only once posted
+                SetCurrent(*ds);
+            });
+            FitButtonsToCaptions({button});
+            break;
+        }
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(bar);
+
+    connect(qryList, &Dataset::reset, this, &TListPage::UpdateCommands);
+    connect(qryList, &Dataset::rowRemoved, this, &TListPage::UpdateCommands);
+    connect(qryList, &Dataset::rowInserted, this, &TListPage::UpdateCommands);
+    UpdateCommands();
+}
+
+TListPage::~TListPage()
+{
+    grdList->SetDataSet(nullptr);
+}
+
+QFormLayout *TListPage::DetailsForm()
+{
+    if (!m_form) {
+        pnlDetails = NewKeltroPanel(this, "pnlDetails", "details");
+        m_form = new QFormLayout(pnlDetails);
+        static_cast<QSplitter *>(grdList->parentWidget())->addWidget(pnlDetails);
+    }
+    return m_form;
+}
+
+QLineEdit *TListPage::AddEdit(const char *Name, const QString &Label, const QString &FieldName)
+{
+    QFormLayout *form = DetailsForm();
+    auto *edit = new QLineEdit(pnlDetails);
+    edit->setObjectName(QLatin1String(Name));
+    BindEdit(edit, qryList, FieldName);
+    form->addRow(NewLabel(pnlDetails, (QByteArray("lbl") + (Name + 3)).constData(), Label), edit);
+    return edit;
+}
+
+QCheckBox *TListPage::AddCheck(const char *Name, const QString &Caption, const QString &FieldName)
+{
+    QFormLayout *form = DetailsForm();
+    auto *check = new QCheckBox(Caption, pnlDetails);
+    check->setObjectName(QLatin1String(Name));
+    BindCheck(check, qryList, FieldName);
+    form->addRow(check);
+    return check;
+}
+
+QComboBox *TListPage::AddDropDown(const char *Name, const QString &Label, const QString &FieldName,
+                                  const QStringList &Items)
+{
+    QFormLayout *form = DetailsForm();
+    auto *list = new TDBDropDownList(pnlDetails);
+    list->setObjectName(QLatin1String(Name));
+    list->addItems(Items);
+    list->SetDataSource(qryList);
+    list->SetDataField(FieldName);
+    form->addRow(NewLabel(pnlDetails, (QByteArray("lbl") + (Name + 3)).constData(), Label), list);
+    return list;
+}
+
+QComboBox *TListPage::AddLookupCombo(const char *Name, const QString &Label, const QString &FieldName,
+                                     std::function<void(QComboBox *)> Fill)
+{
+    QFormLayout *form = DetailsForm();
+    auto *combo = new QComboBox(pnlDetails);
+    combo->setObjectName(QLatin1String(Name));
+    m_lookupLinks.append(BindCombo(combo, qryList, FieldName));
+    m_lookups.append({combo, std::move(Fill)});
+    form->addRow(NewLabel(pnlDetails, (QByteArray("lbl") + (Name + 3)).constData(), Label), combo);
+    return combo;
+}
+
+void TListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LoadGridLayouts({grdList}, m_def.Section);
+    RunPageCommand([this] {
+        for (int i = 0; i < m_lookups.size(); ++i) {
+            m_lookups[i].second(m_lookups[i].first);
+            m_lookupLinks[i]->refresh();
+        }
+        qryList->Open();
+    });
+}
+
+void TListPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    SaveGridLayouts({grdList}, m_def.Section);
+    // A pending edit is saved first; when it cannot be, the page keeps it for the user to mend.
+    RunPageCommand([this] {
+        PostIfEditing(*qryList);
+        qryList->Close();
+    });
+}
+
+void TListPage::UpdateCommands()
+{
+    const bool rows = qryList->Active() && !qryList->IsEmpty();
+    for (QAction *action : {actEdit, actDelete, actSetCurrent})
+        if (action) action->setEnabled(rows);
+}
+
+void TListPage::actDeleteExecute()
+{
+    Dataset &ds = *qryList;
+    if (!ds.Active() || ds.IsEmpty()) return;
+    if (!m_def.DeleteNameField.isEmpty()) {
+        const QString question = TranslateText(689, QStringLiteral("Are you sure you want to delete")) +
+                                 QLatin1Char(' ') + ds.FieldByName(m_def.DeleteNameField).AsString() +
+                                 QLatin1Char('?');
+        if (QMessageBox::question(this, QApplication::applicationDisplayName(), question,
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+    if (BeforeDelete) BeforeDelete(ds);
+    ds.Delete();
+}

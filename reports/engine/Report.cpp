@@ -1,0 +1,129 @@
+#include "reports/engine/Report.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
+#include <QHash>
+
+namespace {
+
+const QString PageTemplate = QStringLiteral(
+    "<html><head><style>{$style}</style></head><body><h1>{$title}</h1>{$childbody}</body></html>");
+
+QString &PeriodText()
+{
+    static QString text;
+    return text;
+}
+
+QHash<QString, TReportClass> &ReportClasses()
+{
+    static QHash<QString, TReportClass> classes;
+    return classes;
+}
+
+QString ShortDate(const QDateTime &Value)
+{
+    return FormatDateTime(QString::fromLatin1(ShortDateFormat), Value);
+}
+
+} // namespace
+
+QString DefaultReportStyle()
+{
+    return QStringLiteral(
+        "table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
+        "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
+        "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
+        "h1 { box-shadow: 5px 5px 3px #888888;}\n");
+}
+
+TReport::TReport() : Page(PageTemplate), ShowDateForm(false) {}
+
+TReport::~TReport() = default;
+
+void TReport::Create()
+{
+    Title.clear();
+    Style = DefaultReportStyle();
+    ChildBody.clear();
+    DateField = QStringLiteral("SOrder.edate");
+    ShowDateForm = true;
+}
+
+void TReport::BuildDateCondition()
+{
+    const QDate day = ForDate.date();
+    DateCondition = QStringLiteral(" where extract(MONTH FROM %1)=%2 And extract(YEAR FROM %1)=%3 "
+                                   "And extract(DAY FROM %1)=%4 ")
+                        .arg(DateField)
+                        .arg(day.month())
+                        .arg(day.year())
+                        .arg(day.day());
+}
+
+void TReport::BuildBody()
+{
+    ChildBody.clear();
+}
+
+void TReport::AddBody(const QString &Text)
+{
+    ChildBody += Text;
+}
+
+void TReport::AddDateForm()
+{
+    if (!ShowDateForm) return;
+    AddBody(QStringLiteral("<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" "
+                           "type=\"text\" value=\"") +
+            ShortDate(ForDate) + QStringLiteral("\"> ") +
+            QStringLiteral("<input value=\"Set\" type=\"submit\"></form>"));
+}
+
+void TReport::AddForDate()
+{
+    AddBody(QStringLiteral("<p>For ") + ShortDate(ForDate) + QStringLiteral("</p>"));
+}
+
+void TReport::AddPeriodText()
+{
+    AddBody(QStringLiteral("<p>") + GetPeriodText() + QStringLiteral("</p>"));
+}
+
+void TReport::SetPageTemplate(const QString &Text)
+{
+    Page.SetTemplate(Text);
+}
+
+QString TReport::GetHTML()
+{
+    BuildBody();
+    Page.Assign(QStringLiteral("title"), Title);
+    Page.Assign(QStringLiteral("style"), Style);
+    Page.Assign(QStringLiteral("childbody"), ChildBody);
+    QString html;
+    Page.GetResult(html);
+    return html;
+}
+
+QString GetPeriodText()
+{
+    return PeriodText();
+}
+
+void SetPeriodText(const QString &Text)
+{
+    PeriodText() = Text;
+}
+
+void RegisterReportClass(const QString &Name, TReportClass Class)
+{
+    ReportClasses().insert(Name.toLower(), std::move(Class));
+}
+
+std::unique_ptr<TReport> CreateReport(const QString &Name)
+{
+    const auto found = ReportClasses().constFind(Name.toLower());
+    if (found == ReportClasses().constEnd())
+        throw AppError(QStringLiteral("There is no report \"%1\".").arg(Name));
+    return (*found)();
+}

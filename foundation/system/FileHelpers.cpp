@@ -330,8 +330,18 @@ int RunProgramAndWait(const QString &Program, const QStringList &Arguments)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+namespace {
+std::optional<bool> fixedInternetAnswer;
+} // namespace
+
+void SetInternetConnectedAnswer(std::optional<bool> Answer)
+{
+    fixedInternetAnswer = Answer;
+}
+
 bool IsInternetConnected()
 {
+    if (fixedInternetAnswer) return *fixedInternetAnswer;
     if (QNetworkInformation::instance() ||
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         const auto reach = QNetworkInformation::instance()->reachability();

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QDirIterator;
 
@@ -103,4 +104,7 @@ void RunAndWait(const QString &CommandLine);
 // crash.
 int RunProgramAndWait(const QString &Program, const QStringList &Arguments);
 bool IsInternetConnected();
+// Fixes the answer of IsInternetConnected, so that tests try both answers on any machine; std::nullopt gives
+// the system's answer again.
+void SetInternetConnectedAnswer(std::optional<bool> Answer);
 QString GetLocalComputerName();

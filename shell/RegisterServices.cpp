@@ -1,5 +1,6 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
+#include "devices/fiscal/FiscalDrivers.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
@@ -16,4 +17,5 @@ void RegisterServices()
     RegisterCompanionLib();
     RegisterReportViewer();
     RegisterBillPrinter();
+    RegisterFiscalDrivers();
 }

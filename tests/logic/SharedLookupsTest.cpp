@@ -102,7 +102,7 @@ TEST_F(SharedLookups, BillPrinterSettingsPerDriver)
          "op-secret", ""},
         {"serial driver: port only", "SUP-80FP", true, "", "COM3", "", "", ""},
         {"tax service", "FijiSDC", true, "", "", "", "", "4711|https://sdc.example|AC9"},
-        {"command-line driver takes nothing", "FPrint", true, "", "", "", "", ""},
+        {"command-line driver: the port it gives its tool", "FPrint", true, "", "COM3", "", "", ""},
     };
     for (const Case &c : cases) {
         TKeltroMemIniFile ini;

@@ -46,6 +46,8 @@ public:
 protected:
     // Marks the receipt in progress as failed.
     void Fail() { m_failed = true; }
+    // Whether a step of the receipt in progress failed (its reason is shown once).
+    bool Failed() const { return m_failed; }
     // Whether the receipt went through whole; the next one starts afresh.
     bool TakeResult() { return !std::exchange(m_failed, false); }
 

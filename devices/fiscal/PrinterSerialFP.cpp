@@ -48,8 +48,10 @@ bool TPrinterSerialFP::SerialConnect()
     if (m_port->isOpen()) return true;
     m_port->setPortName(SerialPortPath(ComPort));
     if (!m_port->open(QIODevice::ReadWrite)) {
-        ShowError(AppError(TranslateText(818, QStringLiteral("Cannot connect to printer via COM port.")), 818,
-                           ComPort + QStringLiteral(": ") + m_port->errorString()));
+        // One message for the receipt, not one for each of its lines.
+        if (!Failed())
+            ShowError(AppError(TranslateText(818, QStringLiteral("Cannot connect to printer via COM port.")),
+                               818, ComPort + QStringLiteral(": ") + m_port->errorString()));
         Fail();
         return false;
     }

@@ -1,16 +1,9 @@
 #include "devices/fiscal/POSFiscPrinter.h"
 #include "devices/fiscal/PrinterSerialFP.h"
+#include "tests/devices/DeviceTestBase.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> Codes)
-{
-    QByteArray bytes;
-    for (int code : Codes)
-        bytes.append(char(code));
-    return bytes;
-}
 
 TEST(FiscalValues, RoundValueSendsHalvesToTheEvenNeighbour)
 {

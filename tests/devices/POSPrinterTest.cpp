@@ -15,14 +15,6 @@
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> Codes)
-{
-    QByteArray bytes;
-    for (int code : Codes)
-        bytes.append(char(code));
-    return bytes;
-}
-
 TEST(POSPrinterText, ExpandCommandBlocks)
 {
     const QByteArray kick = Bytes({27, 112, 0, 25, 250});

@@ -1,5 +1,6 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
+#include "devices/fiscal/FiscalDrivers.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
@@ -20,4 +21,5 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterReportMail();
     RegisterBillPrinter();
+    RegisterFiscalDrivers();
 }

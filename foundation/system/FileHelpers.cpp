@@ -315,9 +315,10 @@ void RunAndWait(const QString &CommandLine)
     RunProgramAndWait(parts.first(), parts.mid(1));
 }
 
-int RunProgramAndWait(const QString &Program, const QStringList &Arguments)
+int RunProgramAndWait(const QString &Program, const QStringList &Arguments, const QString &WorkingFolder)
 {
     QProcess process;
+    if (!WorkingFolder.isEmpty()) process.setWorkingDirectory(WorkingFolder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);

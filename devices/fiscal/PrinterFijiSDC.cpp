@@ -72,10 +72,14 @@ QStringList TPrinterFijiSDC::ItemLabels(const TItemRec &Item, bool TaxFree)
 QString TPrinterFijiSDC::PaymentWord(int PaymentType)
 {
     switch (PaymentType) {
-    case 0: return QStringLiteral("Card");
-    case 1: return QStringLiteral("Cash");
-    case 2: return QStringLiteral("Check");
-    default: return QStringLiteral("Other");
+    case 0:
+        return QStringLiteral("Card");
+    case 1:
+        return QStringLiteral("Cash");
+    case 2:
+        return QStringLiteral("Check");
+    default:
+        return QStringLiteral("Other");
     }
 }
 
@@ -153,7 +157,8 @@ bool TPrinterFijiSDC::EndReceipt()
     Journal.clear();
     const QString settingsError = SettingsError();
     if (!settingsError.isEmpty()) {
-        ShowError(AppError(TranslateText(14904, QStringLiteral("Error in settings:\n")) + settingsError, 14904));
+        ShowError(
+            AppError(TranslateText(14904, QStringLiteral("Error in settings:\n")) + settingsError, 14904));
         Fail();
         return TakeResult();
     }
@@ -196,8 +201,9 @@ bool TPrinterFijiSDC::EndReceipt()
         return TakeResult();
     }
     if (message.isEmpty())
-        message = TranslateText(14906, QStringLiteral("No error message was provided from TaxCore.\nVerify your "
-                                                      "certificate password or certificate itselt."));
+        message =
+            TranslateText(14906, QStringLiteral("No error message was provided from TaxCore.\nVerify your "
+                                                "certificate password or certificate itselt."));
     ShowError(AppError(TranslateText(14907, QStringLiteral("Error during sending sign invoice request to "
                                                            "TaxCore:\n")) +
                            message,
@@ -223,16 +229,18 @@ void TPrinterFijiSDC::FillBillText(const QJsonObject &Answer)
     const struct
     {
         const char *Tag, *Member;
-    } plain[] = {{"<tin>", "TIN"},     {"<businessname>", "BusinessName"}, {"<locationname>", "LocationName"},
-                 {"<addr>", "Address"}, {"<district>", "District"},         {"<in>", "IN"},
-                 {"<ic>", "IC"}};
+    } plain[] = {
+        {"<tin>", "TIN"},      {"<businessname>", "BusinessName"}, {"<locationname>", "LocationName"},
+        {"<addr>", "Address"}, {"<district>", "District"},         {"<in>", "IN"},
+        {"<ic>", "IC"}};
     for (const auto &tag : plain)
         ReplaceTag(BillText, QLatin1String(tag.Tag), Text(Answer, tag.Member));
     ReplaceTag(BillText, QStringLiteral("<qrcode>"), QStringLiteral("qrcode.gif"));
     // The service's time of issue, to the second, in the program's date-time format.
     const QDateTime issued =
         QDateTime::fromString(Text(Answer, "DT").left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    ReplaceTag(BillText, QStringLiteral("<dt>"), issued.isValid() ? FormatDateTime(QString(), issued) : QString());
+    ReplaceTag(BillText, QStringLiteral("<dt>"),
+               issued.isValid() ? FormatDateTime(QString(), issued) : QString());
     ReplaceTag(BillText, QStringLiteral("<paymenttype>"), PaymentWord(PaymentType));
     ReplaceTag(BillText, QStringLiteral("<refno>"), ReferentDocumentNumber);
     ReplaceTag(BillText, QStringLiteral("<cashier>"), Cashier);

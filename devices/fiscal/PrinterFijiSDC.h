@@ -41,7 +41,8 @@ public:
     // The price comes positive: "TT" marks the refund.
     void PrintVoidItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price) override;
 
-    // The labels of a line: "N-TAX" on a tax-free order, "B" for a non-taxable line, else one per charged tax.
+    // The labels of a line: "N-TAX" on a tax-free order, "B" for a non-taxable line, else one per charged
+    // tax.
     static QStringList ItemLabels(const TItemRec &Item, bool TaxFree);
     // "Card", "Cash", "Check" or "Other".
     static QString PaymentWord(int PaymentType);

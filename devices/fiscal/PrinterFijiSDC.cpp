@@ -162,17 +162,17 @@ bool TPrinterFijiSDC::EndReceipt()
         Fail();
         return TakeResult();
     }
-    Request += Member("PaymentType", JsonString(PaymentWord(PaymentType))) + QLatin1Char(',') + LineEnd;
+    Request += StringMember("PaymentType", PaymentWord(PaymentType)) + QLatin1Char(',') + LineEnd;
     Request += QStringLiteral("\"Items\": [") + ItemsJson + QStringLiteral("]}") + LineEnd;
 
     TCompanionResult result;
     try {
-        const QString address = SignAddress();
+        // The post's thread gets copies: the windows that paint meanwhile may set the driver's fields.
+        TCompanionLib &library = Services::Get<TCompanionLib>();
+        const QString address = SignAddress(), certificate = CertificateFile(), password = CertPassword;
         const QByteArray body = Request.toUtf8();
-        result = WhilePainting([&] {
-            return Services::Get<TCompanionLib>().PostWithClientCert(address, CertificateFile(), CertPassword,
-                                                                     body);
-        });
+        result =
+            WhilePainting([&] { return library.PostWithClientCert(address, certificate, password, body); });
     } catch (const AppError &e) {
         result.Error = e.fullText();
     }
@@ -189,7 +189,7 @@ bool TPrinterFijiSDC::EndReceipt()
     } else {
         message = TranslateText(14905, QStringLiteral("The service's answer (HTTP status %1) is not JSON."))
                       .arg(result.Status);
-        detail = parseError.errorString();
+        if (detail.isEmpty()) detail = parseError.errorString();
     }
     if (!Journal.isEmpty()) {
         try {

@@ -382,7 +382,7 @@ void TfrmPreferences::makeSpecialControls()
     addRow(ppMSR, QStringLiteral("Logical Device Name (LDN)"), cbxMSRLDN);
     // Caller ID
     const auto list = [this](int Page, const char *Name, const QString &Caption, const QStringList &Items) {
-        auto *combo = new QComboBox(Pages[Page]);
+        auto *combo = new QComboBox(m_pageWidgets.value(Page));
         combo->setObjectName(QLatin1String(Name));
         combo->addItems(Items);
         addRow(Page, Caption, combo);

@@ -34,5 +34,6 @@ TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const
         transfer.OnServerReply(Status);
     }
     return transfer.Perform(
-        "FTP LOGIN", TranslateText(12401, QStringLiteral("The FTP server at %1 did not let us in: %2")), false);
+        "FTP LOGIN", TranslateText(12401, QStringLiteral("The FTP server at %1 did not let us in: %2")),
+        false);
 }

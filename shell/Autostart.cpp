@@ -12,8 +12,8 @@ namespace {
 
 QString entryPath()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/autostart");
     return folder + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
            QStringLiteral(".desktop");
 }
@@ -42,7 +42,8 @@ bool AutostartEnabled()
     bool inEntry = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) inEntry = line == QLatin1String("[Desktop Entry]");
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Exec=")))
             return !line.mid(5).trimmed().isEmpty();
     }
@@ -54,15 +55,15 @@ void SetAutostart(bool On)
     const QString path = entryPath();
     if (!On) {
         if (QFile::exists(path) && !QFile::remove(path))
-            throw EFileError(TranslateText(12402, QStringLiteral("The autostart entry %1 cannot be removed."))
-                                 .arg(path),
-                             12402);
+            throw EFileError(
+                TranslateText(12402, QStringLiteral("The autostart entry %1 cannot be removed.")).arg(path),
+                12402);
         return;
     }
     const auto failed = [&path](const QString &Reason) {
         return EFileError(
-            TranslateText(12403, QStringLiteral("The autostart entry %1 cannot be written.")).arg(path), 12403,
-            Reason);
+            TranslateText(12403, QStringLiteral("The autostart entry %1 cannot be written.")).arg(path),
+            12403, Reason);
     };
     if (!QDir().mkpath(QFileInfo(path).path())) throw failed(QString());
     QSaveFile file(path);

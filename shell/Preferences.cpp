@@ -92,31 +92,63 @@ const TFontEntry FontEntries[] = {
     {"Choose Item window", &TPrefs::ChooseItemFont, nullptr},
 };
 
-const QStringList ComPorts = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM24"};
-const QStringList InitCommands = {"AT#CID=1", "AT+VCID=1", "AT#CID=2", "AT%CCID=1",
+const QStringList ComPorts = {"COM1", "COM2", "COM3", "COM4", "COM5",
+                              "COM6", "COM7", "COM8", "COM9", "COM24"};
+const QStringList InitCommands = {"AT#CID=1",  "AT+VCID=1", "AT#CID=2", "AT%CCID=1",
                                   "AT%CCID=2", "AT#CC1",    "AT*ID1"};
 const QStringList Speeds = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",  "14400",
                             "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
 const QStringList PadTypes = {"None", "VFI1000", "VX810", "UIC795", "IPAD100", "L5300"};
-const QStringList SecureDevices = {
-    "PDC2",           "PDC",          "VX810XPI",          "UIC795",          "UIC795SE",
-    "UIC795SE_TSYS_VOLT", "VIVO4500M", "MTSURESWIPEVCOM",  "MTMINIMSRVCOM",   "MTMINIMSR",
-    "IDTMSRHID",      "IDTSECUREMAGHID", "MTMINIMSRHID",   "MTSURESWIPEHID",  "MTIPADHID",
-    "J2650MSRVCOM",   "EQUINOXL5300", "FECMSRHID",         "IBMSUREPOSMSR",   "FECAERMSRHID",
-    "MICROSPCWSMSR",  "POSXMSRHID",   "ANYSHOPPOSMSRHID",  "ELOTABLETMSR",    "ONTRAN",
-    "VERIFONEMX915",  "PIONEERSTM5MSRHID", "HPRETAILJACKET", "IDTSECUREDMSRHID", "VX805XPI",
-    "IDINNOVATIONS_CLASSIC_MSRHID", "IDINNOVATIONS_VALUE_MSRHID", "VERIFONEMX850", "INGENICOISC250"};
+const QStringList SecureDevices = {"PDC2",
+                                   "PDC",
+                                   "VX810XPI",
+                                   "UIC795",
+                                   "UIC795SE",
+                                   "UIC795SE_TSYS_VOLT",
+                                   "VIVO4500M",
+                                   "MTSURESWIPEVCOM",
+                                   "MTMINIMSRVCOM",
+                                   "MTMINIMSR",
+                                   "IDTMSRHID",
+                                   "IDTSECUREMAGHID",
+                                   "MTMINIMSRHID",
+                                   "MTSURESWIPEHID",
+                                   "MTIPADHID",
+                                   "J2650MSRVCOM",
+                                   "EQUINOXL5300",
+                                   "FECMSRHID",
+                                   "IBMSUREPOSMSR",
+                                   "FECAERMSRHID",
+                                   "MICROSPCWSMSR",
+                                   "POSXMSRHID",
+                                   "ANYSHOPPOSMSRHID",
+                                   "ELOTABLETMSR",
+                                   "ONTRAN",
+                                   "VERIFONEMX915",
+                                   "PIONEERSTM5MSRHID",
+                                   "HPRETAILJACKET",
+                                   "IDTSECUREDMSRHID",
+                                   "VX805XPI",
+                                   "IDINNOVATIONS_CLASSIC_MSRHID",
+                                   "IDINNOVATIONS_VALUE_MSRHID",
+                                   "VERIFONEMX850",
+                                   "INGENICOISC250"};
 const QString ModemDevice = QStringLiteral("modem");
 const QString SerialUnitDevice = QStringLiteral("whozzcalling");
 
 const char *prefix(TPrefsKind Kind)
 {
     switch (Kind) {
-    case TPrefsKind::Check: return "chk";
-    case TPrefsKind::Number: return "spn";
-    case TPrefsKind::List: return "cbx";
-    case TPrefsKind::Time: return "dtp";
-    default: return "edt";
+    case TPrefsKind::Check:
+        return "chk";
+    case TPrefsKind::Number:
+        return "spn";
+    case TPrefsKind::List:
+        return "cbx";
+    case TPrefsKind::Time:
+        return "dtp";
+    default:
+        return "edt";
     }
 }
 
@@ -168,7 +200,7 @@ TfrmPreferences::TfrmPreferences(QWidget *parent) : QDialog(parent)
     trwPreferences->setObjectName(QStringLiteral("trwPreferences"));
     trwPreferences->setHeaderHidden(true);
     trwPreferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    trwPreferences->setMaximumWidth(200);
+    trwPreferences->setFixedWidth(180);
     ctlPreferences = new QStackedWidget(this);
     ctlPreferences->setObjectName(QStringLiteral("ctlPreferences"));
     QList<QTreeWidgetItem *> nodes;
@@ -228,7 +260,8 @@ TfrmPreferences::TfrmPreferences(QWidget *parent) : QDialog(parent)
     connect(cbxFTPServer, &QComboBox::activated, this, command(&TfrmPreferences::cbxFTPServerChange));
     connect(btnTestConnection, &QAbstractButton::clicked, this,
             command(&TfrmPreferences::btnTestConnectionClick));
-    connect(btnChooseEvents, &QAbstractButton::clicked, this, command(&TfrmPreferences::btnChooseEventsClick));
+    connect(btnChooseEvents, &QAbstractButton::clicked, this,
+            command(&TfrmPreferences::btnChooseEventsClick));
     connect(btnSound, &QAbstractButton::clicked, this, command(&TfrmPreferences::btnSoundClick));
     connect(btnAddTurnover, &QAbstractButton::clicked, this, command(&TfrmPreferences::btnAddTurnoverClick));
     connect(btnDeleteTurnover, &QAbstractButton::clicked, this,
@@ -283,7 +316,9 @@ void TfrmPreferences::makePlainControls()
         const QString caption = QLatin1String(c.Caption);
         QWidget *control = nullptr;
         switch (c.Kind) {
-        case TPrefsKind::Check: control = new QCheckBox(caption, page); break;
+        case TPrefsKind::Check:
+            control = new QCheckBox(caption, page);
+            break;
         case TPrefsKind::Edit:
         case TPrefsKind::Password: {
             auto *edit = new QLineEdit(page);
@@ -311,23 +346,21 @@ void TfrmPreferences::makePlainControls()
         }
         }
         control->setObjectName(QLatin1String(prefix(c.Kind)) + QLatin1String(c.Key));
-        if (c.Kind == TPrefsKind::Check) {
+        if (c.Hidden) {
+            control->setVisible(false); // outside the layouts, so that it leaves no gap
+        } else if (c.Kind == TPrefsKind::Check) {
             const int n = checkCount[c.Page]++;
             static_cast<QGridLayout *>(page->layout()->itemAt(0)->layout())->addWidget(control, n / 2, n % 2);
         } else {
             addRow(c.Page, caption, control);
         }
-        if (c.Hidden) {
-            control->setVisible(false);
-            if (QWidget *label = page->findChild<QWidget *>(QStringLiteral("lbl") + QLatin1String(c.Key)))
-                label->setVisible(false);
-        }
         m_controls.emplace_back(&c, control);
     }
     auto *minutes = findChild<QSpinBox *>(QStringLiteral("spnMidnightMinutes"));
     minutes->setToolTip(QStringLiteral("It is used to correctly display working days"));
-    new TKeyFilter(findChild<QLineEdit *>(QStringLiteral("edtDefaultCAccountLimit")),
-                   [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }, false);
+    new TKeyFilter(
+        findChild<QLineEdit *>(QStringLiteral("edtDefaultCAccountLimit")),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }, false);
 }
 
 void TfrmPreferences::makeSpecialControls()
@@ -336,7 +369,9 @@ void TfrmPreferences::makeSpecialControls()
     chkAutostart = new QCheckBox(QStringLiteral("Autostart program with Windows"), Pages[ppGeneral]);
     chkAutostart->setObjectName(QStringLiteral("chkAutostart"));
     addRow(ppGeneral, QString(), chkAutostart);
-    btnChooseEvents = NewKeltroButton(Pages[ppGeneral], "btnChooseEvents", QStringLiteral("Choose Events..."));
+    btnChooseEvents =
+        NewKeltroButton(Pages[ppGeneral], "btnChooseEvents", QStringLiteral("Choose Events..."));
+    btnChooseEvents->setFixedWidth(160);
     addRow(ppGeneral, QString(), btnChooseEvents);
     // Advanced: the sound file's "..." beside its box
     btnSound = NewKeltroButton(Pages[ppAdvanced], "btnSound", QStringLiteral("..."));
@@ -356,8 +391,9 @@ void TfrmPreferences::makeSpecialControls()
     addRow(ppInventory, QStringLiteral("Default Price Level"), cbxDefaultPriceLevel);
     // Hardware
     for (const auto &[name, note] :
-         {std::pair{"lblBillPrinterNote", "Settings for bill printer, line display (pole) and cash drawer are "
-                                          "defined in menu Configuration – Bill Configuration."},
+         {std::pair{"lblBillPrinterNote",
+                    "Settings for bill printer, line display (pole) and cash drawer are "
+                    "defined in menu Configuration – Bill Configuration."},
           std::pair{"lblNPrintersNote",
                     "Settings for kitchen and bar printers are defined in menu Configuration – Notification "
                     "Printers."}}) {
@@ -401,7 +437,8 @@ void TfrmPreferences::makeSpecialControls()
     cbxCallerIDComSpeed = list(ppCallerID, "cbxCallerIDComSpeed", QStringLiteral("Speed"), Speeds);
     // The NETePay sub-page
     cbxCCPadType = list(ppGatewayNETePay, "cbxCCPadType", QStringLiteral("Pad Type"), PadTypes);
-    cbxCCSecureDevice = list(ppGatewayNETePay, "cbxCCSecureDevice", QStringLiteral("Secure Device"), SecureDevices);
+    cbxCCSecureDevice =
+        list(ppGatewayNETePay, "cbxCCSecureDevice", QStringLiteral("Secure Device"), SecureDevices);
 }
 
 void TfrmPreferences::makeFonts()
@@ -451,9 +488,11 @@ void TfrmPreferences::makeFtpGroup()
     chkFTPPassive->setObjectName(QStringLiteral("chkFTPPassive"));
     form->addRow(chkFTPPassive);
     cbxFTPReportType = new QComboBox(group);
-    cbxFTPReportType->addItems({QStringLiteral("Type A"), QStringLiteral("Type B"), QStringLiteral("Type C")});
+    cbxFTPReportType->addItems(
+        {QStringLiteral("Type A"), QStringLiteral("Type B"), QStringLiteral("Type C")});
     row(cbxFTPReportType, "cbxFTPReportType", "Report type");
     btnTestConnection = NewKeltroButton(group, "btnTestConnection", QStringLiteral("Test Connection"));
+    btnTestConnection->setMinimumWidth(160);
     lblFTPStatus = new QLabel(group);
     lblFTPStatus->setObjectName(QStringLiteral("lblFTPStatus"));
     lblFTPStatus->setVisible(false);
@@ -489,9 +528,15 @@ void TfrmPreferences::LoadValues()
     for (const auto &[c, control] : m_controls) {
         const TSettingRef ref = settingRef(refs, c->Key);
         switch (c->Kind) {
-        case TPrefsKind::Check: static_cast<QCheckBox *>(control)->setChecked(value<bool>(ref)); break;
-        case TPrefsKind::Number: static_cast<QSpinBox *>(control)->setValue(value<int>(ref)); break;
-        case TPrefsKind::Time: static_cast<QTimeEdit *>(control)->setTime(value<QTime>(ref)); break;
+        case TPrefsKind::Check:
+            static_cast<QCheckBox *>(control)->setChecked(value<bool>(ref));
+            break;
+        case TPrefsKind::Number:
+            static_cast<QSpinBox *>(control)->setValue(value<int>(ref));
+            break;
+        case TPrefsKind::Time:
+            static_cast<QTimeEdit *>(control)->setTime(value<QTime>(ref));
+            break;
         case TPrefsKind::List: {
             auto *list = static_cast<QComboBox *>(control);
             const int position = value<int>(ref);
@@ -501,9 +546,12 @@ void TfrmPreferences::LoadValues()
         case TPrefsKind::Edit:
         case TPrefsKind::Password: {
             QString text;
-            if (const auto *s = std::get_if<TKeyRef<QString>>(&ref)) text = *s->Value;
-            else if (const auto *i = std::get_if<TKeyRef<int>>(&ref)) text = QString::number(*i->Value);
-            else if (const auto *d = std::get_if<TKeyRef<double>>(&ref)) text = NumberText(*d->Value);
+            if (const auto *s = std::get_if<TKeyRef<QString>>(&ref))
+                text = *s->Value;
+            else if (const auto *i = std::get_if<TKeyRef<int>>(&ref))
+                text = QString::number(*i->Value);
+            else if (const auto *d = std::get_if<TKeyRef<double>>(&ref))
+                text = NumberText(*d->Value);
             else if (const auto *m = std::get_if<TKeyRef<Money>>(&ref))
                 text = &Prefs->RequireMinTotal == m->Value ? FormatMoney(*m->Value) : moneyText(*m->Value);
             static_cast<QLineEdit *>(control)->setText(text);
@@ -648,8 +696,8 @@ void TfrmPreferences::btnTestConnectionClick()
     lblFTPStatus->setVisible(true);
     lblFTPStatus->setText(TranslateText(12404, QStringLiteral("Connecting to %1...")).arg(s.FTPSite));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TCompanionResult result =
-        TestFtpLogin(s.FTPSite, port, s.FTPPassive, s.FTPUserName, s.FTPUserPassword, [this](const QString &Text) {
+    const TCompanionResult result = TestFtpLogin(
+        s.FTPSite, port, s.FTPPassive, s.FTPUserName, s.FTPUserPassword, [this](const QString &Text) {
             lblFTPStatus->setText(Text);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
@@ -676,7 +724,8 @@ void TfrmPreferences::btnSoundClick()
     dialog.setDirectory(QStringLiteral("/usr/share/sounds"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        findChild<QLineEdit *>(QStringLiteral("edtKitchenBarNewItemsSound"))->setText(dialog.selectedFiles().first());
+        findChild<QLineEdit *>(QStringLiteral("edtKitchenBarNewItemsSound"))
+            ->setText(dialog.selectedFiles().first());
 }
 
 void TfrmPreferences::btnAddTurnoverClick()
@@ -714,22 +763,20 @@ void TfrmPreferences::btnOKClick()
         const TSettingRef ref = settingRef(refs, c->Key);
         switch (c->Kind) {
         case TPrefsKind::Check:
-            takeOver.push_back([ref, box = static_cast<QCheckBox *>(control)] {
-                value<bool>(ref) = box->isChecked();
-            });
+            takeOver.push_back(
+                [ref, box = static_cast<QCheckBox *>(control)] { value<bool>(ref) = box->isChecked(); });
             break;
         case TPrefsKind::Number:
-            takeOver.push_back([ref, spin = static_cast<QSpinBox *>(control)] { value<int>(ref) = spin->value(); });
+            takeOver.push_back(
+                [ref, spin = static_cast<QSpinBox *>(control)] { value<int>(ref) = spin->value(); });
             break;
         case TPrefsKind::List:
-            takeOver.push_back([ref, list = static_cast<QComboBox *>(control)] {
-                value<int>(ref) = list->currentIndex();
-            });
+            takeOver.push_back(
+                [ref, list = static_cast<QComboBox *>(control)] { value<int>(ref) = list->currentIndex(); });
             break;
         case TPrefsKind::Time:
-            takeOver.push_back([ref, time = static_cast<QTimeEdit *>(control)] {
-                value<QTime>(ref) = time->time();
-            });
+            takeOver.push_back(
+                [ref, time = static_cast<QTimeEdit *>(control)] { value<QTime>(ref) = time->time(); });
             break;
         case TPrefsKind::Edit:
         case TPrefsKind::Password: {
@@ -743,7 +790,8 @@ void TfrmPreferences::btnOKClick()
                 const double number = read(c->Page, control, [&] { return StrToFloat(text); });
                 takeOver.push_back([v = d->Value, number] { *v = number; });
             } else if (const auto *m = std::get_if<TKeyRef<Money>>(&ref)) {
-                const Money amount = read(c->Page, control, [&] { return Money::fromDouble(ParseFloatText(text)); });
+                const Money amount =
+                    read(c->Page, control, [&] { return Money::fromDouble(ParseFloatText(text)); });
                 takeOver.push_back([v = m->Value, amount] { *v = amount; });
             }
             break;
@@ -775,7 +823,8 @@ void TfrmPreferences::btnOKClick()
     }
     for (const auto &apply : takeOver)
         apply();
-    Prefs->CallerIDComPort = cbxCallerIDComPort->currentIndex() < 0 ? QString() : cbxCallerIDComPort->currentText();
+    Prefs->CallerIDComPort =
+        cbxCallerIDComPort->currentIndex() < 0 ? QString() : cbxCallerIDComPort->currentText();
     Prefs->CallerIDComSpeed = cbxCallerIDComSpeed->currentText().toInt();
     Prefs->CallerIDDevice = cbxCallerIDDevice->currentIndex() == 0 ? ModemDevice : SerialUnitDevice;
     Prefs->CallerIDInitCmd = cbxCallerIDInitCmd->currentText();
@@ -784,7 +833,8 @@ void TfrmPreferences::btnOKClick()
     Prefs->BarcodeReaderLDN = cbxBarcodeReaderLDN->currentText();
     Prefs->MSRLDN = cbxMSRLDN->currentText();
     // A price level no longer listed gives the regular price, the one level always offered.
-    Prefs->DefaultPriceLevel = cbxDefaultPriceLevel->currentIndex() < 0 ? 0 : cbxDefaultPriceLevel->currentData().toInt();
+    Prefs->DefaultPriceLevel =
+        cbxDefaultPriceLevel->currentIndex() < 0 ? 0 : cbxDefaultPriceLevel->currentData().toInt();
     TakeOverFTPServer();
     Prefs->TurnoverDiscount = turnover;
     if (Services::IsRegistered<TScanDeviceServices>()) {

@@ -46,8 +46,8 @@ public:
     TKeltroButton *btnTestConnection, *btnSound;
     QLabel *lblFTPStatus;
     // Lists that are not coded by position
-    QComboBox *cbxDefaultPriceLevel, *cbxBarcodeReaderLDN, *cbxMSRLDN, *cbxCallerIDComPort, *cbxCallerIDDevice,
-        *cbxCallerIDInitCmd, *cbxCallerIDComSpeed, *cbxCCPadType, *cbxCCSecureDevice;
+    QComboBox *cbxDefaultPriceLevel, *cbxBarcodeReaderLDN, *cbxMSRLDN, *cbxCallerIDComPort,
+        *cbxCallerIDDevice, *cbxCallerIDInitCmd, *cbxCallerIDComSpeed, *cbxCCPadType, *cbxCCSecureDevice;
     QLabel *lblCallerIDInitCmd;
     // Turnover discounts
     QTableWidget *grdTurnover;

@@ -9,12 +9,36 @@
 // The pages in the order of the tree, the children in place; a node's number is its page's number.
 enum TPrefsPage
 {
-    ppGeneral, ppOrder, ppOrderButtons, ppOrderDetails, ppItemButtons, ppOrders, ppClients, ppTakePayment,
-    ppFonts, ppShifts, ppEndOfDay, ppMenuItems, ppAdvanced, ppInventory, ppEmail, ppHardware, ppBarcodeReader,
-    ppMSR, ppCallerID, ppCreditCards, ppReports, ppItemsCustomFields, ppGiftCards, ppLoyaltyPrograms,
-    ppAccounting, ppHotel, PrefsPageCount,
+    ppGeneral,
+    ppOrder,
+    ppOrderButtons,
+    ppOrderDetails,
+    ppItemButtons,
+    ppOrders,
+    ppClients,
+    ppTakePayment,
+    ppFonts,
+    ppShifts,
+    ppEndOfDay,
+    ppMenuItems,
+    ppAdvanced,
+    ppInventory,
+    ppEmail,
+    ppHardware,
+    ppBarcodeReader,
+    ppMSR,
+    ppCallerID,
+    ppCreditCards,
+    ppReports,
+    ppItemsCustomFields,
+    ppGiftCards,
+    ppLoyaltyPrograms,
+    ppAccounting,
+    ppHotel,
+    PrefsPageCount,
     // The card gateways' sub-pages of "Credit Cards", by gateway.
-    ppGatewayXml = 100, ppGatewayNETePay
+    ppGatewayXml = 100,
+    ppGatewayNETePay
 };
 
 struct TPrefsPageInfo
@@ -41,8 +65,8 @@ struct TPrefsControl
     TPrefsKind Kind;
     const char *Key; // the setting; the objectName is the kind's prefix and the key
     const char *Caption;
-    int Min, Max; // a number box's range
+    int Min, Max;      // a number box's range
     QStringList Items; // the entries of a list
-    bool Hidden; // kept for the restaurant product: not shown, its value kept
+    bool Hidden;       // kept for the restaurant product: not shown, its value kept
 };
 const std::vector<TPrefsControl> &PrefsControls();

@@ -17,7 +17,8 @@ bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint()) return false; // moving, Backspace, Delete
     for (QChar c : text) {
         if (!m_allowed(c)) return true;
-        if (m_oneSeparator && c == DecimalSeparator() && m_edit->text().remove(m_edit->selectedText()).contains(c))
+        if (m_oneSeparator && c == DecimalSeparator() &&
+            m_edit->text().remove(m_edit->selectedText()).contains(c))
             return true;
     }
     return false;

@@ -3,8 +3,8 @@
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
-#include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/CheckBoxList.h"
+#include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/text/KeltroMemIniFile.h"
@@ -70,7 +70,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         dm.co.Run(QStringLiteral("insert into PriceLevel (pricelevelid, name) values (1, 'Wholesale')"), {});
         TKeltroMemIniFile ini;
-        ini.SetStrings(SplitTextLines(QString::fromUtf8(ReadTestFile(FixturePath("settings/prefs-all.ini")))));
+        ini.SetStrings(
+            SplitTextLines(QString::fromUtf8(ReadTestFile(FixturePath("settings/prefs-all.ini")))));
         Prefs = std::make_unique<TPrefs>();
         Prefs->LoadPrefs(ini);
         Prefs->CallerIDComPort = QStringLiteral("COM3");
@@ -164,11 +165,19 @@ TEST_F(PreferencesTest, OkWithoutChangesKeepsEveryOfferedSettingAsSaved)
 
 TEST_F(PreferencesTest, TheTreeChoosesThePagesAndEveryPageRenders)
 {
-    const QStringList nodes = {"General", "Order", "Order Buttons", "Order Details", "Item Buttons", "Orders",
-                               "Clients", "Take Payment", "Fonts", "Shifts", "End of Day", "Menu Items",
-                               "Advanced", "Inventory", "Email", "Hardware", "Barcode Reader", "MSR",
-                               "Caller ID", "Credit Cards", "Reports", "Items Custom Fields", "Gift Cards",
-                               "Loyalty Programs", "Accounting", "Hotel"};
+    const QStringList nodes = {"General",        "Order",
+                               "Order Buttons",  "Order Details",
+                               "Item Buttons",   "Orders",
+                               "Clients",        "Take Payment",
+                               "Fonts",          "Shifts",
+                               "End of Day",     "Menu Items",
+                               "Advanced",       "Inventory",
+                               "Email",          "Hardware",
+                               "Barcode Reader", "MSR",
+                               "Caller ID",      "Credit Cards",
+                               "Reports",        "Items Custom Fields",
+                               "Gift Cards",     "Loyalty Programs",
+                               "Accounting",     "Hotel"};
     Prefs->ShowHelpButtons = false;
     Open();
     EXPECT_FALSE(form->btnHelp->isVisible()) << "Help only with ShowHelpButtons";
@@ -179,8 +188,9 @@ TEST_F(PreferencesTest, TheTreeChoosesThePagesAndEveryPageRenders)
         EXPECT_EQ((*it)->text(0), nodes[page]);
         form->trwPreferences->setCurrentItem(*it);
         EXPECT_EQ(form->ctlPreferences->currentIndex(), page);
-        SaveRendering(QStringLiteral("preferences-%1-%2").arg(page, 2, 10, QLatin1Char('0')).arg(
-                          form->Pages[page]->objectName().mid(3).toLower()),
+        SaveRendering(QStringLiteral("preferences-%1-%2")
+                          .arg(page, 2, 10, QLatin1Char('0'))
+                          .arg(form->Pages[page]->objectName().mid(3).toLower()),
                       form.get());
     }
     EXPECT_EQ(page, 26);
@@ -198,7 +208,8 @@ TEST_F(PreferencesTest, TheAutostartEntryFollowsTheBox)
     OK();
     ASSERT_TRUE(QFile::exists(Entry()));
     const QString text = QString::fromUtf8(ReadTestFile(Entry()));
-    EXPECT_TRUE(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"))
+        << text.toStdString();
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
 
     Open();
@@ -255,7 +266,7 @@ TEST_F(PreferencesTest, TurnoverRowsAreAddedDeletedAndRebuiltInGridOrder)
     ASSERT_EQ(grid->rowCount(), 2);
     grid->setItem(1, 0, new QTableWidgetItem("200"));
     grid->setItem(1, 1, new QTableWidgetItem("1"));
-    Click(form->btnAddTurnover); // below the current row 0: the new row comes first
+    Click(form->btnAddTurnover);                     // below the current row 0: the new row comes first
     grid->setItem(1, 0, new QTableWidgetItem("50")); // a row with one cell is skipped
     OK();
     EXPECT_EQ(Prefs->TurnoverDiscount.SaveToText(), "3000;4.5;200;1");
@@ -427,7 +438,8 @@ TEST_F(PreferencesTest, TestConnectionReportsEachOutcomeWithoutThePassword)
         } else {
             ASSERT_EQ(prompt.Errors.size(), 1);
             const QString text = prompt.Errors[0].message();
-            EXPECT_TRUE(text.startsWith("Connection error: The FTP server at ftp://127.0.0.1:")) << text.toStdString();
+            EXPECT_TRUE(text.startsWith("Connection error: The FTP server at ftp://127.0.0.1:"))
+                << text.toStdString();
             EXPECT_GT(text.size(), 60) << "with the reason";
             EXPECT_FALSE(text.contains(c.password));
         }

@@ -4,6 +4,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
 #include "pos/PosPages.h"
 #include "reports/engine/ViewReport.h"
 
@@ -11,6 +12,7 @@ void RegisterServices()
 {
     RegisterLoginSteps();
     RegisterMoneyText();
+    RegisterSharedLogic();
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();

@@ -4,6 +4,7 @@
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Services.h"
+#include <QAction>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
@@ -47,7 +48,10 @@ public:
         return p;
     }
     void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
-    void OpenClients(quint8 Mode, int, const QVariant &) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
+    void OpenClients(quint8 Mode, int, const QVariant &) override
+    {
+        m_log << QStringLiteral("OpenClients %1").arg(Mode);
+    }
     bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
 
     std::map<THotelPage, QPointer<QWidget>> Pages;
@@ -61,7 +65,8 @@ private:
 class FakeOrderScreen : public TOrderScreen
 {
 public:
-    explicit FakeOrderScreen(CallLog &Log) : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
+    explicit FakeOrderScreen(CallLog &Log)
+        : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
     {
         Services::Register<TOrderScreen>(this);
     }
@@ -77,18 +82,22 @@ public:
     void SetCurrentOrderId(int orderId) override { OrderId = orderId; }
     int CurrentTableId() const override { return 0; }
     void SetCurrentTableId(int) override {}
-    int OrderKind() const override { return 1; }
-    void SetOrderKind(int) override {}
+    int OrderKind() const override { return Kind; }
+    void SetOrderKind(int kind) override { Kind = kind; }
     int OrderTypeId() const override { return 0; }
     quint8 PrintMode() const override { return 0; }
     void SetPrintMode(quint8) override {}
     Dataset &qryCurrOrders() override { throw AppError(QStringLiteral("not here")); }
     Dataset &qryClient() override { throw AppError(QStringLiteral("not here")); }
-    QAction *actAddToOrder() override { return nullptr; }
-    QAction *actRemoveItem() override { return nullptr; }
+    QAction *actAddToOrder() override { return &AddAction; }
+    QAction *actRemoveItem() override { return &RemoveAction; }
     QWidget *cbxTables() override { return nullptr; }
     bool CanChangeItems() const override { return true; }
-    void NewOrder(int ClientId) override { m_log << QStringLiteral("NewOrder %1").arg(ClientId); }
+    void NewOrder(int ClientId) override
+    {
+        m_log << QStringLiteral("NewOrder %1").arg(ClientId);
+        if (MakeOrder) OrderId = MakeOrder();
+    }
     void GetOrder() override { m_log << "GetOrder"; }
     void UpdateOrderControls() override {}
     Money CalcTotal() override { return Money(); }
@@ -99,10 +108,18 @@ public:
     bool OrderNoLongerOpen() override { return false; }
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override { FlaggedTexts << Text; }
-    double AskItemQuantity() override { return 1; }
-    bool AskLinePrice(int) override { return false; }
-    bool EditLineNote(int) override { return false; }
-    void SetOrderType(int) override {}
+    std::optional<double> AskItemQuantity() override { return TypedQuantity; }
+    bool AskLinePrice(int MenuItemId) override
+    {
+        m_log << QStringLiteral("AskLinePrice %1").arg(MenuItemId);
+        return false;
+    }
+    bool EditLineNote(int MenuItemId) override
+    {
+        m_log << QStringLiteral("EditLineNote %1").arg(MenuItemId);
+        return false;
+    }
+    void SetOrderType(int TypeId) override { m_log << QStringLiteral("SetOrderType %1").arg(TypeId); }
     void ScrollOrderLinesToEnd() override {}
     bool IsTaxInvoiceOrderType() override { return false; }
     void PayAndCloseOrder() override
@@ -121,6 +138,11 @@ public:
 
     QPointer<FakePage> Page;
     int OrderId = 0;
+    int Kind = 1;
+    QAction AddAction;                   // enabled: lines may change
+    QAction RemoveAction;                // visible: the selected line may be removed
+    std::optional<double> TypedQuantity; // the quantity dialog's answer; none: cancelled
+    std::function<int()> MakeOrder;      // NewOrder's new order, when set
     bool CloseFails = false;
     Money Total;
     QStringList FlaggedTexts; // the order screen's echoes, oldest first

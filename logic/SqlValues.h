@@ -10,8 +10,9 @@ inline Money MoneyValue(const QVariant &v)
     return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
 }
 
-// A flag column: the character '1' is set, anything else (null included) is not.
+// A flag column: the character '1' is set, anything else (null included) is not. The driver pads a CHAR(1)
+// of a UTF8 database to the four bytes a character may take.
 inline bool FlagValue(const QVariant &v)
 {
-    return v.toString() == QLatin1String("1");
+    return v.toString().trimmed() == QLatin1String("1");
 }

@@ -52,9 +52,17 @@ public:
     {
         m_log << QStringLiteral("OpenClients %1").arg(Mode);
     }
-    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
+    // Offers Templates[type] when there is one.
+    bool ChooseTemplate(int TemplateType, const QString &Caption, int &, bool, QString &Body) override
+    {
+        m_log << QStringLiteral("ChooseTemplate %1 ").arg(TemplateType) + Caption;
+        if (!Templates.contains(TemplateType)) return false;
+        Body = Templates.at(TemplateType);
+        return true;
+    }
 
     std::map<THotelPage, QPointer<QWidget>> Pages;
+    std::map<int, QString> Templates;
     // Makes the pages when set; FakePage otherwise.
     std::function<QWidget *(THotelPage, QWidget *)> MakePage;
 
@@ -174,7 +182,7 @@ public:
     void SetFiscalService(const QString &, const QString &, const QString &) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
     void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
-    void PrintOnBillPrinter(const QString &) override {}
+    void PrintOnBillPrinter(const QString &Text) override { Printed << Text; }
     void LoadDrawerSettings(TKeltroMemIniFile &) override { m_log << "LoadDrawerSettings"; }
     void SaveDrawerSettings(TKeltroMemIniFile &) override { m_log << "SaveDrawerSettings"; }
     void SetDrawerLDN(const QString &Name) override { m_log << "SetDrawerLDN " + Name; }
@@ -185,6 +193,7 @@ public:
 
     int DrawerMode = 0;
     bool DrawerSetUp = true;
+    QStringList Printed; // the texts printed on the bill printer
 
 private:
     static void RegisterAll(FakeBillPrinter *Printer)

@@ -107,14 +107,6 @@ double roundedRate(const QString &Text, const QString &RateFormat)
         .toDouble();
 }
 
-int strictInteger(const QString &Text)
-{
-    bool ok = false;
-    const int value = Text.toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
-    return value;
-}
-
 QLineEdit *newEdit(QWidget *Parent, const char *Name, int MaxLength = 0)
 {
     auto *edit = new QLineEdit(Parent);
@@ -616,7 +608,7 @@ void TfrmPropSettings::btnOKClick()
     }
     const double tipsRate = rate(shtTips, cbxCalcTips, edtTipsRate);
     read(shtTips, edtTipsExemLimit, number);
-    const int tipsVatId = read(shtTips, edtTipsVATID, strictInteger);
+    const int tipsVatId = read(shtTips, edtTipsVATID, StrToInt);
 
     TKeltroMemIniFile &s = ini();
     const auto text = [&s](const char *key, const QString &value) {

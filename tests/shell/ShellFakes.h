@@ -1,8 +1,10 @@
 #pragma once
 #include "data/Dataset.h"
+#include "data/LoginValues.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
+#include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include <QAction>
 #include <QEvent>
@@ -47,7 +49,11 @@ public:
                          : new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
         return p;
     }
-    void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
+    void ChargeDailyStays() override
+    {
+        m_log << "ChargeDailyStays";
+        if (Charge) Charge();
+    }
     void OpenClients(quint8 Mode, int, const QVariant &) override
     {
         m_log << QStringLiteral("OpenClients %1").arg(Mode);
@@ -63,6 +69,8 @@ public:
 
     std::map<THotelPage, QPointer<QWidget>> Pages;
     std::map<int, QString> Templates;
+    // What the posting of the daily charges does besides being logged, when set.
+    std::function<void()> Charge;
     // Makes the pages when set; FakePage otherwise.
     std::function<QWidget *(THotelPage, QWidget *)> MakePage;
 
@@ -204,4 +212,35 @@ private:
         Services::Register<TBillTextService>(Printer);
     }
     CallLog &m_log;
+};
+
+// The till commands of the reports (tills per worker) and the backup: records what ran.
+struct FakeReports : TReportServices
+{
+    int BeginCash = 0, Reconciles = 0;
+    bool ReconcileResult = false;
+    QList<bool> Backups; // OpenFolder of each backup
+    bool BackupSucceeds = true;
+    FakeReports() { Services::Register<TReportServices>(this); }
+    ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
+    void SelectTillField(QString &Field, int &Id) override
+    {
+        Field = QStringLiteral("workerid");
+        Id = CurrentWorkerID;
+    }
+    bool EnterBeginCash() override { return ++BeginCash, true; }
+    bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
+    void StartReportServer() override {}
+    void StartOrderApiServer() override {}
+    void StopServers() override {}
+    void CreateReportsModule() override {}
+    void OpenReportsPage() override {}
+    QWidget *Page(TReportPage, QWidget *) override { return nullptr; }
+    bool RunEndOfDay() override { return false; }
+    void ShowEndOfDayToolbar() override {}
+    bool BackupDatabase(bool OpenFolder) override
+    {
+        Backups << OpenFolder;
+        return BackupSucceeds;
+    }
 };

@@ -18,8 +18,11 @@
 #include "shell/MainWindow.h"
 #include "shell/PayMethods.h"
 #include "shell/Preferences.h"
+#include "shell/Prog.h"
 #include "shell/PropSettings.h"
+#include "shell/SQLConsole.h"
 #include "shell/SecRoles.h"
+#include "shell/ServiceCommands.h"
 #include "shell/Tables.h"
 #include "shell/Workers.h"
 #include <QAction>
@@ -362,6 +365,17 @@ void TMainCommands::BuildConfigurationMenu()
         hasPosPage(TPosPage::StockLocations), posPage(TPosPage::StockLocations));
     Add(m, "actChooseLocations", QStringLiteral("Choose Current Locations ..."), 0, {}, Admin,
         has<TCurrentLocations>(), [] { Services::Get<TCurrentLocations>().ShowChooseCurrentLocations(); });
+
+    // The service commands are in no menu, so never shown, and run by their keys; only administrators have
+    // them (they delete every business row or run any SQL). Renumbering needs the backup before it.
+    Add(nullptr, "actService", QStringLiteral("Service"), 0, QStringLiteral("Ctrl+Alt+S"), Admin,
+        has<TReportServices>(), [] { RenumberOrders(); });
+    Add(nullptr, "actService2", QStringLiteral("Service2"), 0, QStringLiteral("Ctrl+Alt+N"), Admin, nullptr,
+        [] { SetPresetOrderNo(); });
+    Add(nullptr, "actService3", QStringLiteral("Service3"), 0, QStringLiteral("Ctrl+Alt+D"), Admin, nullptr,
+        [] { CleanupDatabase(); });
+    Add(nullptr, "actSQLConsole", QStringLiteral("SQL Console"), 0, QStringLiteral("Ctrl+Alt+C"), Admin, nullptr,
+        [] { ShowSQLConsole(); });
 }
 
 void TMainCommands::BuildHelpMenu()
@@ -529,14 +543,15 @@ void TMainCommands::actSplitOrderExecute()
 
 void TMainCommands::actCalcDailyRoomChargesExecute()
 {
-    SetStatusText(TranslateText(1509, QStringLiteral("Calculating daily room charges. Please wait...")));
+    ShowProgress(TranslateText(1509, QStringLiteral("Calculating daily room charges. Please wait...")));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The progress window goes also when the charging fails.
     struct Restore
     {
         ~Restore()
         {
             QApplication::restoreOverrideCursor();
-            SetStatusText(QString());
+            HideProgress();
         }
     } restore;
     Services::Get<THotelServices>().ChargeDailyStays();

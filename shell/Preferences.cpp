@@ -692,7 +692,7 @@ void TfrmPreferences::btnTestConnectionClick()
 {
     TakeOverFTPServer();
     const TFTPServer &s = Prefs->GetFTPServer(m_ftpServer);
-    const int port = StrictInteger(s.FTPPort);
+    const int port = StrToInt(s.FTPPort);
     lblFTPStatus->setVisible(true);
     lblFTPStatus->setText(TranslateText(12404, QStringLiteral("Connecting to %1...")).arg(s.FTPSite));
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -784,7 +784,7 @@ void TfrmPreferences::btnOKClick()
             if (const auto *s = std::get_if<TKeyRef<QString>>(&ref)) {
                 takeOver.push_back([v = s->Value, text] { *v = text; });
             } else if (const auto *i = std::get_if<TKeyRef<int>>(&ref)) {
-                const int number = read(c->Page, control, [&] { return StrictInteger(text); });
+                const int number = read(c->Page, control, [&] { return StrToInt(text); });
                 takeOver.push_back([v = i->Value, number] { *v = number; });
             } else if (const auto *d = std::get_if<TKeyRef<double>>(&ref)) {
                 const double number = read(c->Page, control, [&] { return StrToFloat(text); });

@@ -572,7 +572,7 @@ void TfrmPropSettings::btnOKClick()
     }
     const double tipsRate = rate(shtTips, cbxCalcTips, edtTipsRate);
     read(shtTips, edtTipsExemLimit, number);
-    const int tipsVatId = read(shtTips, edtTipsVATID, StrictInteger);
+    const int tipsVatId = read(shtTips, edtTipsVATID, StrToInt);
 
     TKeltroMemIniFile &s = ini();
     const auto text = [&s](const char *key, const QString &value) {

@@ -6,6 +6,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
 #include "pos/PosPages.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
@@ -14,6 +15,7 @@ void RegisterServices()
 {
     RegisterLoginSteps();
     RegisterMoneyText();
+    RegisterSharedLogic();
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();

@@ -5,6 +5,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/DebugTrace.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
 #include "shell/RegisterServices.h"
@@ -76,7 +77,10 @@ int RunSession()
     frmDM = &dm;
     const TAtExit forgetDM([] { frmDM = nullptr; });
     RegisterServices();
-    const TAtExit forgetMoneyText([] { FreeMoneyText(); });
+    const TAtExit forgetLogicServices([] {
+        FreeMoneyText();
+        FreeSharedLogic();
+    });
     TfrmMain main;
     frmMain = &main;
     // A run that ended at start-up never closed the window: the connection must not reopen itself.

@@ -1,5 +1,4 @@
 #include "shell/TypedInput.h"
-#include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,12 +26,4 @@ bool TKeyFilter::eventFilter(QObject *watched, QEvent *event)
 QString NumberText(double Value)
 {
     return FloatToStrDot(Value).replace(QLatin1Char('.'), DecimalSeparator());
-}
-
-int StrictInteger(const QString &Text)
-{
-    bool ok = false;
-    const int value = Text.toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
-    return value;
 }

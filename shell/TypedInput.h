@@ -7,8 +7,6 @@ class QString;
 
 // The shortest text of a number with the decimal separator of the user.
 QString NumberText(double Value);
-// The whole text as an integer, else EConvertError with the conversion message.
-int StrictInteger(const QString &Text);
 
 // Typed characters outside Allowed are dropped from the edit; with OneSeparator, so is a second decimal
 // separator. Keys that type nothing (moving, Backspace, Delete) pass.

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QString>
+#include <optional>
 
 class Dataset;
 class QAction;
@@ -47,8 +48,10 @@ public:
     virtual bool OrderNoLongerOpen() = 0;
     virtual void RefreshFlaggedOrders() = 0;
     virtual void SetFlaggedText(const QString &Text) = 0;
-    // 1 at once unless the setting ShowChooseItemQty asks; the typed quantity on OK, 1 on Cancel.
-    virtual double AskItemQuantity() = 0;
+    // The quantity typed in the quantity dialog ("Choose Item's Quantity") on OK; none when the setting
+    // ShowChooseItemQty keeps the dialog away or it is cancelled (callers that need a quantity then take 1).
+    // Text that is not a number raises the conversion error.
+    virtual std::optional<double> AskItemQuantity() = 0;
     virtual bool AskLinePrice(int MenuItemId) = 0;
     virtual bool EditLineNote(int MenuItemId) = 0;
     virtual void SetOrderType(int OrderTypeId) = 0;

@@ -20,6 +20,7 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
+#include "logic/OrderStock.h"
 #include "pos/catalog/PageCommands.h"
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -271,6 +271,14 @@ void ExtractCsvField(QString &Line, QChar Delimiter, QString &Field)
     Field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
+int StrToInt(const QString &S)
+{
+    bool ok = false;
+    const int value = S.trimmed().toInt(&ok, 10);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    return value;
+}
+
 double StrToFloatDot(const QString &S)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));

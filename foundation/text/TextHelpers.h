@@ -61,6 +61,9 @@ TStoredFont TextToFont(const QString &S);
 // Cuts the next field of a delimited line (double quotes around a field, doubled quotes inside it) off Line.
 void ExtractCsvField(QString &Line, QChar Delimiter, QString &Field);
 
+// A whole number as typed, blanks around it allowed; anything else raises EConvertError.
+int StrToInt(const QString &S);
+
 // Numbers with "." as decimal separator and no grouping. StrToFloatDot raises EConvertError for a text
 // that is not a number.
 double StrToFloatDot(const QString &S);

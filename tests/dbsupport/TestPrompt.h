@@ -9,6 +9,8 @@
 struct TestPrompt : TPrompt
 {
     bool Answer = true;
+    // Answers given first, one per question, before Answer is used.
+    QList<bool> Answers;
     QStringList Questions;
     // The questions of Questions asked with Yes and No.
     QStringList YesNoQuestions;
@@ -21,7 +23,7 @@ struct TestPrompt : TPrompt
     bool Confirm(const QString &text) override
     {
         Questions.append(text);
-        return Answer;
+        return Answers.isEmpty() ? Answer : Answers.takeFirst();
     }
     bool AskYesNo(const QString &text) override
     {

@@ -7,6 +7,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
 #include "logic/FormHelpers.h"
+#include "logic/OrderStock.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QLabel>

@@ -3,33 +3,11 @@
 #include "data/SettingsGlobals.h"
 #include "data/services/ReportServices.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include "tests/shell/ShellFakes.h"
 
 namespace {
 
-// The till commands of the reports: tills per worker; records what ran.
-struct FakeTill : TReportServices
-{
-    int BeginCash = 0, Reconciles = 0;
-    bool ReconcileResult = false;
-    FakeTill() { Services::Register<TReportServices>(this); }
-    ~FakeTill() override { Services::Register<TReportServices>(nullptr); }
-    void SelectTillField(QString &Field, int &Id) override
-    {
-        Field = QStringLiteral("workerid");
-        Id = CurrentWorkerID;
-    }
-    bool EnterBeginCash() override { return ++BeginCash, true; }
-    bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
-    void StartReportServer() override {}
-    void StartOrderApiServer() override {}
-    void StopServers() override {}
-    void CreateReportsModule() override {}
-    void OpenReportsPage() override {}
-    QWidget *Page(TReportPage, QWidget *) override { return nullptr; }
-    bool RunEndOfDay() override { return false; }
-    void ShowEndOfDayToolbar() override {}
-    bool BackupDatabase(bool) override { return false; }
-};
+using FakeTill = FakeReports;
 
 const QString ClockIn = QStringLiteral("anna, You did not yet clock in, would you like to clock in?");
 const QString BeginCash = QStringLiteral("anna, Would you like to enter begin cash drawer?");

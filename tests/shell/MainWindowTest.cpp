@@ -11,12 +11,14 @@
 #include "logic/FormHelpers.h"
 #include "shell/About.h"
 #include "shell/MainCommands.h"
+#include "shell/Prog.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -188,6 +190,55 @@ TEST_F(MainWindowTest, KeyRunsItsCommandOnlyWhileTheCommandIsShownAndEnabled)
     logIn({});
     action("actNewOrder")->trigger();
     EXPECT_EQ(log, QStringList());
+}
+
+// The service commands are in no menu and run from their keys for administrators alone.
+TEST_F(MainWindowTest, ServiceKeysWorkOnlyForAdministrators)
+{
+    showActive();
+    prompt.Answer = false; // each command stops at its first question
+    for (const char *name : {"actService", "actService2", "actService3", "actSQLConsole"})
+        for (const QObject *holder : action(name)->associatedObjects())
+            EXPECT_FALSE(qobject_cast<const QMenu *>(holder)) << name;
+    const struct
+    {
+        const char *name;
+        Worker worker;
+        int questions;
+    } cases[] = {{"worker", {}, 0}, {"administrator", {.Admin = true}, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Questions.clear();
+        logIn(c.worker);
+        QTest::keyClick(main.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompt.Questions.size(), c.questions);
+        // Renumbering stays off without the backup of the reports.
+        QTest::keyClick(main.get(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompt.Questions.size(), c.questions);
+        EXPECT_FALSE(action("actService")->isEnabled());
+    }
+}
+
+// The daily room charges run behind the progress window, which goes also when the charging fails.
+TEST_F(MainWindowTest, DailyRoomChargesRunBehindTheProgressWindow)
+{
+    logIn({.Rights = {srReservationsStays}});
+    QString shown;
+    bool fails = false;
+    hotel.Charge = [&] {
+        if (TfrmProg *window = ProgressWindow(); window && window->isVisible()) shown = window->lblMsg->text();
+        if (fails) throw AppError(QStringLiteral("The stay is locked."));
+    };
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing" : "succeeding");
+        fails = failing;
+        shown.clear();
+        prompt.Errors.clear();
+        action("actCalcDailyRoomCharges")->trigger();
+        EXPECT_EQ(shown, QLatin1String("Calculating daily room charges. Please wait..."));
+        EXPECT_FALSE(ProgressWindow());
+        EXPECT_EQ(prompt.Errors.size(), failing ? 1 : 0);
+    }
 }
 
 TEST_F(MainWindowTest, CloseOrderOpensTheDrawerFirstAndChangesTheWindowWhateverTheCloseDid)

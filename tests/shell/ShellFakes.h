@@ -1,9 +1,12 @@
 #pragma once
 #include "data/Dataset.h"
+#include "data/LoginValues.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
+#include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include <QAction>
 #include <QEvent>
 #include <QPointer>
 #include <QStringList>
@@ -46,11 +49,28 @@ public:
                          : new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
         return p;
     }
-    void ChargeDailyStays() override { m_log << "ChargeDailyStays"; }
-    void OpenClients(quint8 Mode, int, const QVariant &) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
-    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { return false; }
+    void ChargeDailyStays() override
+    {
+        m_log << "ChargeDailyStays";
+        if (Charge) Charge();
+    }
+    void OpenClients(quint8 Mode, int, const QVariant &) override
+    {
+        m_log << QStringLiteral("OpenClients %1").arg(Mode);
+    }
+    // Offers Templates[type] when there is one.
+    bool ChooseTemplate(int TemplateType, const QString &Caption, int &, bool, QString &Body) override
+    {
+        m_log << QStringLiteral("ChooseTemplate %1 ").arg(TemplateType) + Caption;
+        if (!Templates.contains(TemplateType)) return false;
+        Body = Templates.at(TemplateType);
+        return true;
+    }
 
     std::map<THotelPage, QPointer<QWidget>> Pages;
+    std::map<int, QString> Templates;
+    // What the posting of the daily charges does besides being logged, when set.
+    std::function<void()> Charge;
     // Makes the pages when set; FakePage otherwise.
     std::function<QWidget *(THotelPage, QWidget *)> MakePage;
 
@@ -61,7 +81,8 @@ private:
 class FakeOrderScreen : public TOrderScreen
 {
 public:
-    explicit FakeOrderScreen(CallLog &Log) : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
+    explicit FakeOrderScreen(CallLog &Log)
+        : Page(new FakePage(QStringLiteral("Order"), 64, nullptr)), m_log(Log)
     {
         Services::Register<TOrderScreen>(this);
     }
@@ -77,18 +98,22 @@ public:
     void SetCurrentOrderId(int orderId) override { OrderId = orderId; }
     int CurrentTableId() const override { return 0; }
     void SetCurrentTableId(int) override {}
-    int OrderKind() const override { return 1; }
-    void SetOrderKind(int) override {}
+    int OrderKind() const override { return Kind; }
+    void SetOrderKind(int kind) override { Kind = kind; }
     int OrderTypeId() const override { return 0; }
     quint8 PrintMode() const override { return 0; }
     void SetPrintMode(quint8) override {}
     Dataset &qryCurrOrders() override { throw AppError(QStringLiteral("not here")); }
     Dataset &qryClient() override { throw AppError(QStringLiteral("not here")); }
-    QAction *actAddToOrder() override { return nullptr; }
-    QAction *actRemoveItem() override { return nullptr; }
+    QAction *actAddToOrder() override { return &AddAction; }
+    QAction *actRemoveItem() override { return &RemoveAction; }
     QWidget *cbxTables() override { return nullptr; }
     bool CanChangeItems() const override { return true; }
-    void NewOrder(int ClientId) override { m_log << QStringLiteral("NewOrder %1").arg(ClientId); }
+    void NewOrder(int ClientId) override
+    {
+        m_log << QStringLiteral("NewOrder %1").arg(ClientId);
+        if (MakeOrder) OrderId = MakeOrder();
+    }
     void GetOrder() override { m_log << "GetOrder"; }
     void UpdateOrderControls() override {}
     Money CalcTotal() override { return Money(); }
@@ -99,10 +124,18 @@ public:
     bool OrderNoLongerOpen() override { return false; }
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override { FlaggedTexts << Text; }
-    double AskItemQuantity() override { return 1; }
-    bool AskLinePrice(int) override { return false; }
-    bool EditLineNote(int) override { return false; }
-    void SetOrderType(int) override {}
+    std::optional<double> AskItemQuantity() override { return TypedQuantity; }
+    bool AskLinePrice(int MenuItemId) override
+    {
+        m_log << QStringLiteral("AskLinePrice %1").arg(MenuItemId);
+        return false;
+    }
+    bool EditLineNote(int MenuItemId) override
+    {
+        m_log << QStringLiteral("EditLineNote %1").arg(MenuItemId);
+        return false;
+    }
+    void SetOrderType(int TypeId) override { m_log << QStringLiteral("SetOrderType %1").arg(TypeId); }
     void ScrollOrderLinesToEnd() override {}
     bool IsTaxInvoiceOrderType() override { return false; }
     void PayAndCloseOrder() override
@@ -121,6 +154,11 @@ public:
 
     QPointer<FakePage> Page;
     int OrderId = 0;
+    int Kind = 1;
+    QAction AddAction;                   // enabled: lines may change
+    QAction RemoveAction;                // visible: the selected line may be removed
+    std::optional<double> TypedQuantity; // the quantity dialog's answer; none: cancelled
+    std::function<int()> MakeOrder;      // NewOrder's new order, when set
     bool CloseFails = false;
     Money Total;
     QStringList FlaggedTexts; // the order screen's echoes, oldest first
@@ -152,7 +190,7 @@ public:
     void SetFiscalService(const QString &, const QString &, const QString &) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
     void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
-    void PrintOnBillPrinter(const QString &) override {}
+    void PrintOnBillPrinter(const QString &Text) override { Printed << Text; }
     void LoadDrawerSettings(TKeltroMemIniFile &) override { m_log << "LoadDrawerSettings"; }
     void SaveDrawerSettings(TKeltroMemIniFile &) override { m_log << "SaveDrawerSettings"; }
     void SetDrawerLDN(const QString &Name) override { m_log << "SetDrawerLDN " + Name; }
@@ -163,6 +201,7 @@ public:
 
     int DrawerMode = 0;
     bool DrawerSetUp = true;
+    QStringList Printed; // the texts printed on the bill printer
 
 private:
     static void RegisterAll(FakeBillPrinter *Printer)
@@ -173,4 +212,35 @@ private:
         Services::Register<TBillTextService>(Printer);
     }
     CallLog &m_log;
+};
+
+// The till commands of the reports (tills per worker) and the backup: records what ran.
+struct FakeReports : TReportServices
+{
+    int BeginCash = 0, Reconciles = 0;
+    bool ReconcileResult = false;
+    QList<bool> Backups; // OpenFolder of each backup
+    bool BackupSucceeds = true;
+    FakeReports() { Services::Register<TReportServices>(this); }
+    ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
+    void SelectTillField(QString &Field, int &Id) override
+    {
+        Field = QStringLiteral("workerid");
+        Id = CurrentWorkerID;
+    }
+    bool EnterBeginCash() override { return ++BeginCash, true; }
+    bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
+    void StartReportServer() override {}
+    void StartOrderApiServer() override {}
+    void StopServers() override {}
+    void CreateReportsModule() override {}
+    void OpenReportsPage() override {}
+    QWidget *Page(TReportPage, QWidget *) override { return nullptr; }
+    bool RunEndOfDay() override { return false; }
+    void ShowEndOfDayToolbar() override {}
+    bool BackupDatabase(bool OpenFolder) override
+    {
+        Backups << OpenFolder;
+        return BackupSucceeds;
+    }
 };

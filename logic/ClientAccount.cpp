@@ -1,0 +1,181 @@
+#include "logic/ClientAccount.h"
+#include "data/DM.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/Transaction.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/DocumentServices.h"
+#include "data/services/HotelServices.h"
+#include "data/services/Services.h"
+#include "foundation/text/Translator.h"
+#include "logic/SmtpMail.h"
+#include "logic/SqlValues.h"
+#include <QDateTime>
+#include <QSqlQuery>
+#include <utility>
+#include <vector>
+
+bool ClientsChanged = false;
+
+namespace {
+
+Connection &co()
+{
+    return frmDM->co;
+}
+
+constexpr int DepositTemplateType = 6;
+const QString PrintOnBillPrinterTag = QStringLiteral("<printonbillprinter>");
+
+// The document of a deposit just taken: the deposit template the user picks, printed on the bill printer when
+// it asks for that, else shown in the viewer.
+void OfferDepositDocument(int ClientId, int DepositId)
+{
+    if (!Services::IsRegistered<THotelServices>()) return;
+    int templateId = 0;
+    QString body;
+    if (!Services::Get<THotelServices>().ChooseTemplate(
+            DepositTemplateType, TranslateText(12200, QStringLiteral("Choose Deposit Template")), templateId,
+            false, body))
+        return;
+    if (!Services::Get<TPaymentServices>().AskYesNo(
+            TranslateText(12201, QStringLiteral("Confirmation")),
+            TranslateText(12202, QStringLiteral("Do you want to print deposit?"))))
+        return;
+    MailSubject = TranslateText(12203, QStringLiteral("Deposit"));
+    QString html = Services::Get<TCustomerDocuments>().DepositHtml(ClientId, DepositId, body);
+    if (html.contains(PrintOnBillPrinterTag)) {
+        html.remove(PrintOnBillPrinterTag);
+        Services::Get<TBillTextService>().PrintOnBillPrinter(html);
+    } else {
+        Services::Get<TReportViewer>().ShowReport(html, false);
+    }
+}
+
+} // namespace
+
+void AddClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, int StayId, Money Amount)
+{
+    Transaction work(co());
+    co().Run(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+                            "moveorderid, stayid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
+                            "?, ?, ?, ?, ?)"),
+             {ClientId, QVariant::fromValue(Amount), int(MoveType), MoveOrderId, StayId});
+    AddToClientBalance(ClientId, Amount);
+    work.Commit();
+}
+
+void AddToClientBalance(int ClientId, Money Amount)
+{
+    co().Run(QStringLiteral("update Client set accountbalance = coalesce(accountbalance, 0) + ? where clientid = ?"),
+             {QVariant::fromValue(Amount), ClientId});
+    ClientsChanged = true;
+}
+
+void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit)
+{
+    QSqlQuery q = co().Run(
+        QStringLiteral("select accountbalance, accountlimit from Client where clientid = ?"), {ClientId});
+    const bool found = q.next();
+    Balance = found ? MoneyValue(q.value(0)) : Money();
+    Limit = found ? MoneyValue(q.value(1)) : Money();
+}
+
+void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
+{
+    Transaction work(co());
+    std::vector<std::pair<int, Money>> sums;
+    {
+        QSqlQuery q = co().Run(QStringLiteral("select clientid, sum(amount) from ClientAccount "
+                                              "where moveorderid = ? and movetypeid = ? group by clientid"),
+                               {MoveOrderId, int(MoveType)});
+        while (q.next())
+            sums.emplace_back(q.value(0).toInt(), MoneyValue(q.value(1)));
+    }
+    for (const auto &[client, sum] : sums)
+        AddToClientBalance(client, -sum);
+    co().Run(QStringLiteral("delete from ClientAccount where moveorderid = ? and movetypeid = ?"),
+             {MoveOrderId, int(MoveType)});
+    work.Commit();
+}
+
+void MakeDeposit(int ClientId)
+{
+    TPaymentServices &payment = Services::Get<TPaymentServices>();
+    const int depositId =
+        co().SelectValue(QStringLiteral("insert into CADeposit (cadepositid, sdate, clientid, workerid) "
+                                        "values (gen_id(GEN_CADEPOSITID, 1), current_timestamp, ?, ?) "
+                                        "returning cadepositid"),
+                         {ClientId, CurrentWorkerID})
+            .toInt();
+    bool paid = false;
+    try {
+        paid = payment.ShowTakePayment(depositId, ClientId, 1);
+    } catch (...) {
+        // A deposit whose payment failed is no deposit: nothing of it stays behind.
+        DeleteDeposit(depositId);
+        throw;
+    }
+    if (!paid) {
+        DeleteDeposit(depositId);
+        return;
+    }
+    {
+        Transaction work(co());
+        co().Run(QStringLiteral("update CADeposit set amount = ? where cadepositid = ?"),
+                 {QVariant::fromValue(payment.PaymentTotalNet()), depositId});
+        co().Run(QStringLiteral("update OrderPmnt set status = 1 where orderid = ? and paidforid = ?"),
+                 {depositId, int(TPaidFor::pfDeposit)});
+        work.Commit();
+    }
+    OfferDepositDocument(ClientId, depositId);
+}
+
+void DeleteDeposit(int DepositId)
+{
+    Transaction work(co());
+    co().Run(QStringLiteral("delete from CADeposit where cadepositid = ?"), {DepositId});
+    co().Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid = ?"),
+             {DepositId, int(TPaidFor::pfDeposit)});
+    DeleteClientAccountMoves(DepositId, TAccountMoveType::amDeposit);
+    work.Commit();
+}
+
+int GetClientLoyaltyPoints(int ClientId)
+{
+    return co().SelectValue(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint where clientid = ?"),
+                            {ClientId})
+        .toInt();
+}
+
+void AddLoyaltyPoints(int ClientId, int OrderId, int Points)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    co().Run(QStringLiteral("insert into LoyaltyPoint (loyaltypointid, clientid, orderid, points, sdate, efdate) "
+                            "values (gen_id(GEN_LOYALTYPOINT_ID, 1), ?, ?, ?, ?, ?)"),
+             {ClientId, OrderId, Points, now, now});
+}
+
+void RemoveLoyaltyPoints(int ClientId, int OrderId, int Points)
+{
+    co().Run(QStringLiteral("delete from LoyaltyPoint where clientid = ? and orderid = ? and points = ? "
+                            "order by loyaltypointid desc rows 1"),
+             {ClientId, OrderId, Points});
+}
+
+void UpdateTurnoverDiscount(int ClientId)
+{
+    QSqlQuery q = co().Run(
+        QStringLiteral("select (select coalesce(sum(o.total), 0) from SOrder o where o.clientid = c.clientid "
+                       "and o.ordertype = ?), c.disc_perc from Client c where c.clientid = ?"),
+        {int(TOrderKind::okOrder), ClientId});
+    if (!q.next()) return;
+    const Money turnover = MoneyValue(q.value(0));
+    const double current = q.value(1).toDouble();
+    const double percent = Prefs->TurnoverDiscount.DiscountFor(turnover);
+    // disc_perc is a single-precision column: compare as it stores the value.
+    if (percent > 0 && float(percent) != float(current)) {
+        co().Run(QStringLiteral("update Client set disc_perc = ? where clientid = ?"), {percent, ClientId});
+        ClientsChanged = true;
+    }
+}

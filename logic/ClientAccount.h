@@ -1,0 +1,41 @@
+#pragma once
+#include "data/CodedColumns.h"
+#include "foundation/text/Money.h"
+
+// The client account: the ledger of moves in ClientAccount with the running balance in Client.accountbalance
+// (what the client owes: charges add, deposits subtract), the deposit documents (CADeposit with their
+// payments), the loyalty-points ledger and the client discount that follows the turnover. This is the only
+// writer of the balance: a move and its balance are one unit of work (a part of the caller's when it runs
+// inside one). Database errors reach the caller.
+
+// Set whenever a client row is changed here, so the clients page reloads its list when next shown.
+extern bool ClientsChanged;
+
+// Writes the move (dated now) and adds Amount to the client's balance.
+void AddClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, int StayId, Money Amount);
+// Adds Amount to the client's balance in one statement (a balance never set counts as 0).
+void AddToClientBalance(int ClientId, Money Amount);
+// The client's balance and account limit; 0 for what is not set.
+void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit);
+// Takes the moves of that document (order, deposit or room charge by move type) off each client's balance
+// and deletes them.
+void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType);
+
+// Takes a deposit from the client through the payment window: the CADeposit row exists while the window is
+// open and goes again, with its payments and moves, when the window is not closed with OK (or fails). On OK
+// the deposit takes the net total paid and its payments are closed; then the deposit document is offered.
+void MakeDeposit(int ClientId);
+// Deletes the deposit with its payments and moves, the balance corrected.
+void DeleteDeposit(int DepositId);
+
+// The client's points: the sum of its LoyaltyPoint rows, 0 without any.
+int GetClientLoyaltyPoints(int ClientId);
+// One points move of the order (negative: points spent), dated now.
+void AddLoyaltyPoints(int ClientId, int OrderId, int Points);
+// Takes back one move of exactly that client, order and points value (the newest), so that a second payment
+// of the same size on the order keeps its points.
+void RemoveLoyaltyPoints(int ClientId, int OrderId, int Points);
+
+// Sets the client's discount to the settings' turnover discount for the sum of its orders' totals (order
+// kind only, any status); a turnover that gives no discount leaves the client's discount as it is.
+void UpdateTurnoverDiscount(int ClientId);

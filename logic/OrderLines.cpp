@@ -1,0 +1,285 @@
+#include "logic/OrderLines.h"
+#include "data/CodedColumns.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/services/LogicServices.h"
+#include "data/services/PosServices.h"
+#include "data/services/Services.h"
+#include "logic/InvChange.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderStock.h"
+#include "logic/PoleMessages.h"
+#include "logic/SqlValues.h"
+#include "logic/WorkerLog.h"
+#include <QAction>
+#include <QSqlQuery>
+#include <QWidget>
+#include <optional>
+
+namespace {
+
+TOrderScreen *screen()
+{
+    return Services::Slot<TOrderScreen>();
+}
+
+// The order screen's add command gates every change of lines; without a screen nothing may change.
+bool addCommandEnabled()
+{
+    TOrderScreen *s = screen();
+    return s && s->actAddToOrder() && s->actAddToOrder()->isEnabled();
+}
+
+// The columns of an item that decide how it is added.
+struct ItemFacts
+{
+    QString Name;
+    Money Price;
+    bool HasModCat = false;
+    bool NeverMerged = false; // a flag that makes every sale a line of its own
+    bool UsePriceSched = false;
+    bool IsGiftCard = false;
+    bool IsStockItem = false;
+};
+
+ItemFacts readItem(int ItemId)
+{
+    QSqlQuery q = frmDM->co.Run(QStringLiteral("select name, price, modcatid, choosehostess, askforprice, "
+                                               "usepricesched, serialized, hasexpdate, itemtype, isstockitem "
+                                               "from Item where itemid = ?"),
+                                {ItemId});
+    ItemFacts f;
+    if (!q.next()) return f;
+    f.Name = q.value(0).toString();
+    f.Price = MoneyValue(q.value(1));
+    f.HasModCat = !q.value(2).isNull();
+    f.UsePriceSched = FlagValue(q.value(5));
+    for (int i = 3; i <= 7; ++i)
+        f.NeverMerged = f.NeverMerged || FlagValue(q.value(i));
+    f.IsGiftCard = q.value(8).toInt() == int(TItemType::itGiftCard);
+    f.IsStockItem = FlagValue(q.value(9));
+    return f;
+}
+
+// The price of a new line when the caller gives none: scheduled, then the order's price-level markdown.
+Money newLinePrice(int OrderId, int ItemId, const ItemFacts &item)
+{
+    Money price = item.UsePriceSched ? ScheduledPrice(ItemId, false, item.Price) : item.Price;
+    if (!Prefs->UsePriceLevels) return price;
+    const int level =
+        frmDM->co.SelectValue(QStringLiteral("select pricelevelid from SOrder where orderid = ?"), {OrderId})
+            .toInt();
+    if (level == 0) return price;
+    const QVariant markdown = frmDM->co.SelectValue(
+        QStringLiteral("select markdown from PriceLevel where pricelevelid = ?"), {level});
+    if (markdown.isNull()) return price;
+    // The markdown is a rate kept at four decimals; the price is not rounded to the currency.
+    const std::int64_t scaledRate = 100 * Money::Scale - Money::fromDouble(markdown.toDouble()).raw();
+    return price.MulDiv(scaledRate, 100 * Money::Scale);
+}
+
+void showAddedItem(int ItemId, const ItemFacts &item, Money price)
+{
+    TPoleTags tags{{QStringLiteral("<itemprice>"), FormatMoneyWithSymbol(price)},
+                   {QStringLiteral("<itemname>"), item.Name}};
+    if (Prefs->UseInventoryModule) {
+        double qty = 0;
+        Money value;
+        if (item.IsStockItem) {
+            qty = StockJournal->GetOnHandQty(ItemId);
+            value = StockJournal->GetStockValue(ItemId);
+        }
+        tags.append({QStringLiteral("<itemonhqty>"), FormatQuantity(qty)});
+        tags.append({QStringLiteral("<itemonhcost>"), FormatMoneyWithSymbol(value)});
+    }
+    ShowPoleMessage(QStringLiteral("OnAddItemToOrder"), tags);
+}
+
+} // namespace
+
+void OpenOrderLookup(int OrderId)
+{
+    Dataset &q = *frmDM->qryOrderLookup;
+    q.Close();
+    q.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
+    q.Open();
+}
+
+int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const QString &SerialN,
+                   const QDateTime &ExpDate, Money Price)
+{
+    if (!addCommandEnabled()) return -1;
+    const ItemFacts item = readItem(ItemId);
+
+    QSqlQuery candidate =
+        frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
+                                     "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
+                                     "order by menuitemid"),
+                      {OrderId, ItemId, NewLinesOnly ? 1 : 0});
+    const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged && !item.IsGiftCard;
+    if (mergeable && candidate.next()) {
+        const int line = candidate.value(0).toInt();
+        SetLineQty(line, candidate.value(1).toDouble() + Qty);
+        return line;
+    }
+
+    const Money price = Price.isZero() ? newLinePrice(OrderId, ItemId, item) : Price;
+    const int line =
+        frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database")).toInt();
+    frmDM->co.Run(
+        QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, serialn, "
+                       "expdate, addtime) values (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+        {line, OrderId, ItemId, Qty, QVariant::fromValue(price),
+         SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
+         ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()});
+    showAddedItem(ItemId, item, price);
+    return line;
+}
+
+Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now)
+{
+    static const char *const dayColumns[] = {"dsunday",   "dmonday", "dtuesday", "dwednesday",
+                                             "dthursday", "dfriday", "dsaturday"};
+    // Qt counts Monday as 1 and Sunday as 7; the columns run from Sunday.
+    const QString day = QLatin1String(dayColumns[Now.date().dayOfWeek() % 7]);
+    const QString table = IsModifier ? QStringLiteral("ModPriceSched") : QStringLiteral("PriceSchedule");
+    const QString key = IsModifier ? QStringLiteral("modifierid") : QStringLiteral("itemid");
+    const QString order = IsModifier ? QStringLiteral("modpriceschedid") : QStringLiteral("pricescheduleid");
+    // Times of day are stored on the day the time pickers use as their zero.
+    const QDateTime nowTime(QDate(1899, 12, 30), Now.time());
+    QSqlQuery q = frmDM->co.Run(
+        QStringLiteral("select first 1 price from %1 where %2 = ? and %3 = '1' "
+                       "and ((fromdate is null and todate is null) or (? between fromdate and todate)) "
+                       "and ((fromtime is null and totime is null) or (? between fromtime and totime)) "
+                       "order by %4")
+            .arg(table, key, day, order),
+        {Id, QDateTime(Now.date(), QTime(0, 0)), nowTime});
+    return q.next() ? MoneyValue(q.value(0)) : DefaultPrice;
+}
+
+Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice)
+{
+    return ScheduledPrice(Id, IsModifier, DefaultPrice, QDateTime::currentDateTime());
+}
+
+void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty)
+{
+    if (MenuItemId <= 0) return;
+    QSqlQuery line =
+        frmDM->co.Run(QStringLiteral("select m.status, m.itemid, m.qty, i.modcatid from MenuItem m "
+                                     "join Item i on i.itemid = m.itemid "
+                                     "where m.menuitemid = ? and m.orderid = ?"),
+                      {MenuItemId, FromOrderId});
+    if (!line.next()) return;
+    const int status = line.value(0).toInt();
+    const int itemId = line.value(1).toInt();
+    if (Qty == line.value(2).toDouble()) {
+        frmDM->co.Run(QStringLiteral("update MenuItem set orderid = ? where menuitemid = ?"),
+                      {ToOrderId, MenuItemId});
+        return;
+    }
+    const int newId = AddItemToOrder(ToOrderId, itemId, false, Qty, QString(), QDateTime(), Money());
+    if (newId == -1) return;
+    frmDM->co.Run(QStringLiteral("update MenuItem set status = ? where menuitemid = ?"), {status, newId});
+    if (!line.value(3).isNull()) {
+        QSqlQuery mods = frmDM->co.Run(
+            QStringLiteral(
+                "select modifierid, qty, price from MenuMod where menuitemid = ? order by menumodid"),
+            {MenuItemId});
+        while (mods.next())
+            AddMenuMod(newId, mods.value(0).toInt(), mods.value(1).toInt(), MoneyValue(mods.value(2)));
+    }
+    RemoveOrderLine(FromOrderId, MenuItemId, true, Qty);
+}
+
+void SetLineQty(int MenuItemId, double Qty)
+{
+    frmDM->co.Run(QStringLiteral("update MenuItem set qty = ? where menuitemid = ?"), {Qty, MenuItemId});
+}
+
+bool ChangeLineQty(int MenuItemId)
+{
+    TOrderScreen *s = screen();
+    if (!s) return false;
+    const double stored =
+        frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {MenuItemId})
+            .toDouble();
+    const std::optional<double> typed = s->AskItemQuantity();
+    if (!typed || *typed == stored) return false;
+    SetLineQty(MenuItemId, *typed);
+    return true;
+}
+
+void RemoveOrderLine(int OrderId, int MenuItemId, bool Force, double Qty)
+{
+    if (!addCommandEnabled()) return;
+    QSqlQuery line = frmDM->co.Run(QStringLiteral("select m.qty, m.status, i.itemtype, i.name, o.orderno "
+                                                  "from MenuItem m join Item i on i.itemid = m.itemid "
+                                                  "join SOrder o on o.orderid = m.orderid "
+                                                  "where m.menuitemid = ? and m.orderid = ?"),
+                                   {MenuItemId, OrderId});
+    if (!line.next()) return;
+    if (!Force && !Prefs->CanRemoveNotifiedItems && line.value(1).toInt() != 0) return;
+    const double left = line.value(0).toDouble() - Qty;
+    if (left > 0) {
+        SetLineQty(MenuItemId, left);
+    } else {
+        frmDM->co.Run(QStringLiteral("delete from MenuItem where menuitemid = ?"), {MenuItemId});
+        if (Prefs->UseGiftCards && line.value(2).toInt() == int(TItemType::itGiftCard))
+            frmDM->co.Run(
+                QStringLiteral("update GiftCard set sdate = null, soitemid = null where soitemid = ?"),
+                {MenuItemId});
+    }
+    if (WorkerLogger)
+        WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderItemRemoved),
+                               QStringLiteral("Removed item %1 from order # %2")
+                                   .arg(line.value(3).toString(), line.value(4).toString()));
+}
+
+void RemoveSelectedLine(int MenuItemId, double Qty)
+{
+    TOrderScreen *s = screen();
+    if (!s || !s->actRemoveItem() || !s->actRemoveItem()->isVisible() || !s->CanChangeItems() ||
+        !s->Widget()->isVisible() || (s->cbxTables() && s->cbxTables()->hasFocus()) || s->OrderNoLongerOpen())
+        return;
+    RemoveOrderLine(s->CurrentOrderId(), MenuItemId, false, Qty);
+    RefreshOrder();
+}
+
+void RefreshOrder()
+{
+    TOrderScreen *s = screen();
+    Dataset &q = *frmDM->qryOrder;
+    q.Close();
+    q.ParamByName(QStringLiteral("orderid")).SetAsInteger(s ? s->CurrentOrderId() : 0);
+    q.Open();
+    if (!s) return;
+    s->UpdateOrderControls();
+    s->CalcTotal();
+    s->RefreshFlaggedOrders();
+}
+
+namespace {
+
+struct SharedLogic : TSharedLogic
+{
+    Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice) override
+    {
+        return ::ScheduledPrice(Id, IsModifier, DefaultPrice);
+    }
+};
+
+SharedLogic sharedLogic;
+
+} // namespace
+
+void RegisterSharedLogic()
+{
+    Services::Register<TSharedLogic>(&sharedLogic);
+}
+
+void FreeSharedLogic()
+{
+    Services::Register<TSharedLogic>(nullptr);
+}

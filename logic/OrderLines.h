@@ -1,0 +1,40 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QDateTime>
+#include <QString>
+
+// The operations on single order lines (MenuItem rows) and their modifiers (MenuMod rows): adding with the
+// merge into an equal line, moving between orders, changing and removing quantities. They reach the order
+// screen (TOrderScreen) for its guards and redraw; the screen's add command being disabled (or no screen at
+// all) refuses silently. Database errors reach the caller.
+
+// Adds Qty of the item to the order: merged into the first equal line (with NewLinesOnly, only one not yet
+// sent), else inserted as a new line keyed from GEN_MENUITEMID. Price 0 takes the item's (scheduled) price
+// with the order's price-level markdown; another Price is used as it is. An empty SerialN and an invalid
+// ExpDate store NULL. The line's menuitemid; -1 when the screen refused.
+int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const QString &SerialN,
+                   const QDateTime &ExpDate, Money Price);
+// The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
+// rows the one with the lowest key.
+Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);
+Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice);
+// Moves Qty of a line to another order: the whole line keeps its price, status and modifiers; a part is
+// added to the target as a new sale of the item, takes the line's status and copies of its modifiers.
+void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty);
+void SetLineQty(int MenuItemId, double Qty);
+// Asks the new quantity on the order screen; true when one was typed that differs from the stored one.
+bool ChangeLineQty(int MenuItemId);
+// Removes Qty of a line of the order, deleting the line (and releasing the gift card it sold) when nothing is
+// left. Without Force, a line already sent stays unless CanRemoveNotifiedItems is on.
+void RemoveOrderLine(int OrderId, int MenuItemId, bool Force, double Qty);
+// The order screen's removal of a line of its current order, with the screen's guards, then RefreshOrder.
+void RemoveSelectedLine(int MenuItemId, double Qty);
+// Reopens frmDM->qryOrder on the screen's current order and lets the screen redraw.
+void RefreshOrder();
+// Opens frmDM->qryOrderLookup on the lines of the order.
+void OpenOrderLookup(int OrderId);
+
+// Registers the scheduled prices for the data module's price columns (start-up); FreeSharedLogic takes them
+// away again.
+void RegisterSharedLogic();
+void FreeSharedLogic();

@@ -1,0 +1,389 @@
+#include "logic/OrderStock.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/Transaction.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/PosServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/ClockIn.h"
+#include "logic/InvChange.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
+#include "logic/OrderNumbers.h"
+#include "logic/SqlValues.h"
+#include "logic/WorkerLog.h"
+#include <QAction>
+#include <QSqlQuery>
+#include <QVector>
+#include <cmath>
+
+int LastAddedOrderItemID = -1;
+
+namespace {
+
+TInvChange &journal()
+{
+    return *StockJournal;
+}
+
+struct Component
+{
+    int ItemId;
+    double Qty; // per unit of the composite
+    bool IsStockItem;
+    bool ReturnToStock;
+};
+
+// The components of an item in itemcompid order; a row naming the item itself is no component.
+QVector<Component> componentsOf(int ItemId)
+{
+    QSqlQuery q =
+        frmDM->co.Run(QStringLiteral("select c.compitemid, c.qty, i.isstockitem, i.returntostock "
+                                     "from ItemComp c join Item i on i.itemid = c.compitemid "
+                                     "where c.itemid = ? and c.compitemid <> c.itemid order by c.itemcompid"),
+                      {ItemId});
+    QVector<Component> comps;
+    while (q.next())
+        comps.append(
+            {q.value(0).toInt(), q.value(1).toDouble(), FlagValue(q.value(2)), FlagValue(q.value(3))});
+    return comps;
+}
+
+struct StockFlags
+{
+    bool IsStockItem = false;
+    bool ReturnToStock = false;
+};
+
+StockFlags stockFlagsOf(int ItemId)
+{
+    QSqlQuery q = frmDM->co.Run(
+        QStringLiteral("select isstockitem, returntostock from Item where itemid = ?"), {ItemId});
+    StockFlags f;
+    if (q.next()) f = {FlagValue(q.value(0)), FlagValue(q.value(1))};
+    return f;
+}
+
+// The items being expanded, outermost first: meeting one of them again is a cycle, which would never end.
+class ExpansionPath
+{
+public:
+    explicit ExpansionPath(QVector<int> &path, int ItemId) : m_path(path)
+    {
+        if (m_path.contains(ItemId)) {
+            const QString name =
+                frmDM->co.SelectValue(QStringLiteral("select name from Item where itemid = ?"), {ItemId})
+                    .toString();
+            throw AppError(
+                TranslateText(12106, QStringLiteral("The item \"%1\" is a component of itself through "
+                                                    "its components. Correct its components first."))
+                    .arg(name),
+                12106);
+        }
+        m_path.append(ItemId);
+    }
+    ~ExpansionPath() { m_path.removeLast(); }
+    ExpansionPath(const ExpansionPath &) = delete;
+    ExpansionPath &operator=(const ExpansionPath &) = delete;
+
+private:
+    QVector<int> &m_path;
+};
+
+Money calcItemCost(int ItemId, double Qty, QVector<int> &path)
+{
+    const ExpansionPath guard(path, ItemId);
+    if (stockFlagsOf(ItemId).IsStockItem) {
+        const double onHand = journal().GetOnHandQty(ItemId);
+        if (onHand == 0) return Money();
+        return journal().GetStockValue(ItemId).MulHalfEven(Qty / onHand);
+    }
+    Money cost;
+    for (const Component &c : componentsOf(ItemId))
+        cost += calcItemCost(c.ItemId, c.Qty * Qty, path);
+    return cost;
+}
+
+bool isReturnType(TInvChangeType t)
+{
+    return t == TInvChangeType::icRefundReturn || t == TInvChangeType::icModRefundReturn;
+}
+
+Money bookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
+                    const QString &SerialN, const QDateTime &ExpDate, QVector<int> &path)
+{
+    const ExpansionPath guard(path, ItemId);
+    const int sign = TInvChange::ChangeSign(ChangeType);
+    const bool returning = isReturnType(ChangeType);
+    const StockFlags item = stockFlagsOf(ItemId);
+    if (item.IsStockItem) {
+        if (returning && !item.ReturnToStock) return Money();
+        return journal().AddChange(ItemId, ChangeType, Qty * sign, OrderItemId, Money(), SerialN, ExpDate);
+    }
+    Money cost;
+    for (const Component &c : componentsOf(ItemId)) {
+        if (returning && !c.ReturnToStock) continue;
+        Money unit;
+        if (Prefs->UnlimitedPropagation)
+            unit =
+                bookItemStock(c.ItemId, OrderItemId, ChangeType, Qty * c.Qty, QString(), QDateTime(), path);
+        else if (c.IsStockItem)
+            unit = journal().AddChange(c.ItemId, ChangeType, Qty * c.Qty * sign, OrderItemId, Money());
+        cost += unit.MulHalfEven(c.Qty);
+    }
+    return cost;
+}
+
+TOrderScreen *screen()
+{
+    return Services::Slot<TOrderScreen>();
+}
+
+// With the inventory module, whether the stock location covers Qty of a stock item; the refusal and the
+// reorder notice are shown here.
+bool StockAllowsSale(int ItemId, double Qty, double ReorderPoint)
+{
+    const double onHand = journal().GetOnHandQty(ItemId);
+    const double newOnHand = onHand - Qty;
+    const QString current = TranslateText(12102, QStringLiteral("Current on hand quantity: "));
+    if (!Prefs->AllowSellWithZeroQty) {
+        if (onHand <= 0) {
+            ShowError(AppError(
+                TranslateText(
+                    800, QStringLiteral("Cannot add item to order because on hand quantity of item is zero")),
+                800));
+            return false;
+        }
+        if (newOnHand < 0) {
+            ShowError(
+                AppError(TranslateText(12100, QStringLiteral("Cannot add item to order because on hand "
+                                                             "quantity of item will be less than zero.")) +
+                             QStringLiteral("\n\n") + current + FormatQuantity(onHand),
+                         12100));
+            return false;
+        }
+    }
+    if (ReorderPoint <= 0 && Prefs->DefaultReorderPoint > 0) ReorderPoint = Prefs->DefaultReorderPoint;
+    if (ReorderPoint > 0 && newOnHand <= ReorderPoint)
+        ShowMessage(TranslateText(12101, QStringLiteral("New on hand quantity is less than reorder point.")) +
+                    QStringLiteral("\n\n") + current + FormatQuantity(onHand) + QLatin1Char('\n') +
+                    TranslateText(12103, QStringLiteral("Quantity on order: ")) + FormatQuantity(Qty) +
+                    QLatin1Char('\n') + TranslateText(12104, QStringLiteral("New on hand quantity: ")) +
+                    FormatQuantity(newOnHand) + QLatin1Char('\n') +
+                    TranslateText(12105, QStringLiteral("Reorder point: ")) + FormatQuantity(ReorderPoint));
+    return true;
+}
+
+} // namespace
+
+void AddToOrder(int ItemId, double Qty, Money Price)
+{
+    TOrderScreen *s = screen();
+    if (!s) return;
+    if (s->CurrentOrderId() == 0) s->NewOrder(0);
+    if (!s->actAddToOrder() || !s->actAddToOrder()->isEnabled() || !s->CanChangeItems() ||
+        s->OrderNoLongerOpen())
+        return;
+    AskClockIn();
+
+    QSqlQuery item =
+        frmDM->co.Run(QStringLiteral("select isstockitem, ropoint, itemtype, modcatid, choosehostess, "
+                                     "askforprice, name from Item where itemid = ?"),
+                      {ItemId});
+    if (!item.next()) return;
+    if (Prefs->UseInventoryModule && FlagValue(item.value(0)) &&
+        !StockAllowsSale(ItemId, Qty, item.value(1).toDouble()))
+        return;
+    if (Prefs->UseGiftCards && item.value(2).toInt() == int(TItemType::itGiftCard) &&
+        Services::IsRegistered<TGiftCardServices>()) {
+        const int orderId = s->CurrentOrderId();
+        Services::Get<TGiftCardServices>().ShowGiftCards(true);
+        s->SetCurrentOrderId(orderId);
+    }
+
+    const int orderId = s->CurrentOrderId();
+    const int line = AddItemToOrder(orderId, ItemId, true, Qty, QString(), QDateTime(), Price);
+    LastAddedOrderItemID = line;
+    if (line == -1) return;
+    if (!item.value(3).isNull()) ShowModifiersOfNewLine();
+    if (FlagValue(item.value(4))) ChooseHostess(line);
+    if (FlagValue(item.value(5))) s->AskLinePrice(line);
+    if (Prefs->AskForItemNote) s->EditLineNote(line);
+    const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
+    if (isOrder && (Prefs->AutoSelectOrderType || Prefs->UseTickets)) s->SetOrderType(s->OrderTypeId());
+    if (WorkerLogger)
+        WorkerLogger->LogEvent(
+            int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
+            QStringLiteral("Added item %1 to %2 # %3")
+                .arg(item.value(6).toString(), isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
+                .arg(GetOrderNo(frmDM->co, orderId)));
+    RefreshOrder();
+    s->ScrollOrderLinesToEnd();
+}
+
+Money CalcItemCost(int ItemId, double Qty)
+{
+    QVector<int> path;
+    return calcItemCost(ItemId, Qty, path);
+}
+
+Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
+                    const QString &SerialN, const QDateTime &ExpDate)
+{
+    QVector<int> path;
+    return bookItemStock(ItemId, OrderItemId, ChangeType, Qty, SerialN, ExpDate, path);
+}
+
+int GetOrderPartsCount(int OrderId)
+{
+    const int parts =
+        frmDM->co.SelectValue(QStringLiteral("select partscount from SOrder where orderid = ?"), {OrderId})
+            .toInt();
+    return parts > 0 ? parts : 1;
+}
+
+void BookOrderStock(int OrderId)
+{
+    if (!Prefs->UseInventoryModule) return;
+    RunWork(frmDM->co, [OrderId] {
+        const double parts = GetOrderPartsCount(OrderId);
+        QSqlQuery lines =
+            frmDM->co.Run(QStringLiteral("select menuitemid, itemid, qty, price, serialn, expdate "
+                                         "from MenuItem where orderid = ? order by menuitemid"),
+                          {OrderId});
+        while (lines.next()) {
+            const int line = lines.value(0).toInt();
+            const double lineQty = lines.value(2).toDouble();
+            const bool refund = MoneyValue(lines.value(3)) < Money();
+            QSqlQuery mods =
+                frmDM->co.Run(QStringLiteral("select mm.menumodid, mm.qty, md.itemid, md.qty "
+                                             "from MenuMod mm join Modifier md on md.modifierid = "
+                                             "mm.modifierid where mm.menuitemid = ? and md.itemid is not "
+                                             "null order by mm.menumodid"),
+                              {line});
+            while (mods.next()) {
+                const double perUse = mods.value(3).toDouble();
+                const Money cost =
+                    BookItemStock(mods.value(2).toInt(), mods.value(0).toInt(),
+                                  refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
+                                  lineQty * mods.value(1).toDouble() * perUse / parts);
+                frmDM->co.Run(QStringLiteral("update MenuMod set cost = ? where menumodid = ?"),
+                              {QVariant::fromValue(cost.MulHalfEven(perUse)), mods.value(0)});
+            }
+            const Money cost =
+                BookItemStock(lines.value(1).toInt(), line,
+                              refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale,
+                              lineQty / parts, lines.value(4).toString(), lines.value(5).toDateTime());
+            frmDM->co.Run(QStringLiteral("update MenuItem set cost = ? where menuitemid = ?"),
+                          {QVariant::fromValue(cost), line});
+        }
+    });
+}
+
+namespace {
+
+// Reverses every journal row booked against one order line or modifier row with one of the two types.
+void undoBooking(int OrderItemId, TInvChangeType Returned, TInvChangeType Sold, TInvChangeType UndoReturned,
+                 TInvChangeType UndoSold)
+{
+    QSqlQuery rows =
+        frmDM->co.Run(QStringLiteral("select itemid, qty, changetypeid, cost, serialn, expdate "
+                                     "from InvChange where orderitemid = ? and changetypeid in (?, ?) "
+                                     "order by invchangeid"),
+                      {OrderItemId, int(Returned), int(Sold)});
+    struct Row
+    {
+        int ItemId;
+        double Qty;
+        TInvChangeType Undo;
+        Money Cost;
+        QString SerialN;
+        QDateTime ExpDate;
+    };
+    QVector<Row> booked;
+    while (rows.next())
+        booked.append({rows.value(0).toInt(), std::fabs(rows.value(1).toDouble()),
+                       rows.value(2).toInt() == int(Returned) ? UndoReturned : UndoSold,
+                       MoneyValue(rows.value(3)), rows.value(4).toString(), rows.value(5).toDateTime()});
+    for (const Row &r : booked)
+        journal().AddChange(r.ItemId, r.Undo, r.Qty * TInvChange::ChangeSign(r.Undo), OrderItemId, r.Cost,
+                            r.SerialN, r.ExpDate);
+}
+
+} // namespace
+
+void UndoOrderStock(int OrderId)
+{
+    if (!Prefs->UseInventoryModule) return;
+    using T = TInvChangeType;
+    RunWork(frmDM->co, [OrderId] {
+        QSqlQuery lines = frmDM->co.Run(
+            QStringLiteral("select menuitemid from MenuItem where orderid = ? order by menuitemid"),
+            {OrderId});
+        while (lines.next()) {
+            const int line = lines.value(0).toInt();
+            QSqlQuery mods = frmDM->co.Run(
+                QStringLiteral("select menumodid from MenuMod where menuitemid = ? order by menumodid"),
+                {line});
+            while (mods.next())
+                undoBooking(mods.value(0).toInt(), T::icModRefundReturn, T::icModSale, T::icModRefundUndo,
+                            T::icModSaleUndo);
+            undoBooking(line, T::icRefundReturn, T::icSale, T::icRefundUndo, T::icSaleUndo);
+        }
+    });
+}
+
+int ChooseHostess(int MenuItemId)
+{
+    if (!Services::IsRegistered<TPosDialogs>()) return 0;
+    Dataset &workers = *frmDM->qryChooseWorker;
+    int worker = workers.Active() && !workers.IsEmpty()
+                     ? workers.FieldByName(QStringLiteral("workerid")).AsInteger()
+                     : 0;
+    if (!Services::Get<TPosDialogs>().ChooseHostess(worker)) return 0;
+    if (MenuItemId != 0)
+        frmDM->co.Run(QStringLiteral("update MenuItem set hostessid = ? where menuitemid = ?"),
+                      {worker, MenuItemId});
+    return worker;
+}
+
+void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price)
+{
+    frmDM->co.Run(QStringLiteral("insert into MenuMod (menumodid, menuitemid, modifierid, qty, price) "
+                                 "values (gen_id(GEN_MENUMODID, 1), ?, ?, ?, ?)"),
+                  {MenuItemId, ModifierId, Qty, QVariant::fromValue(Price)});
+}
+
+void SetMenuModQty(int MenuModId, int Qty)
+{
+    frmDM->co.Run(QStringLiteral("update MenuMod set qty = ? where menumodid = ?"), {Qty, MenuModId});
+}
+
+bool RemoveOneModifier(int MenuModId)
+{
+    const QVariant qty =
+        frmDM->co.SelectValue(QStringLiteral("select qty from MenuMod where menumodid = ?"), {MenuModId});
+    if (qty.isNull()) return false;
+    if (qty.toInt() < 2)
+        frmDM->co.Run(QStringLiteral("delete from MenuMod where menumodid = ?"), {MenuModId});
+    else
+        SetMenuModQty(MenuModId, qty.toInt() - 1);
+    return true;
+}
+
+void ShowModifiersOfNewLine()
+{
+    RefreshOrder();
+    Dataset &lines = *frmDM->qryOrder;
+    lines.Last();
+    for (Dataset *detail : {frmDM->tblOrderMod, frmDM->tblAvMod}) {
+        detail->SetMasterSource(&lines);
+        detail->Close();
+        detail->Open();
+    }
+    if (Services::IsRegistered<TPosDialogs>()) Services::Get<TPosDialogs>().ChooseModifiers();
+}

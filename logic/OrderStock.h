@@ -1,0 +1,43 @@
+#pragma once
+#include "data/CodedColumns.h"
+#include "foundation/text/Money.h"
+#include <QDateTime>
+#include <QString>
+
+// The order logic between the order screen and the stock-change journal: adding to an order with its stock
+// check and follow-up prompts, the cost of an item from its stock or its components, booking an order's lines
+// and modifiers into the journal at close and giving them back when the order is deleted, and the modifier
+// rows of a line. Refusals and questions go through the prompt; database errors reach the caller.
+
+// The line that AddToOrder added last (the gift-card window binds a sold card to it); -1 when nothing was.
+extern int LastAddedOrderItemID;
+
+// The order screen's add command: Qty of the item into the screen's current order (a new one when there is
+// none). With the inventory module, a stock item is refused when the workstation's stock location cannot
+// cover Qty (unless AllowSellWithZeroQty), and a new on-hand quantity at or below the reorder point is told.
+// Price 0 lets the line take the item's price.
+void AddToOrder(int ItemId, double Qty, Money Price);
+// The cost of Qty units: of a stock item from its stock value at the current location, of another item from
+// its components. A component cycle raises an error naming the item.
+Money CalcItemCost(int ItemId, double Qty);
+// Books Qty units (unsigned) of the item, or of its components, against the order line; the unit cost of
+// the item. Returns of an item (or component) that does not go back to stock are not booked. A component
+// cycle raises an error naming the item.
+Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
+                    const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
+// Books every line and modifier of the order and stores their costs, as one unit of work (a part of the
+// caller's when it runs inside one). Only with the inventory module.
+void BookOrderStock(int OrderId);
+// Gives back every journal row booked for the order's lines (their items and components) and modifiers, as
+// one unit of work. Only with the inventory module.
+void UndoOrderStock(int OrderId);
+// SOrder.partscount; 1 when it is not set.
+int GetOrderPartsCount(int OrderId);
+// The hostess chooser; the chosen worker (also written on the line unless MenuItemId is 0), 0 when cancelled.
+int ChooseHostess(int MenuItemId);
+void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price);
+void SetMenuModQty(int MenuModId, int Qty);
+// Takes one application off the modifier row, deleting it below 2; false when there is no such row.
+bool RemoveOneModifier(int MenuModId);
+// The modifier chooser on the newest line of the screen's current order.
+void ShowModifiersOfNewLine();

@@ -1,0 +1,216 @@
+#include "logic/OrderLines.h"
+#include "logic/OrderStock.h"
+#include "tests/logic/OrderFixture.h"
+
+namespace {
+
+using OrderLinesTest = OrderFixture;
+
+int Add(int OrderId, int ItemId, double Qty, bool NewLinesOnly = true)
+{
+    return AddItemToOrder(OrderId, ItemId, NewLinesOnly, Qty, QString(), QDateTime(), Money());
+}
+
+} // namespace
+
+// Adding an item twice merges into its line unless something about the item makes each sale a line of its
+// own.
+TEST_P(OrderLinesTest, MergeAndItsExclusions)
+{
+    int modCat = 0;
+    Modifier(0, 0, &modCat);
+    const struct
+    {
+        const char *name;
+        Columns columns;
+        bool group;
+        int lines;
+    } cases[] = {
+        {"plain", {}, true, 1},
+        {"grouping off", {}, false, 2},
+        {"modifier category", {{"modcatid", modCat}}, true, 2},
+        {"chooses hostess", {{"choosehostess", "1"}}, true, 2},
+        {"asks for price", {{"askforprice", "1"}}, true, 2},
+        {"price schedule", {{"usepricesched", "1"}}, true, 2},
+        {"serialized", {{"serialized", "1"}}, true, 2},
+        {"expiry date", {{"hasexpdate", "1"}}, true, 2},
+        {"gift card", {{"itemtype", 1}}, true, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs->GroupSameItems = c.group;
+        const int order = NewOrder();
+        const int item = Item(c.name, "3", c.columns);
+        const int first = Add(order, item, 1);
+        Exec(QStringLiteral("update MenuItem set price = 1 where menuitemid = ?"),
+             {first}); // changed by hand
+        const int second = Add(order, item, 2);
+        EXPECT_EQ(Lines(order).size(), c.lines);
+        EXPECT_EQ(second == first, c.lines == 1);
+        if (c.lines == 1) {
+            EXPECT_EQ(Lines(order), QStringList{QStringLiteral("%1 x 3 @ 1 s0").arg(item)});
+        }
+    }
+}
+
+// A line already sent is not enlarged from the order screen, but a moved part merges into it.
+TEST_P(OrderLinesTest, SentLineGetsANewLine)
+{
+    const int item = Item("Tea", "2");
+    const int sent = Line(screen.OrderId, item, 1, "2", 1);
+    EXPECT_NE(Add(screen.OrderId, item, 1), sent);
+    EXPECT_EQ(Lines(screen.OrderId).size(), 2);
+    EXPECT_EQ(Add(screen.OrderId, item, 1, false), sent);
+}
+
+// The price of a new line: the item's, its schedule's, the price level's markdown at four decimals, or the
+// given.
+TEST_P(OrderLinesTest, NewLinePrice)
+{
+    Prefs->UsePriceLevels = true;
+    const int level = Value(QStringLiteral("insert into PriceLevel (name, markdown) values ('Staff', 15) "
+                                           "returning pricelevelid"))
+                          .toInt();
+    const int thin = Value(QStringLiteral("insert into PriceLevel (name, markdown) values ('Odd', 33.3333) "
+                                          "returning pricelevelid"))
+                         .toInt();
+    const struct
+    {
+        const char *name;
+        QVariant level;
+        const char *given;
+        const char *price;
+    } cases[] = {
+        {"no level", QVariant(), "0", "10"},
+        {"markdown 15", level, "0", "8.5"},
+        {"markdown kept at four decimals", thin, "0", "6.6667"},
+        {"missing level leaves the price", 999, "0", "10"},
+        {"given price used as it is", level, "4.2", "4.2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int order = NewOrder();
+        Exec(QStringLiteral("update SOrder set pricelevelid = ? where orderid = ?"), {c.level, order});
+        const int line =
+            AddItemToOrder(order, Item(c.name, "10"), true, 1, QString(), QDateTime(), M(c.given));
+        EXPECT_EQ(MoneyOf(QStringLiteral("select price from MenuItem where menuitemid = ?"), line),
+                  M(c.price));
+    }
+}
+
+// Schedules by weekday (1 = Sunday), date range (a half-open range never matches) and time; the lowest key
+// wins.
+TEST_P(OrderLinesTest, ScheduledPrice)
+{
+    const int item = Item("Beer", "4");
+    const QDateTime sunday(QDate(2026, 12, 13), QTime(18, 30));
+    const QDateTime monday = sunday.addDays(1);
+    const auto schedule = [&](const char *price, const char *day, const QVariant &from, const QVariant &to,
+                              const QVariant &fromTime = {}, const QVariant &toTime = {}) {
+        Exec(QStringLiteral(
+                 "insert into PriceSchedule (itemid, price, %1, fromdate, todate, fromtime, totime) "
+                 "values (?, ?, '1', ?, ?, ?, ?)")
+                 .arg(QLatin1String(day)),
+             {item, QVariant::fromValue(M(price)), from, to, fromTime, toTime});
+    };
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    schedule("1", "dsunday", QDateTime(QDate(2026, 12, 1), {}), QVariant()); // half-open: never
+    schedule("2", "dsunday", QVariant(), QVariant(), zero.addSecs(19 * 3600), zero.addSecs(20 * 3600));
+    schedule("3", "dsunday", QDateTime(QDate(2026, 12, 13), {}), QDateTime(QDate(2026, 12, 13), {}));
+    schedule("3.5", "dsunday", QVariant(), QVariant());
+    schedule("5", "dmonday", QVariant(), QVariant(), zero.addSecs(18 * 3600), zero.addSecs(19 * 3600));
+    EXPECT_EQ(ScheduledPrice(item, false, M("4"), sunday), M("3"));
+    EXPECT_EQ(ScheduledPrice(item, false, M("4"), sunday.addSecs(3600)), M("2"));
+    EXPECT_EQ(ScheduledPrice(item, false, M("4"), monday), M("5"));
+    EXPECT_EQ(ScheduledPrice(item, false, M("4"), monday.addSecs(3 * 3600)), M("4"));
+}
+
+// Removing part of a line lowers it; removing all of it deletes it and frees the gift card it sold.
+TEST_P(OrderLinesTest, RemoveOrderLine)
+{
+    const int card = Item("Gift card", "50", {{"itemtype", 1}});
+    const int line = Line(screen.OrderId, card, 1.5, "50");
+    const int cardRow = Value(QStringLiteral("insert into GiftCard (code, sdate, soitemid) values ('G1', "
+                                             "current_timestamp, ?) returning giftcardid"),
+                              {line})
+                            .toInt();
+    RemoveOrderLine(screen.OrderId, line, false, 0.5);
+    EXPECT_EQ(Lines(screen.OrderId), QStringList{QStringLiteral("%1 x 1 @ 50 s0").arg(card)});
+    RemoveOrderLine(screen.OrderId, line, false, 1.5);
+    EXPECT_TRUE(Lines(screen.OrderId).isEmpty());
+    EXPECT_TRUE(
+        Value(QStringLiteral("select soitemid from GiftCard where giftcardid = ?"), {cardRow}).isNull());
+    EXPECT_TRUE(Value(QStringLiteral("select sdate from GiftCard where giftcardid = ?"), {cardRow}).isNull());
+}
+
+// A sent line stays unless forced or allowed; nothing changes while the screen's add command is disabled.
+TEST_P(OrderLinesTest, RemoveOrderLineGuards)
+{
+    const int item = Item("Tea", "2");
+    const int sent = Line(screen.OrderId, item, 1, "2", 1);
+    Prefs->CanRemoveNotifiedItems = false;
+    RemoveOrderLine(screen.OrderId, sent, false, 1);
+    EXPECT_EQ(Lines(screen.OrderId).size(), 1);
+    screen.AddAction.setEnabled(false);
+    RemoveOrderLine(screen.OrderId, sent, true, 1);
+    EXPECT_EQ(Lines(screen.OrderId).size(), 1);
+    screen.AddAction.setEnabled(true);
+    RemoveOrderLine(NewOrder(), sent, true, 1); // not a line of that order
+    EXPECT_EQ(Lines(screen.OrderId).size(), 1);
+    RemoveOrderLine(screen.OrderId, sent, true, 1);
+    EXPECT_TRUE(Lines(screen.OrderId).isEmpty());
+}
+
+// A whole line moves with its price, status and modifiers; a part is sold anew on the target.
+TEST_P(OrderLinesTest, MoveOrderLine)
+{
+    int modCat = 0;
+    const int modifier = Modifier(0, 0, &modCat);
+    const int item = Item("Pasta", "8", {{"modcatid", modCat}});
+    const int target = NewOrder();
+
+    const int whole = Line(screen.OrderId, item, 2, "6.5", 2);
+    AddMenuMod(whole, modifier, 1, M("0.5"));
+    MoveOrderLine(screen.OrderId, whole, target, 2);
+    EXPECT_EQ(Lines(target), QStringList{QStringLiteral("%1 x 2 @ 6.5 s2").arg(item)});
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuMod where menuitemid = ?"), {whole}).toInt(), 1);
+
+    const int part = Line(screen.OrderId, item, 3, "6.5", 1);
+    AddMenuMod(part, modifier, 2, M("0.5"));
+    MoveOrderLine(screen.OrderId, part, target, 1);
+    EXPECT_EQ(Lines(screen.OrderId), QStringList{QStringLiteral("%1 x 2 @ 6.5 s1").arg(item)});
+    EXPECT_EQ(Lines(target), (QStringList{QStringLiteral("%1 x 2 @ 6.5 s2").arg(item),
+                                          QStringLiteral("%1 x 1 @ 8 s1").arg(item)}));
+    EXPECT_EQ(Value(QStringLiteral("select sum(mm.qty) from MenuMod mm join MenuItem m on m.menuitemid = "
+                                   "mm.menuitemid where m.orderid = ?"),
+                    {target})
+                  .toInt(),
+              3);
+}
+
+// The quantity dialog changes the line only when a different quantity was typed; a cancel is no 1.
+TEST_P(OrderLinesTest, ChangeLineQty)
+{
+    const int line = Line(screen.OrderId, Item("Tea", "2"), 3, "2");
+    screen.TypedQuantity.reset();
+    EXPECT_FALSE(ChangeLineQty(line));
+    screen.TypedQuantity = 3;
+    EXPECT_FALSE(ChangeLineQty(line));
+    screen.TypedQuantity = 1;
+    EXPECT_TRUE(ChangeLineQty(line));
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {line}).toDouble(), 1.0);
+}
+
+// The screen's removal honours its guards and then refreshes the order's lines.
+TEST_P(OrderLinesTest, RemoveSelectedLine)
+{
+    const int line = Line(screen.OrderId, Item("Tea", "2"), 2, "2");
+    RemoveSelectedLine(line, 1); // the screen is not shown
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {line}).toDouble(), 2.0);
+    screen.Widget()->show();
+    RemoveSelectedLine(line, 1);
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {line}).toDouble(), 1.0);
+    EXPECT_EQ(frmDM->qryOrder->RecordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, OrderLinesTest, ::testing::Values(Where::Embedded), WhereName);

@@ -1,20 +1,18 @@
 // Adding a stock item to an order of 100 lines through the order screen's add command, and booking that
 // order's stock at close, in a database of 300,000 items with a journal of 1,000,000 rows, each against the
-// bare SQL of the same work. Adding: read the item and its stock, look for a line to merge into, take a key,
-// insert the line and read the order's lines again as the order screen shows them. Booking: per line, read it,
-// the item's flags and its stock, write the journal row with the average cost and the line's cost, in one
-// transaction. Prints both ratios.
+// bare SQL of the same work. Adding: read the item, its on-hand quantity and value, look for a line to merge
+// into, take a key, insert the line and read the order's lines again. Booking: per line, read it, the item's
+// flags and its stock, write the journal row with the average cost and the line's cost, in one transaction.
+// Prints both ratios.
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
-#include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
 #include "logic/InvChange.h"
 #include "logic/OrderStock.h"
 #include "tests/shell/ShellFakes.h"
 #include <QApplication>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -28,7 +26,6 @@ constexpr int Iterations = 100;
 Connection *co = nullptr;
 int order = 0;
 int nextItem = 0; // each added line sells an item the order does not hold yet
-QString orderLinesSql;
 
 void fill()
 {
@@ -74,10 +71,9 @@ void BareAdd(benchmark::State &state)
                     {item});
         facts.next();
         const double price = facts.value(7).toDouble();
-        QSqlQuery stock =
-            co->Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
-                                   "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
-                    {item, 1});
+        QSqlQuery stock = co->Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
+                                                 "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
+                                  {item, 1});
         stock.next();
         QSqlQuery line =
             co->Run(QStringLiteral("SELECT FIRST 1 MENUITEMID, QTY FROM MENUITEM WHERE ORDERID = ? "
@@ -90,11 +86,13 @@ void BareAdd(benchmark::State &state)
             QStringLiteral("INSERT INTO MENUITEM (MENUITEMID, ORDERID, ITEMID, QTY, PRICE, STATUS, ADDTIME) "
                            "VALUES (?, ?, ?, ?, ?, 0, ?)"),
             {key, order, item, 1.0, price, QDateTime::currentDateTime()});
-        // The order screen's lines, as the data module selects them.
-        QSqlQuery lines = co->Run(orderLinesSql, {order});
+        QSqlQuery lines =
+            co->Run(QStringLiteral("SELECT I.ITEMID, I.NAME, M.PRICE, M.QTY, M.MENUITEMID, M.STATUS "
+                                   "FROM MENUITEM M JOIN ITEM I ON I.ITEMID = M.ITEMID "
+                                   "WHERE M.ORDERID = ? ORDER BY M.MENUITEMID"),
+                    {order});
         while (lines.next())
-            for (int i = 0; i < lines.record().count(); ++i)
-                benchmark::DoNotOptimize(lines.value(i));
+            benchmark::DoNotOptimize(lines.value(0));
     }
 }
 
@@ -121,10 +119,9 @@ void BareBook(benchmark::State &state)
             QSqlQuery flags = co->Run(
                 QStringLiteral("SELECT ISSTOCKITEM, RETURNTOSTOCK FROM ITEM WHERE ITEMID = ?"), {item});
             flags.next();
-            QSqlQuery stock =
-                co->Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
-                                       "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
-                        {item, 1});
+            QSqlQuery stock = co->Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
+                                                     "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
+                                      {item, 1});
             stock.next();
             const double cost =
                 stock.value(0).toDouble() > 0 ? stock.value(1).toDouble() / stock.value(0).toDouble() : 0.0;
@@ -157,8 +154,6 @@ int main(int argc, char **argv)
     FakeOrderScreen screen(log);
     fill();
     screen.OrderId = order;
-    orderLinesSql = dm.qryOrder->SQL();
-    orderLinesSql.replace(QLatin1String(":orderid"), QLatin1String("?"));
 
     RatioReporter reporter;
     // The bare adding runs first, so that our code adds to the longer order.

@@ -81,6 +81,7 @@ Money newLinePrice(int OrderId, int ItemId, const ItemFacts &item)
 
 void showAddedItem(int ItemId, const ItemFacts &item, Money price)
 {
+    if (!PoleMessagesShown()) return;
     TPoleTags tags{{QStringLiteral("<itemprice>"), FormatMoneyWithSymbol(price)},
                    {QStringLiteral("<itemname>"), item.Name}};
     if (Prefs->UseInventoryModule) {

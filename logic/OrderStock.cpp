@@ -251,35 +251,37 @@ void BookOrderStock(int OrderId)
     if (!Prefs->UseInventoryModule) return;
     RunWork(frmDM->co, [OrderId] {
         const double parts = GetOrderPartsCount(OrderId);
-        QSqlQuery lines =
-            frmDM->co.Run(QStringLiteral("select menuitemid, itemid, qty, price, serialn, expdate "
-                                         "from MenuItem where orderid = ? order by menuitemid"),
-                          {OrderId});
+        Connection &co = frmDM->co;
+        QSqlQuery lines = co.Run(QStringLiteral("select menuitemid, itemid, qty, price, serialn, expdate "
+                                                "from MenuItem where orderid = ? order by menuitemid"),
+                                 {OrderId});
+        // Prepared once for all lines of the order.
+        QSqlQuery mods =
+            co.Prepare(QStringLiteral("select mm.menumodid, mm.qty, md.itemid, md.qty "
+                                      "from MenuMod mm join Modifier md on md.modifierid = "
+                                      "mm.modifierid where mm.menuitemid = ? and md.itemid is not "
+                                      "null order by mm.menumodid"));
+        QSqlQuery setModCost = co.Prepare(QStringLiteral("update MenuMod set cost = ? where menumodid = ?"));
+        QSqlQuery setLineCost =
+            co.Prepare(QStringLiteral("update MenuItem set cost = ? where menuitemid = ?"));
         while (lines.next()) {
             const int line = lines.value(0).toInt();
             const double lineQty = lines.value(2).toDouble();
             const bool refund = MoneyValue(lines.value(3)) < Money();
-            QSqlQuery mods =
-                frmDM->co.Run(QStringLiteral("select mm.menumodid, mm.qty, md.itemid, md.qty "
-                                             "from MenuMod mm join Modifier md on md.modifierid = "
-                                             "mm.modifierid where mm.menuitemid = ? and md.itemid is not "
-                                             "null order by mm.menumodid"),
-                              {line});
+            co.Exec(mods, {line});
             while (mods.next()) {
                 const double perUse = mods.value(3).toDouble();
                 const Money cost =
                     BookItemStock(mods.value(2).toInt(), mods.value(0).toInt(),
                                   refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
                                   lineQty * mods.value(1).toDouble() * perUse / parts);
-                frmDM->co.Run(QStringLiteral("update MenuMod set cost = ? where menumodid = ?"),
-                              {QVariant::fromValue(cost.MulHalfEven(perUse)), mods.value(0)});
+                co.Exec(setModCost, {QVariant::fromValue(cost.MulHalfEven(perUse)), mods.value(0)});
             }
             const Money cost =
                 BookItemStock(lines.value(1).toInt(), line,
                               refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale,
                               lineQty / parts, lines.value(4).toString(), lines.value(5).toDateTime());
-            frmDM->co.Run(QStringLiteral("update MenuItem set cost = ? where menuitemid = ?"),
-                          {QVariant::fromValue(cost), line});
+            co.Exec(setLineCost, {QVariant::fromValue(cost), line});
         }
     });
 }

@@ -58,7 +58,8 @@ QString DefaultText(const QString &EventCode, const TPoleTags &Tags, const TPole
     if (EventCode == QLatin1String("OnShowPaymentWindow") || EventCode == QLatin1String("OnPrintBill"))
         return FormatMoneyWithSymbol(f.Total);
     if (EventCode == QLatin1String("OnAddPayment")) return JoinAmounts({f.Paid, f.Change, f.AmountDue});
-    if (EventCode == QLatin1String("OnClosePaymentWindow")) return JoinAmounts({f.Total, f.TotalPaid, f.TotalChange});
+    if (EventCode == QLatin1String("OnClosePaymentWindow"))
+        return JoinAmounts({f.Total, f.TotalPaid, f.TotalChange});
     return QString();
 }
 
@@ -68,9 +69,9 @@ void FillTags(QString &Text, const TPoleTags &Tags, const TPoleFigures &f)
     ReplaceTag(Text, QStringLiteral("<date>"), FormatDateTime(QLatin1String(ShortDateFormat), now));
     ReplaceTag(Text, QStringLiteral("<time>"), FormatDateTime(QLatin1String(LongTimeFormat), now));
     const std::pair<const char *, Money> amounts[] = {
-        {"<total>", f.Total}, {"<totalpaid>", f.TotalPaid}, {"<totalchange>", f.TotalChange},
-        {"<totalnet>", f.TotalNet}, {"<paid>", f.Paid}, {"<change>", f.Change},
-        {"<net>", f.Net}, {"<amountdue>", f.AmountDue}};
+        {"<total>", f.Total},       {"<totalpaid>", f.TotalPaid}, {"<totalchange>", f.TotalChange},
+        {"<totalnet>", f.TotalNet}, {"<paid>", f.Paid},           {"<change>", f.Change},
+        {"<net>", f.Net},           {"<amountdue>", f.AmountDue}};
     for (const auto &[tag, amount] : amounts)
         ReplaceTag(Text, QLatin1String(tag), FormatMoneyWithSymbol(amount));
     for (const auto &[name, value] : Tags)
@@ -110,15 +111,21 @@ TDeviceServices *OpenDisplay()
 
 QString PoleGreeting(const QTime &Time)
 {
-    if (Time > QTime(5, 0) && Time < QTime(12, 0)) return TranslateText(11912, QStringLiteral("Good morning!"));
+    if (Time > QTime(5, 0) && Time < QTime(12, 0))
+        return TranslateText(11912, QStringLiteral("Good morning!"));
     if (Time >= QTime(12, 0) && Time < QTime(18, 0))
         return TranslateText(11913, QStringLiteral("Good afternoon!"));
     return TranslateText(11914, QStringLiteral("Good evening!"));
 }
 
+bool PoleMessagesShown()
+{
+    return UsePole || PoleOnFlagged;
+}
+
 void ShowPoleMessage(const QString &EventCode, const TPoleTags &Tags)
 {
-    if (!UsePole && !PoleOnFlagged) return;
+    if (!PoleMessagesShown()) return;
     Dataset &qryPoleEvent = *frmDM->qryPoleEvent;
     Dataset &tblPoleMsg = *frmDM->tblPoleMsg;
     if (!qryPoleEvent.Active()) qryPoleEvent.Open();
@@ -142,7 +149,8 @@ void ShowPoleMessage(const QString &EventCode, const TPoleTags &Tags)
     for (tblPoleMsg.First(); !tblPoleMsg.Eof(); tblPoleMsg.Next()) {
         QString text = tblPoleMsg.FieldByName(QStringLiteral("ptext")).AsString();
         FillTags(text, Tags, figures);
-        const bool blinking = tblPoleMsg.FieldByName(QStringLiteral("blink")).AsString() == QLatin1String("1");
+        const bool blinking =
+            tblPoleMsg.FieldByName(QStringLiteral("blink")).AsString() == QLatin1String("1");
         const Field row = tblPoleMsg.FieldByName(QStringLiteral("cursorrow"));
         const Field column = tblPoleMsg.FieldByName(QStringLiteral("cursorcolumn"));
         if (display) {

@@ -16,6 +16,9 @@ using TPoleTags = QList<QPair<QString, QString>>;
 // else "Good evening!".
 QString PoleGreeting(const QTime &Time);
 
+// True when customer-display messages are shown at all (UsePole or PoleOnFlagged): callers skip gathering the
+// tags of a message that nobody sees.
+bool PoleMessagesShown();
 // Shows the messages of the event when it is used. The display (UsePole) is given its settings, opened,
 // cleared and closed around the event; one that cannot be opened shows nothing, the echo neither, and the
 // flow goes on (the failure goes to the trace). A row with both cursorrow and cursorcolumn is written at that

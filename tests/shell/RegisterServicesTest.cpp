@@ -1,7 +1,9 @@
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
+#include "data/services/LogicServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "logic/OrderLines.h"
 #include "shell/RegisterServices.h"
 #include <gtest/gtest.h>
 
@@ -19,4 +21,13 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     Services::Register<TReportViewer>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
+}
+
+// The data module's price columns take the scheduled prices of the shared logic.
+TEST(RegisterServices, ScheduledPricesForThePriceColumns)
+{
+    RegisterServices();
+    EXPECT_TRUE(Services::IsRegistered<TSharedLogic>());
+    FreeSharedLogic();
+    Services::Register<TReportViewer>(nullptr);
 }

@@ -5,7 +5,9 @@
 #include "foundation/text/Translator.h"
 #include "logic/NetTransfer.h"
 #include "logic/SmtpMail.h"
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <curl/curl.h>
 
 namespace {
@@ -34,6 +36,18 @@ TCompanionResult post(TNetTransfer &Transfer, const QByteArray &Body, const char
 void StartCompanionNet()
 {
     StartNetTransfers();
+}
+
+TCompanionResult WhilePainting(const std::function<TCompanionResult()> &Call)
+{
+    TCompanionResult result;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = Call(); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return result;
 }
 
 QByteArray BuildSmtpsMessage(const QString &Subject, const QString &Body)

@@ -3,6 +3,7 @@
 #include "data/services/Services.h"
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSerialFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/printing/BillPrinter.h"
@@ -43,9 +44,15 @@ public:
             driver->Password = OperatorPassword;
         }
     }
-    // The invoice-signing service's driver is not one of this program's drivers yet, so no driver takes
-    // these.
-    void SetFiscalService(const QString &, const QString &, const QString &) override {}
+    void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
+                          const QString &AccessCode) override
+    {
+        if (auto *driver = dynamic_cast<TPrinterFijiSDC *>(Driver())) {
+            driver->CertPassword = CertPassword;
+            driver->ServerURL = ServerURL;
+            driver->AccessCode = AccessCode;
+        }
+    }
 
 private:
     static TPOSFiscPrinter *Driver() { return BillPrinter ? BillPrinter->FiscalPrinter.get() : nullptr; }

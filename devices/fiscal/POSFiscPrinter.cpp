@@ -1,6 +1,7 @@
 #include "devices/fiscal/POSFiscPrinter.h"
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSerialFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include <cmath>
@@ -67,5 +68,6 @@ std::unique_ptr<TPOSFiscPrinter> CreateFiscalDriver(const QString &Name)
     if (Name == QLatin1String("QPrintFP")) return std::make_unique<TPrinterQPrintFP>();
     if (Name == QLatin1String("FPrint")) return std::make_unique<TPrinterFPrintFP>();
     if (Name == QLatin1String("SUP-80FP")) return std::make_unique<TPrinterSUP80FP>();
+    if (Name == QLatin1String("FijiSDC")) return std::make_unique<TPrinterFijiSDC>();
     return nullptr;
 }

@@ -63,5 +63,6 @@ QString FiscalText(const QString &Name);
 qint64 Cents(Money Amount);
 
 // The driver of the name in the bill configuration's list ("OPOS", "KubeFP", "SlpFp", "QPrintFP", "FPrint",
-// "SUP-80FP"); none for another name. A driver whose device software cannot be reached raises AppError.
+// "SUP-80FP", "FijiSDC"); none for another name. A driver whose device software cannot be reached raises
+// AppError.
 std::unique_ptr<TPOSFiscPrinter> CreateFiscalDriver(const QString &Name);

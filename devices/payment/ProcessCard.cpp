@@ -3,6 +3,7 @@
 #include "data/services/CompanionLib.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "devices/CompanionNet.h"
 #include "devices/payment/CardTransData.h"
 #include "devices/payment/XMLTrans.h"
 #include "devices/payment/CardWindows.h"
@@ -13,30 +14,11 @@
 #include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// Posts on a thread of its own while the event loop runs, so that the window keeps painting.
-TCompanionResult postWhilePainting(const QString &URL, const QByteArray &Body)
-{
-    TCompanionLib &lib = Services::Get<TCompanionLib>();
-    TCompanionResult result;
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = lib.PostRequest(URL, Body); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    return result;
-}
-
-} // namespace
 
 TfrmProcessCard::TfrmProcessCard(QWidget *parent) : TfrmPOSDlg(parent)
 {
@@ -127,7 +109,8 @@ void TfrmProcessCard::Authorize()
     QByteArray body = gateway.GetRequest().toUtf8();
     gateway.ClearRequest();
     EndCardExchange();
-    const TCompanionResult result = postWhilePainting(Prefs->CCPOSTtoURL, body);
+    const TCompanionResult result =
+        WhilePainting([&] { return Services::Get<TCompanionLib>().PostRequest(Prefs->CCPOSTtoURL, body); });
     body.fill('\0');
     if (!result.Ok)
         throw AppError(TranslateText(14603, QStringLiteral("The card could not be processed.")), 14603,

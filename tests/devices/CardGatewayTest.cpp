@@ -47,23 +47,17 @@ protected:
     {
         DMTestBase::SetUp();
         if (HasFatalFailure()) return;
-        SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
-                              {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))},
-                               {QStringLiteral("NetConnectTimeout"), QStringLiteral("5")},
-                               {QStringLiteral("NetRequestTimeout"), QStringLiteral("10")}});
+        UseTestNetwork(programDir.filePath(QStringLiteral("installation.ini")));
         Prefs = std::make_unique<TPrefs>();
         Prefs->CCAPILoginID = QStringLiteral("L");
         Prefs->CCTransKey = QStringLiteral("tr4nsKey");
-        RegisterCompanionLib();
-        SetInternetConnectedAnswer(true);
         ClearCardTransData();
         CardTrans.Amount = Money::fromText(u"10.5");
         CardTrans.OrderId = 5;
     }
     void TearDown() override
     {
-        SetInternetConnectedAnswer(std::nullopt);
-        Services::Register<TCompanionLib>(nullptr);
+        EndTestNetwork();
         ClearCardTransData();
         Prefs.reset();
         DMTestBase::TearDown();

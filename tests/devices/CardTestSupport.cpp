@@ -1,11 +1,31 @@
 #include "tests/devices/CardTestSupport.h"
 #include "data/Prefs.h"
+#include "data/services/CompanionLib.h"
+#include "data/services/Services.h"
+#include "devices/CompanionLib.h"
 #include "devices/payment/CardProcessing.h"
 #include "devices/payment/CardTransData.h"
 #include "foundation/system/FileHelpers.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QRegularExpression>
+
+void UseTestNetwork(const QString &File)
+{
+    SetInstallationValues(
+        File, {{QStringLiteral("TlsCaFile"), TestCertificates::Get().File(QStringLiteral("ca.pem"))},
+               {QStringLiteral("NetConnectTimeout"), QStringLiteral("5")},
+               {QStringLiteral("NetRequestTimeout"), QStringLiteral("10")}});
+    RegisterCompanionLib();
+    SetInternetConnectedAnswer(true);
+}
+
+void EndTestNetwork()
+{
+    SetInternetConnectedAnswer(std::nullopt);
+    Services::Register<TCompanionLib>(nullptr);
+}
 
 void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values)
 {

@@ -7,6 +7,12 @@
 // Sets the values of the installation settings file File ("Key=value" lines), adding the keys it lacks.
 void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values);
 
+// The secure posts against the local test servers: the installation file trusts the test authority with short
+// time limits, the companion library is registered and the computer counts as connected; EndTestNetwork
+// undoes the last two.
+void UseTestNetwork(const QString &File);
+void EndTestNetwork();
+
 // A card payment's test: a program folder with the build's installation settings, whose card-data key file
 // lies in a folder of the test's own, settings at their defaults, and CardTrans cleared before and after.
 class CardTest : public DeviceTest

@@ -4,6 +4,7 @@
 #include "data/services/Services.h"
 #include "devices/fiscal/PrinterCCOFP.h"
 #include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSerialFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/fiscal/SplFpExchange.h"
@@ -340,6 +341,16 @@ TEST_F(FiscalServiceTest, SettingsReachTheDrivers)
     Load("SlpFp");
     EXPECT_EQ(printer.FiscalPrinter.get(), slpFp) << "the same name keeps the driver";
     EXPECT_EQ(slpFp->AdminPassword, "4711");
+    ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("ServerURL"),
+                    QStringLiteral("https://sdc.example"));
+    ini.WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("AccessCode"), QStringLiteral("AC9"));
+    Load("FijiSDC");
+    auto *signing = dynamic_cast<TPrinterFijiSDC *>(printer.FiscalPrinter.get());
+    ASSERT_TRUE(signing);
+    EXPECT_EQ(signing->CertPassword, "4711");
+    EXPECT_EQ(signing->ServerURL, "https://sdc.example");
+    EXPECT_EQ(signing->AccessCode, "AC9");
+    EXPECT_FALSE(signing->TrainingMode);
     EXPECT_TRUE(Errors().isEmpty());
 
     // A name outside the list leaves no driver and says so once.

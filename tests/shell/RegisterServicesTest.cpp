@@ -1,8 +1,9 @@
+#include "shell/RegisterServices.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
+#include "data/services/HotelServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
-#include "shell/RegisterServices.h"
 #include <gtest/gtest.h>
 
 // The viewer and the mail of reports are registered without the rest of the reports: no till, end-of-day or
@@ -16,6 +17,23 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
+    Services::Register<TReportViewer>(nullptr);
+    Services::Register<TReportMail>(nullptr);
+    Services::Register<TGiftCardServices>(nullptr);
+}
+
+// The front desk gives its data module and the daily room charges; its windows are not built, so no page,
+// client chooser or template chooser is offered.
+TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
+{
+    RegisterServices();
+    const THotelServices *hotel = Services::Slot<THotelServices>();
+    ASSERT_NE(hotel, nullptr);
+    for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
+        EXPECT_FALSE(hotel->HasPage(THotelPage(page))) << page;
+    EXPECT_FALSE(hotel->HasOpenClients());
+    EXPECT_FALSE(hotel->HasChooseTemplate());
+    Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);

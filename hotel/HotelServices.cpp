@@ -41,5 +41,6 @@ private:
 void RegisterHotelServices()
 {
     static THotelFrontDesk frontDesk;
-    Services::Register<THotelServices>(&frontDesk);
+    // A front desk registered before the start-up (a test's stand-in with its pages) stays.
+    if (!Services::IsRegistered<THotelServices>()) Services::Register<THotelServices>(&frontDesk);
 }

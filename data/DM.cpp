@@ -167,6 +167,12 @@ void SetAllWeekdays(Dataset &DataSet)
         SetBoolField(DataSet.FieldByName(QLatin1String(day.field)), true);
 }
 
+void SetDefaultPersons(Dataset &DataSet)
+{
+    DataSet.FieldByName(QStringLiteral("personsadults")).SetAsInteger(1);
+    DataSet.FieldByName(QStringLiteral("personschilds")).SetAsInteger(0);
+}
+
 void SetClientFullName(Dataset &DataSet)
 {
     const Field fname = DataSet.FieldByName(QStringLiteral("fname"));

@@ -156,3 +156,5 @@ QString GetClientDisplayName(Dataset &DataSet);
 // daysrange := the names of the set weekday flags (dmonday ... dsunday), or "All Days".
 void SetDaysRangeText(Dataset &DataSet);
 void SetAllWeekdays(Dataset &DataSet);
+// A new room row of a stay or reservation: one adult, no children.
+void SetDefaultPersons(Dataset &DataSet);

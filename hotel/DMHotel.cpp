@@ -187,8 +187,7 @@ void TfrmDMHotel::createReservationDatasets()
     qryStayResRooms->SetMasterSource(qryStayResList);
     qryStayResRooms->SetSequence(&seqStayResRooms, QStringLiteral("stayresroomid"));
     qryStayResRooms->OnNewRecord = [this](Dataset &ds) {
-        ds.FieldByName(QStringLiteral("personsadults")).SetAsInteger(1);
-        ds.FieldByName(QStringLiteral("personschilds")).SetAsInteger(0);
+        SetDefaultPersons(ds);
         ds.FieldByName(QStringLiteral("stayresid"))
             .SetValue(qryStayResList->FieldByName(QStringLiteral("stayresid")).Value());
     };
@@ -242,8 +241,7 @@ void TfrmDMHotel::createStayDatasets()
     qryStayRooms->AddLookupField(QStringLiteral("payerfullname"), QStringLiteral("payerid"), qryClientNames,
                                  QStringLiteral("clientid"), QStringLiteral("fullname"));
     qryStayRooms->OnNewRecord = [this](Dataset &ds) {
-        ds.FieldByName(QStringLiteral("personsadults")).SetAsInteger(1);
-        ds.FieldByName(QStringLiteral("personschilds")).SetAsInteger(0);
+        SetDefaultPersons(ds);
         ds.FieldByName(QStringLiteral("stayid"))
             .SetValue(qryStays->FieldByName(QStringLiteral("stayid")).Value());
     };

@@ -97,6 +97,12 @@ TEST_P(DMHotelTest, StayPostMovesItsRoomsEnd)
     EXPECT_EQ(stays.FieldByName(QStringLiteral("roomcode")).AsString().split(u',').size(), 3);
     hotel->qryStayRooms->Open();
     EXPECT_EQ(hotel->qryStayRooms->FieldByName(QStringLiteral("payerfullname")).AsString(), "Cy Lee");
+    Dataset &rooms = *hotel->qryStayRooms;
+    rooms.Append();
+    EXPECT_EQ(rooms.FieldByName(QStringLiteral("personsadults")).AsInteger(), 1);
+    EXPECT_EQ(rooms.FieldByName(QStringLiteral("personschilds")).AsInteger(), 0);
+    EXPECT_EQ(rooms.FieldByName(QStringLiteral("stayid")).AsInteger(), stay);
+    rooms.Cancel();
     stays.Edit();
     stays.FieldByName(QStringLiteral("codate")).SetAsDateTime(At(6));
     stays.FieldByName(QStringLiteral("sdate")).SetAsDateTime(At(20));

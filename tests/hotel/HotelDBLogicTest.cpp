@@ -1,6 +1,10 @@
 #include "hotel/HotelDBLogic.h"
 #include "data/Transaction.h"
+#include "data/services/HotelServices.h"
+#include "data/services/Services.h"
 #include "foundation/system/Errors.h"
+#include "hotel/DMHotel.h"
+#include "hotel/HotelServices.h"
 #include "tests/hotel/HotelFixture.h"
 #include <QSqlQuery>
 #include <functional>
@@ -251,3 +255,20 @@ TEST_P(HotelDBLogicServer, TwoWorkstationsPostEachNightOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, HotelDBLogicServer, ::testing::Values(Where::Server), WhereName);
+
+// The service the main window's command calls: the data module while the program runs, and the daily charges.
+TEST_P(HotelDBLogicTest, TheFrontDeskServicePostsTheDailyCharges)
+{
+    Services::Register<THotelServices>(nullptr);
+    RegisterHotelServices();
+    THotelServices &hotel = Services::Get<THotelServices>();
+    hotel.CreateDMHotel();
+    EXPECT_NE(frmDMHotel, nullptr);
+    const int stay = Stay(Client());
+    StayRoom(stay, Room(QStringLiteral("1"), RoomType(1, 50, "0")), At(1), At(3));
+    hotel.ChargeDailyStays();
+    EXPECT_EQ(Charges(stay).size(), 2);
+    hotel.DestroyDMHotel();
+    EXPECT_EQ(frmDMHotel, nullptr);
+    Services::Register<THotelServices>(nullptr);
+}

@@ -166,3 +166,21 @@ void SetAllWeekdays(Dataset &DataSet)
     for (const auto &day : Weekdays)
         SetBoolField(DataSet.FieldByName(QLatin1String(day.field)), true);
 }
+
+void SetDefaultPersons(Dataset &DataSet)
+{
+    DataSet.FieldByName(QStringLiteral("personsadults")).SetAsInteger(1);
+    DataSet.FieldByName(QStringLiteral("personschilds")).SetAsInteger(0);
+}
+
+void SetClientFullName(Dataset &DataSet)
+{
+    const Field fname = DataSet.FieldByName(QStringLiteral("fname"));
+    const Field lname = DataSet.FieldByName(QStringLiteral("lname"));
+    const Field company = DataSet.FieldByName(QStringLiteral("company"));
+    // Only a missing (null) part is left out; an empty one keeps its blank or its brackets.
+    QString full = fname.AsString();
+    if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
+    if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
+    DataSet.FieldByName(QStringLiteral("fullname")).SetValue(full);
+}

@@ -149,8 +149,12 @@ void SetVOrderStatusName(Dataset &DataSet);
 void SetTSlipStatusName(Dataset &DataSet);
 // movetypename of a client-account movement.
 void SetAccountMoveTypeName(Dataset &DataSet);
+// fullname := the first name, the last name and the company in brackets, each only when not null.
+void SetClientFullName(Dataset &DataSet);
 // The company when there is one, else the first and last name.
 QString GetClientDisplayName(Dataset &DataSet);
 // daysrange := the names of the set weekday flags (dmonday ... dsunday), or "All Days".
 void SetDaysRangeText(Dataset &DataSet);
 void SetAllWeekdays(Dataset &DataSet);
+// A new room row of a stay or reservation: one adult, no children.
+void SetDefaultPersons(Dataset &DataSet);

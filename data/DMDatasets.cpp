@@ -476,14 +476,7 @@ void TfrmDM::createClientDatasets()
                                qryClientTypeLookup, QStringLiteral("clienttypeid"), QStringLiteral("name"));
     qryClients->BeforeOpen = [this](Dataset &) { qryClientTypeLookup->Open(); };
     qryClients->OnCalcFields = [](Dataset &ds) {
-        const Field fname = ds.FieldByName(QStringLiteral("fname"));
-        const Field lname = ds.FieldByName(QStringLiteral("lname"));
-        const Field company = ds.FieldByName(QStringLiteral("company"));
-        // Only a missing (null) part is left out; an empty one keeps its blank or its brackets.
-        QString full = fname.AsString();
-        if (!lname.IsNull()) full += QLatin1Char(' ') + lname.AsString();
-        if (!company.IsNull()) full += QStringLiteral(" (") + company.AsString() + QLatin1Char(')');
-        ds.FieldByName(QStringLiteral("fullname")).SetValue(full);
+        SetClientFullName(ds);
 
         const Field limit = ds.FieldByName(QStringLiteral("accountlimit"));
         const Field balance = ds.FieldByName(QStringLiteral("accountbalance"));

@@ -176,6 +176,9 @@ public:
     std::function<void(Dataset &)> OnNewRecord;
     std::function<void(Dataset &)> BeforePost; // raising refuses the post; the row stays in editing
     std::function<void(Dataset &)> AfterPost;
+    // Post writes the row and runs AfterPost in one unit of work: a cascade of AfterPost stands or falls with
+    // the row.
+    bool PostAsUnitOfWork = false;
     std::function<void(Dataset &)> AfterScroll;
     std::function<void(Dataset &)> OnCalcFields;
 

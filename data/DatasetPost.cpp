@@ -2,8 +2,10 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Sequence.h"
+#include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -181,6 +183,8 @@ void Dataset::Post()
     for (const auto &writer : std::as_const(m_writers))
         writer.second();
     if (BeforePost) BeforePost(*this);
+    std::optional<Transaction> work;
+    if (PostAsUnitOfWork) work.emplace(m_co);
     if (m_state == DatasetState::Insert)
         postInsert();
     else
@@ -191,6 +195,7 @@ void Dataset::Post()
     calculate(m_current);
     Q_EMIT rowChanged(m_current);
     if (AfterPost) AfterPost(*this);
+    if (work) work->Commit();
     notifyDetails();
 }
 

@@ -31,7 +31,8 @@ const QString PrintOnBillPrinterTag = QStringLiteral("<printonbillprinter>");
 // it asks for that, else shown in the viewer.
 void OfferDepositDocument(int ClientId, int DepositId)
 {
-    if (!Services::IsRegistered<THotelServices>()) return;
+    const THotelServices *hotel = Services::Slot<THotelServices>();
+    if (!hotel || !hotel->HasChooseTemplate()) return;
     int templateId = 0;
     QString body;
     if (!Services::Get<THotelServices>().ChooseTemplate(
@@ -56,19 +57,31 @@ void OfferDepositDocument(int ClientId, int DepositId)
 
 void AddClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, int StayId, Money Amount)
 {
-    Transaction work(co());
-    co().Run(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
-                            "moveorderid, stayid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
-                            "?, ?, ?, ?, ?)"),
-             {ClientId, QVariant::fromValue(Amount), int(MoveType), MoveOrderId, StayId});
-    AddToClientBalance(ClientId, Amount);
+    AddClientAccountMove(co(), ClientId, MoveType, MoveOrderId, StayId, Amount);
+}
+
+void AddClientAccountMove(Connection &Co, int ClientId, TAccountMoveType MoveType, int MoveOrderId,
+                          int StayId, Money Amount)
+{
+    Transaction work(Co);
+    Co.Run(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+                          "moveorderid, stayid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
+                          "?, ?, ?, ?, ?)"),
+           {ClientId, QVariant::fromValue(Amount), int(MoveType), MoveOrderId, StayId});
+    AddToClientBalance(Co, ClientId, Amount);
     work.Commit();
 }
 
 void AddToClientBalance(int ClientId, Money Amount)
 {
-    co().Run(QStringLiteral("update Client set accountbalance = coalesce(accountbalance, 0) + ? where clientid = ?"),
-             {QVariant::fromValue(Amount), ClientId});
+    AddToClientBalance(co(), ClientId, Amount);
+}
+
+void AddToClientBalance(Connection &Co, int ClientId, Money Amount)
+{
+    Co.Run(QStringLiteral(
+               "update Client set accountbalance = coalesce(accountbalance, 0) + ? where clientid = ?"),
+           {QVariant::fromValue(Amount), ClientId});
     ClientsChanged = true;
 }
 

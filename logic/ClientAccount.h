@@ -2,6 +2,8 @@
 #include "data/CodedColumns.h"
 #include "foundation/text/Money.h"
 
+class Connection;
+
 // The client account: the ledger of moves in ClientAccount with the running balance in Client.accountbalance
 // (what the client owes: charges add, deposits subtract), the deposit documents (CADeposit with their
 // payments), the loyalty-points ledger and the client discount that follows the turnover. This is the only
@@ -11,10 +13,14 @@
 // Set whenever a client row is changed here, so the clients page reloads its list when next shown.
 extern bool ClientsChanged;
 
-// Writes the move (dated now) and adds Amount to the client's balance.
+// Writes the move (dated now) and adds Amount to the client's balance; on the main connection, or on Co for
+// work that runs on a connection of its own.
 void AddClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, int StayId, Money Amount);
+void AddClientAccountMove(Connection &Co, int ClientId, TAccountMoveType MoveType, int MoveOrderId,
+                          int StayId, Money Amount);
 // Adds Amount to the client's balance in one statement (a balance never set counts as 0).
 void AddToClientBalance(int ClientId, Money Amount);
+void AddToClientBalance(Connection &Co, int ClientId, Money Amount);
 // The client's balance and account limit; 0 for what is not set.
 void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit);
 // Takes the moves of that document (order, deposit or room charge by move type) off each client's balance

@@ -47,14 +47,6 @@ std::array<QString, 6> TaxNameSettings()
     return {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
 }
 
-// The invoice-signing driver sends gross amounts to the tax authority, which wants the tax sums net.
-bool UsesInvoiceSigningDriver()
-{
-    if (!IsFiscalPrinter) return false;
-    const TFiscalPrinterService *printer = Services::Slot<TFiscalPrinterService>();
-    return printer && printer->FiscalDriverName() == QLatin1String("FijiSDC");
-}
-
 // The taxes the order pays: those the settings charge, limited by the order type where it applies to the
 // order (with tables chosen automatically, or for an order of a client type).
 std::array<bool, 6> OrderTaxes(const TOrderTotalsInput &Input)
@@ -226,6 +218,13 @@ std::array<bool, 6> Flags(Dataset &ds, const QString &Prefix)
 }
 
 } // namespace
+
+bool UsesInvoiceSigningDriver()
+{
+    if (!IsFiscalPrinter) return false;
+    const TFiscalPrinterService *printer = Services::Slot<TFiscalPrinterService>();
+    return printer && printer->FiscalDriverName() == QLatin1String("FijiSDC");
+}
 
 double PercentAtFourDecimals(double Percent)
 {

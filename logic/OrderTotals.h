@@ -120,3 +120,7 @@ Money CalcOrderTotals(const TOrderTotalsInput &Input, TOrderTotals &Totals, TOrd
 QString TotalsPanelText(const TOrderTotals &Totals);
 // The discount box: the amount with its symbol for a currency discount, "12.5 %" for a percent one.
 QString ShowDiscountText(const TOrderTotals &Totals);
+
+// True when the fiscal printer is on and its driver is the invoice-signing service's: that service wants the
+// taxes computed on the amount without the included taxes. No fiscal printer service means not fiscal.
+bool UsesInvoiceSigningDriver();

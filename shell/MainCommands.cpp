@@ -75,6 +75,15 @@ Rule hasPosPage(TPosPage page, bool Dialogs = false)
     };
 }
 
+// The hotel front desk has that page.
+Rule hasHotelPage(THotelPage page)
+{
+    return [page] {
+        auto *hotel = Services::Slot<THotelServices>();
+        return hotel && hotel->HasPage(page);
+    };
+}
+
 void refreshOrdersIfVisible()
 {
     if (Services::IsRegistered<TOrderList>()) Services::Get<TOrderList>().RefreshOrdersIfVisible();
@@ -173,7 +182,12 @@ void TMainCommands::BuildViewMenu()
     mniView = AddMenu("mniView", QStringLiteral("View"), 3, mainMenuShown);
     Add(mniView, "actOrders", QStringLiteral("Orders..."), 18, {}, right(srOrders), has<TOrderList>(),
         [this] { actOrdersExecute(); });
-    Add(mniView, "actClients", QStringLiteral("Clients..."), 269, {}, right(srClients), has<THotelServices>(),
+    Add(
+        mniView, "actClients", QStringLiteral("Clients..."), 269, {}, right(srClients),
+        [] {
+            auto *hotel = Services::Slot<THotelServices>();
+            return hotel && hotel->HasOpenClients();
+        },
         [this] { actClientsExecute(); });
     // Shown by the order commands after a login and by the settings after a change of them.
     actGiftCards =
@@ -194,7 +208,7 @@ void TMainCommands::BuildViewMenu()
         reportPage(TReportPage::Tasks));
     Add(
         mniView, "actEmailSender", QStringLiteral("Email Sender..."), 622, {},
-        [] { return IsAdmin && WorkerRights[srEmailSender]; }, has<THotelServices>(),
+        [] { return IsAdmin && WorkerRights[srEmailSender]; }, hasHotelPage(THotelPage::EmailSender),
         [this] {
             DockFormInMain(
                 Services::Get<THotelServices>().Page(THotelPage::EmailSender, m_main.ClientPanel()));
@@ -235,23 +249,24 @@ void TMainCommands::BuildHotelMenu()
             DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const Rule hotel = has<THotelServices>();
     const Rule stays = right(srReservationsStays), config = right(srHotelConfig);
     mniHotel = AddMenu("mniHotel", QStringLiteral("Hotel"), 823, Always);
-    Add(mniHotel, "actStayResList", QStringLiteral("Reservations..."), 821, {}, stays, hotel,
-        page(THotelPage::StayResList));
-    Add(mniHotel, "actStays", QStringLiteral("Stays..."), 822, {}, stays, hotel, page(THotelPage::Stays));
-    Add(mniHotel, "actRooms", QStringLiteral("Rooms..."), 824, {}, config, hotel, page(THotelPage::Rooms));
-    Add(mniHotel, "actRoomTypes", QStringLiteral("Room Types..."), 825, {}, config, hotel,
-        page(THotelPage::RoomTypes));
-    Add(mniHotel, "actRoomDiscounts", QStringLiteral("Room Discounts..."), 0, {}, config, hotel,
-        page(THotelPage::RoomDiscounts));
-    Add(mniHotel, "actRoomCalendar", QStringLiteral("Rooms Calendar"), 826, {}, stays, hotel,
-        page(THotelPage::RoomCalendar));
+    Add(mniHotel, "actStayResList", QStringLiteral("Reservations..."), 821, {}, stays,
+        hasHotelPage(THotelPage::StayResList), page(THotelPage::StayResList));
+    Add(mniHotel, "actStays", QStringLiteral("Stays..."), 822, {}, stays, hasHotelPage(THotelPage::Stays),
+        page(THotelPage::Stays));
+    Add(mniHotel, "actRooms", QStringLiteral("Rooms..."), 824, {}, config, hasHotelPage(THotelPage::Rooms),
+        page(THotelPage::Rooms));
+    Add(mniHotel, "actRoomTypes", QStringLiteral("Room Types..."), 825, {}, config,
+        hasHotelPage(THotelPage::RoomTypes), page(THotelPage::RoomTypes));
+    Add(mniHotel, "actRoomDiscounts", QStringLiteral("Room Discounts..."), 0, {}, config,
+        hasHotelPage(THotelPage::RoomDiscounts), page(THotelPage::RoomDiscounts));
+    Add(mniHotel, "actRoomCalendar", QStringLiteral("Rooms Calendar"), 826, {}, stays,
+        hasHotelPage(THotelPage::RoomCalendar), page(THotelPage::RoomCalendar));
     Add(mniHotel, "actCalcDailyRoomCharges", QStringLiteral("Calculate Daily Room Charges"), 827, {}, stays,
-        hotel, [this] { actCalcDailyRoomChargesExecute(); });
-    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning), hotel,
-        page(THotelPage::RoomCleaning));
+        has<THotelServices>(), [this] { actCalcDailyRoomChargesExecute(); });
+    Add(mniHotel, "actRoomCleaning", QStringLiteral("Room Cleaning..."), 1511, {}, right(srRoomCleaning),
+        hasHotelPage(THotelPage::RoomCleaning), page(THotelPage::RoomCleaning));
 }
 
 void TMainCommands::BuildStockMenus()
@@ -311,7 +326,6 @@ void TMainCommands::BuildConfigurationMenu()
             DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const Rule hotel = has<THotelServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
 
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
@@ -348,15 +362,16 @@ void TMainCommands::BuildConfigurationMenu()
         hasPosPage(TPosPage::OrderTypes), posPage(TPosPage::OrderTypes));
     Add(m, "actOrderTags", QStringLiteral("Order Tags..."), 0, {}, Admin, hasPosPage(TPosPage::OrderTags),
         posPage(TPosPage::OrderTags));
-    Add(m, "actClientTypes", QStringLiteral("Client Types..."), 831, {}, Admin, hotel,
-        hotelPage(THotelPage::ClientTypes));
-    Add(m, "actClientActivities", QStringLiteral("Client Activities..."), 0, {}, Admin, hotel,
-        hotelPage(THotelPage::ClientActivities));
+    Add(m, "actClientTypes", QStringLiteral("Client Types..."), 831, {}, Admin,
+        hasHotelPage(THotelPage::ClientTypes), hotelPage(THotelPage::ClientTypes));
+    Add(m, "actClientActivities", QStringLiteral("Client Activities..."), 0, {}, Admin,
+        hasHotelPage(THotelPage::ClientActivities), hotelPage(THotelPage::ClientActivities));
     Add(m, "actDiscounts", QStringLiteral("Discounts..."), 243, {}, Admin, hasPosPage(TPosPage::Discounts),
         posPage(TPosPage::Discounts));
     Add(m, "actPriceLevels", QStringLiteral("Price Levels..."), 0, {}, Admin,
         hasPosPage(TPosPage::PriceLevels), posPage(TPosPage::PriceLevels));
-    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hotel, hotelPage(THotelPage::Tempates));
+    Add(m, "actTempates", QStringLiteral("Templates..."), 0, {}, Admin, hasHotelPage(THotelPage::Tempates),
+        hotelPage(THotelPage::Tempates));
     Add(m, "actWorkstations", QStringLiteral("Workstations..."), 0, {}, Admin,
         hasPosPage(TPosPage::Workstations), posPage(TPosPage::Workstations));
     Add(m, "actSalesLocations", QStringLiteral("Sales Locations..."), 0, {}, Admin,

@@ -218,10 +218,9 @@ void TfrmMain::CreateSessionForms()
     };
     if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
     if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
-    if (auto *hotel = Services::Slot<THotelServices>()) {
-        keep(hotel->Page(THotelPage::Stays, pnlMain));
-        keep(hotel->Page(THotelPage::RoomCleaning, pnlMain));
-    }
+    if (auto *hotel = Services::Slot<THotelServices>())
+        for (THotelPage page : {THotelPage::Stays, THotelPage::RoomCleaning})
+            if (hotel->HasPage(page)) keep(hotel->Page(page, pnlMain));
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
@@ -303,11 +302,12 @@ void TfrmMain::ShowStartPage()
 {
     // Nobody logged in (a cancelled login, a corrupted settings file): no page is docked.
     if (!LoginOK) return;
+    auto *hotel = Services::Slot<THotelServices>();
     if (WorkerRights[srReservationsStays]) {
-        if (auto *hotel = Services::Slot<THotelServices>())
+        if (hotel && hotel->HasPage(THotelPage::Stays))
             DockFormInMain(hotel->Page(THotelPage::Stays, pnlMain));
     } else if (WorkerRights[srRoomCleaning]) {
-        if (auto *hotel = Services::Slot<THotelServices>())
+        if (hotel && hotel->HasPage(THotelPage::RoomCleaning))
             DockFormInMain(hotel->Page(THotelPage::RoomCleaning, pnlMain));
     } else if (auto *screen = Services::Slot<TOrderScreen>()) {
         DockFormInMain(screen->Widget());

@@ -4,6 +4,7 @@
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
+#include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
@@ -16,6 +17,7 @@ void RegisterServices()
     RegisterLoginSteps();
     RegisterMoneyText();
     RegisterSharedLogic();
+    RegisterHotelServices();
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();

@@ -33,7 +33,14 @@ public:
     virtual void CreateDMHotel() = 0;
     virtual void DestroyDMHotel() = 0;
 
-    // The page of that kind, created on the first call as a child of `parent` and the same page afterwards.
+    // Which pages, and whether the client chooser and the template chooser, this program has: a command or
+    // start page whose window is missing stays disabled.
+    virtual bool HasPage(THotelPage page) const = 0;
+    virtual bool HasOpenClients() const = 0;
+    virtual bool HasChooseTemplate() const = 0;
+
+    // The page of that kind, created on the first call as a child of `parent` and the same page afterwards;
+    // only a page that HasPage names.
     virtual QWidget *Page(THotelPage page, QWidget *parent) = 0;
 
     // Posts the not yet charged nights of every open stay with a daily charged room, once per such room.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <thread>
 
 void DMTestBase::SetUp()
 {
@@ -73,4 +74,27 @@ QVariant DMTestBase::Value(const QString &sql, const QVariantList &values)
 void DMTestBase::Exec(const QString &sql, const QVariantList &values)
 {
     dm->co.Run(sql, values);
+}
+
+std::vector<std::string>
+DMTestBase::RunWorkstations(int Stations, const std::function<void(Connection &co, int Station)> &Work)
+{
+    std::vector<std::string> errors(static_cast<size_t>(Stations));
+    std::vector<std::thread> stations;
+    for (int s = 0; s < Stations; ++s) {
+        stations.emplace_back([&, s] {
+            try {
+                Connection co;
+                place->Configure(co);
+                co.Database = Path;
+                co.Connect();
+                Work(co, s);
+            } catch (const std::exception &e) {
+                errors[size_t(s)] = e.what();
+            }
+        });
+    }
+    for (std::thread &t : stations)
+        t.join();
+    return errors;
 }

@@ -3,8 +3,11 @@
 #include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 // A test of the main data module frmDM connected to its own copy of a database built from the schema scripts,
 // once embedded and once through the test server. The program folder is a temporary one whose installation
@@ -18,6 +21,10 @@ protected:
     void UseDatabase(int Version);
     QVariant Value(const QString &sql, const QVariantList &values = {});
     void Exec(const QString &sql, const QVariantList &values = {});
+    // Runs Work on Stations threads at once, each a workstation with a connection of its own to this test's
+    // database; gives the error of each station, empty where it had none.
+    std::vector<std::string> RunWorkstations(int Stations,
+                                             const std::function<void(Connection &co, int Station)> &Work);
 
     QTemporaryDir programDir;
     QTemporaryDir dataDir;

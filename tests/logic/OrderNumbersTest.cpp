@@ -261,35 +261,21 @@ TEST_P(OrderNumbersServer, TwoWorkstationsNeverTakeTheSameNumber)
     constexpr int Orders = 200, Stations = 2;
     Prefs->MaxShortNo = 10000;
     const int type = AddOrderType("A", 10000);
-    std::vector<std::string> errors(Stations);
     std::vector<std::vector<int>> taken(Stations);
-    std::vector<std::thread> stations;
-    for (int s = 0; s < Stations; ++s) {
-        stations.emplace_back([&, s] {
-            try {
-                Connection co;
-                place->Configure(co);
-                co.Database = Path;
-                co.Connect();
-                for (int i = 0; i < Orders; ++i) {
-                    int orderNo = 0, shortNo = 0, ticketNo = 0;
-                    RunWork(co, [&] {
-                        orderNo = NextOrderNo(co, okOrder);
-                        shortNo = NextShortNo(co);
-                        QString series;
-                        ticketNo = NextTicketNo(co, type, series, false, 0);
-                        co.Run(QStringLiteral("insert into sorder (orderno, shortno, ordertypeid) values (?, ?, ?)"),
-                               {orderNo, shortNo, type});
-                    });
-                    taken[s].insert(taken[s].end(), {orderNo, shortNo, ticketNo});
-                }
-            } catch (const std::exception &e) {
-                errors[s] = e.what();
-            }
-        });
-    }
-    for (std::thread &t : stations)
-        t.join();
+    const std::vector<std::string> errors = RunWorkstations(Stations, [&](Connection &co, int s) {
+        for (int i = 0; i < Orders; ++i) {
+            int orderNo = 0, shortNo = 0, ticketNo = 0;
+            RunWork(co, [&] {
+                orderNo = NextOrderNo(co, okOrder);
+                shortNo = NextShortNo(co);
+                QString series;
+                ticketNo = NextTicketNo(co, type, series, false, 0);
+                co.Run(QStringLiteral("insert into sorder (orderno, shortno, ordertypeid) values (?, ?, ?)"),
+                       {orderNo, shortNo, type});
+            });
+            taken[s].insert(taken[s].end(), {orderNo, shortNo, ticketNo});
+        }
+    });
     for (int s = 0; s < Stations; ++s)
         ASSERT_EQ(errors[s], "") << "workstation " << s;
     QSet<int> numbers[3];

@@ -1,10 +1,11 @@
+#include "shell/RegisterServices.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
+#include "data/services/HotelServices.h"
 #include "data/services/LogicServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include "logic/OrderLines.h"
-#include "shell/RegisterServices.h"
 #include <gtest/gtest.h>
 
 // The viewer and the mail of reports are registered without the rest of the reports: no till, end-of-day or
@@ -30,4 +31,25 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     EXPECT_TRUE(Services::IsRegistered<TSharedLogic>());
     FreeSharedLogic();
     Services::Register<TReportViewer>(nullptr);
+    Services::Register<TReportMail>(nullptr);
+    Services::Register<TGiftCardServices>(nullptr);
+    Services::Register<THotelServices>(nullptr);
+}
+
+// The front desk gives its data module and the daily room charges; its windows are not built, so no page,
+// client chooser or template chooser is offered.
+TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
+{
+    RegisterServices();
+    const THotelServices *hotel = Services::Slot<THotelServices>();
+    ASSERT_NE(hotel, nullptr);
+    for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
+        EXPECT_FALSE(hotel->HasPage(THotelPage(page))) << page;
+    EXPECT_FALSE(hotel->HasOpenClients());
+    EXPECT_FALSE(hotel->HasChooseTemplate());
+    Services::Register<THotelServices>(nullptr);
+    Services::Register<TReportViewer>(nullptr);
+    Services::Register<TReportMail>(nullptr);
+    Services::Register<TGiftCardServices>(nullptr);
+    FreeSharedLogic();
 }

@@ -41,6 +41,9 @@ public:
 
     void CreateDMHotel() override { m_log << "CreateDMHotel"; }
     void DestroyDMHotel() override { m_log << "DestroyDMHotel"; }
+    bool HasPage(THotelPage) const override { return true; }
+    bool HasOpenClients() const override { return true; }
+    bool HasChooseTemplate() const override { return true; }
     QWidget *Page(THotelPage page, QWidget *parent) override
     {
         QPointer<QWidget> &p = Pages[page];

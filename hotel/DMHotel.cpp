@@ -1,0 +1,268 @@
+#include "hotel/DMHotel.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/FormPlacement.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/text/Formats.h"
+#include "foundation/text/Translator.h"
+#include "hotel/HotelLogic.h"
+#include <cmath>
+
+TfrmDMHotel *frmDMHotel = nullptr;
+
+namespace {
+
+constexpr double MillisecondsPerDay = 86'400'000.0;
+
+// The prices of a room type (and of its schedules) that show as money.
+const char *const RoomTypePrices[] = {"priceday",         "pricewe",           "priceweek", "pricemonth",
+                                      "priceextraperson", "pricesingleperson", "pricechild"};
+
+// A field given a value only when both ends of its span are set; null otherwise.
+void SetSpanField(Dataset &ds, const char *target, const char *from, const char *to,
+                  int (*span)(const QDateTime &, const QDateTime &))
+{
+    const Field fromDate = ds.FieldByName(QLatin1String(from));
+    const Field toDate = ds.FieldByName(QLatin1String(to));
+    const Field result = ds.FieldByName(QLatin1String(target));
+    if (fromDate.IsNull() || toDate.IsNull())
+        result.Clear();
+    else
+        result.SetAsInteger(span(fromDate.AsDateTime(), toDate.AsDateTime()));
+}
+
+// The new key of a stay or reservation comes from its generator, so the window knows the row it wrote.
+void KeyFromSequence(Dataset &ds, Sequence &sequence, const QString &keyField)
+{
+    const Field key = ds.FieldByName(keyField);
+    if (ds.State() == DatasetState::Insert && key.IsNull()) key.SetAsLargeInt(sequence.GetNextValue());
+}
+
+// The fixed update statements of a list over Table: the key and Columns written, rows found by the key as it
+// was before the edit.
+void SetUpdateStatements(Dataset &ds, const QString &table, const QString &key, const QString &columns)
+{
+    QStringList values, assignments;
+    for (const QString &column : columns.split(QStringLiteral(", "))) {
+        values.append(u':' + column);
+        assignments.append(column + QStringLiteral(" = :") + column);
+    }
+    ds.InsertSQL = QStringLiteral("insert into %1 (%2, %3) values (:%2, %4)")
+                       .arg(table, key, columns, values.join(QStringLiteral(", ")));
+    ds.ModifySQL = QStringLiteral("update %1 set %2 where %3 = :OLD_%3")
+                       .arg(table, assignments.join(QStringLiteral(", ")), key);
+    ds.DeleteSQL = QStringLiteral("delete from %1 where %2 = :OLD_%2").arg(table, key);
+}
+
+// statuslabel := the words of the status code.
+void SetStatusLabel(Dataset &ds, void (*label)(int, QString &))
+{
+    QString text;
+    label(ds.FieldByName(QStringLiteral("status")).AsInteger(), text);
+    ds.FieldByName(QStringLiteral("statuslabel")).SetValue(text);
+}
+
+} // namespace
+
+int CalcNights(const QDateTime &FromDate, const QDateTime &ToDate)
+{
+    const double days = std::abs(DateTimeToSerial(ToDate) - DateTimeToSerial(FromDate));
+    // Half a millisecond absorbs the binary error of the serial values.
+    return int(std::trunc(days + 0.5 / MillisecondsPerDay));
+}
+
+int RoundedDaysBetween(const QDateTime &FromDate, const QDateTime &ToDate)
+{
+    return int(std::nearbyint(DateTimeToSerial(ToDate)) - std::nearbyint(DateTimeToSerial(FromDate)));
+}
+
+TfrmDMHotel::TfrmDMHotel(Connection &co, QObject *parent)
+    : QObject(parent), seqStays(co, QStringLiteral("GEN_STAYID")),
+      seqStayRooms(co, QStringLiteral("GEN_STAYROOMID")), seqStayResList(co, QStringLiteral("GEN_STAYRESID")),
+      seqStayResRooms(co, QStringLiteral("GEN_STAYRESROOMID")), seqRooms(co, QStringLiteral("GEN_ROOMID")),
+      seqRoomTypes(co, QStringLiteral("GEN_ROOMTYPEID")),
+      seqPriceSchedules(co, QStringLiteral("GEN_ROOMSCHED_ID")), m_co(co)
+{
+    qryClientNames = newDataset(QStringLiteral("select clientid, fname, lname, company from Client"));
+    qryClientNames->AddCalculatedField(QStringLiteral("fullname"));
+    qryClientNames->OnCalcFields = SetClientFullName;
+    createRoomDatasets();
+    createReservationDatasets();
+    createStayDatasets();
+    SetMoneyDisplayFormat(MoneyFormat);
+}
+
+Dataset *TfrmDMHotel::newDataset(const QString &sql, const QString &updateTable)
+{
+    auto *ds = new Dataset(m_co, this);
+    ds->SetSQL(sql);
+    ds->UpdateTable = updateTable;
+    return ds;
+}
+
+void TfrmDMHotel::SetMoneyDisplayFormat(const QString &Format)
+{
+    for (const char *price : RoomTypePrices)
+        qryRoomTypes->DefineField(QLatin1String(price)).DisplayFormat = Format;
+    qryStayRooms->DefineField(QStringLiteral("price")).DisplayFormat = Format;
+}
+
+void TfrmDMHotel::createRoomDatasets()
+{
+    const QString twoDecimals = QStringLiteral("0.00");
+    qryRoomTypes = newDataset(QStringLiteral("select * from RoomType order by roomtypeid"));
+    // The room-types window edits exactly these columns; the other prices are kept as they are.
+    const QString columns =
+        QStringLiteral("applytax1, applytax2, applytax3, applytax4, applytax5, applytax6, "
+                       "name, personsadult, priceday, rcperiodid");
+    SetUpdateStatements(*qryRoomTypes, QStringLiteral("RoomType"), QStringLiteral("roomtypeid"), columns);
+    qryRoomTypes->BeforePost = [this](Dataset &ds) {
+        KeyFromSequence(ds, seqRoomTypes, QStringLiteral("roomtypeid"));
+    };
+    qryRoomTypes->OnNewRecord = [](Dataset &ds) {
+        const bool calc[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
+        for (int n = 0; n < 6; ++n)
+            SetBoolField(ds.FieldByName(QStringLiteral("applytax%1").arg(n + 1)), calc[n]);
+        ds.FieldByName(QStringLiteral("rcperiodid")).SetAsInteger(0);
+    };
+
+    qryPriceSchedules = newDataset(
+        QStringLiteral("select * from RoomSched where roomtypeid=:roomtypeid order by roomschedid"),
+        QStringLiteral("RoomSched"));
+    qryPriceSchedules->SetMasterSource(qryRoomTypes);
+    qryPriceSchedules->SetSequence(&seqPriceSchedules, QStringLiteral("roomschedid"));
+    for (const char *price : RoomTypePrices)
+        qryPriceSchedules->DefineField(QLatin1String(price)).DisplayFormat = twoDecimals;
+    qryPriceSchedules->AddCalculatedField(QStringLiteral("daysrange"));
+    qryPriceSchedules->OnCalcFields = SetDaysRangeText;
+    qryPriceSchedules->OnNewRecord = [this](Dataset &ds) {
+        SetAllWeekdays(ds);
+        ds.FieldByName(QStringLiteral("priceday"))
+            .SetValue(qryRoomTypes->FieldByName(QStringLiteral("priceday")).Value());
+        ds.FieldByName(QStringLiteral("roomtypeid"))
+            .SetValue(qryRoomTypes->FieldByName(QStringLiteral("roomtypeid")).Value());
+    };
+
+    qryRooms = newDataset(QStringLiteral("select * from Room order by code"), QStringLiteral("Room"));
+    qryRooms->SetSequence(&seqRooms, QStringLiteral("roomid"));
+    qryRooms->AddLookupField(QStringLiteral("roomtypename"), QStringLiteral("roomtypeid"), qryRoomTypes,
+                             QStringLiteral("roomtypeid"), QStringLiteral("name"));
+    qryRooms->AddCalculatedField(QStringLiteral("iscleanname"));
+    qryRooms->BeforeOpen = [this](Dataset &) { qryRoomTypes->Open(); };
+    qryRooms->OnCalcFields = [](Dataset &ds) {
+        ds.FieldByName(QStringLiteral("iscleanname"))
+            .SetValue(IsTrueField(ds.FieldByName(QStringLiteral("isclean")))
+                          ? TranslateText(1540, QStringLiteral("Clean"))
+                          : TranslateText(1541, QStringLiteral("Dirty")));
+    };
+
+    qryRoomDiscountsLookup = newDataset(QStringLiteral("select * from roomdisc order by roomdiscid"));
+}
+
+void TfrmDMHotel::createReservationDatasets()
+{
+    qryStayResList = newDataset(QStringLiteral(
+        "select StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.cdate, StayRes.rdate, "
+        "StayRes.fromdate, StayRes.todate, StayRes.notes, StayRes.pono, StayRes.podate, "
+        "Client.fname as clientfname, Client.lname as clientlname, rooms.roomcode "
+        "from StayRes left join Client on Client.clientid = StayRes.clientid "
+        "left join (select StayResRoom.stayresid, cast(list(Room.code) as varchar(1024)) as roomcode "
+        "from StayResRoom inner join Room on Room.roomid = StayResRoom.roomid group by "
+        "StayResRoom.stayresid) "
+        "rooms on rooms.stayresid = StayRes.stayresid "
+        "where StayRes.stayresid>0 order by StayRes.stayresid"));
+    const QString columns = QStringLiteral("clientid, rdate, fromdate, todate, status, notes, podate, pono");
+    SetUpdateStatements(*qryStayResList, QStringLiteral("StayRes"), QStringLiteral("stayresid"), columns);
+    qryStayResList->AddCalculatedField(QStringLiteral("totaldays"));
+    setUpList(*qryStayResList, seqStayResList, QStringLiteral("stayresid"), &TfrmDMHotel::qryStayResRooms,
+              QStringLiteral("update StayResRoom set todate = ? where stayresid = ?"),
+              QStringLiteral("todate"));
+    qryStayResList->OnCalcFields = [](Dataset &ds) {
+        SetSpanField(ds, "totaldays", "fromdate", "todate", RoundedDaysBetween);
+        SetStatusLabel(ds, ReservationStatusLabel);
+    };
+
+    qryStayResRooms = newDataset(QStringLiteral("select * from StayResRoom where stayresid=:stayresid"),
+                                 QStringLiteral("StayResRoom"));
+    qryStayResRooms->SetMasterSource(qryStayResList);
+    qryStayResRooms->SetSequence(&seqStayResRooms, QStringLiteral("stayresroomid"));
+    qryStayResRooms->OnNewRecord = [this](Dataset &ds) {
+        SetDefaultPersons(ds);
+        ds.FieldByName(QStringLiteral("stayresid"))
+            .SetValue(qryStayResList->FieldByName(QStringLiteral("stayresid")).Value());
+    };
+}
+
+void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const QString &key,
+                            Dataset *TfrmDMHotel::*rooms, const QString &moveRoomsEnd,
+                            const QString &endField)
+{
+    list.AddLookupField(QStringLiteral("clientfullname"), QStringLiteral("clientid"), qryClientNames,
+                        QStringLiteral("clientid"), QStringLiteral("fullname"));
+    list.AddCalculatedField(QStringLiteral("statuslabel"));
+    // The names of clients added since the list was last opened are read with it.
+    list.BeforeOpen = [this](Dataset &) {
+        qryClientNames->Close();
+        qryClientNames->Open();
+    };
+    list.BeforePost = [&sequence, key](Dataset &ds) { KeyFromSequence(ds, sequence, key); };
+    // The rooms' new end is written with the row that sets it.
+    list.PostAsUnitOfWork = true;
+    list.AfterPost = [this, rooms, moveRoomsEnd, endField, key](Dataset &ds) {
+        Dataset &shown = *(this->*rooms);
+        if (shown.Active()) PostIfEditing(shown);
+        m_co.Run(moveRoomsEnd, {ds.FieldByName(endField).Value(), ds.FieldByName(key).Value()});
+        if (shown.Active()) shown.Refresh();
+    };
+}
+
+void TfrmDMHotel::createStayDatasets()
+{
+    qryStays = newDataset(QStringLiteral(
+        "select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
+        "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
+        "rooms.roomcode "
+        "from Stay left join Client on Client.clientid = Stay.clientid "
+        "left join (select StayRoom.stayid, cast(list(Room.code) as varchar(1024)) as roomcode "
+        "from StayRoom inner join Room on Room.roomid = StayRoom.roomid group by StayRoom.stayid) "
+        "rooms on rooms.stayid = Stay.stayid "
+        "where Stay.stayid>0 order by Stay.stayid"));
+    // sdate and edate belong to the stay's own records; this list never writes them.
+    const QString columns = QStringLiteral("cidate, codate, status, clientid, stayresid, notes");
+    SetUpdateStatements(*qryStays, QStringLiteral("Stay"), QStringLiteral("stayid"), columns);
+    setUpList(*qryStays, seqStays, QStringLiteral("stayid"), &TfrmDMHotel::qryStayRooms,
+              QStringLiteral("update StayRoom set todate = ? where stayid = ?"), QStringLiteral("codate"));
+    qryStays->OnCalcFields = [](Dataset &ds) { SetStatusLabel(ds, StayStatusLabel); };
+
+    qryStayRooms =
+        newDataset(QStringLiteral("select * from StayRoom where stayid=:stayid"), QStringLiteral("StayRoom"));
+    qryStayRooms->SetMasterSource(qryStays);
+    qryStayRooms->SetSequence(&seqStayRooms, QStringLiteral("stayroomid"));
+    qryStayRooms->AddLookupField(QStringLiteral("payerfullname"), QStringLiteral("payerid"), qryClientNames,
+                                 QStringLiteral("clientid"), QStringLiteral("fullname"));
+    qryStayRooms->OnNewRecord = [this](Dataset &ds) {
+        SetDefaultPersons(ds);
+        ds.FieldByName(QStringLiteral("stayid"))
+            .SetValue(qryStays->FieldByName(QStringLiteral("stayid")).Value());
+    };
+
+    // The rooms of a stay or reservation: the nights they span and their room codes.
+    for (Dataset *rooms : {qryStayResRooms, qryStayRooms}) {
+        rooms->AddCalculatedField(QStringLiteral("nights"));
+        rooms->AddCalculatedField(QStringLiteral("roomcode"));
+        rooms->BeforeOpen = [this](Dataset &) {
+            qryRooms->Open();
+            qryClientNames->Open();
+        };
+        rooms->OnCalcFields = [this](Dataset &ds) {
+            SetSpanField(ds, "nights", "fromdate", "todate", CalcNights);
+            SetLookupField(ds, QStringLiteral("roomcode"), QStringLiteral("roomid"), QString(),
+                           QStringLiteral("code"), QStringLiteral("roomid"), *qryRooms);
+        };
+    }
+
+    qryStayBalance = newDataset(
+        QStringLiteral("select sum(amount) as balancedue from ClientAccount where stayid=:stayid"));
+    qryStayBalance->SetMasterSource(qryStays);
+    qryStayBalance->DefineField(QStringLiteral("balancedue")).DisplayFormat = QStringLiteral("0.00");
+}

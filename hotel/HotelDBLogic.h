@@ -1,0 +1,28 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QDateTime>
+
+class Connection;
+
+// Room rates and the posting of room charges: the only writer of RoomCharge rows and of their client-account
+// movements. Each function works on the connection it is given (the main one by default); database errors and
+// AppError reach the caller.
+
+// The nightly rate of the room type for the night that begins at ForDate: the first schedule row of that
+// weekday that is either undated or whose date range holds ForDate (both ends included); DefaultPrice when
+// none applies. A row with only one of its dates set never applies. Where several rows apply, a dated one
+// wins over an undated one, the earliest start first, then the first entered.
+Money RoomSchedPrice(int RoomTypeId, const QDateTime &ForDate, Money DefaultPrice);
+Money RoomSchedPrice(Connection &Co, int RoomTypeId, const QDateTime &ForDate, Money DefaultPrice);
+
+// Posts every not yet charged span of every room of the stay, up to each room's planned end: one row per
+// night for a daily type, one row for the whole span otherwise, each with its taxes and a room-charge move
+// on the payer's account. One unit of work that begins by locking the stay's row, so two workstations posting
+// the same stay post each night once; on a failure nothing is posted. A room without a room type stops the
+// posting with a message naming the room.
+void ChargeStayRooms(int StayId);
+void ChargeStayRooms(Connection &Co, int StayId);
+
+// ChargeStayRooms for each checked-in stay that has a daily charged room.
+void ChargeDailyStays();
+void ChargeDailyStays(Connection &Co);

@@ -1,0 +1,46 @@
+#include "hotel/HotelServices.h"
+#include "data/DM.h"
+#include "data/services/HotelServices.h"
+#include "data/services/Services.h"
+#include "foundation/system/Errors.h"
+#include "hotel/DMHotel.h"
+#include "hotel/HotelDBLogic.h"
+
+namespace {
+
+class THotelFrontDesk : public THotelServices
+{
+public:
+    void CreateDMHotel() override
+    {
+        if (!frmDMHotel) frmDMHotel = new TfrmDMHotel(frmDM->co);
+    }
+    void DestroyDMHotel() override
+    {
+        delete frmDMHotel;
+        frmDMHotel = nullptr;
+    }
+    bool HasPage(THotelPage) const override { return false; }
+    bool HasOpenClients() const override { return false; }
+    bool HasChooseTemplate() const override { return false; }
+    // The commands ask HasPage and the choosers' users HasOpenClients and HasChooseTemplate first.
+    QWidget *Page(THotelPage, QWidget *) override { throw missing(); }
+    void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
+    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { throw missing(); }
+    void ChargeDailyStays() override { ::ChargeDailyStays(); }
+
+private:
+    static AppError missing()
+    {
+        return AppError(QStringLiteral("This window is not available in this program."));
+    }
+};
+
+} // namespace
+
+void RegisterHotelServices()
+{
+    static THotelFrontDesk frontDesk;
+    // A front desk registered before the start-up (a test's stand-in with its pages) stays.
+    if (!Services::IsRegistered<THotelServices>()) Services::Register<THotelServices>(&frontDesk);
+}

@@ -1,6 +1,8 @@
 #pragma once
+#include "data/services/CompanionLib.h"
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // The network side of the companion library (procedures 2, 4 and 5) over libcurl. Each call has an easy
 // handle of its own, so mail can go out on notification threads while the user-interface thread posts.
@@ -19,3 +21,7 @@ void StartCompanionNet();
 // (as is Arabic-locale text that ISO-8859-6 cannot hold). A plain-ASCII message in another locale is exactly
 // "Subject: " + Subject + "\r\n\r\n" + Body. A subject with CR or LF raises AppError.
 QByteArray BuildSmtpsMessage(const QString &Subject, const QString &Body);
+
+// Runs Call (a post of the companion library) on a thread of its own while the event loop runs, so that the
+// windows keep painting while the server thinks; the time limits above end a silent server.
+TCompanionResult WhilePainting(const std::function<TCompanionResult()> &Call);

@@ -13,6 +13,7 @@
 #include <QLayout>
 
 QPointer<QWidget> DockedForm;
+int LastAddedOrderItemID = 0;
 
 namespace {
 

@@ -43,6 +43,8 @@ void DockOrderForm(int Kind);
 void ShowNewOrder(int Kind, int ClientId);
 // Docks the order screen on that order and table; its show handler loads the order.
 void OpenOrderInForm(int OrderId, int Kind, int TableId);
+// The order line (MenuItem.menuitemid) the add-to-order command made last; 0 before any.
+extern int LastAddedOrderItemID;
 
 // Combo kinds of FillComboFromDataSet: the text is column `name` (`code` for tables), the item data the key.
 enum TComboKind

@@ -3,9 +3,14 @@
 #include "foundation/system/FileHelpers.h"
 #include <QRegularExpression>
 
+QString GetAppDataProductFolder()
+{
+    return GetAppDataFolder() + QStringLiteral("/Keltro Hotel Management System 12/");
+}
+
 QString GetReportFilePath()
 {
-    return GetAppDataFolder() + QStringLiteral("/Keltro Hotel Management System 12/report.htm");
+    return GetAppDataProductFolder() + QStringLiteral("report.htm");
 }
 
 void WriteHtmlFile(const QString &Path, const QString &Html)

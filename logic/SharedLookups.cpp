@@ -61,7 +61,7 @@ void LoadBillPrinterSettings(const TKeltroMemIniFile &Ini)
                                   : TInstallation().Value(QStringLiteral("FiscalAdminPassword"));
         printer->SetFiscalPasswords(admin, WorkerPassword);
     } else if (driver == QLatin1String("KubeFP") || driver == QLatin1String("QPrintFP") ||
-               driver == QLatin1String("SUP-80FP")) {
+               driver == QLatin1String("SUP-80FP") || driver == QLatin1String("FPrint")) {
         printer->SetFiscalComPort(port);
     } else if (driver == QLatin1String("FijiSDC")) {
         printer->SetFiscalService(text("AdminPassword"), text("ServerURL"), text("AccessCode"));

@@ -174,8 +174,8 @@ void TMainCommands::BuildViewMenu()
         [this] { actClientsExecute(); });
     // Shown by the order commands after a login and by the settings after a change of them.
     actGiftCards =
-        Add(mniView, "actGiftCards", QStringLiteral("Gift Cards..."), 0, {}, nullptr, has<TPaymentServices>(),
-            [] { Services::Get<TPaymentServices>().ShowGiftCards(false); });
+        Add(mniView, "actGiftCards", QStringLiteral("Gift Cards..."), 0, {}, nullptr, has<TGiftCardServices>(),
+            [] { Services::Get<TGiftCardServices>().ShowGiftCards(false); });
     Add(mniView, "actShifts", QStringLiteral("Shifts..."), 339, {}, right(srShifts),
         hasPosPage(TPosPage::Shifts), [this] {
             DockFormInMain(Services::Get<TPosServices>().Page(TPosPage::Shifts, m_main.ClientPanel()));

@@ -1,11 +1,14 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
+#include "devices/fiscal/FiscalDrivers.h"
 #include "devices/opos/ScanDeviceServices.h"
+#include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
+#include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 
 void RegisterServices()
@@ -16,6 +19,9 @@ void RegisterServices()
     RegisterPosServices();
     RegisterScanDeviceServices();
     RegisterCompanionLib();
+    RegisterGiftCards();
     RegisterReportViewer();
+    RegisterReportMail();
     RegisterBillPrinter();
+    RegisterFiscalDrivers();
 }

@@ -193,7 +193,21 @@ public:
     // Mode 1: the bill printer.
     virtual void ShowBillConfig(int Mode) = 0;
     virtual QWidget *NPrintersPage(QWidget *parent) = 0;
-    virtual void ShowGiftCards(bool ChooseMode) = 0;
     virtual void actPrintBillExecute() = 0;
     virtual void actPrintNotificationsExecute() = 0;
+};
+
+// The gift cards: their docked list page and the chooser of the payment window.
+class TGiftCardServices
+{
+public:
+    static constexpr const char *ServiceName = "gift cards";
+    virtual ~TGiftCardServices() = default;
+
+    // Docks the gift-card page; in choose mode its "Choose for Order" sells the chosen card on the order line
+    // LastAddedOrderItemID and returns to the order screen.
+    virtual void ShowGiftCards(bool ChooseMode) = 0;
+    // The chooser: Amount comes in as the amount to pay and goes out as the amount taken from the card, whose
+    // balance has then been lowered. False when cancelled.
+    virtual bool ChooseGiftCardDialog(Money &Amount) = 0;
 };

@@ -28,7 +28,8 @@ public:
     virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
 };
 
-// The mail of reports: the send-mail window that mails the work file of the report viewer.
+// The mail of reports and notifications: the send-mail window that mails the work file of the report viewer,
+// and the notification mails that closing an order, the drawer Z-out and the end of day send.
 class TReportMail
 {
 public:
@@ -36,4 +37,7 @@ public:
     virtual ~TReportMail() = default;
 
     virtual void ShowSendMail() = 0;
+    // Sends Body under Subject to the notification address on a thread of its own; the caller does not wait.
+    // Missing settings show text 630; a failure goes to the main window's status bar and the log.
+    virtual void StartNotification(const QString &Subject, const QString &Body) = 0;
 };

@@ -2,6 +2,7 @@
 #include "data/services/Prompt.h"
 #include "devices/opos/OposControl.h"
 #include "devices/opos/OposDeviceFile.h"
+#include "devices/opos/OposFiscalPrinter.h"
 #include "devices/opos/OposPOSPrinter.h"
 #include "devices/opos/OposResults.h"
 #include "foundation/system/Errors.h"
@@ -147,6 +148,7 @@ template std::unique_ptr<TOposControl> OpenOposDevice(const TOposDevice &, const
 template std::unique_ptr<TOposScanner> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposMSR> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposPOSPrinter> OpenOposDevice(const TOposDevice &, const QString &);
+template std::unique_ptr<TOposFiscalPrinter> OpenOposDevice(const TOposDevice &, const QString &);
 
 void CloseOposDevice(TOposControl &Control)
 {

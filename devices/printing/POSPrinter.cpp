@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "data/services/Prompt.h"
 #include "devices/SerialPortName.h"
+#include "devices/fiscal/POSFiscPrinter.h"
 #include "devices/opos/OposChecks.h"
 #include "devices/opos/OposPOSPrinter.h"
 #include "devices/opos/OposResults.h"
@@ -24,9 +25,10 @@ QStringList BillTextLines(const QString &Text)
     return lines;
 }
 
-void TPOSPrinter::RunProgram(const QString &Program, const QStringList &Arguments)
+void TPOSPrinter::RunProgram(const QString &Program, const QStringList &Arguments,
+                             const QString &WorkingFolder)
 {
-    const int code = RunProgramAndWait(Program, Arguments);
+    const int code = RunProgramAndWait(Program, Arguments, WorkingFolder);
     if (code != 0)
         throw AppError(TranslateText(14705, QStringLiteral("\"%1\" ended with the code %2."))
                            .arg(Program, QString::number(code)),
@@ -38,7 +40,7 @@ QString BillWorkFolder()
     return frmDM ? frmDM->DataFolder : DefaultDataFolder();
 }
 
-TPOSPrinter::TPOSPrinter() = default;
+TPOSPrinter::TPOSPrinter() : FiscalPrinter(CreateFiscalDriver(FiscPrinterInterface)) {}
 
 TPOSPrinter::~TPOSPrinter()
 {
@@ -50,6 +52,26 @@ void TPOSPrinter::SetPrinterName(const QString &Name)
     if (Name == PrinterName) return;
     PrinterName = Name;
     if (PrinterType == 0) DropOposPrinter();
+}
+
+void TPOSPrinter::SelectFiscalDriver(const QString &Name)
+{
+    if (Name == FiscPrinterInterface) return;
+    FiscPrinterInterface = Name;
+    FiscalPrinter.reset();
+    try {
+        FiscalPrinter = CreateFiscalDriver(Name);
+    } catch (const AppError &e) {
+        FiscPrinterInterface.clear();
+        ShowError(e);
+        return;
+    }
+    if (!FiscalPrinter)
+        ShowError(
+            AppError(TranslateText(14804, QStringLiteral("\"%1\" is not a fiscal printer driver of this "
+                                                         "program: bills go to no fiscal printer."))
+                         .arg(Name),
+                     14804));
 }
 
 void TPOSPrinter::SetPrinterType(int Code)

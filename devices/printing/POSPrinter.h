@@ -12,6 +12,7 @@ class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 class TOposPOSPrinter;
+class TPOSFiscPrinter;
 
 // The bill report of print module 1: the memo "mMain" with the bill text under the picture "mHotelLogo".
 // Filled by TPOSPrinter::FillBillReport; drawn on pages for printing and for the X/Z-out preview.
@@ -51,6 +52,8 @@ public:
     QStringList BitmapNames;
     QSize BitmapSize;
     std::unique_ptr<TOposPOSPrinter> OposPrinter;
+    std::unique_ptr<TPOSFiscPrinter> FiscalPrinter; // the fiscal driver of FiscPrinterInterface; none for a
+                                                    // name outside the driver list
     TBillReport Report;
     QFont Font;
     int PrinterType = 1; // 0 OPOS, 1 CUPS queue, 2 port, 3 command
@@ -73,6 +76,10 @@ public:
     // The settings code of "PrinterType": 1 → 1, 3 → 2, 4 → 3, anything else → 0.
     void SetPrinterType(int Code);
     void SetFont(const QFont *Value);
+    // The same name keeps the driver and its state (an open port, a sequence number); another frees the old
+    // driver and makes the one of the name. A name outside the list leaves none and says so; a driver whose
+    // device software cannot be reached says why, and the next choice tries again.
+    void SelectFiscalDriver(const QString &Name);
     void ClearBitmaps(int Width, int Height);
     void AddBitmap(const QImage &Bitmap, const QString &Name);
 
@@ -94,6 +101,10 @@ public:
     static QStringList HtmlRendererArguments(int PageWidth, int FontSize, const QString &DataFolder);
     // The HTML of module 2: "<table" as it stands, else CRLF as "<br>" in the body (or the whole text).
     static QString BillHtml(const QString &Text);
+    // Runs Program with Arguments (no shell) and waits while the windows keep working; raises EFileError when
+    // it cannot start and AppError when it crashes or ends with a code other than 0.
+    static void RunProgram(const QString &Program, const QStringList &Arguments,
+                           const QString &WorkingFolder = QString());
 
 private:
     void PrintOnCanvas(const QString &Text);
@@ -108,9 +119,6 @@ private:
     // Renders pages through Paint into a PDF and prints it on PrinterName.
     void PrintPages(const std::function<void(QPainter &, QPagedPaintDevice &)> &Paint);
     bool UsesSigningService() const;
-    // Runs Program with Arguments (no shell) and waits while the windows keep working; raises when it
-    // cannot start, crashes or ends with a code other than 0.
-    static void RunProgram(const QString &Program, const QStringList &Arguments);
 };
 
 // The lines of a bill text (CR LF or LF); a line break at the end starts no further line.

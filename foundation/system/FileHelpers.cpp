@@ -315,9 +315,10 @@ void RunAndWait(const QString &CommandLine)
     RunProgramAndWait(parts.first(), parts.mid(1));
 }
 
-int RunProgramAndWait(const QString &Program, const QStringList &Arguments)
+int RunProgramAndWait(const QString &Program, const QStringList &Arguments, const QString &WorkingFolder)
 {
     QProcess process;
+    if (!WorkingFolder.isEmpty()) process.setWorkingDirectory(WorkingFolder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -330,8 +331,18 @@ int RunProgramAndWait(const QString &Program, const QStringList &Arguments)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+namespace {
+std::optional<bool> fixedInternetAnswer;
+} // namespace
+
+void SetInternetConnectedAnswer(std::optional<bool> Answer)
+{
+    fixedInternetAnswer = Answer;
+}
+
 bool IsInternetConnected()
 {
+    if (fixedInternetAnswer) return *fixedInternetAnswer;
     if (QNetworkInformation::instance() ||
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         const auto reach = QNetworkInformation::instance()->reachability();

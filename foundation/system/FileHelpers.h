@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QDirIterator;
 
@@ -99,8 +100,12 @@ bool ShellOpen(const QString &Target);
 // Runs the command line (program and arguments, no shell) and waits for its end while events are processed.
 // Raises EFileError with the system's message when the program cannot be started.
 void RunAndWait(const QString &CommandLine);
-// The same for a program and its arguments, each passed as it stands; returns the exit code, -1 after a
-// crash.
-int RunProgramAndWait(const QString &Program, const QStringList &Arguments);
+// The same for a program and its arguments, each passed as it stands, in WorkingFolder when one is given;
+// returns the exit code, -1 after a crash.
+int RunProgramAndWait(const QString &Program, const QStringList &Arguments,
+                      const QString &WorkingFolder = QString());
 bool IsInternetConnected();
+// Fixes the answer of IsInternetConnected, so that tests try both answers on any machine; std::nullopt gives
+// the system's answer again.
+void SetInternetConnectedAnswer(std::optional<bool> Answer);
 QString GetLocalComputerName();

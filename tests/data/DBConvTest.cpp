@@ -46,7 +46,7 @@ TEST_F(DBConvWindowTest, ConvertFillsTheProgressAndTheLog)
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("MS Access to Firebird Converter"));
     EXPECT_EQ(form.barProgress->maximum(), 49);
-    SaveRendering(form, QStringLiteral("dbconv-idle.png"));
+    SaveRendering(QStringLiteral("dbconv-idle"), &form);
 
     // While it runs, Convert and the paths are off and closing is refused.
     bool busyOk = true, stayedOpen = true;
@@ -67,7 +67,7 @@ TEST_F(DBConvWindowTest, ConvertFillsTheProgressAndTheLog)
         QStringLiteral(": You may close converter now and start using the program")));
     EXPECT_TRUE(form.btnConvert->isEnabled());
     EXPECT_TRUE(form.edtAccessFilePath->isEnabled());
-    SaveRendering(form, QStringLiteral("dbconv-finished.png"));
+    SaveRendering(QStringLiteral("dbconv-finished"), &form);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "logic/Templates.h"
-#include "tests/devices/NetServers.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,15 +18,6 @@
 #include <thread>
 
 namespace {
-
-std::mutex logMutex;
-QStringList *capturedLog = nullptr;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &Message)
-{
-    const std::lock_guard lock(logMutex);
-    if (capturedLog) capturedLog->append(Message);
-}
 
 // The user's locale for one test.
 class LocaleScope
@@ -54,19 +45,12 @@ protected:
         m_savedAppFolder = AppFolder;
         AppFolder = programDir.path() + "/";
         WriteInstallation(certs.File("ca.pem"), 5, 10);
-        capturedLog = &log;
-        m_savedHandler = qInstallMessageHandler(captureMessage);
-        QLoggingCategory::setFilterRules(QStringLiteral("keltro.trace.debug=true"));
+        log = std::make_unique<LogCapture>();
     }
 
     void TearDown() override
     {
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(m_savedHandler);
-        {
-            const std::lock_guard lock(logMutex);
-            capturedLog = nullptr;
-        }
+        log.reset();
         AppFolder = m_savedAppFolder;
     }
 
@@ -82,11 +66,7 @@ protected:
                 .toUtf8());
     }
 
-    QString LogText()
-    {
-        const std::lock_guard lock(logMutex);
-        return log.join('\n');
-    }
+    QString LogText() { return log->Text(); }
 
     // An HTTPS test server with the certificate Name (server, otherhost, selfsigned); with DemandClient it
     // accepts only clients whose certificate the test authority signed.
@@ -112,11 +92,10 @@ protected:
     const TestCertificates &certs = TestCertificates::Get();
     QTemporaryDir programDir;
     TKeltroCompanionLib lib;
-    QStringList log;
+    std::unique_ptr<LogCapture> log;
 
 private:
     QString m_savedAppFolder;
-    QtMessageHandler m_savedHandler = nullptr;
 };
 
 TEST_F(CompanionNetTest, PostWithClientCertSendsTheJsonWithTheCertificate)

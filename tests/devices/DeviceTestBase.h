@@ -9,6 +9,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// The bytes of the codes, as a device sends or takes them.
+inline QByteArray Bytes(std::initializer_list<int> Codes)
+{
+    QByteArray bytes;
+    for (int code : Codes)
+        bytes.append(char(code));
+    return bytes;
+}
+
 // A device of the backend "fake" (device file value "fake,<name>"), scripted by the test: what its steps
 // answer, and readings fed as the device would send them. It counts the steps it was asked for.
 struct FakeOposDevice

@@ -5,7 +5,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "foundation/system/AppFolder.h"
 #include "tests/devices/CupsTestServer.h"
-#include "tests/devices/DeviceTestBase.h"
+#include "tests/devices/POSPrinterTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,14 +14,6 @@
 #include <QSerialPort>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> Codes)
-{
-    QByteArray bytes;
-    for (int code : Codes)
-        bytes.append(char(code));
-    return bytes;
-}
 
 TEST(POSPrinterText, ExpandCommandBlocks)
 {
@@ -103,32 +95,6 @@ TEST(BillPrinterService, MakesAndFreesBillPrinter)
     EXPECT_FALSE(BillPrinter);
     Services::Register<TBillPrinterService>(nullptr);
 }
-
-// A bill printer with a data folder of its own (with a blank in its name) and the device test's prompt.
-class POSPrinterTest : public DeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        dataFolder = work.path() + QStringLiteral("/data folder/");
-        ASSERT_TRUE(QDir().mkpath(dataFolder));
-        dm.DataFolder = dataFolder;
-        frmDM = &dm;
-        printer.Font = QFont(QStringLiteral("DejaVu Sans Mono"), 10);
-    }
-    void TearDown() override
-    {
-        frmDM = nullptr;
-        DeviceTest::TearDown();
-    }
-    QStringList Errors() const { return prompt.ErrorTexts(); }
-
-    QTemporaryDir work;
-    QString dataFolder;
-    TfrmDM dm;
-    TPOSPrinter printer;
-};
 
 // What arrives at the far end of a serial pair until Expected bytes came or a few seconds passed.
 QByteArray ReadFarEnd(QSerialPort &FarEnd, qsizetype Expected)

@@ -63,7 +63,6 @@ public:
     bool AskYesNo(const QString &, const QString &) override { return false; }
     void ShowBillConfig(int) override {}
     QWidget *NPrintersPage(QWidget *) override { return nullptr; }
-    void ShowGiftCards(bool) override {}
     void actPrintBillExecute() override {}
     void actPrintNotificationsExecute() override {}
 };

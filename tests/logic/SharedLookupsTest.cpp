@@ -98,11 +98,11 @@ TEST_F(SharedLookups, BillPrinterSettingsPerDriver)
     } cases[] = {
         {"OPOS takes the printer name", "OPOS", true, "Fiscal1", "", "", "", ""},
         {"automation object: port and passwords", "SlpFp", true, "", "COM3", "4711", "op-secret", ""},
-        {"automation object: factory password of the installation", "SlpFp", false, "", "COM3", "000000",
+        {"automation object: factory password of the installation", "SlpFp", false, "", "COM3", "740258",
          "op-secret", ""},
         {"serial driver: port only", "SUP-80FP", true, "", "COM3", "", "", ""},
         {"tax service", "FijiSDC", true, "", "", "", "", "4711|https://sdc.example|AC9"},
-        {"command-line driver takes nothing", "FPrint", true, "", "", "", "", ""},
+        {"command-line driver: the port it gives its tool", "FPrint", true, "", "COM3", "", "", ""},
     };
     for (const Case &c : cases) {
         TKeltroMemIniFile ini;

@@ -3,9 +3,7 @@
 #include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/support/TestSupport.h"
-#include <QDir>
 #include <QSqlQuery>
-#include <QWidget>
 
 void PosTestBase::SetUp()
 {
@@ -34,11 +32,4 @@ int PosTestBase::NewItem(const QString &name, const char *sale, const char *purc
         {name, QLatin1String(sale), QLatin1String(purchase), QLatin1String(stock), QLatin1String(comps)});
     q.next();
     return q.value(0).toInt();
-}
-
-void SaveRendering(const QString &Name, QWidget *Window)
-{
-    const QString folder = TestBinDir() + QStringLiteral("/renderings");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
 }

@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "data/Prefs.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/TestSupport.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,3 @@ protected:
     TfrmDM dm;
     TestPrompt prompt;
 };
-
-// Writes the window's picture as <build>/tests/renderings/<Name>.png for a person to look at.
-void SaveRendering(const QString &Name, QWidget *Window);

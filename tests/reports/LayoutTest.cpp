@@ -542,6 +542,7 @@ TEST_P(LayoutTest, SendMailMailsTheReportAsAPage)
     {
         QString Mailed;
         void ShowSendMail() override { Mailed = QString::fromUtf8(ReadTestFile(GetReportFilePath())); }
+        void StartNotification(const QString &, const QString &) override {}
     } mail;
     QTemporaryDir appData;
     const QByteArray saved = qgetenv("XDG_DATA_HOME");

@@ -57,6 +57,7 @@ struct FakeMail : TReportMail
     FakeMail() { Services::Register<TReportMail>(this); }
     ~FakeMail() override { Services::Register<TReportMail>(nullptr); }
     void ShowSendMail() override { ++Shown; }
+    void StartNotification(const QString &, const QString &) override {}
 };
 
 // Each test has its own application-data folder, so the product folder starts missing.

@@ -49,7 +49,7 @@ TEST_F(PayMethodsTest, ANewOptionWithoutMediaTypeIsAnUncountedCard)
     const int unnamed = page->cbxMediaT->findData(9);
     ASSERT_GE(unnamed, 0);
     EXPECT_EQ(page->cbxMediaT->itemText(unnamed), "Card") << "a media type without a name of its own";
-    SaveRendering(*page, QStringLiteral("paymethods.png"));
+    SaveRendering(QStringLiteral("paymethods"), page.get());
 
     Click(page->btnAdd);
     Type(page->edtName, QStringLiteral("Visa"));

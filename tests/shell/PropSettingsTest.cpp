@@ -99,10 +99,10 @@ TEST_F(PropSettingsTest, RatesAreRoundedToTheRateFormatAndUncheckedTaxesStoreZer
     }
     Open();
     EXPECT_EQ(form->edtTaxRateN[3]->text(), "0.0") << "the next time tax 3 shows rate 0";
-    SaveRendering(*form, QStringLiteral("propsettings-general.png"));
+    SaveRendering(QStringLiteral("propsettings-general"), form.get());
     for (QWidget *sheet : {form->shtTaxes, form->shtTips}) {
         form->pgcSettings->setCurrentWidget(sheet);
-        SaveRendering(*form, "propsettings-" + sheet->objectName().mid(3).toLower() + ".png");
+        SaveRendering("propsettings-" + sheet->objectName().mid(3).toLower(), form.get());
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(PropSettingsTest, EachPresetFillsItsBoxesAndNoChangesNone)
     EXPECT_EQ(form->edtTaxNameN[4]->text(), "Liquor Tax");
     EXPECT_TRUE(form->chkCalcTaxN[4]->isChecked());
     form->pgcSettings->setCurrentWidget(form->shtTaxes);
-    SaveRendering(*form, QStringLiteral("propsettings-taxes-preset.png"));
+    SaveRendering(QStringLiteral("propsettings-taxes-preset"), form.get());
     Choose(form->cbxCountries, 194);
     EXPECT_TRUE(form->cbxCalcTips->isChecked());
     EXPECT_EQ(form->edtTipsRate->text(), "10");

@@ -39,7 +39,7 @@ protected:
             EXPECT_FALSE(ok->isEnabled()) << "OK needs a code";
             QTest::keyClicks(box, code);
             EXPECT_TRUE(ok->isEnabled());
-            if (!png.isEmpty()) SaveRendering(*editor, png);
+            if (!png.isEmpty()) SaveRendering(png, editor);
             QTest::mouseClick(ok, Qt::LeftButton);
             stayed = editor->isVisible();
             if (stayed) static_cast<QDialog *>(editor)->reject();
@@ -59,15 +59,15 @@ TEST_F(TablesTest, CodesAreAddedAndChangedButNeverShared)
 {
     ASSERT_TRUE(Tables().Active());
     EXPECT_EQ(page->windowTitle(), "Tables");
-    SaveRendering(*page, QStringLiteral("tables.png"));
+    SaveRendering(QStringLiteral("tables"), page.get());
 
-    EXPECT_FALSE(Enter(page->btnAdd, QStringLiteral("5"), QStringLiteral("table-editor-add.png")));
+    EXPECT_FALSE(Enter(page->btnAdd, QStringLiteral("5"), QStringLiteral("table-editor-add")));
     EXPECT_EQ(CurrentCode(), "5") << "a new table is the list's last row";
     EXPECT_EQ(Tables().CurrentRow(), Tables().RecordCount() - 1);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from RTable")), 4);
 
     // 5 becomes A5; a code another table has is refused with text 129, adding or renaming alike.
-    EXPECT_FALSE(Enter(page->btnEdit, QStringLiteral("A5"), QStringLiteral("table-editor-edit.png")));
+    EXPECT_FALSE(Enter(page->btnEdit, QStringLiteral("A5"), QStringLiteral("table-editor-edit")));
     EXPECT_EQ(CurrentCode(), "A5");
     EXPECT_EQ(Count(QStringLiteral("select count(*) from RTable where code = '5'")), 0);
     EXPECT_TRUE(Enter(page->btnAdd, QStringLiteral("A5")));

@@ -139,7 +139,7 @@ TEST_F(WorkersTest, DeletingAWorkerTakesHisShiftsAndNothingElse)
     EXPECT_EQ(page->windowTitle(), "Workers");
     const QModelIndex admin = page->grdWorkers->model()->index(0, 3);
     EXPECT_EQ(admin.data().toString(), "yes") << "the flag as a word";
-    SaveRendering(*page, QStringLiteral("workers.png"));
+    SaveRendering(QStringLiteral("workers"), page.get());
 
     ASSERT_TRUE(Select("carl"));
     EXPECT_EQ(page->grdWorkers->model()->index(Workers().CurrentRow(), 3).data().toString(), "no");
@@ -289,7 +289,7 @@ TEST_F(WorkersTest, OnlyAdministratorsAndRightOneChooseAdministratorsAndRoles)
         EXPECT_EQ(page->cbxSecRole->isVisible(), c.shown);
         EXPECT_EQ(page->lblSecurityRole->isVisible(), c.shown);
         EXPECT_FALSE(page->chkIsWaitress->isVisible());
-        if (!c.shown) SaveRendering(*page, QStringLiteral("workers-right0.png"));
+        if (!c.shown) SaveRendering(QStringLiteral("workers-right0"), page.get());
         page.reset();
     }
 }

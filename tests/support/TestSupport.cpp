@@ -60,9 +60,9 @@ void OnNextModal(std::function<void(QWidget *Modal)> Act)
     WaitForModal(std::move(Act), 500);
 }
 
-void SaveRendering(QWidget &Window, const QString &Name)
+void SaveRendering(const QString &Name, QWidget *Window)
 {
-    const QString dir = TestBinDir() + QStringLiteral("/renderings");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    ASSERT_TRUE(Window.grab().save(dir + QLatin1Char('/') + Name));
+    const QString folder = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
 }

@@ -20,9 +20,8 @@ class QWidget;
 // Runs Act on the next modal window the code under test shows (a dialog opened with exec()), so that a test
 // can answer it. Give up after a few seconds without one: the test then fails instead of hanging.
 void OnNextModal(std::function<void(QWidget *Modal)> Act);
-
-// Saves a rendering of the window as a PNG named Name in the build's folder "renderings" beside the tests.
-void SaveRendering(QWidget &Window, const QString &Name);
+// Writes the window's picture as <build>/tests/renderings/<Name>.png for a person to look at.
+void SaveRendering(const QString &Name, QWidget *Window);
 
 // GoogleTest shows texts readably in its failure messages.
 inline void PrintTo(const QString &text, std::ostream *os)

@@ -20,6 +20,21 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Captures the program's messages, the trace included, from its making to its end.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+    // The messages so far, one a line.
+    QString Text() const;
+
+private:
+    QtMessageHandler m_savedHandler;
+};
+
 // A test server in python3 on 127.0.0.1 (one of tests/fixtures/net), started for one test and stopped at its
 // end. It prints its port first, then one JSON line per request or mail it received.
 class NetServer

@@ -1,10 +1,21 @@
-#include "tests/devices/NetServers.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
+
+std::mutex logMutex;
+QStringList *capturedLog = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &Message)
+{
+    const std::lock_guard lock(logMutex);
+    if (capturedLog) capturedLog->append(Message);
+}
 
 // Debian's interpreter, which has python3-aiosmtpd (another python3 may come first on the path).
 const QString Python = QStringLiteral("/usr/bin/python3");
@@ -64,6 +75,30 @@ const TestCertificates &TestCertificates::Get()
 {
     static const TestCertificates certificates;
     return certificates;
+}
+
+LogCapture::LogCapture()
+{
+    {
+        const std::lock_guard lock(logMutex);
+        capturedLog = new QStringList;
+    }
+    m_savedHandler = qInstallMessageHandler(captureMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("keltro.trace.debug=true"));
+}
+
+LogCapture::~LogCapture()
+{
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(m_savedHandler);
+    const std::lock_guard lock(logMutex);
+    delete std::exchange(capturedLog, nullptr);
+}
+
+QString LogCapture::Text() const
+{
+    const std::lock_guard lock(logMutex);
+    return capturedLog->join(QLatin1Char('\n'));
 }
 
 NetServer::NetServer(const QString &Script, const QStringList &Arguments)

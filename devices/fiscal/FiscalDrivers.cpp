@@ -1,0 +1,67 @@
+#include "devices/fiscal/FiscalDrivers.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Services.h"
+#include "devices/fiscal/PrinterCCOFP.h"
+#include "devices/fiscal/PrinterFPrintFP.h"
+#include "devices/fiscal/PrinterFijiSDC.h"
+#include "devices/fiscal/PrinterSerialFP.h"
+#include "devices/fiscal/PrinterSplFp.h"
+#include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSPrinter.h"
+
+namespace {
+
+class TFiscalDriverObject : public TFiscalPrinterService
+{
+public:
+    void SelectFiscalDriver(const QString &Interface) override
+    {
+        if (BillPrinter) BillPrinter->SelectFiscalDriver(Interface);
+    }
+    void SetTrainingMode(bool on) override
+    {
+        if (TPOSFiscPrinter *driver = Driver()) driver->TrainingMode = on;
+    }
+    QString FiscalDriverName() const override
+    {
+        return Driver() ? BillPrinter->FiscPrinterInterface : QString();
+    }
+    void SetFiscalLDN(const QString &Name) override
+    {
+        if (auto *driver = dynamic_cast<TPrinterCCOFP *>(Driver())) driver->SetLDN(Name);
+    }
+    void SetFiscalComPort(const QString &Port) override
+    {
+        TPOSFiscPrinter *driver = Driver();
+        if (auto *serial = dynamic_cast<TPrinterSerialFP *>(driver)) serial->ComPort = Port;
+        if (auto *server = dynamic_cast<TPrinterSplFp *>(driver)) server->Port = Port;
+        if (auto *tool = dynamic_cast<TPrinterFPrintFP *>(driver)) tool->Port = Port;
+    }
+    void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) override
+    {
+        if (auto *driver = dynamic_cast<TPrinterSplFp *>(Driver())) {
+            driver->AdminPassword = AdminPassword;
+            driver->Password = OperatorPassword;
+        }
+    }
+    void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
+                          const QString &AccessCode) override
+    {
+        if (auto *driver = dynamic_cast<TPrinterFijiSDC *>(Driver())) {
+            driver->CertPassword = CertPassword;
+            driver->ServerURL = ServerURL;
+            driver->AccessCode = AccessCode;
+        }
+    }
+
+private:
+    static TPOSFiscPrinter *Driver() { return BillPrinter ? BillPrinter->FiscalPrinter.get() : nullptr; }
+};
+
+} // namespace
+
+void RegisterFiscalDrivers()
+{
+    static TFiscalDriverObject service;
+    Services::Register<TFiscalPrinterService>(&service);
+}

@@ -1,0 +1,239 @@
+#include "logic/NetTransfer.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/system/DebugTrace.h"
+#include "foundation/system/Errors.h"
+#include "foundation/system/Installation.h"
+#include "foundation/text/Translator.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+long secondsSetting(const TInstallation &Installation, const QString &Key)
+{
+    const QString text = Installation.Value(Key);
+    bool ok = false;
+    const uint seconds = text.trimmed().toUInt(&ok);
+    if (!ok || seconds == 0)
+        throw AppError(TranslateText(3747, QStringLiteral("The installation setting %1 is not a number of "
+                                                          "seconds: %2"))
+                           .arg(Key, text),
+                       3747);
+    return long(seconds) * 1000;
+}
+
+// What every call reads from the installation settings, now, so that a changed file counts from the next
+// call.
+struct TNetSettings
+{
+    QByteArray CaFile; // empty: the system's store
+    long ConnectMs = 0;
+    long RequestMs = 0;
+};
+
+TNetSettings readNetSettings()
+{
+    const TInstallation installation;
+    TNetSettings settings;
+    settings.ConnectMs = secondsSetting(installation, QStringLiteral("NetConnectTimeout"));
+    settings.RequestMs = secondsSetting(installation, QStringLiteral("NetRequestTimeout"));
+    const QString caFile = installation.OptionalValue(QStringLiteral("TlsCaFile")).trimmed();
+    if (!caFile.isEmpty()) {
+        const QString path = QDir(AppFolder).absoluteFilePath(caFile);
+        if (!QFileInfo(path).isReadable())
+            throw AppError(
+                TranslateText(3748, QStringLiteral("The file of certificate authorities %1 that the "
+                                                   "installation setting TlsCaFile names cannot be "
+                                                   "read."))
+                    .arg(QDir::toNativeSeparators(path)),
+                3748);
+        settings.CaFile = QFile::encodeName(path);
+    }
+    return settings;
+}
+
+std::size_t appendTo(char *Data, std::size_t Size, std::size_t Count, void *Target)
+{
+    static_cast<QByteArray *>(Target)->append(Data, qsizetype(Size * Count));
+    return Size * Count;
+}
+
+} // namespace
+
+void StartNetTransfers()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool HasLineBreak(const QString &Text)
+{
+    return Text.contains(QLatin1Char('\r')) || Text.contains(QLatin1Char('\n'));
+}
+
+QString ShownUrl(const QString &URL)
+{
+    return QUrl(URL).adjusted(QUrl::RemoveUserInfo).toString();
+}
+
+TNetTransfer::TNetTransfer(const QString &URL, const char *Scheme) : m_url(URL)
+{
+    StartNetTransfers();
+    if (QUrl(URL).scheme().compare(QLatin1String(Scheme), Qt::CaseInsensitive) != 0) {
+        m_error = TranslateText(3740, QStringLiteral("%1 is not an address of the kind %2://."))
+                      .arg(ShownUrl(URL), QLatin1String(Scheme));
+        return;
+    }
+    TNetSettings settings;
+    try {
+        settings = readNetSettings();
+    } catch (const AppError &e) {
+        m_error = e.fullText();
+        return;
+    }
+    m_curl = curl_easy_init();
+    if (!m_curl) {
+        m_error = TranslateText(3749, QStringLiteral("The network library could not be started."));
+        return;
+    }
+    static_assert(sizeof(m_errorBuffer) >= CURL_ERROR_SIZE);
+    curl_easy_setopt(m_curl, CURLOPT_URL, URL.toUtf8().constData());
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, Scheme);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.CaFile.isEmpty()) curl_easy_setopt(m_curl, CURLOPT_CAINFO, settings.CaFile.constData());
+    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectMs);
+    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, settings.RequestMs);
+    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+}
+
+TNetTransfer::~TNetTransfer()
+{
+    curl_slist_free_all(m_list);
+    if (m_curl) curl_easy_cleanup(m_curl);
+}
+
+curl_slist *TNetTransfer::AddToList(const QByteArray &Line)
+{
+    m_list = curl_slist_append(m_list, Line.constData());
+    return m_list;
+}
+
+void TNetTransfer::SetSecret(int Option, const QString &Secret)
+{
+    QByteArray bytes = Secret.toUtf8();
+    curl_easy_setopt(m_curl, CURLoption(Option), bytes.constData());
+    bytes.fill('\0');
+}
+
+void TNetTransfer::SetUpload(const QByteArray &Data)
+{
+    m_upload = {&Data, 0};
+    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(
+        m_curl, CURLOPT_READFUNCTION,
+        +[](char *Buffer, std::size_t Size, std::size_t Count, void *Source) -> std::size_t {
+            auto *upload = static_cast<TUpload *>(Source);
+            const qsizetype n = std::min(qsizetype(Size * Count), upload->Data->size() - upload->Sent);
+            std::memcpy(Buffer, upload->Data->constData() + upload->Sent, std::size_t(n));
+            upload->Sent += n;
+            return std::size_t(n);
+        });
+    curl_easy_setopt(m_curl, CURLOPT_READDATA, &m_upload);
+    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(Data.size()));
+}
+
+void TNetTransfer::KeepServerReplies()
+{
+    // Only what the server says is looked at: what we send may hold the login.
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &TNetTransfer::debugLine);
+    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+}
+
+int TNetTransfer::debugLine(CURL *, int Type, char *Data, std::size_t Size, void *Self)
+{
+    if (Type != CURLINFO_HEADER_IN) return 0;
+    auto *transfer = static_cast<TNetTransfer *>(Self);
+    transfer->m_lastReply = QString::fromUtf8(Data, qsizetype(Size)).trimmed();
+    if (transfer->m_onReply) transfer->m_onReply(transfer->m_lastReply);
+    return 0;
+}
+
+TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure, bool HttpStatus)
+{
+    TCompanionResult result;
+    if (!m_curl) {
+        result.Error = m_error;
+        return result;
+    }
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &result.Response);
+    DebugTrace(QStringLiteral("companion: %1 %2").arg(QLatin1String(Verb), ShownUrl(m_url)));
+    const CURLcode code = curl_easy_perform(m_curl);
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
+    if (code != CURLE_OK) {
+        // The kind of failure, with the details libcurl noted first (which may be an earlier symptom).
+        QString message = QString::fromUtf8(curl_easy_strerror(code));
+        if (m_errorBuffer[0]) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_errorBuffer));
+        if (result.Status) message += QStringLiteral(", status %1").arg(result.Status);
+        if (!m_lastReply.isEmpty()) message += QStringLiteral(": ") + m_lastReply;
+        result.Error = QString(Failure).arg(ShownUrl(m_url), message);
+    } else if (HttpStatus && (result.Status < 200 || result.Status > 299)) {
+        result.Error = TranslateText(3742, QStringLiteral("The server at %1 answered with HTTP status %2."))
+                           .arg(ShownUrl(m_url))
+                           .arg(result.Status);
+    }
+    result.Ok = result.Error.isEmpty();
+    DebugTrace(
+        QStringLiteral("companion: %1 %2: %3")
+            .arg(QLatin1String(Verb), ShownUrl(m_url), result.Ok ? QStringLiteral("done") : result.Error));
+    return result;
+}
+
+TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, const QString &FromAddress,
+                              const QStringList &Recipients, const QString &UserName, const QString &Password,
+                              const std::function<void(const QString &)> &Progress)
+{
+    const auto failed = [](const QString &Error) {
+        TCompanionResult result;
+        result.Error = Error;
+        return result;
+    };
+    // A line break would let an address add commands of its own to the conversation with the server.
+    if (HasLineBreak(FromAddress))
+        return failed(TranslateText(3745, QStringLiteral("The mail's sender holds a line break; the mail is "
+                                                         "not sent.")));
+    for (const QString &to : Recipients)
+        if (HasLineBreak(to))
+            return failed(TranslateText(3746, QStringLiteral("The mail's recipient holds a line break; the "
+                                                             "mail is not sent.")));
+    const bool plain = QUrl(URL).scheme().compare(QLatin1String("smtp"), Qt::CaseInsensitive) == 0;
+    TNetTransfer transfer(URL, plain ? "smtp" : "smtps");
+    if (transfer.Ready()) {
+        CURL *curl = transfer.Handle();
+        // STARTTLS whenever the server offers it; a server without it is still reached, as a plain one.
+        if (plain) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, FromAddress.toUtf8().constData());
+        curl_slist *recipients = nullptr;
+        for (const QString &to : Recipients)
+            recipients = transfer.AddToList(to.toUtf8());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+        if (!UserName.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
+            transfer.SetSecret(CURLOPT_PASSWORD, Password);
+        }
+        transfer.SetUpload(Message);
+        transfer.KeepServerReplies();
+        transfer.OnServerReply(Progress);
+    }
+    return transfer.Perform(
+        "MAIL", TranslateText(3743, QStringLiteral("The mail through %1 was not sent: %2")), false);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Mail as the program sends it: the message builder and the SMTP client of the mail of reports, the
+// notifications and the mass e-mail.
+
+// The subject the send-mail window offers, set by the caller that shows a report just before; and the text of
+// the last printed bill or X/Z-out report, which the notifications mail.
+extern QString MailSubject;
+extern QString NotifyMailBody;
+
+// The mail settings of the Preferences with the property name, copied: a notification thread works on its own
+// copy, taken on the main thread.
+struct TMailSettings
+{
+    QString FromName, FromAddress, SMTPServer;
+    bool DoAuth = false;
+    QString UserName, Password;
+    QString NotifEmail;
+    QString PropertyName;
+
+    // The settings object's values and the property name of now.
+    static TMailSettings Current();
+    // EmailFromName with "<propertyname>" replaced by the property name.
+    QString SenderName() const;
+};
+
+// One message: a plain-text body and at most one attached file.
+struct TMailMessage
+{
+    QString Subject;
+    QString FromAddress, FromName;
+    QString Organization; // empty: no header
+    QStringList To;
+    // Recipients of the envelope only; no header names them.
+    QStringList Bcc;
+    QString Body;
+    // "X-Confirm-Reading-To" and a disposition-notification request to ReadReceiptName <ReadReceiptTo>.
+    QString ReadReceiptTo, ReadReceiptName;
+    // "Return-Receipt-To".
+    QString ReturnReceiptTo;
+    // The file attached under its own name; empty for none.
+    QString AttachmentPath;
+};
+
+// The message as sent: headers (non-ASCII texts as encoded words), then the body as UTF-8 text, with the
+// attachment in a multipart message. A line break in any header value raises AppError (14500), and so does
+// an attachment that cannot be read (EFileError).
+QByteArray BuildMailMessage(const TMailMessage &Message);
+
+// Sends the message through the SMTP server of the settings: SMTPServer is a host, optionally with ":port"
+// (25 without one); TLS through STARTTLS when the server offers it; a login with the user name and password
+// when DoAuth is set. Progress gets the server's replies as they come. A failure raises AppError with the
+// server's own error; the password is never part of it.
+void SendSmtpMail(const TMailSettings &Settings, const TMailMessage &Message,
+                  const std::function<void(const QString &)> &Progress = {});
+
+// Text helpers of mail headers.
+bool IsAscii(const QString &Text);
+// Text in the charset, or nothing when the charset cannot hold all of it.
+std::optional<QByteArray> EncodeIn(const char *Charset, const QString &Text);
+// RFC 2047 encoded words of at most 75 characters each, folded onto continuation lines; a character is never
+// split between two words.
+QByteArray EncodedWords(const char *Charset, const QString &Text);

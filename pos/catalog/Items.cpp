@@ -463,10 +463,6 @@ void TfrmItems::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     LoadGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations}, QStringLiteral("Items"));
     if (grdItems->SortFieldName().isEmpty()) grdItems->SetSortFieldName(QStringLiteral("code"));
-    const QString formats = MoneyFormat;
-    for (const char *money : {"price", "scprice"})
-        items().DefineField(QLatin1String(money)).DisplayFormat = formats;
-    frmDM->qryPriceSchedules->DefineField(QStringLiteral("price")).DisplayFormat = formats;
     const bool taxes[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
     const QString names[] = {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
     for (int n = 0; n < 6; ++n) {
@@ -512,7 +508,6 @@ void TfrmItems::hideEvent(QHideEvent *event)
         tblItemSalesLocations->Close();
         frmDM->qryPriceSchedules->Close();
         items().Close();
-        frmDM->qryItemCats->Close();
     });
 }
 
@@ -604,8 +599,9 @@ void TfrmItems::actDelItemExecute()
         ds.Cancel();
         return;
     }
-    ds.Cancel();
+    // A refused delete keeps the pending edit for the user.
     DeleteItem(frmDM->co, ds.FieldByName(QStringLiteral("itemid")).AsInteger());
+    ds.Cancel();
     ds.Close();
     Requery();
 }

@@ -177,6 +177,19 @@ TEST_F(ItemsTest, AnItemInUseIsRefusedAndKeepsEveryRow)
         for (const char *table : {"MenuItem", "VOItem", "TSItem", "ItemComp", "Modifier", "PriceSchedule", "Item"})
             dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
     }
+    // On the page the refusal is shown and the user's pending edit stays.
+    const int cola = Item(QStringLiteral("Cola"));
+    dm.co.Run(QStringLiteral("insert into MenuItem (menuitemid, itemid, qty) values (2, ?, 1)"), {cola});
+    Show();
+    ASSERT_TRUE(dm.qryItems->Locate(QStringLiteral("itemid"), cola));
+    dm.qryItems->Edit();
+    dm.qryItems->FieldByName(QStringLiteral("note")).SetAsString(QStringLiteral("keep"));
+    ClickAndAnswer(page->btnDelete, true);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors.constFirst().textNo(), 14300);
+    EXPECT_EQ(dm.qryItems->State(), DatasetState::Edit);
+    EXPECT_EQ(dm.qryItems->FieldByName(QStringLiteral("note")).AsString(), "keep");
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where itemid = ?"), cola), 1);
 }
 
 // The search text is a parameter: quotes and wildcard characters are searched for as they are.

@@ -2,6 +2,9 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/SettingsGlobals.h"
+#include "data/services/PosServices.h"
+#include "data/services/Services.h"
+#include "foundation/controls/CheckBoxList.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
@@ -387,4 +390,56 @@ TEST_F(ItemsTest, ANewItemWithAScheduleAndASalesLocation)
     EXPECT_EQ(ScheduledPrice(id, false, Money::fromText(u"6.50"), QDateTime::currentDateTime().addDays(1)),
               Money::fromText(u"6.50"))
         << "and the item's own price tomorrow";
+}
+
+namespace {
+
+// The import window as the catalogue sees it: it records the columns offered and reports success.
+struct RecordingImport : TPosDialogs
+{
+    void CreateSharedDialogs() override {}
+    void BuildTablesPlan() override {}
+    void SetVOrdersKind(int, const QString &) override {}
+    bool ChooseHostess(int &) override { return false; }
+    bool ChooseModifiers() override { return false; }
+    void ShowVendors(int, int) override {}
+    void ShowStoreSync() override {}
+    bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) override
+    {
+        Table = TableName;
+        for (int i = 0; i < Columns.Count(); ++i) {
+            const TCheckListItem &c = Columns.GetItem(i);
+            Offered.append(c.Caption + QLatin1Char('|') + c.Value.toString() + (c.Checked ? "|ticked" : ""));
+        }
+        return true;
+    }
+    QString Table;
+    QStringList Offered;
+};
+
+} // namespace
+
+// The columns offered take their captions from the page's labels, and taxes only when they are charged.
+TEST_F(ItemsTest, ImportOffersTheColumnsUnderThePagesCaptions)
+{
+    CalcTax = CalcTax2 = true;
+    CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = false;
+    Show();
+    EXPECT_FALSE(page->actImport->isEnabled()) << "no import window registered";
+    page->hide();
+    RecordingImport import;
+    Services::Register<TPosDialogs>(&import);
+    page->show();
+    ASSERT_TRUE(page->actImport->isEnabled());
+    QTest::mouseClick(page->btnImport, Qt::LeftButton);
+    Services::Register<TPosDialogs>(nullptr);
+    EXPECT_EQ(import.Table, "Item");
+    EXPECT_EQ(import.Offered,
+              (QStringList{"Code|code,string,20|ticked", "Barcode|barcode,string,50", "Name|name,string,100|ticked",
+                           "Price|price,float|ticked", "Note|note,string,150|ticked", "Category Code|itemcatid,integer",
+                           "Category Name|itemcatname", "Modifier Category|modcatid,integer",
+                           "Ask for price|askforprice,boolean", "Non-Taxable|nontaxable,boolean",
+                           "Sales tax|applytax,boolean", "State tax|applytax2,boolean", "Cost|cost", "Qty|onhqty",
+                           "Sales Locations|salesloc"}));
+    EXPECT_TRUE(prompt.Errors.isEmpty());
 }

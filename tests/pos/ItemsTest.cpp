@@ -39,6 +39,7 @@ protected:
     {
         PosTestBase::SetUp();
         dm.DataFolder = dir.path() + QLatin1Char('/');
+        dm.SetMoneyDisplayFormat(MoneyFormat); // as the start-up does
         for (const char *table : {"MenuItem", "Modifier", "ItemComp", "InvCover", "InvChange", "Item", "ItemCat"})
             dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
         for (int n = 0; n < 6; ++n)

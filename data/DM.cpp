@@ -69,7 +69,7 @@ void SetBoolParam(Param &param, const QString &text)
 
 void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,
                     const QVariant &Default, const QString &ResultField, const QString &LookupKeyFields,
-                    const Dataset &LookupDataSet)
+                    Dataset &LookupDataSet)
 {
     const QVariant key = DataSet.FieldByName(KeyField).Value();
     DataSet.FieldByName(TargetField)

@@ -137,7 +137,7 @@ void SetBoolParam(Param &param, const QString &text);
 // LookupDataSet whose LookupKeyFields equal it (null when none does).
 void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,
                     const QVariant &Default, const QString &ResultField, const QString &LookupKeyFields,
-                    const Dataset &LookupDataSet);
+                    Dataset &LookupDataSet);
 
 // Names for coded values, and the calculated columns several windows share.
 // 1 gives "closed", any other value "open".

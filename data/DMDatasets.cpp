@@ -196,6 +196,7 @@ void TfrmDM::createCatalogueDatasets()
     qryItems =
         newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
     qryItems->SetSequence(&seqItems, QStringLiteral("itemid"));
+    qryItems->FetchRows = 20;
     qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), qryOrderItemCats,
                              QStringLiteral("itemcatid"), QStringLiteral("name"));
     qryItems->BeforeOpen = [this](Dataset &) { qryOrderItemCats->Open(); };
@@ -355,6 +356,7 @@ void TfrmDM::createOrderDatasets()
             "left join OrderTag g on g.ordertagid = o.ordertagid order by o.orderid")
             .arg(name("w"), name("c"), name("wt")),
         QStringLiteral("SOrder"));
+    qryOrders->FetchRows = 20;
     qryOrders->AddCalculatedField(QStringLiteral("statusname"));
     qryOrders->OnCalcFields = [](Dataset &ds) {
         const Field status = ds.FieldByName(QStringLiteral("status"));

@@ -285,21 +285,56 @@ QVariant Dataset::fromDriver(int index, QVariant value) const
 
 void Dataset::fetch()
 {
-    QSqlQuery q = m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names));
-    buildFields(q.record());
+    m_cursor.reset();
+    auto q = std::make_unique<QSqlQuery>(m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names)));
+    buildFields(q->record());
     m_rows.Reset(m_stride);
-    std::vector<int> converted;
+    m_converted.clear();
     for (int i = 0; i < m_dataCount; ++i)
-        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) converted.push_back(i);
-    while (q.next()) {
+        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) m_converted.push_back(i);
+    m_cursor = std::move(q);
+    readRows(FetchRows > 0 ? FetchRows : -1, false);
+}
+
+int Dataset::readRows(int Count, bool Announce)
+{
+    // The values are read before the rows are announced, so that a view learns how many rows follow.
+    std::vector<QVariant> values;
+    int read = 0;
+    while (m_cursor && (Count < 0 || read < Count)) {
+        if (!m_cursor->next()) {
+            m_cursor.reset(); // the end: the statement and its transaction end with it
+            break;
+        }
+        for (int i = 0; i < m_dataCount; ++i)
+            values.push_back(m_cursor->value(i));
+        ++read;
+    }
+    if (read == 0) return 0;
+    const int first = RecordCount();
+    if (Announce) Q_EMIT aboutToAppendRows(first, first + read - 1);
+    for (int r = 0; r < read; ++r) {
         QVariant *row = m_rows.AppendRow();
         for (int i = 0; i < m_dataCount; ++i)
-            row[i] = q.value(i);
-        for (int i : converted)
+            row[i] = std::move(values[size_t(r * m_dataCount + i)]);
+        for (int i : m_converted)
             row[i] = fromDriver(i, std::move(row[i]));
     }
-    for (int row = 0; row < RecordCount(); ++row)
+    for (int row = first; row < RecordCount(); ++row)
         calculate(row);
+    if (Announce) Q_EMIT rowsAppended();
+    return read;
+}
+
+void Dataset::FetchMore()
+{
+    if (readRows(FetchRows > 0 ? FetchRows : -1, true) > 0 && m_current == RecordCount() - 1) m_eof = false;
+}
+
+void Dataset::FetchAll()
+{
+    while (m_cursor)
+        FetchMore();
 }
 
 // Reads the rows again. On failure the dataset is closed, and the error goes on to the caller.
@@ -321,6 +356,7 @@ void Dataset::reopen(bool keepPosition)
     try {
         fetch();
     } catch (...) {
+        m_cursor.reset();
         m_rows.Reset(m_stride);
         m_current = -1;
         m_state = DatasetState::Inactive;
@@ -335,7 +371,7 @@ void Dataset::reopen(bool keepPosition)
             QList<int> indexes;
             for (const QString &k : std::as_const(keys))
                 indexes.append(FieldIndex(k));
-            for (int r = 0; r < RecordCount() && row < 0; ++r)
+            for (int r = 0; row < 0 && (r < RecordCount() || (m_cursor && readRows(FetchRows, false) > 0)); ++r)
                 if (matches(r, indexes, keyValues, {})) row = r;
         }
         m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);
@@ -358,6 +394,7 @@ void Dataset::Open()
 void Dataset::Close()
 {
     if (!Active()) return;
+    m_cursor.reset();
     Q_EMIT aboutToReset();
     m_rows.Reset(m_stride);
     m_current = -1;
@@ -457,6 +494,7 @@ void Dataset::Last()
 {
     requireActive();
     CheckBrowseMode();
+    FetchAll();
     m_current = RecordCount() - 1;
     m_bof = RecordCount() == 0;
     m_eof = true;
@@ -467,6 +505,7 @@ void Dataset::Next()
 {
     requireActive();
     CheckBrowseMode();
+    if (m_current + 1 >= RecordCount()) FetchMore();
     if (m_current + 1 < RecordCount()) {
         ++m_current;
         m_bof = false;
@@ -545,7 +584,7 @@ bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOp
     QVariantList wanted;
     for (qsizetype k = 0; k < indexes.size(); ++k)
         wanted.append(normalize(indexes[k], values[k]));
-    for (int row = 0; row < RecordCount(); ++row)
+    for (int row = 0; row < RecordCount() || (m_cursor && (FetchMore(), row < RecordCount())); ++row)
         if (matches(row, indexes, wanted, options)) {
             SetCurrentRow(row);
             return true;
@@ -553,8 +592,7 @@ bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOp
     return false;
 }
 
-QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values,
-                         const QString &resultField) const
+QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values, const QString &resultField)
 {
     const QList<int> indexes = indexesOf(*this, keyFields);
     const int result = FieldIndex(resultField);
@@ -563,7 +601,7 @@ QVariant Dataset::Lookup(const QString &keyFields, const QVariantList &values,
     QVariantList wanted;
     for (qsizetype k = 0; k < indexes.size(); ++k)
         wanted.append(normalize(indexes[k], values[k]));
-    for (int row = 0; row < RecordCount(); ++row)
+    for (int row = 0; row < RecordCount() || (m_cursor && (FetchMore(), row < RecordCount())); ++row)
         if (matches(row, indexes, wanted, {})) return ValueAt(row, result);
     return QVariant();
 }

@@ -16,6 +16,7 @@ class Connection;
 class Dataset;
 class Sequence;
 class Field;
+class QSqlQuery;
 class QSqlRecord;
 
 enum class DatasetState
@@ -182,7 +183,12 @@ public:
     std::function<void(Dataset &)> AfterScroll;
     std::function<void(Dataset &)> OnCalcFields;
 
-    // Runs the query and reads all its rows; nothing when already open. Close drops the rows and any edit.
+    // Rows read at a time: 0 reads every row at Open; more reads that many, and the rest as they are asked for
+    // (FetchMore, moving past the last row read, Locate, Lookup, Last).
+    int FetchRows = 0;
+
+    // Runs the query and reads its rows (see FetchRows); nothing when already open. Close drops the rows and
+    // any edit.
     void Open();
     void Close();
     // Runs a statement that returns no rows; RowsAffected tells how many it changed.
@@ -193,7 +199,12 @@ public:
 
     bool Active() const { return m_state != DatasetState::Inactive; }
     DatasetState State() const { return m_state; }
+    // The rows read so far.
     int RecordCount() const { return m_rows.Count(); }
+    // The query has rows not read yet; FetchMore reads the next FetchRows of them, FetchAll the rest.
+    bool CanFetchMore() const { return m_cursor != nullptr; }
+    void FetchMore();
+    void FetchAll();
     bool IsEmpty() const { return m_rows.Count() == 0; }
     int CurrentRow() const { return m_current; } // -1 when empty
     bool Bof() const { return m_bof; }
@@ -212,7 +223,7 @@ public:
         return Locate(field, QVariantList{value}, options);
     }
     // The result field of the first row matching the key fields, without moving; null when none matches.
-    QVariant Lookup(const QString &keyFields, const QVariantList &values, const QString &resultField) const;
+    QVariant Lookup(const QString &keyFields, const QVariantList &values, const QString &resultField);
 
     int FieldCount() const { return int(m_defs.size()); }
     Field Fields(int index);
@@ -242,6 +253,9 @@ Q_SIGNALS:
     void reset();
     void aboutToInsertRow(int row);
     void rowInserted(int row);
+    // Rows read on after the first ones: first to last are about to follow the rows read so far.
+    void aboutToAppendRows(int first, int last);
+    void rowsAppended();
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
@@ -263,6 +277,9 @@ private:
     // Takes the parameters from the master's current row when `apply`; answers whether any differs.
     bool fillFromMaster(bool apply);
     void fetch();
+    // Reads up to Count rows of the open cursor (all with a negative Count), announced to the views when
+    // Announce; answers how many it read.
+    int readRows(int Count, bool Announce);
     void reopen(bool keepPosition);
     void buildFields(const QSqlRecord &record);
     QVariant fromDriver(int index, QVariant value) const;
@@ -289,6 +306,8 @@ private:
     int m_dataCount = 0;
     size_t m_stride = 0;
     RowStore m_rows;
+    std::unique_ptr<QSqlQuery> m_cursor; // while the query has rows not read yet
+    std::vector<int> m_converted;        // data columns that fromDriver changes
     int m_current = -1;
     int m_calcRow = -1;
     bool m_bof = true;

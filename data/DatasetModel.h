@@ -29,6 +29,9 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A dataset that reads its rows as they are asked for reads on as the view scrolls.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // A refused value is shown through the prompt service and the cell keeps its old text.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;

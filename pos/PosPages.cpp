@@ -3,6 +3,7 @@
 #include "foundation/system/Errors.h"
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
+#include "pos/catalog/Items.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -23,6 +24,7 @@ template <class TForm> QWidget *keptPage(QPointer<QWidget> &Form, QWidget *paren
 bool TPosPages::HasPage(TPosPage page) const
 {
     switch (page) {
+    case TPosPage::Items:
     case TPosPage::ItemCats:
     case TPosPage::ItemMods:
     case TPosPage::Shifts:
@@ -42,6 +44,8 @@ bool TPosPages::HasPage(TPosPage page) const
 QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
 {
     switch (page) {
+    case TPosPage::Items:
+        return keptPage<TfrmItems>(frmItems, parent);
     case TPosPage::ItemCats:
         return keptPage<TfrmItemCats>(frmItemCats, parent);
     case TPosPage::ItemMods:

@@ -1,4 +1,5 @@
 #include "shell/Workers.h"
+#include "foundation/controls/CheckBoxList.h"
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
@@ -404,13 +405,13 @@ void TfrmWorkers::actDeleteExecute()
 void TfrmWorkers::actImportExecute()
 {
     // The columns offered, those ticked first.
-    const QStringList ticked = {QStringLiteral("login"), QStringLiteral("pwd"), QStringLiteral("fname"),
-                                QStringLiteral("lname")};
-    QStringList columns = ticked;
+    TCheckBoxListItems columns;
+    for (const char *c : {"login", "pwd", "fname", "lname"})
+        columns.AddChecked(QLatin1String(c), QLatin1String(c), true);
     for (const char *c : {"isadmin", "iswaitress", "ishostess", "iscashier", "street1", "street2", "zip",
                           "city", "note", "tipsrate"})
-        columns.append(QLatin1String(c));
-    if (Services::Get<TPosDialogs>().ShowDataImport(QStringLiteral("Worker"), columns, ticked)) {
+        columns.AddChecked(QLatin1String(c), QLatin1String(c), false);
+    if (Services::Get<TPosDialogs>().ShowDataImport(QStringLiteral("Worker"), columns)) {
         workers().Close();
         workers().Open();
         UpdateCommands();

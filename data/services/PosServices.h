@@ -6,6 +6,7 @@
 class Dataset;
 class QAction;
 class QWidget;
+class TCheckBoxListItems;
 
 // What the shell and the shared logic need of the point of sale. Pages are created once with the application
 // as owner and docked; each gives its caption (windowTitle) and text number (the dynamic property "Tag").
@@ -146,7 +147,7 @@ public:
     // VendorId and VOrderId: 0 for none.
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
     virtual void ShowStoreSync() = 0;
-    // Imports rows into a table; Columns are the column names offered, Checked those preselected.
-    virtual bool ShowDataImport(const QString &TableName, const QStringList &Columns,
-                                const QStringList &Checked) = 0;
+    // Imports rows into a table; each of Columns is a caption, its descriptor "name[,type[,size]]" as the value
+    // and whether it starts ticked. True when rows were imported.
+    virtual bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) = 0;
 };

@@ -14,6 +14,7 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/system/Errors.h"
 #include "logic/SharedLookups.h"
+#include "pos/catalog/PageCommands.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,18 +51,8 @@ TfrmChooseItem::TfrmChooseItem(quint8 Mode, QWidget *parent) : TfrmPOSDlg(parent
     m_model->SetColumns({{QStringLiteral("name"), QStringLiteral("Name")}});
     m_access = std::make_unique<DatasetModelAccess>(*m_model);
 
-    cbxSearch = new TRVComboBox(pnlHeader);
-    cbxSearch->setObjectName(QStringLiteral("cbxSearch"));
-    cbxSearch->setEditable(true);
-    cbxSearch->setInsertPolicy(QComboBox::NoInsert);
+    NewSearchBar(pnlHeader, cbxSearch, btnFindNow, btnClear);
     cbxSearch->lineEdit()->installEventFilter(this);
-    btnFindNow = NewKeltroButton(pnlHeader, "btnFindNow", QStringLiteral("Find Now"));
-    btnClear = NewKeltroButton(pnlHeader, "btnClear", QStringLiteral("Clear"));
-    auto *header = new QHBoxLayout(pnlHeader);
-    header->setContentsMargins(6, 6, 6, 6);
-    header->addWidget(cbxSearch, 1);
-    header->addWidget(btnFindNow);
-    header->addWidget(btnClear);
 
     grdItems = new TKeltroDBGrid(pnlDetails);
     grdItems->setObjectName(QStringLiteral("grdItems"));

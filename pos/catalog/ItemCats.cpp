@@ -14,19 +14,14 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "pos/catalog/PageCommands.h"
-#include "pos/catalog/ResizePicture.h"
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -72,15 +67,7 @@ TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
     pnlColor->SetDataSource(ds);
     pnlColor->SetDataField(QStringLiteral("btcolor"));
     btnColor = NewKeltroButton(details, "btnColor", QStringLiteral("..."));
-    imgIcon = new QLabel(details);
-    imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    imgIcon->setFrameShape(QFrame::Box);
-    imgIcon->setFixedSize(qMax(ItemIconWidth, 16) + 2, qMax(ItemIconHeight, 16) + 2);
-    new FieldLink(imgIcon, ds, QStringLiteral("largeicon"), [this](const Field *f) {
-        QPixmap icon;
-        if (f && !f->IsNull()) icon.loadFromData(f->Value().toByteArray());
-        imgIcon->setPixmap(icon);
-    });
+    imgIcon = NewIconImage(details, ds);
     btnLoadIcon = NewKeltroButton(details, "btnLoadIcon", QStringLiteral("Load icon from file"));
     btnSaveIcon = NewKeltroButton(details, "btnSaveIcon", QStringLiteral("Save icon to file"));
     btnClearIcon = NewKeltroButton(details, "btnClearIcon", QStringLiteral("Clear icon"));
@@ -256,18 +243,13 @@ void TfrmItemCats::LoadIconFromFile(const QString &FileName)
 {
     Dataset &ds = cats();
     if (!ds.Active() || ds.IsEmpty()) return;
-    QImage icon;
+    QByteArray bitmap;
     try {
-        icon = LoadResizedPicture(FileName, ItemIconWidth, ItemIconHeight, true);
+        bitmap = IconBitmapFromFile(FileName);
     } catch (const EFileError &) {
         // Not a picture: the category keeps its icon, as the user would expect of a wrong file choice.
         return;
     }
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    if (!icon.save(&buffer, "BMP"))
-        throw AppError(TranslateText(3604, QStringLiteral("The icon cannot be stored as a bitmap.")), 3604);
     ds.Edit();
     ds.FieldByName(QStringLiteral("largeicon")).SetValue(bitmap);
     ds.Post();
@@ -277,12 +259,7 @@ void TfrmItemCats::SaveIconToFile(const QString &FileName)
 {
     Dataset &ds = cats();
     if (!ds.Active() || ds.IsEmpty() || ds.FieldByName(QStringLiteral("largeicon")).IsNull()) return;
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(ds.FieldByName(QStringLiteral("largeicon")).Value().toByteArray()) < 0 || !file.commit())
-        throw EFileError(
-            TranslateText(3602, QStringLiteral("The icon cannot be written to \"%1\".")).arg(FileName), 3602,
-            file.errorString());
+    WriteIconFile(FileName, ds.FieldByName(QStringLiteral("largeicon")).Value().toByteArray());
 }
 
 void TfrmItemCats::btnClearIconClick()

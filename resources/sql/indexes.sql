@@ -4,3 +4,7 @@
 
 -- The newest order of a kind (the next order number) without reading every order of that kind.
 CREATE DESCENDING INDEX SORDER_TYPE_ORDERID_DESC_IDX ON SORDER (ORDERTYPE, ORDERID);
+
+-- The item catalogue's list sorted by name, either way, reads its first rows without sorting every item.
+CREATE INDEX ITEM_NAME_IDX ON ITEM (NAME);
+CREATE DESCENDING INDEX ITEM_NAME_DESC_IDX ON ITEM (NAME);

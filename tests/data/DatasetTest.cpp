@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Sequence.h"
 #include "tests/dbsupport/TestDb.h"
 
@@ -394,4 +395,41 @@ TEST_P(DatasetTest, ExecSQLCountsTheChangedRows)
     batch.ExecSQL();
     EXPECT_EQ(batch.RowsAffected(), 2);
     EXPECT_EQ(co.SelectValue(QStringLiteral("select sum(qty) from Item")).toDouble(), 5.0);
+}
+
+// A dataset that reads its rows a few at a time: views see the rows read, and whatever looks for a row or
+// moves past the last one read reads on.
+TEST_P(DatasetTest, ReadsItsRowsAsTheyAreAskedFor)
+{
+    for (int n = 3; n < 10; ++n)
+        co.Run(QStringLiteral("insert into Item (catid, name, price, code) values (2, ?, 1, ?)"),
+               {QStringLiteral("Extra %1").arg(n), QStringLiteral("X%1").arg(n)});
+    items.FetchRows = 4;
+    items.Open();
+    EXPECT_EQ(items.RecordCount(), 4);
+    EXPECT_TRUE(items.CanFetchMore());
+    DatasetModel model(&items);
+    EXPECT_EQ(model.rowCount(), 4);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 8) << "the view is told of the rows read on";
+    EXPECT_EQ(model.index(7, model.columnCount() - 1).isValid(), true);
+
+    ASSERT_TRUE(items.Locate("code", QStringLiteral("X8")));
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Extra 8");
+    items.Refresh();
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Extra 8") << "a refresh reads on to the same row";
+
+    items.Close();
+    items.Open();
+    EXPECT_EQ(items.Lookup("code", {QStringLiteral("X9")}, "name").toString(), "Extra 9");
+    EXPECT_FALSE(items.CanFetchMore());
+    items.Close();
+    items.Open();
+    items.Last();
+    EXPECT_EQ(items.RecordCount(), 10);
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Extra 9");
+    items.Close();
+    items.Open();
+    EXPECT_EQ(Names(items).size(), 10) << "moving on past the rows read reads on";
 }

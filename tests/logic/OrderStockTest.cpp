@@ -31,7 +31,7 @@ public:
     }
     void ShowVendors(int, int) override {}
     void ShowStoreSync() override {}
-    bool ShowDataImport(const QString &, const QStringList &, const QStringList &) override { return false; }
+    bool ShowDataImport(const QString &, const TCheckBoxListItems &) override { return false; }
 
     int Hostess = 0;
     int ModifierChoices = 0;

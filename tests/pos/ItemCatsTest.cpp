@@ -57,14 +57,7 @@ TEST_F(ItemCatsTest, DeleteAsksWithTheCategorysName)
     NewCat(QStringLiteral("Drinks  "));
     Show();
     for (const bool yes : {false, true}) {
-        QString caption, text;
-        OnNextModal([&, yes](QWidget *modal) {
-            auto *box = static_cast<QMessageBox *>(modal);
-            caption = box->windowTitle();
-            text = box->text();
-            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        QTest::mouseClick(page->btnDelete, Qt::LeftButton);
+        const auto [caption, text] = ClickAndAnswer(page->btnDelete, yes);
         EXPECT_EQ(caption, "Warning");
         EXPECT_EQ(text, "Are you sure you want to delete item category \"Drinks\"?");
         EXPECT_EQ(Value(QStringLiteral("select count(*) from ItemCat")).toInt(), yes ? 0 : 1);

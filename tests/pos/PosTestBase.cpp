@@ -3,7 +3,10 @@
 #include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/support/TestSupport.h"
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QSqlQuery>
+#include <QTest>
 
 void PosTestBase::SetUp()
 {
@@ -32,4 +35,16 @@ int PosTestBase::NewItem(const QString &name, const char *sale, const char *purc
         {name, QLatin1String(sale), QLatin1String(purchase), QLatin1String(stock), QLatin1String(comps)});
     q.next();
     return q.value(0).toInt();
+}
+
+std::pair<QString, QString> PosTestBase::ClickAndAnswer(QAbstractButton *Button, bool Yes)
+{
+    std::pair<QString, QString> box;
+    OnNextModal([&box, Yes](QWidget *modal) {
+        auto *message = static_cast<QMessageBox *>(modal);
+        box = {message->windowTitle(), message->text()};
+        message->button(Yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QTest::mouseClick(Button, Qt::LeftButton);
+    return box;
 }

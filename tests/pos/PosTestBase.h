@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+class QAbstractButton;
 class QWidget;
 
 // A test of the point of sale's windows on the data module connected to a fresh database at the current
@@ -19,6 +20,9 @@ protected:
     // A new item with the given flags (issaleitem, ispurchaseitem, isstockitem, hascomps); its key.
     int NewItem(const QString &name, const char *sale, const char *purchase, const char *stock,
                 const char *comps = "F");
+
+    // Clicks Button and answers the message box it shows with Yes or No; the box's caption and text.
+    std::pair<QString, QString> ClickAndAnswer(QAbstractButton *Button, bool Yes);
 
     QTemporaryDir dir;
     TfrmDM dm;

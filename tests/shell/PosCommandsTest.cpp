@@ -11,6 +11,7 @@
 #include "pos/PosPages.h"
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
+#include "pos/catalog/Items.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
@@ -47,15 +48,22 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
         main.show();
         const auto action = [&](const char *name) { return main.Commands->Action(QLatin1String(name)); };
 
-        for (const char *name : {"actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
+        for (const char *name : {"actItems", "actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
                                  "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations",
                                  "actStockLocations", "actChooseLocations"})
             EXPECT_TRUE(action(name)->isEnabled()) << name;
         for (const char *name :
-             {"actItems", "actPhysInv", "actVendors", "actPurchaseOrders", "actTablesPlan", "actStoreSync"})
+             {"actPhysInv", "actVendors", "actPurchaseOrders", "actTablesPlan", "actStoreSync"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
 
+        action("actItems")->trigger();
+        ASSERT_TRUE(frmItems);
+        EXPECT_EQ(DockedForm.data(), frmItems.data());
+        EXPECT_EQ(main.pnlHeader->Caption(), "Items");
+        EXPECT_TRUE(dm.qryItems->Active());
+        EXPECT_FALSE(frmItems->close()) << "a docked page refuses to close";
         action("actItemCats")->trigger();
+        EXPECT_FALSE(dm.qryItems->Active()) << "a hidden items page closes its list";
         ASSERT_TRUE(frmItemCats);
         EXPECT_EQ(DockedForm.data(), frmItemCats.data());
         EXPECT_EQ(main.pnlHeader->Caption(), "Item Categories");

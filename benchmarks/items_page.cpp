@@ -1,0 +1,144 @@
+// The item catalogue page over 300,000 items (a tenth with icons): showing it, a search that matches 50 items
+// and a re-sort by name, each against the same statement run bare, reading as many rows as the page read.
+// Prints the ratio of each pair.
+#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/RatioReporter.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/RVComboBox.h"
+#include "pos/catalog/Items.h"
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+TfrmItems *page = nullptr;
+int rowsRead = 20;
+
+// The bare statement, reading the rows the page read.
+void Bare(benchmark::State &state, const QString &Sql, const QVariantList &Values)
+{
+    for (auto _ : state) {
+        QSqlQuery q = frmDM->co.Run(Sql, Values);
+        q.setForwardOnly(true);
+        const int columns = q.record().count();
+        for (int row = 0; row < rowsRead && q.next(); ++row)
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+    }
+}
+
+void ShowPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        page->show();
+        QCoreApplication::processEvents();
+        rowsRead = frmDM->qryItems->RecordCount();
+        page->hide();
+    }
+}
+
+void BareShow(benchmark::State &state)
+{
+    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY code asc"), {});
+}
+
+void Search(benchmark::State &state)
+{
+    page->show();
+    for (auto _ : state) {
+        page->cbxSearch->setEditText(QStringLiteral("Special"));
+        page->FindNow();
+        QCoreApplication::processEvents();
+        rowsRead = frmDM->qryItems->RecordCount();
+    }
+    page->hide();
+}
+
+void BareSearch(benchmark::State &state)
+{
+    Bare(state,
+         QStringLiteral("SELECT * FROM Item WHERE (position(? in lower(code)) > 0 or position(? in lower(name)) > 0 "
+                        "or position(? in lower(altname)) > 0 or position(? in lower(note)) > 0) ORDER BY code asc"),
+         {QStringLiteral("special"), QStringLiteral("special"), QStringLiteral("special"), QStringLiteral("special")});
+}
+
+void SortByName(benchmark::State &state)
+{
+    page->show();
+    for (auto _ : state) {
+        page->grdItems->SetSortFieldName(QStringLiteral("name"));
+        page->Requery();
+        QCoreApplication::processEvents();
+        rowsRead = frmDM->qryItems->RecordCount();
+    }
+    page->grdItems->SetSortFieldName(QStringLiteral("code"));
+    page->hide();
+}
+
+void BareSort(benchmark::State &state)
+{
+    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY name asc"), {});
+}
+
+QByteArray iconBitmap()
+{
+    QImage icon(65, 65, QImage::Format_RGB888);
+    icon.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    TfrmDM dm;
+    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("items.fdb")));
+    frmDM = &dm;
+    Prefs = std::make_unique<TPrefs>();
+    dm.co.Run(QStringLiteral("delete from Item"), {});
+    dm.co.Run(QStringLiteral(
+                  "execute block (icon blob sub_type 0 = ?) as declare i integer = 0; begin "
+                  "while (i < 300000) do begin "
+                  "insert into Item (code, name, note, price, status, largeicon) values "
+                  "(lpad(:i, 7, '0'), 'Item ' || mod(:i * 7919, 300000), "
+                  "iif(mod(:i, 6000) = 0, 'Special offer', 'Shelf ' || mod(:i, 40)), mod(:i, 500) + 0.5, 0, "
+                  "iif(mod(:i, 10) = 0, :icon, null)); i = i + 1; end end"),
+              {iconBitmap()});
+    page = new TfrmItems;
+    page->resize(1000, 700);
+
+    benchmark::RegisterBenchmark("ShowPage", ShowPage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareShow", BareShow)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SortByName", SortByName)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareSort", BareSort)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto &[ours, bare] : {std::pair{"ShowPage", "BareShow"}, std::pair{"Search", "BareSearch"},
+                                     std::pair{"SortByName", "BareSort"}})
+        if (reporter.times.count(ours) && reporter.times.count(bare))
+            std::printf("ratio %s / bare statement: %.2f\n", ours, reporter.times[ours] / reporter.times[bare]);
+    delete page;
+    frmDM = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

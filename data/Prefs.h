@@ -162,9 +162,9 @@ public:
     // The main target (no key prefix) and the secondary one (prefix "Secondary").
     std::array<TFTPServer, 2> FTPServers;
 
-private:
-    // Every key of section "Main" but the turnover-discount text, in the order they are written. The keys
-    // refer to the fields both ways, so that one table serves reading and writing.
+    // Every key of section "Main" but the turnover-discount text and the FTP targets, in the order they are
+    // written. The keys refer to the fields both ways, so that one table serves reading, writing and the
+    // preferences dialog.
     TSettingKeys keys() const;
 };
 

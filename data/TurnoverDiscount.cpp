@@ -16,6 +16,12 @@ void TTurnoverDiscount::AddPair(Money Threshold, double Percent)
     m_pairs.append({Threshold, Percent});
 }
 
+void TTurnoverDiscount::AddPairText(const QString &ThresholdText, const QString &PercentText)
+{
+    const double percent = PercentText.trimmed().isEmpty() ? 0.0 : StrToFloat(PercentText);
+    AddPair(Money::fromDouble(ParseFloatText(ThresholdText)), percent);
+}
+
 void TTurnoverDiscount::LoadFromText(const QString &Text)
 {
     QString rest = Text;

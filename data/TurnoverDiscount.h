@@ -15,6 +15,9 @@ class TTurnoverDiscount
 {
 public:
     void AddPair(Money Threshold, double Percent);
+    // Appends a pair as typed: the threshold read tolerantly (ParseFloatText), the percent strictly with the
+    // user's decimal separator (EConvertError when it is no number); an empty text gives 0.
+    void AddPairText(const QString &ThresholdText, const QString &PercentText);
     // Appends the pairs of the text form: fields separated by ";", threshold and percent by turns, numbers
     // with "." as decimal separator; an empty field gives 0, and an odd last field a pair with percent 0.
     // A field that is no number raises EConvertError.

@@ -30,15 +30,6 @@ int currencyDecimals()
     return decimals;
 }
 
-// Text without the characters that are neither digits nor in Keep.
-QString keepOnly(const QString &Text, const QString &Keep)
-{
-    QString kept;
-    for (const QChar c : Text)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || Keep.contains(c)) kept += c;
-    return kept;
-}
-
 class TProgramMoneyTexts : public TMoneyTexts
 {
 public:
@@ -132,12 +123,6 @@ void SetCurrencyPrecision(const QString &Format)
     CurrencyPrecisionFactor = PowerOfTen(std::min(DecimalsInFormat(Format), 9));
 }
 
-double ParseFloatText(const QString &Text)
-{
-    const QString kept = keepOnly(Text.trimmed(), QStringLiteral("+-") + DecimalSeparator());
-    return kept.isEmpty() ? 0 : StrToFloat(kept);
-}
-
 Money ParseMoneyText(const QString &Text)
 {
     return RoundToCurrency(Money::fromDouble(ParseFloatText(Text)));
@@ -150,13 +135,13 @@ double TextToFloat(const QString &Text)
 
 double ParseImportNumber(const QString &Text)
 {
-    const QString kept = keepOnly(Text, QStringLiteral("-") + DecimalSeparator());
+    const QString kept = KeepDigitsAnd(Text, QStringLiteral("-") + DecimalSeparator());
     return kept.isEmpty() || kept == QLatin1String("-") ? 0 : StrToFloat(kept);
 }
 
 int ParseIntText(const QString &Text)
 {
-    const QString kept = keepOnly(Text, QStringLiteral("-"));
+    const QString kept = KeepDigitsAnd(Text, QStringLiteral("-"));
     if (kept.isEmpty() || kept == QLatin1String("-")) return 0;
     bool ok = false;
     const int value = kept.toInt(&ok, 10);

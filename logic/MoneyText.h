@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/text/Money.h"
+#include "foundation/text/TextHelpers.h"
 #include <QString>
 #include <cstdint>
 
@@ -36,10 +37,7 @@ int PowerOfTen(int N);
 // CurrencyPrecisionFactor from a money format; called whenever MoneyFormat is set.
 void SetCurrencyPrecision(const QString &Format);
 
-// The number in Text after dropping every character but "+", "-", the digits and the decimal separator; 0
-// when none is left.
-// What is left must be a number, else EConvertError ("1-2").
-double ParseFloatText(const QString &Text);
+// ParseFloatText (foundation/text/TextHelpers.h) reads typed numbers tolerantly.
 // ParseFloatText as an amount, rounded to the currency.
 Money ParseMoneyText(const QString &Text);
 // The strict conversion with the decimal separator: the whole text must be a number, else EConvertError.

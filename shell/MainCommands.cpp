@@ -9,7 +9,6 @@
 #include "data/services/Prompt.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
-#include "data/services/SetupServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
@@ -18,6 +17,7 @@
 #include "shell/About.h"
 #include "shell/MainWindow.h"
 #include "shell/PayMethods.h"
+#include "shell/Preferences.h"
 #include "shell/Prog.h"
 #include "shell/PropSettings.h"
 #include "shell/SQLConsole.h"
@@ -326,14 +326,13 @@ void TMainCommands::BuildConfigurationMenu()
             DockFormInMain(Services::Get<THotelServices>().Page(page, m_main.ClientPanel()));
         };
     };
-    const Rule setup = has<TSetupServices>();
     const Rule tables = [] { return IsAdmin && usesTables(); };
 
     mniConfiguration = AddMenu("mniConfiguration", QStringLiteral("Configuration"), 2, configurationShown);
     QMenu *m = mniConfiguration;
     Add(m, "actPropSettings", QStringLiteral("Property Settings..."), 11, {}, Admin, Always,
         [] { ShowPropSettings(); });
-    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, setup,
+    Add(m, "actPreferences", QStringLiteral("Preferences..."), 359, {}, Admin, Always,
         [this] { actPreferencesExecute(); })
         ->setToolTip(QStringLiteral("Show program preferences"));
     Add(m, "actWorkers", QStringLiteral("Workers..."), 12, {}, [] { return IsAdmin || WorkerRights[srCreateWorkers]; },
@@ -575,7 +574,7 @@ void TMainCommands::actCalcDailyRoomChargesExecute()
 
 void TMainCommands::actPreferencesExecute()
 {
-    Services::Get<TSetupServices>().ShowPreferences();
+    ShowPreferences();
     m_main.ApplyUISettings();
     refreshOrdersIfVisible();
 }

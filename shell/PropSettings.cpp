@@ -17,6 +17,7 @@
 #include "logic/SharedLookups.h"
 #include "pos/catalog/PageCommands.h"
 #include "shell/MainSettings.h"
+#include "shell/TypedInput.h"
 #include "shell/PropSettingsPresets.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -45,37 +46,6 @@ TKeltroMemIniFile &ini()
     return *MemIni;
 }
 
-// Typed characters outside Allowed are dropped; with OneSeparator, so is a second decimal separator.
-class TKeyFilter : public QObject
-{
-public:
-    TKeyFilter(QLineEdit *Edit, std::function<bool(QChar)> Allowed, bool OneSeparator)
-        : QObject(Edit), m_edit(Edit), m_allowed(std::move(Allowed)), m_oneSeparator(OneSeparator)
-    {
-        Edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.isEmpty() || !text.at(0).isPrint()) return false; // moving, Backspace, Delete
-        for (QChar c : text) {
-            if (!m_allowed(c)) return true;
-            if (m_oneSeparator && c == DecimalSeparator() &&
-                m_edit->text().remove(m_edit->selectedText()).contains(c))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *m_edit;
-    std::function<bool(QChar)> m_allowed;
-    bool m_oneSeparator;
-};
-
 bool numberChar(QChar c)
 {
     return c.isDigit() || c == QLatin1Char('-') || c == DecimalSeparator();
@@ -91,12 +61,6 @@ bool denominationChar(QChar c)
 bool digitChar(QChar c)
 {
     return c.isDigit();
-}
-
-// The shortest text of a number with the decimal separator of the user.
-QString numberText(double Value)
-{
-    return FloatToStrDot(Value).replace(QLatin1Char('.'), DecimalSeparator());
 }
 
 // A typed rate rounded, halves to even, to the decimals of the rate format (at most four).
@@ -431,7 +395,7 @@ void TfrmPropSettings::LoadValues()
     edtCurrencyDenominations->setText(
         s.ReadString(Section, QStringLiteral("CurrencyDenominations"), DefaultDenominations(countryId)));
     text(edtSecondCurrencySign, "SecondCurrencySign");
-    edtSecondCurrencyRate->setText(numberText(s.ReadFloat(Section, QStringLiteral("SecondCurrencyRate"), 1)));
+    edtSecondCurrencyRate->setText(NumberText(s.ReadFloat(Section, QStringLiteral("SecondCurrencyRate"), 1)));
     text(edtTaxRateFormat, "TaxRateFormat", "0.00");
 
     check(chkCalcTax, "CalcTax", false);
@@ -552,8 +516,8 @@ void TfrmPropSettings::ApplyPreset(int Preset)
         checks[i]->setChecked(tax.On);
         if (!tax.On) continue;
         names[i]->setText(tax.Name);
-        rates[i]->setText(numberText(tax.Rate));
-        if (i > 0) edtExemLimitN[i + 1]->setText(numberText(tax.ExemLimit));
+        rates[i]->setText(NumberText(tax.Rate));
+        if (i > 0) edtExemLimitN[i + 1]->setText(NumberText(tax.ExemLimit));
         if (i == 1) cbxTaxFormula2->setCurrentIndex(tax.Formula);
     }
     chkCalcTaxN[5]->setChecked(false);
@@ -561,8 +525,8 @@ void TfrmPropSettings::ApplyPreset(int Preset)
     if (p.Tips != TTaxPreset::TipsMode::Unchanged)
         cbxCalcTips->setChecked(p.Tips == TTaxPreset::TipsMode::On);
     if (!p.TipsName.isEmpty()) edtTipsName->setText(p.TipsName);
-    if (p.TipsRate) edtTipsRate->setText(numberText(*p.TipsRate));
-    if (p.TipsExemLimit) edtTipsExemLimit->setText(numberText(*p.TipsExemLimit));
+    if (p.TipsRate) edtTipsRate->setText(NumberText(*p.TipsRate));
+    if (p.TipsExemLimit) edtTipsExemLimit->setText(NumberText(*p.TipsExemLimit));
     chkTipsAreTaxable->setChecked(p.TipsAreTaxable);
 }
 

@@ -328,6 +328,20 @@ double StrToFloat(const QString &S)
     }
 }
 
+QString KeepDigitsAnd(const QString &Text, const QString &Keep)
+{
+    QString kept;
+    for (const QChar c : Text)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || Keep.contains(c)) kept += c;
+    return kept;
+}
+
+double ParseFloatText(const QString &Text)
+{
+    const QString kept = KeepDigitsAnd(Text.trimmed(), QStringLiteral("+-") + DecimalSeparator());
+    return kept.isEmpty() ? 0 : StrToFloat(kept);
+}
+
 QString FloatToStrDot(double Value)
 {
     return FormatFloat(QString(), Value);

@@ -77,6 +77,12 @@ QChar DecimalSeparator();
 void SetDecimalSeparator(QChar Separator);
 // StrToFloatDot with the current decimal separator in place of ".".
 double StrToFloat(const QString &S);
+// Text without the characters that are neither digits nor in Keep.
+QString KeepDigitsAnd(const QString &Text, const QString &Keep);
+// The number in Text after dropping every character but "+", "-", the digits and the decimal separator; 0
+// when none is left.
+// What is left must be a number, else EConvertError ("1-2").
+double ParseFloatText(const QString &Text);
 
 // Sets the string property PropName of Component to Value; a missing, read-only or non-string property is
 // left alone.

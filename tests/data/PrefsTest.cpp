@@ -203,3 +203,37 @@ TEST_F(PrefsTest, TurnoverDiscountTextAndSteps)
     unsorted.LoadFromText("5000;10;1000;5");
     EXPECT_EQ(unsorted.DiscountFor(Money::fromText(u"6000")), 5) << "the last matching pair in list order";
 }
+
+TEST_F(PrefsTest, TypedTurnoverPairsReadTheThresholdTolerantlyAndThePercentStrictly)
+{
+    const struct
+    {
+        const char *name;
+        QChar separator;
+        const char *threshold;
+        const char *percent;
+        const char *saved; // empty: EConvertError and nothing added
+    } cases[] = {
+        {"plain numbers", '.', "1000", "5", "1000;5"},
+        {"symbols and grouping dropped from the threshold", '.', "$1,234.50", "7.5", "1234.5;7.5"},
+        {"empty texts give 0", '.', "", "", "0;0"},
+        {"a threshold of letters only is 0", '.', "abc", "2", "0;2"},
+        {"the user's decimal comma", ',', "2500,5", "7,25", "2500.5;7.25"},
+        {"a percent with a stray sign", '.', "1000", "5%", ""},
+        {"a percent with the other separator", ',', "1000", "7.5", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDecimalSeparator(c.separator);
+        TTurnoverDiscount list;
+        list.AddPair(Money::fromText(u"1"), 1);
+        if (*c.saved) {
+            list.AddPairText(c.threshold, c.percent);
+            EXPECT_EQ(list.SaveToText(), QStringLiteral("1;1;") + c.saved);
+        } else {
+            EXPECT_THROW(list.AddPairText(c.threshold, c.percent), EConvertError);
+            EXPECT_EQ(list.PairCount(), 1);
+        }
+    }
+    SetDecimalSeparator(QChar());
+}

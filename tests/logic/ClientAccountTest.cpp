@@ -399,3 +399,35 @@ TEST_P(DeleteOrderTest, FailingGiveBackLeavesTheOrderWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DeleteOrderTest, ::testing::Values(Where::Embedded), WhereName);
+
+namespace {
+
+using ClientAccountEndToEnd = DeleteOrderTest;
+
+} // namespace
+
+// A deposit, an order charged to the account and closed, then the order deleted: only the deposit is left on
+// the account and the stock is back where it was.
+TEST_P(ClientAccountEndToEnd, DepositChargeAndDeletedOrder)
+{
+    const int guest = Client("0");
+    payment.Payments = {M("80.00")};
+    MakeDeposit(guest);
+    Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {guest, order});
+    AddClientAccountMove(guest, TAccountMoveType::amSalesOrder, order, 0, M("50.00"));
+    Close();
+    ASSERT_EQ(Balance(guest), M("-30.00"));
+    ASSERT_EQ(OnHand(burger), 9);
+
+    DeleteOrder(order);
+    EXPECT_EQ(Balance(guest), M("-80.00"));
+    EXPECT_EQ(Moves(guest), QStringList({"Deposit into Account -80.00"}));
+    EXPECT_EQ(Balance(client), M("5"));
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(OnHand(water), 20);
+    EXPECT_EQ(OnHand(burger), 10);
+    EXPECT_EQ(OnHand(cheese), 30);
+    EXPECT_EQ(Count("CADeposit", "clientid = ? and amount = 80", {guest}), 1);
+}
+
+KELTRO_DB_TESTS(ClientAccountEndToEnd);

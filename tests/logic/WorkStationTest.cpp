@@ -5,27 +5,9 @@
 #include "logic/FormHelpers.h"
 #include "foundation/system/FileHelpers.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include "tests/dbsupport/FakeStatusBar.h"
 
 namespace {
-
-// The main window as far as the status bar goes.
-struct FakeStatusBar : TMainFrame
-{
-    QString Text;
-    FakeStatusBar() { Services::Register<TMainFrame>(this); }
-    ~FakeStatusBar() override { Services::Register<TMainFrame>(nullptr); }
-    QWidget *ClientPanel() override { return nullptr; }
-    void SetHeaderCaption(const QString &) override {}
-    void SetStatusPanel(int Panel, const QString &text) override
-    {
-        if (Panel == 1) Text = text;
-    }
-    void ApplyRoleRights() override {}
-    void ShowStartPage() override {}
-    void OpenCashDrawer() override {}
-    void ShowOrdersPage(int) override {}
-    void LoadSettings() override {}
-};
 
 class WorkStationTest : public DMTestBase
 {

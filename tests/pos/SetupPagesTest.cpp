@@ -9,6 +9,7 @@
 #include "logic/WorkStation.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/Locations.h"
+#include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
@@ -24,25 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// The main window as far as the status bar goes.
-struct FakeStatusBar : TMainFrame
-{
-    QString Text;
-    FakeStatusBar() { Services::Register<TMainFrame>(this); }
-    ~FakeStatusBar() override { Services::Register<TMainFrame>(nullptr); }
-    QWidget *ClientPanel() override { return nullptr; }
-    void SetHeaderCaption(const QString &) override {}
-    void SetStatusPanel(int Panel, const QString &text) override
-    {
-        if (Panel == 1) Text = text;
-    }
-    void ApplyRoleRights() override {}
-    void ShowStartPage() override {}
-    void OpenCashDrawer() override {}
-    void ShowOrdersPage(int) override {}
-    void LoadSettings() override {}
-};
 
 // The set-up pages on a fresh database where "anna" is logged in.
 class SetupPagesTest : public PosTestBase

@@ -8,6 +8,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/HtmlPage.h"
+#include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
@@ -32,25 +33,6 @@ namespace {
 const char *const MailUser = "clerk";
 const char *const MailPassword = "m4il-Secret";
 const QString Page = QStringLiteral("<html><body><h1>Guest Folio</h1><p>Caf\u00e9 7.50</p></body></html>");
-
-// The main window's status bar, as the notifications use it.
-struct StatusFrame : TMainFrame
-{
-    QStringList Texts;
-    StatusFrame() { Services::Register<TMainFrame>(this); }
-    ~StatusFrame() override { Services::Register<TMainFrame>(nullptr); }
-    QWidget *ClientPanel() override { return nullptr; }
-    void SetHeaderCaption(const QString &) override {}
-    void SetStatusPanel(int Panel, const QString &Text) override
-    {
-        if (Panel == 0) Texts.append(Text);
-    }
-    void ApplyRoleRights() override {}
-    void ShowStartPage() override {}
-    void OpenCashDrawer() override {}
-    void ShowOrdersPage(int) override {}
-    void LoadSettings() override {}
-};
 
 // A program folder whose installation trusts the test authority, an application-data folder with the viewer's
 // work file, the property "Harbour Inn" and the mail settings of a local SMTP server with STARTTLS and a
@@ -348,11 +330,11 @@ TEST_F(SendMailTest, FailedNotificationShowsOnTheStatusBar)
     ASSERT_TRUE(server.Started());
     Use(server);
     Prefs->EmailPassword = QStringLiteral("wr0ng-Secret");
-    StatusFrame frame;
+    FakeStatusBar frame;
     QPointer<TSendEmailThr> thread =
         StartNotificationMail(QStringLiteral("Z-Out Drawer report"), QStringLiteral("Z"));
-    ASSERT_TRUE(WaitFor([&] { return thread.isNull() && !frame.Texts.isEmpty(); }));
-    const QString text = frame.Texts.constFirst();
+    ASSERT_TRUE(WaitFor([&] { return thread.isNull() && !frame.MessageTexts.isEmpty(); }));
+    const QString text = frame.MessageTexts.constFirst();
     EXPECT_TRUE(text.startsWith("The notification mail \"Z-Out Drawer report\" was not sent: "))
         << text.toStdString();
     EXPECT_TRUE(text.contains("535")) << text.toStdString();
@@ -378,10 +360,10 @@ TEST_F(SendMailTest, WebmailProviderGoesThroughTheSecureMail)
     EXPECT_EQ(mail["content"].toString(), "Subject: Order # 7\r\n\r\nTotal 12.50");
     EXPECT_EQ(Strings(mail["to"]), QStringList{"owner@harbour.example"});
     Prefs->EmailPassword = QStringLiteral("wr0ng-Secret");
-    StatusFrame frame;
+    FakeStatusBar frame;
     EXPECT_FALSE(SendNotificationEmail(QStringLiteral("Order # 8"), QString(), TMailSettings::Current()))
         << "a failed secure mail is reported";
-    EXPECT_TRUE(WaitFor([&] { return !frame.Texts.isEmpty(); }));
+    EXPECT_TRUE(WaitFor([&] { return !frame.MessageTexts.isEmpty(); }));
     Services::Register<TCompanionLib>(nullptr);
 }
 
@@ -393,7 +375,7 @@ TEST_F(SendMailTest, QuittingWaitsForANotificationStillGoingOut)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
-    StatusFrame frame;
+    FakeStatusBar frame;
     QPointer<TSendEmailThr> thread = StartNotificationMail(
         QStringLiteral("Z-Out property close (End of Day) report"), QStringLiteral("Z"));
     QElapsedTimer clock;
@@ -403,5 +385,5 @@ TEST_F(SendMailTest, QuittingWaitsForANotificationStillGoingOut)
     EXPECT_GE(clock.elapsed(), 1500) << "the quit waited for the mail";
     ASSERT_FALSE(thread.isNull());
     EXPECT_TRUE(thread->isFinished());
-    EXPECT_TRUE(WaitFor([&] { return !frame.Texts.isEmpty() && thread.isNull(); }));
+    EXPECT_TRUE(WaitFor([&] { return !frame.MessageTexts.isEmpty() && thread.isNull(); }));
 }

@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
         {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
         {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
         {"actBillConfig", false}, {"actPropSettings", true}, {"actPayMethods", true}, {"actTables", true},
-        {"actPreferences", false}};
+        {"actPreferences", true}};
     for (const auto &[name, enabled] : cases)
         EXPECT_EQ(action(name)->isEnabled(), enabled) << name;
 }

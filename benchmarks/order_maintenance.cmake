@@ -1,0 +1,2 @@
+keltro_benchmark(order_maintenance ${CMAKE_CURRENT_SOURCE_DIR}/order_maintenance.cpp LIBS shell)
+add_dependencies(order_maintenance template_database)

@@ -13,7 +13,6 @@
 #include <QLayout>
 
 QPointer<QWidget> DockedForm;
-int LastAddedOrderItemID = 0;
 
 namespace {
 

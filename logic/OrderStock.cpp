@@ -199,9 +199,9 @@ void AddToOrder(int ItemId, double Qty, Money Price)
         !StockAllowsSale(ItemId, Qty, item.value(1).toDouble()))
         return;
     if (Prefs->UseGiftCards && item.value(2).toInt() == int(TItemType::itGiftCard) &&
-        Services::IsRegistered<TPaymentServices>()) {
+        Services::IsRegistered<TGiftCardServices>()) {
         const int orderId = s->CurrentOrderId();
-        Services::Get<TPaymentServices>().ShowGiftCards(true);
+        Services::Get<TGiftCardServices>().ShowGiftCards(true);
         s->SetCurrentOrderId(orderId);
     }
 

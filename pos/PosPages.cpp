@@ -3,6 +3,7 @@
 #include "foundation/system/Errors.h"
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
+#include "pos/orders/Order.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -73,4 +74,12 @@ void RegisterPosServices()
     Services::Register<TPosServices>(&pages);
     static TCurrentLocationsDialog currentLocations;
     Services::Register<TCurrentLocations>(&currentLocations);
+}
+
+void CreateOrderScreen(QWidget *parent)
+{
+    if (Services::IsRegistered<TOrderScreen>()) return;
+    auto *screen = new TfrmOrder(parent);
+    screen->hide();
+    Services::Register<TOrderScreen>(screen);
 }

@@ -1,0 +1,44 @@
+#pragma once
+#include <QStackedWidget>
+#include <QStringList>
+#include <functional>
+
+class QAbstractItemView;
+class QListView;
+class QStandardItemModel;
+class QTreeView;
+class QModelIndex;
+
+// One list of the order screen (categories or items) in its four views: 0 icons, 1 list, 2 details (a report
+// with columns), 3 buttons (coloured tiles). Every row carries its key; the views share one model.
+class TOrderItemList : public QStackedWidget
+{
+public:
+    TOrderItemList(const QStringList &Columns, QWidget *parent);
+
+    void SetViewType(int Type);
+    int ViewType() const { return m_type; }
+    void Clear();
+    // A row: its key, caption, sub-items, picture (icons and buttons) and info tip (icons and list only).
+    void AddRow(int Id, const QString &Caption, const QStringList &SubItems, const QPixmap &Image,
+                const QString &Tip);
+    int Count() const;
+    int IdAt(int Row) const;
+    QString CaptionAt(int Row) const;
+    int CurrentRow() const;
+    void SetCurrentRow(int Row);
+    // The view now in front (clicks, keys and drags go to it).
+    QAbstractItemView *View() const;
+
+    std::function<void()> OnClick, OnDoubleClick;
+
+private:
+    QStandardItemModel *m_model;
+    QListView *m_list;
+    QTreeView *m_details;
+    int m_type = 0;
+};
+
+// The tile of the buttons view: a rounded shape in Color, shaded 25 % lighter and darker, with Text in bold,
+// word-wrapped and centred.
+QPixmap ItemTile(const QColor &Color, const QString &Text, int Width, int Height);

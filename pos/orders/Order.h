@@ -87,6 +87,8 @@ public:
     int ItemCatsViewsType() const { return m_itemCatsViewsType; }
     void SetItemsViewsType(int Type);
     void SetItemCatsViewsType(int Type);
+    // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity.
+    void AddItem(int ItemId, std::optional<double> Qty);
     // Adds the selected item of the item list (AddToOrder), Qty or the asked quantity.
     void AddSelectedItem(std::optional<double> Qty);
 
@@ -115,7 +117,6 @@ private:
     void runCommand(const std::function<void()> &Command);
     void popViews(bool Items);
     void itemCatClicked();
-    void addItem(int ItemId, std::optional<double> Qty);
 
     int m_currentOrderId = 0;
     int m_currentTableId = 0;

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -118,7 +119,9 @@ void TfrmOrder::fillOrderGrid()
 
 void TfrmOrder::showTotals()
 {
-    lblTotalInfo->setText(TotalsPanelText(CurrentOrderTotals));
+    const QString info = TotalsPanelText(CurrentOrderTotals);
+    lblTotalInfo->setText(info);
+    lblTotalInfo->setMinimumHeight(lblTotalInfo->fontMetrics().lineSpacing() * int(info.count(QLatin1Char('\n')) + 1) + 8);
     lblTotal->setText(FormatMoneyWithSymbol(CurrentOrderTotals.OrderTotal));
 }
 
@@ -320,7 +323,7 @@ void TfrmOrder::popViews(bool Items)
     menu.exec(b->mapToGlobal(QPoint(0, b->height())));
 }
 
-void TfrmOrder::addItem(int ItemId, std::optional<double> Qty)
+void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty)
 {
     runCommand([&] {
         m_starting = true;
@@ -340,22 +343,26 @@ void TfrmOrder::AddSelectedItem(std::optional<double> Qty)
     if (!m_isOrderOpen) return;
     const int row = grdItems->CurrentRow();
     if (!pnlItemsChoice->isVisible() || row < 0) return;
-    addItem(grdItems->IdAt(row), Qty);
+    AddItem(grdItems->IdAt(row), Qty);
 }
 
 bool TfrmOrder::eventFilter(QObject *watched, QEvent *event)
 {
+    const auto fromItemList = [this](const QMimeData *Data) {
+        return Data && Data->hasFormat(grdItems->View()->model()->mimeTypes().value(0));
+    };
     if (watched == grdOrder->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDropEvent *>(event);
-            const bool fromItems = drag->source() == grdItems->View();
+            const bool fromItems = fromItemList(drag->mimeData());
             if (fromItems && m_isOrderOpen) drag->acceptProposedAction();
             else drag->ignore();
             return true;
         }
         if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (drop->source() == grdItems->View() && m_isOrderOpen) {
+            if (fromItemList(drop->mimeData()) &&
+                m_isOrderOpen) {
                 drop->acceptProposedAction();
                 AddSelectedItem(std::nullopt);
             } else {

@@ -440,8 +440,8 @@ void TfrmOrder::UpdateOrderControls()
     btn("btnDeleteOrder")
         ->setVisible(A && ShowDeleteOrder &&
                      ((!OnlyAdminsCanDeleteOrder && WorkerRights[srDeleteOrder]) || (IsAdmin && OnlyAdminsCanDeleteOrder)));
-    btn("btnAddToOrder")->setVisible(open);
     m_actAddToOrder->setEnabled(open);
+    btn("btnAddToOrder")->setVisible(open);
     btn("btnTaxFree")->setVisible(A && Prefs->ShowTaxFreeButton);
     btn("btnMoreActions")->setVisible(O && A);
 }

@@ -99,6 +99,7 @@ void TfrmOrder::setupUi()
     connect(m_actAddToOrder, &QAction::triggered, this, [this] { AddSelectedItem(std::nullopt); });
     m_actRemoveItem = new QAction(QStringLiteral("Remove Item"), this);
     m_actRemoveItem->setObjectName(QStringLiteral("actRemoveItem"));
+    connect(m_actRemoveItem, &QAction::triggered, this, [this] { runCommand([this] { RemoveItem(); }); });
     struct Tool
     {
         const char *Button, *Action, *Caption;
@@ -162,6 +163,7 @@ void TfrmOrder::setupUi()
     edtItemCode = new QLineEdit(shtOrder);
     edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
     edtItemCode->setToolTip(QStringLiteral("Enter item code or count*item code"));
+    edtItemCode->setEnabled(false);
     boxes->addWidget(edtItemCode);
     // The persons box belongs to the restaurant variant: hidden, its enabled state tells whether the order
     // on the screen is open.

@@ -87,6 +87,10 @@ public:
     int ItemCatsViewsType() const { return m_itemCatsViewsType; }
     void SetItemsViewsType(int Type);
     void SetItemCatsViewsType(int Type);
+    // The selected row of the order grid as a line (not a modifier row); false when there is none.
+    bool SelectedLineId(int &Id) const;
+    // Takes one of the selected line off (all of it with RemoveAllItemsOnePress).
+    void RemoveItem();
     // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity.
     void AddItem(int ItemId, std::optional<double> Qty);
     // Adds the selected item of the item list (AddToOrder), Qty or the asked quantity.

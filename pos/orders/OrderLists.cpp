@@ -8,6 +8,7 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
 #include "logic/OrderStock.h"
 #include "logic/OrderTotals.h"
 #include "logic/SharedLookups.h"
@@ -143,6 +144,25 @@ Money TfrmOrder::OrderTips() const
 Money TfrmOrder::OrderTax() const
 {
     return CurrentOrderTotals.OrderTax[0];
+}
+
+bool TfrmOrder::SelectedLineId(int &Id) const
+{
+    const QTreeWidgetItem *row = grdOrder->currentItem();
+    // Modifier rows begin with blanks.
+    if (!row || row->text(0).startsWith(QLatin1Char(' '))) return false;
+    Id = row->data(0, Qt::UserRole).toInt();
+    return true;
+}
+
+void TfrmOrder::RemoveItem()
+{
+    int line = 0;
+    if (!SelectedLineId(line)) return;
+    double qty = 1;
+    if (Prefs->RemoveAllItemsOnePress)
+        qty = frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid=?"), {line}).toDouble();
+    RemoveSelectedLine(line, qty);
 }
 
 void TfrmOrder::ScrollOrderLinesToEnd()

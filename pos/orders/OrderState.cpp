@@ -405,7 +405,8 @@ void TfrmOrder::UpdateOrderControls()
     const bool open = m_isOrderOpen;
     const bool A = open && lines;
     const bool O = m_orderKind == 1;
-    for (const char *name : {"edtPersons", "btnChooseDiscount", "edtItemCode", "mmoAddress", "btnChooseClient"})
+    // Code entry, the discount and client choosers are later windows: they stay disabled.
+    for (const char *name : {"edtPersons", "mmoAddress"})
         if (auto *w = findChild<QWidget *>(QLatin1String(name))) w->setEnabled(open);
     edtChitNumber->setEnabled(open);
     edtItemCode->setStyleSheet(open ? QString() : QStringLiteral("background: palette(button)"));

@@ -208,6 +208,41 @@ TEST_P(OrderScreenTest, EnterOrDigitOnTheItemListAddsOne)
     EXPECT_EQ(Label("lblTotal"), FormatMoneyWithSymbol(Money::fromText(QStringLiteral("5"))));
 }
 
+// Remove Item takes one of the selected line off, or all of it with RemoveAllItemsOnePress; a modifier row is
+// not a line.
+TEST_P(OrderScreenTest, RemoveItemTakesTheSelectedLine)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all at one press" : "one");
+        Prefs->RemoveAllItemsOnePress = all;
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        screen->AddItem(Cola, 3);
+        const int order = screen->CurrentOrderId();
+        const int line = Value(QStringLiteral("select max(menuitemid) from MenuItem")).toInt();
+        const int cat = Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+        const int ice =
+            Value(QStringLiteral("insert into Modifier (modcatid, name, price) values (?, 'Ice', 0) returning modifierid"),
+                  {cat})
+                .toInt();
+        Exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0)"),
+             {line, ice});
+        screen->GetOrder();
+        auto *grid = Child<QTreeWidget>("grdOrder");
+        ASSERT_EQ(grid->topLevelItemCount(), 2);
+        grid->setCurrentItem(grid->topLevelItem(1));
+        QTest::mouseClick(Child<QPushButton>("btnRemoveItem"), Qt::LeftButton);
+        EXPECT_EQ(Qty(order, Cola), 3);
+        grid->setCurrentItem(grid->topLevelItem(0));
+        QTest::mouseClick(Child<QPushButton>("btnRemoveItem"), Qt::LeftButton);
+        EXPECT_EQ(Qty(order, Cola), all ? 0 : 2);
+        Exec(QStringLiteral("delete from MenuMod"));
+        Exec(QStringLiteral("delete from MenuItem"));
+        Exec(QStringLiteral("delete from SOrder"));
+        screen.reset();
+    }
+}
+
 // A drop from the item list adds only while the order is open.
 TEST_P(OrderScreenTest, DropOnClosedOrderRefused)
 {

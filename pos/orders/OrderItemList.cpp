@@ -64,13 +64,16 @@ void TOrderItemList::SetViewType(int Type)
     m_list->setIconSize(Type == 1 ? QSize() : QSize(iconWidth(), iconHeight()));
     m_list->setGridSize(Type == 3 ? QSize(iconWidth() + 10, iconHeight() + 10) : QSize());
     m_list->setSpacing(Type == 0 ? 4 : 0);
-    // Tiles carry their caption painted on them.
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        QStandardItem *item = m_model->item(r, 0);
-        item->setText(Type == 3 ? QString() : item->data(Qt::UserRole + 2).toString());
-        item->setIcon(Type == 1 ? QIcon() : QIcon(item->data(Qt::UserRole + 3).value<QPixmap>()));
-        item->setToolTip(Type <= 1 ? item->data(Qt::UserRole + 4).toString() : QString());
-    }
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        showRow(m_model->item(r, 0));
+}
+
+void TOrderItemList::showRow(QStandardItem *Item) const
+{
+    // Tiles carry their caption painted on them; tips belong to the icon and list views.
+    Item->setText(m_type == 3 ? QString() : Item->data(Qt::UserRole + 2).toString());
+    Item->setIcon(m_type == 1 ? QIcon() : QIcon(Item->data(Qt::UserRole + 3).value<QPixmap>()));
+    Item->setToolTip(m_type <= 1 ? Item->data(Qt::UserRole + 4).toString() : QString());
 }
 
 void TOrderItemList::Clear()
@@ -90,8 +93,8 @@ void TOrderItemList::AddRow(int Id, const QString &Caption, const QStringList &S
     row << first;
     for (const QString &s : SubItems)
         row << new QStandardItem(s);
+    showRow(first);
     m_model->appendRow(row);
-    SetViewType(m_type);
 }
 
 int TOrderItemList::Count() const

@@ -5,6 +5,7 @@
 
 class QAbstractItemView;
 class QListView;
+class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 class QModelIndex;
@@ -33,6 +34,8 @@ public:
     std::function<void()> OnClick, OnDoubleClick;
 
 private:
+    void showRow(QStandardItem *Item) const;
+
     QStandardItemModel *m_model;
     QListView *m_list;
     QTreeView *m_details;

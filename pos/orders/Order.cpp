@@ -5,12 +5,15 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SecRights.h"
+#include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/Transaction.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/TouchPanel.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/OrderLines.h"
@@ -54,6 +57,10 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 
 
+const QString Section = QStringLiteral("Order");
+const QString ItemCatsHeight = QStringLiteral("ItemCats_Height");
+constexpr int ItemCatsDesignHeight = 200;
+
 } // namespace
 
 TfrmOrder::TfrmOrder(QWidget *parent) : QWidget(parent)
@@ -68,11 +75,18 @@ TfrmOrder::TfrmOrder(QWidget *parent) : QWidget(parent)
     m_qryTables->SetSQL(QStringLiteral("select tableid, code from RTable order by code"));
     setupUi();
     arrange();
+    loadLayout();
     m_orderStartTime = QDateTime::currentDateTime();
 }
 
 TfrmOrder::~TfrmOrder()
 {
+    if (MemIni) {
+        SaveListViewColumns(*grdOrder, *MemIni, Section);
+        for (TOrderItemList *list : {grdItemCats, grdItems})
+            SaveColumnWidths(*list->Header(), list->objectName(), *MemIni, Section);
+        MemIni->WriteInteger(Section, ItemCatsHeight, m_itemCatsHeight);
+    }
     if (Services::Slot<TOrderScreen>() == this) Services::Register<TOrderScreen>(nullptr);
 }
 
@@ -274,6 +288,7 @@ void TfrmOrder::setupUi()
     auto *choice = new QVBoxLayout(pnlItemsChoice);
     choice->setContentsMargins(0, 0, 0, 0);
     splItems = new QSplitter(Qt::Vertical, pnlItemsChoice);
+    connect(splItems, &QSplitter::splitterMoved, this, [this] { m_itemCatsHeight = pnlItemCats->height(); });
     choice->addWidget(splItems);
     pnlItemCats = new QWidget(splItems);
     pnlItemCats->setObjectName(QStringLiteral("pnlItemCats"));
@@ -372,6 +387,23 @@ void TfrmOrder::setupUi()
     edtItemCode->installEventFilter(this);
 }
 
+void TfrmOrder::loadLayout()
+{
+    m_itemCatsHeight = ItemCatsDesignHeight;
+    if (!MemIni) return;
+    LoadListViewColumns(*grdOrder, *MemIni, Section);
+    for (TOrderItemList *list : {grdItemCats, grdItems})
+        LoadColumnWidths(*list->Header(), list->objectName(), *MemIni, Section);
+    m_itemCatsHeight = qMax(100, MemIni->ReadInteger(Section, ItemCatsHeight, ItemCatsDesignHeight));
+}
+
+void TfrmOrder::applyItemCatsHeight()
+{
+    // The splitter gets its height first, so that the stored height is taken as it stands.
+    layout()->activate();
+    splItems->setSizes({m_itemCatsHeight, qMax(1, splItems->height() - m_itemCatsHeight - splItems->handleWidth())});
+}
+
 void TfrmOrder::arrange()
 {
     m_orderKind = 1;
@@ -407,6 +439,7 @@ void TfrmOrder::runCommand(const std::function<void()> &Command)
 void TfrmOrder::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    applyItemCatsHeight();
     runCommand([this] { FormShow(); });
 }
 

@@ -104,6 +104,8 @@ protected:
 private:
     void setupUi();
     void arrange();
+    void loadLayout();
+    void applyItemCatsHeight();
     void FormShow();
     void FormHide();
     void RefreshMajorTables();
@@ -141,6 +143,7 @@ private:
     int m_itemsViewsType = 0;
     int m_itemCatsViewsType = 2;
     int m_catParent = 0;
+    int m_itemCatsHeight = 0; // the category pane's height, kept in the settings
     TOrderModel FOrderModel;
 
     std::unique_ptr<Dataset> m_qryCurrOrders, m_qryClient, m_qryTables;

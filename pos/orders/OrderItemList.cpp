@@ -49,6 +49,11 @@ TOrderItemList::TOrderItemList(const QStringList &Columns, QWidget *parent)
     SetViewType(0);
 }
 
+QHeaderView *TOrderItemList::Header() const
+{
+    return m_details->header();
+}
+
 void TOrderItemList::SetViewType(int Type)
 {
     m_type = Type;

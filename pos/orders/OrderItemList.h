@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QHeaderView;
 class QListView;
 class QStandardItem;
 class QStandardItemModel;
@@ -30,6 +31,8 @@ public:
     void SetCurrentRow(int Row);
     // The view now in front (clicks, keys and drags go to it).
     QAbstractItemView *View() const;
+    // The columns of the details view, whose widths the settings keep.
+    QHeaderView *Header() const;
 
     std::function<void()> OnClick, OnDoubleClick;
 

@@ -1,4 +1,6 @@
 #include "data/SecRights.h"
+#include "data/SettingsFile.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractItemView>
@@ -7,6 +9,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -134,6 +138,38 @@ TEST_P(OrderScreenTest, LoadingAndSavingTheHeader)
     Child<QLineEdit>("edtPersons")->setText(QStringLiteral("abc"));
     ASSERT_TRUE(screen->UpdateAll());
     EXPECT_EQ(Value(QStringLiteral("select persons from SOrder where orderid=?"), {order}).toInt(), 1);
+}
+
+// The three lists' column widths and the category pane's height come from section "Order" and go back there
+// when the screen is destroyed; the pane is never lower than 100.
+TEST_P(OrderScreenTest, ListLayoutsKeptInTheSettings)
+{
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    const QString section = QStringLiteral("Order");
+    MemIni->WriteInteger(section, QStringLiteral("grdOrder.ColumnWidth.1"), 91);
+    MemIni->WriteInteger(section, QStringLiteral("grdItems.ColumnWidth.0"), 143);
+    MemIni->WriteInteger(section, QStringLiteral("ItemCats_Height"), 160);
+    Show();
+    EXPECT_EQ(Child<QTreeWidget>("grdOrder")->header()->sectionSize(1), 91);
+    EXPECT_EQ(Child<TOrderItemList>("grdItems")->Header()->sectionSize(0), 143);
+    EXPECT_EQ(Child<QWidget>("pnlItemCats")->height(), 160);
+    Child<QTreeWidget>("grdOrder")->header()->resizeSection(2, 66);
+    Child<TOrderItemList>("grdItems")->Header()->resizeSection(1, 77);
+    auto *split = static_cast<QSplitter *>(Child<QWidget>("pnlItemCats")->parentWidget());
+    split->setSizes({220, split->height() - 220 - split->handleWidth()});
+    Q_EMIT split->splitterMoved(220, 1);
+    screen.reset();
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("grdOrder.ColumnWidth.1"), 0), 91);
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("grdOrder.ColumnWidth.2"), 0), 66);
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("grdItems.ColumnWidth.1"), 0), 77);
+    EXPECT_GT(MemIni->ReadInteger(section, QStringLiteral("grdItemCats.ColumnWidth.0"), 0), 0);
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("ItemCats_Height"), 0), 220);
+
+    MemIni->WriteInteger(section, QStringLiteral("ItemCats_Height"), 30);
+    Show();
+    EXPECT_EQ(Child<QWidget>("pnlItemCats")->height(), 100);
+    screen.reset();
+    MemIni.reset();
 }
 
 // The commands offered by state, flags, rights and settings.

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -146,6 +147,15 @@ void TfrmOrder::setupUi()
 
     ctlOrder = new QTabWidget(pnlOrderList);
     ctlOrder->setObjectName(QStringLiteral("ctlOrder"));
+    // Leaving the Details sheet saves its address and tag.
+    connect(ctlOrder, &QTabWidget::currentChanged, this, [this](int Index) {
+        const bool left = m_detailsShown;
+        m_detailsShown = ctlOrder->widget(Index) == shtDetails;
+        if (left && !m_detailsShown)
+            runCommand([this] {
+                if (m_currentOrderId != 0 && !OrderNoLongerOpen()) UpdateAll();
+            });
+    });
     orderRow->addWidget(ctlOrder, 1);
     orderRow->addWidget(pnlItemTools);
 
@@ -270,11 +280,12 @@ void TfrmOrder::setupUi()
     ctlOrder->addTab(shtDetails, QStringLiteral("Details"));
     auto *details = new QVBoxLayout(shtDetails);
     details->addWidget(label(shtDetails, "lblAddress", QStringLiteral("Delivery Address")));
-    auto *mmoAddress = new QLineEdit(shtDetails);
+    mmoAddress = new QPlainTextEdit(shtDetails);
     mmoAddress->setObjectName(QStringLiteral("mmoAddress"));
+    mmoAddress->setMaximumHeight(80);
     details->addWidget(mmoAddress);
     details->addWidget(label(shtDetails, "lblTag", QStringLiteral("Tag")));
-    auto *cbxOrderTag = new QComboBox(shtDetails);
+    cbxOrderTag = new QComboBox(shtDetails);
     cbxOrderTag->setObjectName(QStringLiteral("cbxOrderTag"));
     details->addWidget(cbxOrderTag);
     details->addWidget(label(shtDetails, "grpClient", QStringLiteral("Client")));
@@ -467,6 +478,11 @@ void TfrmOrder::FormShow()
     const QString typed = m_cbxTables->currentText();
     FillComboFromDataSet(ckTables, m_cbxTables, *m_qryTables);
     m_cbxTables->setEditText(typed);
+    cbxOrderTag->clear();
+    cbxOrderTag->addItem(QString(), 0);
+    for (QSqlQuery tags = frmDM->co.Run(QStringLiteral("select ordertagid, name from OrderTag order by name"), {});
+         tags.next();)
+        cbxOrderTag->addItem(tags.value(1).toString(), tags.value(0).toInt());
     lblTable->setStyleSheet(QStringLiteral("color: black"));
     m_digitKeyAdds = true;
     pnlTable->setVisible(Prefs->UseTables);

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -118,6 +119,10 @@ private:
     int insertOrder(int ClientId);
     QString ownOrdersCondition() const;
     TOrderHeader screenHeader() const;
+    // The Details sheet's address and tag as loaded with the order.
+    void showDetails(const QString &Address, int OrderTagId);
+    // Writes the address and tag the user changed; what another workstation changed since loading is kept.
+    void writeDetails();
     void fillOrderGrid();
     void showTotals();
     void runCommand(const std::function<void()> &Command);
@@ -131,10 +136,13 @@ private:
     bool m_isOrderOpen = true;
     bool m_reloadOnShow = true;
     bool m_digitKeyAdds = true;
+    bool m_detailsShown = false;
     bool m_starting = false; // NewOrder runs from AddToOrder
     QDateTime m_orderStartTime;
     TOrderHeader m_header;       // as the screen holds it
     TOrderHeader m_loadedHeader; // as loaded from the row
+    QString m_loadedAddress;
+    int m_loadedTagId = 0;
     int m_loadedDiscType = 0;
     double m_loadedDiscRate = 0;
     Money m_loadedDiscount;
@@ -156,7 +164,8 @@ private:
     QLabel *lblTable = nullptr, *lblTotalInfo = nullptr, *lblTotal = nullptr, *lblWaitress = nullptr;
     QLabel *pnlFlagged = nullptr, *lblItemCode = nullptr;
     QLineEdit *edtItemCode = nullptr, *edtPersons = nullptr, *edtDiscount = nullptr, *edtChitNumber = nullptr;
-    QComboBox *m_cbxTables = nullptr;
+    QComboBox *m_cbxTables = nullptr, *cbxOrderTag = nullptr;
+    QPlainTextEdit *mmoAddress = nullptr;
     QTreeWidget *grdOrder = nullptr;
     TOrderItemList *grdItemCats = nullptr, *grdItems = nullptr;
     QPushButton *btnGoToTopCats = nullptr, *btnItemCatsViews = nullptr, *btnItemsViews = nullptr;

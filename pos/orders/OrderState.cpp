@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
@@ -186,6 +187,7 @@ void TfrmOrder::ClearOrderScreen()
     edtPersons->setText(m_header.Persons);
     edtDiscount->setText(QStringLiteral("0"));
     edtChitNumber->clear();
+    showDetails(QString(), 0);
     CurrentOrderTotals.OrderDiscRate = 0;
     CurrentOrderTotals.OrderDiscount = Money();
     CurrentOrderTotals.OrderDiscTypeID = dtPercent;
@@ -241,6 +243,7 @@ void TfrmOrder::GetOrder()
     m_loadedHeader = m_header;
     edtPersons->setText(m_header.Persons);
     edtChitNumber->setText(m_header.Chit);
+    showDetails(f("address").AsString(), f("ordertagid").AsInteger());
     TOrderTotals &t = CurrentOrderTotals;
     t.OrderDiscTypeID = f("disctypeid").AsInteger();
     t.OrderDiscRate = PercentAtFourDecimals(f("disc_perc").AsFloat()) / 100;
@@ -367,6 +370,7 @@ bool TfrmOrder::UpdateAll()
             totals = TOrderTotals();
             CalcOrderTotals(in, totals, model);
             UpdateOrder(written, totals);
+            writeDetails();
         });
     } catch (const AppError &e) {
         ShowError(AppError(TranslateText(13900, QStringLiteral("The order could not be saved.")), 13900,
@@ -379,8 +383,43 @@ bool TfrmOrder::UpdateAll()
     m_loadedDiscType = totals.OrderDiscTypeID;
     m_loadedDiscRate = totals.OrderDiscRate;
     m_loadedDiscount = totals.OrderDiscount;
+    m_loadedAddress = mmoAddress->toPlainText();
+    m_loadedTagId = cbxOrderTag->currentData().toInt();
     LastOrderId = m_currentOrderId;
     return true;
+}
+
+void TfrmOrder::showDetails(const QString &Address, int OrderTagId)
+{
+    m_loadedAddress = Address;
+    m_loadedTagId = OrderTagId;
+    mmoAddress->setPlainText(Address);
+    int at = cbxOrderTag->findData(OrderTagId);
+    if (at < 0) {
+        // A tag added since the list was filled still shows by its name.
+        const QVariant name =
+            OrderTagId == 0 ? QVariant()
+                            : frmDM->co.SelectValue(QStringLiteral("select name from OrderTag where ordertagid=?"),
+                                                    {OrderTagId});
+        cbxOrderTag->addItem(name.toString(), OrderTagId);
+        at = cbxOrderTag->count() - 1;
+    }
+    cbxOrderTag->setCurrentIndex(at);
+}
+
+void TfrmOrder::writeDetails()
+{
+    const QString address = mmoAddress->toPlainText();
+    const int tag = cbxOrderTag->currentData().toInt();
+    if (address == m_loadedAddress && tag == m_loadedTagId) return;
+    QSqlQuery row = frmDM->co.Run(QStringLiteral("select address, ordertagid from SOrder where orderid=?"),
+                                  {m_currentOrderId});
+    if (!row.next()) return;
+    const QVariant a = address == m_loadedAddress ? row.value(0) : QVariant(address);
+    const QVariant noTag{QMetaType(QMetaType::Int)};
+    const QVariant t = tag == m_loadedTagId ? row.value(1) : tag != 0 ? QVariant(tag) : noTag;
+    frmDM->co.Run(QStringLiteral("update SOrder set address=?, ordertagid=? where orderid=?"),
+                  {a, t, m_currentOrderId});
 }
 
 bool TfrmOrder::OrderNoLongerOpen()
@@ -406,7 +445,7 @@ void TfrmOrder::UpdateOrderControls()
     const bool A = open && lines;
     const bool O = m_orderKind == 1;
     // Code entry, the discount and client choosers are later windows: they stay disabled.
-    for (const char *name : {"edtPersons", "mmoAddress"})
+    for (const char *name : {"edtPersons", "mmoAddress", "cbxOrderTag"})
         if (auto *w = findChild<QWidget *>(QLatin1String(name))) w->setEnabled(open);
     edtChitNumber->setEnabled(open);
     edtItemCode->setStyleSheet(open ? QString() : QStringLiteral("background: palette(button)"));

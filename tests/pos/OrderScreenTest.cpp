@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QSplitter>
@@ -170,6 +172,48 @@ TEST_P(OrderScreenTest, ListLayoutsKeptInTheSettings)
     EXPECT_EQ(Child<QWidget>("pnlItemCats")->height(), 100);
     screen.reset();
     MemIni.reset();
+}
+
+// Leaving the Details sheet saves the address and the tag the user changed; a value changed elsewhere since
+// loading is kept.
+TEST_P(OrderScreenTest, DetailsSheetSavesAddressAndTag)
+{
+    const int home = Value(QStringLiteral("insert into OrderTag (name) values ('Home') returning ordertagid")).toInt();
+    const int away = Value(QStringLiteral("insert into OrderTag (name) values ('Away') returning ordertagid")).toInt();
+    const int order = Order(T1);
+    Exec(QStringLiteral("update SOrder set address='Old Road 1' where orderid=?"), {order});
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    ASSERT_EQ(screen->CurrentOrderId(), order);
+    auto *address = Child<QPlainTextEdit>("mmoAddress");
+    auto *tag = Child<QComboBox>("cbxOrderTag");
+    auto *sheets = Child<QTabWidget>("ctlOrder");
+    EXPECT_EQ(address->toPlainText(), QStringLiteral("Old Road 1"));
+    EXPECT_EQ(tag->currentData().toInt(), 0);
+    auto row = [&] {
+        return std::make_pair(
+            Value(QStringLiteral("select address from SOrder where orderid=?"), {order}).toString(),
+            Value(QStringLiteral("select ordertagid from SOrder where orderid=?"), {order}).toInt());
+    };
+
+    sheets->setCurrentWidget(Child<QWidget>("shtDetails"));
+    address->setPlainText(QStringLiteral("12 Main St\nFlat 2"));
+    tag->setCurrentIndex(tag->findData(away));
+    sheets->setCurrentWidget(Child<QWidget>("shtOrder"));
+    EXPECT_EQ(row(), std::make_pair(QStringLiteral("12 Main St\nFlat 2"), away));
+
+    Exec(QStringLiteral("update SOrder set address='Set elsewhere' where orderid=?"), {order});
+    sheets->setCurrentWidget(Child<QWidget>("shtDetails"));
+    tag->setCurrentIndex(tag->findData(home));
+    sheets->setCurrentWidget(Child<QWidget>("shtOrder"));
+    EXPECT_EQ(row(), std::make_pair(QStringLiteral("Set elsewhere"), home));
+
+    ChooseTable(QStringLiteral("T2"));
+    EXPECT_TRUE(address->toPlainText().isEmpty());
+    EXPECT_EQ(tag->currentData().toInt(), 0);
+    ChooseTable(QStringLiteral("T1"));
+    EXPECT_EQ(address->toPlainText(), QStringLiteral("Set elsewhere"));
+    EXPECT_EQ(tag->currentText(), QStringLiteral("Home"));
 }
 
 // The commands offered by state, flags, rights and settings.

@@ -7,12 +7,14 @@
 #include "foundation/controls/KeltroColors.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/text/Translator.h"
+#include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "logic/OrderStock.h"
 #include "logic/OrderTotals.h"
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
+#include "logic/Templates.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderItemList.h"
 #include <QAbstractItemView>
@@ -276,6 +278,11 @@ void TfrmOrder::BuildItemList()
     const QColor color =
         hasCats ? ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()) : QColor(Qt::lightGray);
     const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
+    QString infoTemplate = Prefs->ItemsInfoTemplate;
+    NormalizeTemplateTags(infoTemplate);
+    // The stock journal is read per item only when the template asks for it.
+    const QString onHandTag = QStringLiteral("<itemonhandqty>");
+    const bool showsOnHand = infoTemplate.contains(onHandTag);
     for (items.First(); !items.Eof(); items.Next()) {
         auto f = [&items](const char *name) { return items.FieldByName(QLatin1String(name)); };
         QString text = f("Item").AsString();
@@ -283,14 +290,16 @@ void TfrmOrder::BuildItemList()
         const QString code = f("Code").AsString(), price = FormatMoney(f("NowPrice").AsMoney()),
                       note = f("Note").AsString();
         QString tip;
-        if (!Prefs->ItemsInfoTemplate.isEmpty())
-            tip = QString(Prefs->ItemsInfoTemplate)
+        if (!infoTemplate.isEmpty()) {
+            tip = QString(infoTemplate)
                       .replace(QStringLiteral("<newline>"), QStringLiteral("\n"))
                       .replace(QStringLiteral("<itemname>"), text)
                       .replace(QStringLiteral("<itemcode>"), code)
                       .replace(QStringLiteral("<itemprice>"), price)
                       .replace(QStringLiteral("<itemnote>"), note);
-        else
+            if (showsOnHand)
+                tip.replace(onHandTag, FormatQuantity(StockJournal->GetOnHandQty(f("itemid").AsInteger())));
+        } else
             tip = note + QLatin1Char('\n') + TranslateText(391, QStringLiteral("Price")) + QStringLiteral(": ") +
                   price + QLatin1Char('\n') + TranslateText(131, QStringLiteral("Code")) + QStringLiteral(": ") + code;
         QPixmap image;

@@ -1,5 +1,6 @@
 #include "data/SecRights.h"
 #include "data/SettingsFile.h"
+#include "logic/InvChange.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
@@ -286,6 +287,27 @@ TEST_P(OrderScreenTest, EnterOrDigitOnTheItemListAddsOne)
     EXPECT_EQ(OpenOrders(T1), 1);
     EXPECT_EQ(Child<QTreeWidget>("grdOrder")->topLevelItemCount(), 1);
     EXPECT_EQ(Label("lblTotal"), FormatMoneyWithSymbol(Money::fromText(QStringLiteral("5"))));
+}
+
+// The item info tip fills the template, "{$...}" tags included; <itemonhandqty> is the item's stock on hand.
+TEST_P(OrderScreenTest, ItemInfoTipShowsStockOnHand)
+{
+    Exec(QStringLiteral("update Item set isstockitem='1' where itemid=?"), {Cola});
+    RegisterStockJournal(frmDM->co);
+    StockJournal->AddChange(Cola, TInvChangeType::icReceipt, 7.5, 0, Money::fromText(QStringLiteral("1")));
+    Prefs->ItemsInfoTemplate = QStringLiteral("{$itemname} <itemcode><newline>On hand: <itemonhandqty>");
+    const int views = OrderItemsViewsType;
+    OrderItemsViewsType = 1;
+    Show();
+    OrderItemsViewsType = views;
+    QString tips;
+    auto *list = Child<TOrderItemList>("grdItems");
+    for (int r = 0; r < list->Count(); ++r)
+        tips += list->View()->model()->index(r, 0).data(Qt::ToolTipRole).toString() + QLatin1Char('|');
+    screen.reset();
+    FreeStockJournal();
+    EXPECT_EQ(tips, QStringLiteral("Cola 1001\nOn hand: ") + FormatQuantity(7.5) +
+                        QStringLiteral("|Tea 1002\nOn hand: ") + FormatQuantity(0) + QLatin1Char('|'));
 }
 
 // Remove Item takes one of the selected line off, or all of it with RemoveAllItemsOnePress; a modifier row is

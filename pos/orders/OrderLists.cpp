@@ -52,8 +52,8 @@ QPixmap pictureOf(const QVariant &Blob)
     return p;
 }
 
-// Blanks before a modifier's name: a row that begins with a blank is a modifier row.
-constexpr int ModifierIndent = 4;
+// Marks a modifier row of the order grid, whatever the indent of its caption.
+constexpr int ModifierRowRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -111,10 +111,11 @@ void TfrmOrder::fillOrderGrid()
         if (q.value(7).isNull()) continue;
         const Money price = MoneyValue(q.value(9));
         const int qty = q.value(10).toInt();
-        auto *mod = new QTreeWidgetItem(grdOrder, {QString(ModifierIndent, QLatin1Char(' ')) + q.value(8).toString(),
+        auto *mod = new QTreeWidgetItem(grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + q.value(8).toString(),
                                                    FormatMoney(price), QString::number(qty),
                                                    FormatMoney(price.MulHalfEven(qty))});
         mod->setData(0, Qt::UserRole, q.value(7).toInt());
+        mod->setData(0, ModifierRowRole, true);
         for (int c = 1; c < 4; ++c)
             mod->setTextAlignment(c, Qt::AlignRight);
     }
@@ -151,8 +152,8 @@ Money TfrmOrder::OrderTax() const
 bool TfrmOrder::SelectedLineId(int &Id) const
 {
     const QTreeWidgetItem *row = grdOrder->currentItem();
-    // Modifier rows begin with blanks.
-    if (!row || row->text(0).startsWith(QLatin1Char(' '))) return false;
+    // Modifier rows carry the modifier's key, not a line's: an indent of 0 blanks must not make them lines.
+    if (!row || row->data(0, ModifierRowRole).toBool()) return false;
     Id = row->data(0, Qt::UserRole).toInt();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "data/SecRights.h"
 #include "data/SettingsFile.h"
 #include "logic/InvChange.h"
+#include "logic/SharedLookups.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
@@ -311,12 +312,19 @@ TEST_P(OrderScreenTest, ItemInfoTipShowsStockOnHand)
 }
 
 // Remove Item takes one of the selected line off, or all of it with RemoveAllItemsOnePress; a modifier row is
-// not a line.
+// not a line, whatever the indent of its caption.
 TEST_P(OrderScreenTest, RemoveItemTakesTheSelectedLine)
 {
-    for (const bool all : {false, true}) {
-        SCOPED_TRACE(all ? "all at one press" : "one");
+    struct Case
+    {
+        bool all;
+        int indent;
+    };
+    for (const Case c : {Case{false, 3}, Case{true, 0}}) {
+        const bool all = c.all;
+        SCOPED_TRACE(all ? "all at one press, no indent" : "one, indent 3");
         Prefs->RemoveAllItemsOnePress = all;
+        ModifierIndent = c.indent;
         Show();
         ChooseTable(QStringLiteral("T1"));
         screen->AddItem(Cola, 3);
@@ -332,6 +340,7 @@ TEST_P(OrderScreenTest, RemoveItemTakesTheSelectedLine)
         screen->GetOrder();
         auto *grid = Child<QTreeWidget>("grdOrder");
         ASSERT_EQ(grid->topLevelItemCount(), 2);
+        EXPECT_EQ(grid->topLevelItem(1)->text(0), QString(c.indent, QLatin1Char(' ')) + QStringLiteral("Ice"));
         grid->setCurrentItem(grid->topLevelItem(1));
         QTest::mouseClick(Child<QPushButton>("btnRemoveItem"), Qt::LeftButton);
         EXPECT_EQ(Qty(order, Cola), 3);
@@ -343,6 +352,7 @@ TEST_P(OrderScreenTest, RemoveItemTakesTheSelectedLine)
         Exec(QStringLiteral("delete from SOrder"));
         screen.reset();
     }
+    ModifierIndent = 3;
 }
 
 // A drop from the item list adds only while the order is open.

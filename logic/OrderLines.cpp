@@ -3,6 +3,7 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
+#include "data/Transaction.h"
 #include "data/services/LogicServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Services.h"
@@ -113,27 +114,35 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
     if (!addCommandEnabled()) return -1;
     const ItemFacts item = readItem(ItemId);
 
-    QSqlQuery candidate =
-        frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
-                                     "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
-                                     "order by menuitemid"),
-                      {OrderId, ItemId, NewLinesOnly ? 1 : 0});
     const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged && !item.IsGiftCard;
-    if (mergeable && candidate.next()) {
-        const int line = candidate.value(0).toInt();
-        SetLineQty(line, candidate.value(1).toDouble() + Qty);
-        return line;
-    }
-
-    const Money price = Price.isZero() ? newLinePrice(OrderId, ItemId, item) : Price;
-    const int line =
-        frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database")).toInt();
-    frmDM->co.Run(
-        QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, serialn, "
-                       "expdate, addtime) values (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-        {line, OrderId, ItemId, Qty, QVariant::fromValue(price),
-         SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
-         ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()});
+    int line = 0;
+    bool merged = false;
+    Money price;
+    // Workstations adding to one order at once take turns on the order's row, so that the later one merges
+    // into the line the first has just written instead of writing a second or losing a quantity.
+    RunWork(frmDM->co, [&] {
+        frmDM->co.Run(QStringLiteral("select orderid from SOrder where orderid = ? with lock"), {OrderId});
+        QSqlQuery candidate =
+            frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
+                                         "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
+                                         "order by menuitemid"),
+                          {OrderId, ItemId, NewLinesOnly ? 1 : 0});
+        merged = mergeable && candidate.next();
+        if (merged) {
+            line = candidate.value(0).toInt();
+            SetLineQty(line, candidate.value(1).toDouble() + Qty);
+            return;
+        }
+        price = Price.isZero() ? newLinePrice(OrderId, ItemId, item) : Price;
+        line = frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database")).toInt();
+        frmDM->co.Run(
+            QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, serialn, "
+                           "expdate, addtime) values (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
+            {line, OrderId, ItemId, Qty, QVariant::fromValue(price),
+             SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
+             ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()});
+    });
+    if (merged) return line;
     showAddedItem(ItemId, item, price);
     return line;
 }

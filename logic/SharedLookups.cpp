@@ -18,6 +18,7 @@ int PrinterType = 1;
 bool UseCashDrawer = false;
 QString CashDrawerLDN;
 bool IsFiscalPrinter = false;
+int ModifierIndent = 3;
 
 int LineStatusIcon(int Status)
 {
@@ -44,6 +45,7 @@ void LoadBillPrinterSettings(const TKeltroMemIniFile &Ini)
     UseCashDrawer = Ini.ReadBool(section, QStringLiteral("UseCashDrawer"), false);
     CashDrawerLDN = text("CashDrawerLDN");
     IsFiscalPrinter = Ini.ReadBool(section, QStringLiteral("IsFiscalPrinter"), false);
+    ModifierIndent = Ini.ReadInteger(section, QStringLiteral("ModifierIndent"), 3);
     auto *printer = Services::Slot<TFiscalPrinterService>();
     if (!IsFiscalPrinter || !printer) return;
 

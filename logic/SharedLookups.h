@@ -17,6 +17,7 @@ extern int PrinterType;         // 1 printer, 2 port, 3 command, other OPOS
 extern bool UseCashDrawer;
 extern QString CashDrawerLDN;
 extern bool IsFiscalPrinter;
+extern int ModifierIndent; // blanks before a modifier's name in the order grid and on fiscal receipts
 // Reads section "frmBillConfig" into the globals above and, with a fiscal printer, selects its driver on the
 // bill printer and gives it the values that driver takes. Called when the settings are loaded, before a bill
 // or an X/Z-out report is printed and before the cash drawer opens.

@@ -4,6 +4,7 @@
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
+#include "pos/orders/Order.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -77,4 +78,12 @@ void RegisterPosServices()
     Services::Register<TPosServices>(&pages);
     static TCurrentLocationsDialog currentLocations;
     Services::Register<TCurrentLocations>(&currentLocations);
+}
+
+void CreateOrderScreen(QWidget *parent)
+{
+    if (Services::IsRegistered<TOrderScreen>()) return;
+    auto *screen = new TfrmOrder(parent);
+    screen->hide();
+    Services::Register<TOrderScreen>(screen);
 }

@@ -16,3 +16,7 @@ private:
 
 // Registers the point of sale's services; start-up calls it once.
 void RegisterPosServices();
+
+// Creates the order screen of the session once (the data module connected) and registers it; a screen
+// already registered stays.
+void CreateOrderScreen(QWidget *parent);

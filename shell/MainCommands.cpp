@@ -66,6 +66,14 @@ template <class Service> Rule has()
 {
     return [] { return Services::IsRegistered<Service>(); };
 }
+// The order screen exists and has that command.
+Rule screenHas(TOrderCommand Command)
+{
+    return [Command] {
+        auto *screen = Services::Slot<TOrderScreen>();
+        return screen && screen->HasCommand(Command);
+    };
+}
 // The point of sale has that page; with Dialogs, its dialogs too.
 Rule hasPosPage(TPosPage page, bool Dialogs = false)
 {
@@ -144,13 +152,13 @@ void TMainCommands::BuildActionMenu()
         has<TPaymentServices>(), [] { Services::Get<TPaymentServices>().actPrintBillExecute(); })
         ->setToolTip(QStringLiteral("Print Bill"));
     Add(mniAction, "actCloseOrder", QStringLiteral("Close Order"), 73, QStringLiteral("F9"), orderCommands,
-        has<TOrderScreen>(), [this] { actCloseOrderExecute(); });
+        screenHas(TOrderCommand::CloseOrder), [this] { actCloseOrderExecute(); });
     Add(
         mniAction, "actTransferOrder", QStringLiteral("Transfer Order"), 221, QStringLiteral("F4"),
-        [] { return usesTables() && WorkerRights[srTransferOrder]; }, has<TOrderScreen>(),
+        [] { return usesTables() && WorkerRights[srTransferOrder]; }, screenHas(TOrderCommand::TransferOrder),
         [] { Services::Get<TOrderScreen>().TransferOrderToTable(); });
     Add(mniAction, "actSplitOrder", QStringLiteral("Split Order"), 218, QStringLiteral("F5"), right(srSplitOrder),
-        has<TOrderScreen>(), [this] { actSplitOrderExecute(); });
+        screenHas(TOrderCommand::SplitOrder), [this] { actSplitOrderExecute(); });
     // The order screen enables these by the state of its order.
     for (const char *name : {"actPrintNotifications", "actPrintBill", "actCloseOrder", "actTransferOrder",
                              "actSplitOrder"})
@@ -430,7 +438,8 @@ void TMainCommands::BuildToolBar()
 {
     // Commands of the tool bar alone.
     actViewTablesPlan = Add(nullptr, "actViewTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, nullptr,
-                            has<TOrderScreen>(), [] { Services::Get<TOrderScreen>().btnChooseTableClick(); });
+                            screenHas(TOrderCommand::ChooseTable),
+                            [] { Services::Get<TOrderScreen>().btnChooseTableClick(); });
     Add(nullptr, "actEndOfDayToolbar", QStringLiteral("End of Day"), 340, {}, cashier, has<TReportServices>(),
         [] { Services::Get<TReportServices>().ShowEndOfDayToolbar(); });
 

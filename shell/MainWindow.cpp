@@ -1,4 +1,5 @@
 #include "shell/MainWindow.h"
+#include "pos/PosPages.h"
 #include "data/DM.h"
 #include "data/FormPlacement.h"
 #include "data/Login.h"
@@ -216,6 +217,7 @@ void TfrmMain::CreateSessionForms()
             return page;
         }, form);
     };
+    CreateOrderScreen(pnlMain);
     if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
     if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
     if (auto *hotel = Services::Slot<THotelServices>())

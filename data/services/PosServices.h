@@ -11,12 +11,23 @@ class TCheckBoxListItems;
 // What the shell and the shared logic need of the point of sale. Pages are created once with the application
 // as owner and docked; each gives its caption (windowTitle) and text number (the dynamic property "Tag").
 
+// The commands of the order screen that later windows build: each stays disabled until the screen has it.
+enum class TOrderCommand
+{
+    CloseOrder,
+    TransferOrder,
+    SplitOrder,
+    ChooseTable,
+};
+
 // The order screen, frmOrder: created first of the docked pages after a successful login and kept.
 class TOrderScreen
 {
 public:
     static constexpr const char *ServiceName = "order screen";
     virtual ~TOrderScreen() = default;
+
+    virtual bool HasCommand(TOrderCommand Command) const = 0;
 
     virtual QWidget *Widget() = 0;
     virtual int CurrentOrderId() const = 0; // SOrder.orderid on the screen, 0 for none

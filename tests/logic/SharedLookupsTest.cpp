@@ -134,5 +134,11 @@ TEST_F(SharedLookups, BillPrinterSettingsPerDriver)
     EXPECT_EQ(PrinterType, 1);
     EXPECT_FALSE(IsFiscalPrinter);
     EXPECT_FALSE(UseCashDrawer);
+    EXPECT_EQ(ModifierIndent, 3);
+    TKeltroMemIniFile indented;
+    indented.WriteInteger(s, QStringLiteral("ModifierIndent"), 5);
+    LoadBillPrinterSettings(indented);
+    EXPECT_EQ(ModifierIndent, 5);
+    LoadBillPrinterSettings(TKeltroMemIniFile());
     WorkerPassword.clear();
 }

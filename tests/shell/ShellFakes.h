@@ -96,6 +96,7 @@ public:
         delete Page;
     }
 
+    bool HasCommand(TOrderCommand) const override { return true; }
     QWidget *Widget() override { return Page; }
     int CurrentOrderId() const override { return OrderId; }
     void SetCurrentOrderId(int orderId) override { OrderId = orderId; }

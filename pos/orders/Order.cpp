@@ -1,0 +1,516 @@
+#include "pos/orders/Order.h"
+#include "data/CodedColumns.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SecRights.h"
+#include "data/SettingsFile.h"
+#include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/TouchPanel.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/Translator.h"
+#include "logic/FormHelpers.h"
+#include "logic/OrderLines.h"
+#include "logic/OrderNumbers.h"
+#include "logic/OrderTotals.h"
+#include "logic/PoleMessages.h"
+#include "logic/WorkStation.h"
+#include "logic/WorkerLog.h"
+#include "pos/orders/OrderItemList.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+
+
+const QString Section = QStringLiteral("Order");
+const QString ItemCatsHeight = QStringLiteral("ItemCats_Height");
+constexpr int ItemCatsDesignHeight = 200;
+
+} // namespace
+
+TfrmOrder::TfrmOrder(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOrder"));
+    setWindowTitle(QStringLiteral("Order"));
+    setProperty("Tag", 64);
+    m_qryCurrOrders = std::make_unique<Dataset>(frmDM->co);
+    m_qryClient = std::make_unique<Dataset>(frmDM->co);
+    m_qryClient->SetSQL(QStringLiteral("select * from Client where clientid = :clientid"));
+    m_qryTables = std::make_unique<Dataset>(frmDM->co);
+    m_qryTables->SetSQL(QStringLiteral("select tableid, code from RTable order by code"));
+    setupUi();
+    arrange();
+    loadLayout();
+    m_orderStartTime = QDateTime::currentDateTime();
+}
+
+TfrmOrder::~TfrmOrder()
+{
+    if (MemIni) {
+        SaveListViewColumns(*grdOrder, *MemIni, Section);
+        for (TOrderItemList *list : {grdItemCats, grdItems})
+            SaveColumnWidths(*list->Header(), list->objectName(), *MemIni, Section);
+        MemIni->WriteInteger(Section, ItemCatsHeight, m_itemCatsHeight);
+    }
+    if (Services::Slot<TOrderScreen>() == this) Services::Register<TOrderScreen>(nullptr);
+}
+
+bool TfrmOrder::HasCommand(TOrderCommand) const
+{
+    return false;
+}
+
+void TfrmOrder::setupUi()
+{
+    auto *root = new QVBoxLayout(this);
+    splitter = new QSplitter(Qt::Horizontal, this);
+    root->addWidget(splitter, 1);
+
+    pnlOrderList = new QWidget(splitter);
+    pnlOrderList->setObjectName(QStringLiteral("pnlOrderList"));
+    auto *orderRow = new QHBoxLayout(pnlOrderList);
+    orderRow->setContentsMargins(0, 0, 0, 0);
+    pnlItemTools = new QWidget(pnlOrderList);
+    pnlItemTools->setObjectName(QStringLiteral("pnlItemTools"));
+    auto *tools = new QVBoxLayout(pnlItemTools);
+    m_actAddToOrder = new QAction(QStringLiteral("Add to Order"), this);
+    m_actAddToOrder->setObjectName(QStringLiteral("actAddToOrder"));
+    connect(m_actAddToOrder, &QAction::triggered, this, [this] { AddSelectedItem(std::nullopt); });
+    m_actRemoveItem = new QAction(QStringLiteral("Remove Item"), this);
+    m_actRemoveItem->setObjectName(QStringLiteral("actRemoveItem"));
+    connect(m_actRemoveItem, &QAction::triggered, this, [this] { runCommand([this] { RemoveItem(); }); });
+    struct Tool
+    {
+        const char *Button, *Action, *Caption;
+    };
+    for (const Tool &t : {Tool{"btnAddToOrder", "actAddToOrder", "Add to Order"},
+                          Tool{"btnChangePrice", "actChangePrice", "Change Price"},
+                          Tool{"btnChangeQty", "actChangeQty", "Change Qty"},
+                          Tool{"btnRefundItem", "actRefundItem", "Refund Item"},
+                          Tool{"btnRemoveItem", "actRemoveItem", "Remove Item"},
+                          Tool{"btnRemoveModifier", "actRemoveModifier", "Remove Modifier"},
+                          Tool{"btnNoteItem", "actNoteItem", "Note"},
+                          Tool{"KeltroButton1", "actChooseCommission", "Choose Commission"}}) {
+        QAction *a = findChild<QAction *>(QLatin1String(t.Action));
+        if (!a) {
+            // The line dialogs are later windows: their commands stay disabled.
+            a = new QAction(QLatin1String(t.Caption), this);
+            a->setObjectName(QLatin1String(t.Action));
+            a->setEnabled(false);
+        }
+        QPushButton *b = button(pnlItemTools, t.Button, QLatin1String(t.Caption));
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, b, [a, b] {
+            b->setVisible(a->isVisible());
+            b->setEnabled(a->isEnabled());
+        });
+        b->setEnabled(a->isEnabled());
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+
+    ctlOrder = new QTabWidget(pnlOrderList);
+    ctlOrder->setObjectName(QStringLiteral("ctlOrder"));
+    // Leaving the Details sheet saves its address and tag.
+    connect(ctlOrder, &QTabWidget::currentChanged, this, [this](int Index) {
+        const bool left = m_detailsShown;
+        m_detailsShown = ctlOrder->widget(Index) == shtDetails;
+        if (left && !m_detailsShown)
+            runCommand([this] {
+                if (m_currentOrderId != 0 && !OrderNoLongerOpen()) UpdateAll();
+            });
+    });
+    orderRow->addWidget(ctlOrder, 1);
+    orderRow->addWidget(pnlItemTools);
+
+    shtOrder = new QWidget;
+    shtOrder->setObjectName(QStringLiteral("shtOrder"));
+    ctlOrder->addTab(shtOrder, QStringLiteral("Order"));
+    auto *sheet = new QVBoxLayout(shtOrder);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label(shtOrder, "lblOrderLabel", QStringLiteral("Order:")));
+    lblOrder = label(shtOrder, "lblOrder", QString());
+    QFont bold = lblOrder->font();
+    bold.setBold(true);
+    lblOrder->setFont(bold);
+    head->addWidget(lblOrder);
+    lblShortNo = label(shtOrder, "lblShortNo", QString());
+    head->addWidget(lblShortNo);
+    head->addStretch();
+    head->addWidget(label(shtOrder, "lblStartTimeCaption", QStringLiteral("Start time")));
+    lblStartTime = label(shtOrder, "lblStartTime", QString());
+    head->addWidget(lblStartTime);
+    head->addWidget(label(shtOrder, "lblServTimeCaption", QStringLiteral("Serv Time")));
+    lblServTime = label(shtOrder, "lblServTime", QString());
+    head->addWidget(lblServTime);
+    sheet->addLayout(head);
+
+    auto *boxes = new QHBoxLayout;
+    lblItemCode = label(shtOrder, "lblItemCode", QStringLiteral("Item code:"));
+    boxes->addWidget(lblItemCode);
+    edtItemCode = new QLineEdit(shtOrder);
+    edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
+    edtItemCode->setToolTip(QStringLiteral("Enter item code or count*item code"));
+    edtItemCode->setEnabled(false);
+    boxes->addWidget(edtItemCode);
+    // The persons box belongs to the restaurant variant: hidden, its enabled state tells whether the order
+    // on the screen is open.
+    auto *lblPersons = label(shtOrder, "lblPersons", QStringLiteral("Persons:"));
+    lblPersons->hide();
+    edtPersons = new QLineEdit(QStringLiteral("1"), shtOrder);
+    edtPersons->setObjectName(QStringLiteral("edtPersons"));
+    edtPersons->hide();
+    auto *btnChooseWaitress = button(shtOrder, "btnChooseWaitress", QStringLiteral("Waitress..."));
+    btnChooseWaitress->hide();
+    lblWaitress = label(shtOrder, "lblWaitress", QStringLiteral("---"));
+    lblWaitress->hide();
+    pnlDiscount = new QWidget(shtOrder);
+    pnlDiscount->setObjectName(QStringLiteral("pnlDiscount"));
+    auto *disc = new QHBoxLayout(pnlDiscount);
+    disc->setContentsMargins(0, 0, 0, 0);
+    disc->addWidget(label(pnlDiscount, "lblDiscount", QStringLiteral("Discount:")));
+    edtDiscount = new QLineEdit(QStringLiteral("0"), pnlDiscount);
+    edtDiscount->setObjectName(QStringLiteral("edtDiscount"));
+    edtDiscount->setReadOnly(true);
+    disc->addWidget(edtDiscount);
+    auto *btnChooseDiscount = button(pnlDiscount, "btnChooseDiscount", QStringLiteral("..."));
+    btnChooseDiscount->setToolTip(QStringLiteral("Choose discount"));
+    btnChooseDiscount->setEnabled(false);
+    disc->addWidget(btnChooseDiscount);
+    boxes->addWidget(pnlDiscount);
+    pnlChit = new QWidget(shtOrder);
+    pnlChit->setObjectName(QStringLiteral("pnlChit"));
+    auto *chit = new QHBoxLayout(pnlChit);
+    chit->setContentsMargins(0, 0, 0, 0);
+    chit->addWidget(label(pnlChit, "lblChit", QStringLiteral("Chit Number")));
+    edtChitNumber = new QLineEdit(pnlChit);
+    edtChitNumber->setObjectName(QStringLiteral("edtChitNumber"));
+    chit->addWidget(edtChitNumber);
+    boxes->addWidget(pnlChit);
+    pnlTable = new QWidget(shtOrder);
+    pnlTable->setObjectName(QStringLiteral("pnlTable"));
+    auto *table = new QHBoxLayout(pnlTable);
+    table->setContentsMargins(0, 0, 0, 0);
+    lblTable = label(pnlTable, "lblTable", QStringLiteral("Table:"));
+    table->addWidget(lblTable);
+    m_cbxTables = new QComboBox(pnlTable);
+    m_cbxTables->setObjectName(QStringLiteral("cbxTables"));
+    m_cbxTables->setEditable(true);
+    m_cbxTables->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_cbxTables, &QComboBox::activated, this, [this] { runCommand([this] { cbxTablesChange(); }); });
+    connect(m_cbxTables->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { runCommand([this] { cbxTablesChange(); }); });
+    table->addWidget(m_cbxTables);
+    auto *btnChooseTable = button(pnlTable, "btnChooseTable", QStringLiteral("..."));
+    btnChooseTable->setToolTip(QStringLiteral("Choose a table"));
+    btnChooseTable->setEnabled(false);
+    table->addWidget(btnChooseTable);
+    boxes->addWidget(pnlTable);
+    sheet->addLayout(boxes);
+
+    grdOrder = new QTreeWidget(shtOrder);
+    grdOrder->setObjectName(QStringLiteral("grdOrder"));
+    grdOrder->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"),
+                               QStringLiteral("Total")});
+    grdOrder->setRootIsDecorated(false);
+    grdOrder->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdOrder->header()->setStretchLastSection(false);
+    grdOrder->setAcceptDrops(true);
+    grdOrder->viewport()->setAcceptDrops(true);
+    grdOrder->viewport()->installEventFilter(this);
+    sheet->addWidget(grdOrder, 1);
+
+    QFont fixed(QStringLiteral("Monospace"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    lblTotalInfo = label(shtOrder, "lblTotalInfo", QString());
+    lblTotalInfo->setFont(fixed);
+    lblTotalInfo->setFrameShape(QFrame::Box);
+    sheet->addWidget(lblTotalInfo);
+    auto *total = new QHBoxLayout;
+    auto *lblTotalName = label(shtOrder, "lblTotalName", QStringLiteral("Total"));
+    QFont big = fixed;
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 4);
+    lblTotalName->setFont(big);
+    lblTotal = label(shtOrder, "lblTotal", QString());
+    lblTotal->setFont(big);
+    lblTotal->setAlignment(Qt::AlignRight);
+    total->addWidget(lblTotalName);
+    total->addWidget(lblTotal, 1);
+    sheet->addLayout(total);
+
+    shtDetails = new QWidget;
+    shtDetails->setObjectName(QStringLiteral("shtDetails"));
+    ctlOrder->addTab(shtDetails, QStringLiteral("Details"));
+    auto *details = new QVBoxLayout(shtDetails);
+    details->addWidget(label(shtDetails, "lblAddress", QStringLiteral("Delivery Address")));
+    mmoAddress = new QPlainTextEdit(shtDetails);
+    mmoAddress->setObjectName(QStringLiteral("mmoAddress"));
+    mmoAddress->setMaximumHeight(80);
+    details->addWidget(mmoAddress);
+    details->addWidget(label(shtDetails, "lblTag", QStringLiteral("Tag")));
+    cbxOrderTag = new QComboBox(shtDetails);
+    cbxOrderTag->setObjectName(QStringLiteral("cbxOrderTag"));
+    details->addWidget(cbxOrderTag);
+    details->addWidget(label(shtDetails, "grpClient", QStringLiteral("Client")));
+    auto *btnChooseClient = button(shtDetails, "btnChooseClient", QStringLiteral("Choose Client"));
+    btnChooseClient->setEnabled(false);
+    details->addWidget(btnChooseClient);
+    details->addStretch();
+
+    pnlItemsChoice = new QWidget(splitter);
+    pnlItemsChoice->setObjectName(QStringLiteral("pnlItemsChoice"));
+    auto *choice = new QVBoxLayout(pnlItemsChoice);
+    choice->setContentsMargins(0, 0, 0, 0);
+    splItems = new QSplitter(Qt::Vertical, pnlItemsChoice);
+    connect(splItems, &QSplitter::splitterMoved, this, [this] { m_itemCatsHeight = pnlItemCats->height(); });
+    choice->addWidget(splItems);
+    pnlItemCats = new QWidget(splItems);
+    pnlItemCats->setObjectName(QStringLiteral("pnlItemCats"));
+    auto *cats = new QVBoxLayout(pnlItemCats);
+    cats->setContentsMargins(0, 0, 0, 0);
+    auto *catsHead = new QHBoxLayout;
+    catsHead->addWidget(label(pnlItemCats, "lblItemCats", QStringLiteral("Categories")), 1);
+    btnGoToTopCats = button(pnlItemCats, "btnGoToTopCats", QStringLiteral("Back to Top"));
+    connect(btnGoToTopCats, &QPushButton::clicked, this, [this] { runCommand([this] { BuildCategoryList(0); }); });
+    catsHead->addWidget(btnGoToTopCats);
+    btnItemCatsViews = button(pnlItemCats, "btnItemCatsViews", QStringLiteral("..."));
+    btnItemCatsViews->setToolTip(QStringLiteral("Views"));
+    connect(btnItemCatsViews, &QPushButton::clicked, this, [this] { popViews(false); });
+    catsHead->addWidget(btnItemCatsViews);
+    cats->addLayout(catsHead);
+    grdItemCats = new TOrderItemList({QStringLiteral("Name")}, pnlItemCats);
+    grdItemCats->setObjectName(QStringLiteral("grdItemCats"));
+    grdItemCats->OnClick = [this] { runCommand([this] { itemCatClicked(); }); };
+    cats->addWidget(grdItemCats);
+
+    auto *pnlItemList = new QWidget(splItems);
+    pnlItemList->setObjectName(QStringLiteral("pnlItemList"));
+    auto *items = new QVBoxLayout(pnlItemList);
+    items->setContentsMargins(0, 0, 0, 0);
+    auto *itemsHead = new QHBoxLayout;
+    itemsHead->addWidget(label(pnlItemList, "lblItems", QStringLiteral("Items")), 1);
+    btnItemsViews = button(pnlItemList, "btnItemsViews", QStringLiteral("..."));
+    btnItemsViews->setToolTip(QStringLiteral("Views"));
+    connect(btnItemsViews, &QPushButton::clicked, this, [this] { popViews(true); });
+    itemsHead->addWidget(btnItemsViews);
+    items->addLayout(itemsHead);
+    grdItems = new TOrderItemList({QStringLiteral("Code"), QStringLiteral("Item"), QStringLiteral("Price"),
+                                   QStringLiteral("Note")},
+                                  pnlItemList);
+    grdItems->setObjectName(QStringLiteral("grdItems"));
+    grdItems->OnDoubleClick = [this] {
+        if (!UseTouchScreen) AddSelectedItem(std::nullopt);
+    };
+    grdItems->OnClick = [this] {
+        if (UseTouchScreen) AddSelectedItem(std::nullopt);
+    };
+    for (int i = 0; i < grdItems->count(); ++i)
+        grdItems->widget(i)->installEventFilter(this);
+    auto *popItems = new QMenu(grdItems);
+    popItems->setObjectName(QStringLiteral("popItems"));
+    QAction *add = popItems->addAction(QStringLiteral("&Add to Order") + QStringLiteral("   Enter"));
+    add->setToolTip(QStringLiteral("Add new menu item"));
+    connect(add, &QAction::triggered, m_actAddToOrder, &QAction::trigger);
+    for (int i = 0; i < grdItems->count(); ++i) {
+        grdItems->widget(i)->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grdItems->widget(i), &QWidget::customContextMenuRequested, popItems,
+                [popItems, w = grdItems->widget(i)](const QPoint &at) { popItems->popup(w->mapToGlobal(at)); });
+    }
+    items->addWidget(grdItems);
+
+    pnlFlagged = label(this, "pnlFlagged", QString());
+    pnlFlagged->hide();
+    root->addWidget(pnlFlagged);
+    pnlItemButtons = new QWidget(this);
+    pnlItemButtons->setObjectName(QStringLiteral("pnlItemButtons"));
+    auto *bottom = new QHBoxLayout(pnlItemButtons);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[name, caption] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"btnNewOrder", "New Order"},
+             {"btnPrintNotifications", "Print Notifications"},
+             {"btnPrintBill", "Print Bill"},
+             {"btnPrintCopy", "Print Copy"},
+             {"btnOpenOrder", "Open Order"},
+             {"btnCloseOrder", "Close Order"},
+             {"btnOrderType", "Order Type"},
+             {"btnClientType", "Client Type"},
+             {"btnPrintInvoice", "Print Invoice"},
+             {"btnTaxFree", "Tax Free"},
+             {"btnDeleteOrder", "Delete Order"},
+             {"btnMoreActions", "More Actions ..."},
+             {"btnHelp", "Help"}}) {
+        QPushButton *b = button(pnlItemButtons, name, QLatin1String(caption));
+        // The buttons of closing, printing and the order dialogs belong to later windows.
+        b->setEnabled(false);
+        bottom->addWidget(b);
+    }
+    bottom->addStretch();
+    auto *btnNewOrder = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnNewOrder"));
+    btnNewOrder->setEnabled(true);
+    connect(btnNewOrder, &QPushButton::clicked, this, [this] {
+        runCommand([this] {
+            NewOrder(0);
+            GetOrder();
+        });
+    });
+    root->addWidget(pnlItemButtons);
+
+    tmrServTime = new QTimer(this);
+    tmrServTime->setInterval(1000);
+    connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
+    edtItemCode->installEventFilter(this);
+}
+
+void TfrmOrder::loadLayout()
+{
+    m_itemCatsHeight = ItemCatsDesignHeight;
+    if (!MemIni) return;
+    LoadListViewColumns(*grdOrder, *MemIni, Section);
+    for (TOrderItemList *list : {grdItemCats, grdItems})
+        LoadColumnWidths(*list->Header(), list->objectName(), *MemIni, Section);
+    m_itemCatsHeight = qMax(100, MemIni->ReadInteger(Section, ItemCatsHeight, ItemCatsDesignHeight));
+}
+
+void TfrmOrder::applyItemCatsHeight()
+{
+    // The splitter gets its height first, so that the stored height is taken as it stands.
+    layout()->activate();
+    splItems->setSizes({m_itemCatsHeight, qMax(1, splItems->height() - m_itemCatsHeight - splItems->handleWidth())});
+}
+
+void TfrmOrder::arrange()
+{
+    m_orderKind = 1;
+    // The tool panel on the left of the page control, or on its right.
+    auto *row = static_cast<QHBoxLayout *>(pnlOrderList->layout());
+    row->removeWidget(pnlItemTools);
+    row->insertWidget(Prefs && Prefs->ShowItemBtnsLeft ? 0 : 1, pnlItemTools);
+    const bool lists = Prefs && Prefs->ShowItemsCats;
+    pnlItemsChoice->setVisible(lists);
+    if (lists) splitter->insertWidget(Prefs->ShowItemsCatsLeft ? 0 : 1, pnlItemsChoice);
+    if (auto *help = findChild<QPushButton *>(QStringLiteral("btnHelp"))) help->setVisible(Prefs && Prefs->ShowHelpButtons);
+}
+
+QWidget *TfrmOrder::cbxTables()
+{
+    return m_cbxTables;
+}
+
+bool TfrmOrder::CanChangeItems() const
+{
+    return !(frmDM->qryOrder->Active() && !frmDM->qryOrder->IsEmpty() && m_partsCount > 1);
+}
+
+void TfrmOrder::runCommand(const std::function<void()> &Command)
+{
+    try {
+        Command();
+    } catch (const AppError &e) {
+        ShowError(e);
+    }
+}
+
+void TfrmOrder::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyItemCatsHeight();
+    runCommand([this] { FormShow(); });
+}
+
+void TfrmOrder::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    runCommand([this] { FormHide(); });
+}
+
+void TfrmOrder::FormShow()
+{
+    if (!m_reloadOnShow) {
+        m_reloadOnShow = true;
+        return;
+    }
+    arrange();
+    ctlOrder->setCurrentWidget(shtOrder);
+    if (Prefs->ShowItemsCats) {
+        SetItemCatsViewsType(OrderItemCatsViewsType);
+        SetItemsViewsType(OrderItemsViewsType);
+        BuildCategoryList(0);
+    }
+    m_qryTables->Close();
+    m_qryTables->Open();
+    const QString typed = m_cbxTables->currentText();
+    FillComboFromDataSet(ckTables, m_cbxTables, *m_qryTables);
+    m_cbxTables->setEditText(typed);
+    cbxOrderTag->clear();
+    cbxOrderTag->addItem(QString(), 0);
+    for (QSqlQuery tags = frmDM->co.Run(QStringLiteral("select ordertagid, name from OrderTag order by name"), {});
+         tags.next();)
+        cbxOrderTag->addItem(tags.value(1).toString(), tags.value(0).toInt());
+    lblTable->setStyleSheet(QStringLiteral("color: black"));
+    m_digitKeyAdds = true;
+    pnlTable->setVisible(Prefs->UseTables);
+    edtItemCode->setVisible(Prefs->ShowItemCodeField);
+    lblItemCode->setVisible(Prefs->ShowItemCodeField);
+    pnlDiscount->setVisible(Prefs->ShowDiscountField && WorkerRights[srDiscountField]);
+    pnlChit->setVisible(Prefs->ShowChitNumber);
+    if (Prefs->AutoSelectTable && m_cbxTables->currentText().isEmpty() && m_cbxTables->count() > 0)
+        m_cbxTables->setCurrentIndex(0);
+    if (m_currentTableId == 0 && !m_cbxTables->currentText().isEmpty())
+        m_currentTableId = GetTableId(m_cbxTables->currentText());
+    auto *newOrder = findChild<QPushButton *>(QStringLiteral("btnNewOrder"));
+    newOrder->setText(TranslateText(5, QStringLiteral("New Order")));
+    ctlOrder->setTabText(0, TranslateText(64, QStringLiteral("Order")));
+    GetOrder();
+    pnlFlagged->setVisible(PoleOnFlagged);
+}
+
+void TfrmOrder::RefreshMajorTables()
+{
+    m_qryCurrOrders->Close();
+    if (!m_qryCurrOrders->SQL().isEmpty()) m_qryCurrOrders->Open();
+    m_qryClient->Close();
+    m_qryClient->ParamByName(QStringLiteral("clientid")).SetAsInteger(m_clientId);
+    m_qryClient->Open();
+}
+
+int TfrmOrder::GetTableId(const QString &Code)
+{
+    return frmDM->co.SelectValue(QStringLiteral("select tableid from RTable where code = ?"), {Code}).toInt();
+}

@@ -1,0 +1,174 @@
+#pragma once
+#include "data/services/PosServices.h"
+#include "logic/OrderModel.h"
+#include "logic/OrderUpdate.h"
+#include <QDateTime>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TOrderItemList;
+
+// The order screen: a table's order on the left (lines, totals, header boxes), the item categories and items
+// on the right, the order commands along the bottom. Created once per session, docked again and again; it
+// keeps its order and table between shows. It owns the order row's header on the screen: the save writes it
+// over the values as loaded, so a value another workstation changed meanwhile is kept, and the totals are
+// always those of the lines as stored. Database errors of a command reach the user as a message.
+class TfrmOrder : public QWidget, public TOrderScreen
+{
+public:
+    explicit TfrmOrder(QWidget *parent = nullptr);
+    ~TfrmOrder() override;
+
+    // The commands of later windows this screen offers; none yet.
+    bool HasCommand(TOrderCommand Command) const override;
+
+    QWidget *Widget() override { return this; }
+    int CurrentOrderId() const override { return m_currentOrderId; }
+    void SetCurrentOrderId(int orderId) override { m_currentOrderId = orderId; }
+    int CurrentTableId() const override { return m_currentTableId; }
+    void SetCurrentTableId(int tableId) override { m_currentTableId = tableId; }
+    int OrderKind() const override { return m_orderKind; }
+    void SetOrderKind(int kind) override { m_orderKind = kind; }
+    int OrderTypeId() const override { return m_header.OrderTypeId; }
+    quint8 PrintMode() const override { return m_printMode; }
+    void SetPrintMode(quint8 mode) override { m_printMode = mode; }
+    Dataset &qryCurrOrders() override { return *m_qryCurrOrders; }
+    Dataset &qryClient() override { return *m_qryClient; }
+    QAction *actAddToOrder() override { return m_actAddToOrder; }
+    QAction *actRemoveItem() override { return m_actRemoveItem; }
+    QWidget *cbxTables() override;
+    bool CanChangeItems() const override;
+
+    void NewOrder(int ClientId) override;
+    void GetOrder() override;
+    void UpdateOrderControls() override;
+    Money CalcTotal() override;
+    Money OrderTotal() const override;
+    double OrderDiscRate() const override;
+    Money OrderTips() const override;
+    Money OrderTax() const override;
+    bool OrderNoLongerOpen() override;
+    void RefreshFlaggedOrders() override {}
+    void SetFlaggedText(const QString &Text) override;
+    std::optional<double> AskItemQuantity() override;
+    bool AskLinePrice(int MenuItemId) override;
+    bool EditLineNote(int MenuItemId) override;
+    void SetOrderType(int OrderTypeId) override;
+    void ScrollOrderLinesToEnd() override;
+    bool IsTaxInvoiceOrderType() override { return false; }
+    void PayAndCloseOrder() override;
+    void TransferOrderToTable() override;
+    void btnChooseTableClick() override;
+    void cbxTablesChange() override;
+    bool SplitOrder(int OrderId) override;
+
+    void ClearOrderScreen();
+    void TableChosen(const QString &Code);
+    // RTable.tableid of the code; 0 when no table has it.
+    int GetTableId(const QString &Code);
+    bool IsNewestOrder();
+    // False for a cleared screen, True when the order shown is open (status 0).
+    bool IsOrderOpen() const { return m_isOrderOpen; }
+    bool UpdateAll();
+    void BuildCategoryList(int ParentId);
+    void BuildItemList();
+    int ItemsViewsType() const { return m_itemsViewsType; }
+    int ItemCatsViewsType() const { return m_itemCatsViewsType; }
+    void SetItemsViewsType(int Type);
+    void SetItemCatsViewsType(int Type);
+    // The selected row of the order grid as a line (not a modifier row); false when there is none.
+    bool SelectedLineId(int &Id) const;
+    // Takes one of the selected line off (all of it with RemoveAllItemsOnePress).
+    void RemoveItem();
+    // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity.
+    void AddItem(int ItemId, std::optional<double> Qty);
+    // Adds the selected item of the item list (AddToOrder), Qty or the asked quantity.
+    void AddSelectedItem(std::optional<double> Qty);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setupUi();
+    void arrange();
+    void loadLayout();
+    void applyItemCatsHeight();
+    void FormShow();
+    void FormHide();
+    void RefreshMajorTables();
+    void showStartTime();
+    void tmrServTimeTimer();
+    void takeTable();
+    // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
+    // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
+    void startTablesOrder();
+    int insertOrder(int ClientId);
+    QString ownOrdersCondition() const;
+    TOrderHeader screenHeader() const;
+    // The Details sheet's address and tag as loaded with the order.
+    void showDetails(const QString &Address, int OrderTagId);
+    // Writes the address and tag the user changed; what another workstation changed since loading is kept.
+    void writeDetails();
+    void fillOrderGrid();
+    void showTotals();
+    void runCommand(const std::function<void()> &Command);
+    void popViews(bool Items);
+    void itemCatClicked();
+
+    int m_currentOrderId = 0;
+    int m_currentTableId = 0;
+    int m_orderKind = 1;
+    quint8 m_printMode = 0;
+    bool m_isOrderOpen = true;
+    bool m_reloadOnShow = true;
+    bool m_digitKeyAdds = true;
+    bool m_detailsShown = false;
+    bool m_starting = false; // NewOrder runs from AddToOrder
+    QDateTime m_orderStartTime;
+    TOrderHeader m_header;       // as the screen holds it
+    TOrderHeader m_loadedHeader; // as loaded from the row
+    QString m_loadedAddress;
+    int m_loadedTagId = 0;
+    int m_loadedDiscType = 0;
+    double m_loadedDiscRate = 0;
+    Money m_loadedDiscount;
+    int m_clientId = 0;
+    int m_partsCount = 1;
+    int m_itemsViewsType = 0;
+    int m_itemCatsViewsType = 2;
+    int m_catParent = 0;
+    int m_itemCatsHeight = 0; // the category pane's height, kept in the settings
+    TOrderModel FOrderModel;
+
+    std::unique_ptr<Dataset> m_qryCurrOrders, m_qryClient, m_qryTables;
+    QTabWidget *ctlOrder = nullptr;
+    QWidget *shtOrder = nullptr, *shtDetails = nullptr, *pnlItemTools = nullptr, *pnlOrderList = nullptr;
+    QWidget *pnlItemsChoice = nullptr, *pnlItemCats = nullptr, *pnlTable = nullptr, *pnlDiscount = nullptr;
+    QWidget *pnlItemButtons = nullptr, *pnlChit = nullptr;
+    QSplitter *splitter = nullptr, *splItems = nullptr;
+    QLabel *lblOrder = nullptr, *lblShortNo = nullptr, *lblStartTime = nullptr, *lblServTime = nullptr;
+    QLabel *lblTable = nullptr, *lblTotalInfo = nullptr, *lblTotal = nullptr, *lblWaitress = nullptr;
+    QLabel *pnlFlagged = nullptr, *lblItemCode = nullptr;
+    QLineEdit *edtItemCode = nullptr, *edtPersons = nullptr, *edtDiscount = nullptr, *edtChitNumber = nullptr;
+    QComboBox *m_cbxTables = nullptr, *cbxOrderTag = nullptr;
+    QPlainTextEdit *mmoAddress = nullptr;
+    QTreeWidget *grdOrder = nullptr;
+    TOrderItemList *grdItemCats = nullptr, *grdItems = nullptr;
+    QPushButton *btnGoToTopCats = nullptr, *btnItemCatsViews = nullptr, *btnItemsViews = nullptr;
+    QAction *m_actAddToOrder = nullptr, *m_actRemoveItem = nullptr;
+    QTimer *tmrServTime = nullptr;
+};

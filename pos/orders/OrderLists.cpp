@@ -1,0 +1,417 @@
+// The order screen's lists: the order grid with its totals, the categories and items to add from.
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/Prompt.h"
+#include "foundation/controls/KeltroColors.h"
+#include "foundation/controls/TouchPanel.h"
+#include "foundation/text/Translator.h"
+#include "logic/InvChange.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderLines.h"
+#include "logic/OrderStock.h"
+#include "logic/OrderTotals.h"
+#include "logic/SharedLookups.h"
+#include "logic/SqlValues.h"
+#include "logic/Templates.h"
+#include "pos/orders/Order.h"
+#include "pos/orders/OrderItemList.h"
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace {
+
+// The small image of a line status (new, sent, cooked, closed).
+QIcon statusIcon(int Status)
+{
+    static const QColor colors[] = {Qt::green, Qt::blue, QColor(255, 140, 0), Qt::gray};
+    QPixmap p(12, 12);
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colors[qBound(0, LineStatusIcon(Status), 3)]);
+    painter.drawEllipse(1, 1, 10, 10);
+    return QIcon(p);
+}
+
+QPixmap pictureOf(const QVariant &Blob)
+{
+    QPixmap p;
+    if (!Blob.isNull()) p.loadFromData(Blob.toByteArray());
+    return p;
+}
+
+// Marks a modifier row of the order grid, whatever the indent of its caption.
+constexpr int ModifierRowRole = Qt::UserRole + 1;
+
+} // namespace
+
+Money TfrmOrder::CalcTotal()
+{
+    TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+    in.IsOrderOpen = m_isOrderOpen;
+    // The discount as the screen holds it.
+    in.DiscTypeID = CurrentOrderTotals.OrderDiscTypeID;
+    in.DiscRate = CurrentOrderTotals.OrderDiscRate;
+    in.Discount = CurrentOrderTotals.OrderDiscount;
+    m_partsCount = in.PartsCount > 0 ? in.PartsCount : 1;
+    fillOrderGrid();
+    const Money subtotal = CalcOrderTotals(in, CurrentOrderTotals, FOrderModel);
+    showTotals();
+    return subtotal;
+}
+
+void TfrmOrder::fillOrderGrid()
+{
+    Dataset &lines = *frmDM->qryOrder;
+    if (!lines.Active() || lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId) {
+        lines.Close();
+        lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
+        lines.Open();
+    }
+    grdOrder->clear();
+    if (m_currentOrderId == 0) return;
+    // The lines with their modifiers in one statement, in line order.
+    QSqlQuery q = frmDM->co.Run(
+        QStringLiteral("select m.menuitemid, i.name, i.altname, m.price, m.qty, m.status, m.notes, "
+                       "mm.menumodid, md.name, mm.price, mm.qty from MenuItem m join Item i on i.itemid = m.itemid "
+                       "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+                       "left join Modifier md on md.modifierid = mm.modifierid "
+                       "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
+        {m_currentOrderId});
+    int lastLine = -1;
+    while (q.next()) {
+        const int line = q.value(0).toInt();
+        if (line != lastLine) {
+            lastLine = line;
+            QString caption = q.value(1).toString();
+            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).isNull()) caption = q.value(6).toString();
+            else if (Prefs->ShowAltName && !caption.isEmpty() && !q.value(2).toString().isEmpty())
+                caption += QLatin1Char('\\') + q.value(2).toString();
+            const Money price = MoneyValue(q.value(3));
+            const double qty = q.value(4).toDouble();
+            auto *row = new QTreeWidgetItem(grdOrder, {caption, FormatMoney(price), FormatQuantity(qty),
+                                                       FormatMoney(price.MulHalfEven(qty))});
+            row->setData(0, Qt::UserRole, line);
+            row->setIcon(0, statusIcon(q.value(5).toInt()));
+            for (int c = 1; c < 4; ++c)
+                row->setTextAlignment(c, Qt::AlignRight);
+        }
+        if (q.value(7).isNull()) continue;
+        const Money price = MoneyValue(q.value(9));
+        const int qty = q.value(10).toInt();
+        auto *mod = new QTreeWidgetItem(grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + q.value(8).toString(),
+                                                   FormatMoney(price), QString::number(qty),
+                                                   FormatMoney(price.MulHalfEven(qty))});
+        mod->setData(0, Qt::UserRole, q.value(7).toInt());
+        mod->setData(0, ModifierRowRole, true);
+        for (int c = 1; c < 4; ++c)
+            mod->setTextAlignment(c, Qt::AlignRight);
+    }
+}
+
+void TfrmOrder::showTotals()
+{
+    const QString info = TotalsPanelText(CurrentOrderTotals);
+    lblTotalInfo->setText(info);
+    lblTotalInfo->setMinimumHeight(lblTotalInfo->fontMetrics().lineSpacing() * int(info.count(QLatin1Char('\n')) + 1) + 8);
+    lblTotal->setText(FormatMoneyWithSymbol(CurrentOrderTotals.OrderTotal));
+}
+
+Money TfrmOrder::OrderTotal() const
+{
+    return CurrentOrderTotals.OrderTotal;
+}
+
+double TfrmOrder::OrderDiscRate() const
+{
+    return CurrentOrderTotals.OrderDiscRate;
+}
+
+Money TfrmOrder::OrderTips() const
+{
+    return CurrentOrderTotals.OrderTips;
+}
+
+Money TfrmOrder::OrderTax() const
+{
+    return CurrentOrderTotals.OrderTax[0];
+}
+
+bool TfrmOrder::SelectedLineId(int &Id) const
+{
+    const QTreeWidgetItem *row = grdOrder->currentItem();
+    // Modifier rows carry the modifier's key, not a line's: an indent of 0 blanks must not make them lines.
+    if (!row || row->data(0, ModifierRowRole).toBool()) return false;
+    Id = row->data(0, Qt::UserRole).toInt();
+    return true;
+}
+
+void TfrmOrder::RemoveItem()
+{
+    int line = 0;
+    if (!SelectedLineId(line)) return;
+    double qty = 1;
+    if (Prefs->RemoveAllItemsOnePress)
+        qty = frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid=?"), {line}).toDouble();
+    RemoveSelectedLine(line, qty);
+}
+
+void TfrmOrder::ScrollOrderLinesToEnd()
+{
+    grdOrder->scrollToBottom();
+}
+
+void TfrmOrder::SetFlaggedText(const QString &Text)
+{
+    pnlFlagged->setText(Text);
+}
+
+std::optional<double> TfrmOrder::AskItemQuantity()
+{
+    // The quantity dialog is a later window; without it every add takes 1.
+    return std::nullopt;
+}
+
+bool TfrmOrder::AskLinePrice(int)
+{
+    return false;
+}
+
+bool TfrmOrder::EditLineNote(int)
+{
+    return false;
+}
+
+void TfrmOrder::SetOrderType(int) {}
+
+void TfrmOrder::PayAndCloseOrder()
+{
+    throw AppError(QStringLiteral("This program cannot close orders yet."));
+}
+
+void TfrmOrder::TransferOrderToTable()
+{
+    throw AppError(QStringLiteral("This program cannot transfer orders yet."));
+}
+
+void TfrmOrder::btnChooseTableClick()
+{
+    throw AppError(QStringLiteral("This program has no tables plan yet."));
+}
+
+bool TfrmOrder::SplitOrder(int)
+{
+    throw AppError(QStringLiteral("This program cannot split orders yet."));
+}
+
+void TfrmOrder::BuildCategoryList(int ParentId)
+{
+    m_catParent = ParentId;
+    btnGoToTopCats->setVisible(ParentId != 0);
+    grdItemCats->Clear();
+    Dataset &cats = *frmDM->qryOrderItemCats;
+    cats.Close();
+    cats.SetSQL(QStringLiteral("select distinct r.*, c.parenticid as haschilds  from ITEMCAT r left join itemcat c "
+                               "on c.parenticid = r.ITEMCATID where r.parenticid ") +
+                (ParentId == 0 ? QStringLiteral("is null") : QStringLiteral("=%1").arg(ParentId)) +
+                QStringLiteral(" order by r.itemcatid"));
+    cats.Open();
+    const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
+    for (cats.First(); !cats.Eof(); cats.Next()) {
+        const QString name = cats.FieldByName(QStringLiteral("name")).AsString().trimmed();
+        QPixmap image;
+        if (m_itemCatsViewsType == 3)
+            image = ItemTile(ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()), name, w, h);
+        else if (m_itemCatsViewsType == 0)
+            image = pictureOf(cats.FieldByName(QStringLiteral("largeicon")).Value());
+        grdItemCats->AddRow(cats.FieldByName(QStringLiteral("itemcatid")).AsInteger(), name, {}, image, name);
+    }
+    if (grdItemCats->Count() > 0) {
+        cats.First();
+        grdItemCats->SetCurrentRow(0);
+    }
+    BuildItemList();
+}
+
+void TfrmOrder::itemCatClicked()
+{
+    const int row = grdItemCats->CurrentRow();
+    if (row < 0) return;
+    Dataset &cats = *frmDM->qryOrderItemCats;
+    cats.Locate(QStringLiteral("itemcatid"), QVariantList{grdItemCats->IdAt(row)});
+    if (!cats.FieldByName(QStringLiteral("haschilds")).IsNull()) {
+        BuildCategoryList(grdItemCats->IdAt(row));
+        return;
+    }
+    BuildItemList();
+}
+
+void TfrmOrder::BuildItemList()
+{
+    grdItems->Clear();
+    Dataset &cats = *frmDM->qryOrderItemCats;
+    const bool hasCats = cats.Active() && !cats.IsEmpty();
+    pnlItemCats->setVisible(hasCats);
+    Dataset &items = *frmDM->qryOrderItems;
+    items.Close();
+    items.SetSQL(QStringLiteral("SELECT itemid, Name as Item, AltName, Price, Note, Code, LargeIcon, usepricesched "
+                                "FROM Item WHERE ") +
+                 (hasCats ? QStringLiteral("itemcatid=:itemcatid and ") : QString()) +
+                 QStringLiteral("status=0 and issaleitem='1' ") + SalesLocationItemFilter() +
+                 QStringLiteral(" Order by ") + (SortItemsByName ? QStringLiteral("Name") : QStringLiteral("Code")));
+    if (hasCats) {
+        const int row = grdItemCats->CurrentRow();
+        items.ParamByName(QStringLiteral("itemcatid")).SetAsInteger(row >= 0 ? grdItemCats->IdAt(row) : 0);
+    }
+    items.Open();
+    const QColor color =
+        hasCats ? ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()) : QColor(Qt::lightGray);
+    const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
+    QString infoTemplate = Prefs->ItemsInfoTemplate;
+    NormalizeTemplateTags(infoTemplate);
+    // The stock journal is read per item only when the template asks for it.
+    const QString onHandTag = QStringLiteral("<itemonhandqty>");
+    const bool showsOnHand = infoTemplate.contains(onHandTag);
+    for (items.First(); !items.Eof(); items.Next()) {
+        auto f = [&items](const char *name) { return items.FieldByName(QLatin1String(name)); };
+        QString text = f("Item").AsString();
+        if (Prefs->ShowAltName && !f("AltName").AsString().isEmpty()) text += QLatin1Char('\\') + f("AltName").AsString();
+        const QString code = f("Code").AsString(), price = FormatMoney(f("NowPrice").AsMoney()),
+                      note = f("Note").AsString();
+        QString tip;
+        if (!infoTemplate.isEmpty()) {
+            tip = QString(infoTemplate)
+                      .replace(QStringLiteral("<newline>"), QStringLiteral("\n"))
+                      .replace(QStringLiteral("<itemname>"), text)
+                      .replace(QStringLiteral("<itemcode>"), code)
+                      .replace(QStringLiteral("<itemprice>"), price)
+                      .replace(QStringLiteral("<itemnote>"), note);
+            if (showsOnHand)
+                tip.replace(onHandTag, FormatQuantity(StockJournal->GetOnHandQty(f("itemid").AsInteger())));
+        } else
+            tip = note + QLatin1Char('\n') + TranslateText(391, QStringLiteral("Price")) + QStringLiteral(": ") +
+                  price + QLatin1Char('\n') + TranslateText(131, QStringLiteral("Code")) + QStringLiteral(": ") + code;
+        QPixmap image;
+        if (m_itemsViewsType == 3) image = ItemTile(color, text, w, h);
+        else if (m_itemsViewsType == 0) image = pictureOf(f("LargeIcon").Value());
+        if (m_itemsViewsType == 2)
+            grdItems->AddRow(f("itemid").AsInteger(), code, {text, price, note}, image, tip);
+        else
+            grdItems->AddRow(f("itemid").AsInteger(), text, {code, price, note}, image, tip);
+    }
+}
+
+void TfrmOrder::SetItemsViewsType(int Type)
+{
+    m_itemsViewsType = Type;
+    grdItems->SetViewType(Type);
+}
+
+void TfrmOrder::SetItemCatsViewsType(int Type)
+{
+    m_itemCatsViewsType = Type;
+    grdItemCats->SetViewType(Type);
+}
+
+void TfrmOrder::popViews(bool Items)
+{
+    QMenu menu(this);
+    menu.setObjectName(Items ? QStringLiteral("popItemsViews") : QStringLiteral("popItemCats"));
+    const int current = Items ? m_itemsViewsType : m_itemCatsViewsType;
+    const char *names[] = {"Icons", "List", "Details", "Buttons"};
+    for (int i = 0; i < 4; ++i) {
+        QAction *a = menu.addAction(QLatin1String(names[i]));
+        a->setCheckable(true);
+        a->setChecked(i == current);
+        connect(a, &QAction::triggered, this, [this, Items, i] {
+            runCommand([this, Items, i] {
+                if (Items) {
+                    OrderItemsViewsType = i;
+                    SetItemsViewsType(i);
+                    BuildItemList();
+                } else {
+                    OrderItemCatsViewsType = i;
+                    SetItemCatsViewsType(i);
+                    BuildCategoryList(m_catParent);
+                }
+            });
+        });
+    }
+    QPushButton *b = Items ? btnItemsViews : btnItemCatsViews;
+    menu.exec(b->mapToGlobal(QPoint(0, b->height())));
+}
+
+void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty)
+{
+    runCommand([&] {
+        m_starting = true;
+        struct Reset
+        {
+            bool &Flag;
+            ~Reset() { Flag = false; }
+        } reset{m_starting};
+        if (!Qty) Qty = AskItemQuantity();
+        AddToOrder(ItemId, Qty.value_or(1), Money());
+    });
+}
+
+void TfrmOrder::AddSelectedItem(std::optional<double> Qty)
+{
+    // Checked again when it runs: a closed order takes nothing.
+    if (!m_isOrderOpen) return;
+    const int row = grdItems->CurrentRow();
+    if (!pnlItemsChoice->isVisible() || row < 0) return;
+    AddItem(grdItems->IdAt(row), Qty);
+}
+
+bool TfrmOrder::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto fromItemList = [this](const QMimeData *Data) {
+        return Data && Data->hasFormat(grdItems->View()->model()->mimeTypes().value(0));
+    };
+    if (watched == grdOrder->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            const bool fromItems = fromItemList(drag->mimeData());
+            if (fromItems && m_isOrderOpen) drag->acceptProposedAction();
+            else drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (fromItemList(drop->mimeData()) &&
+                m_isOrderOpen) {
+                drop->acceptProposedAction();
+                AddSelectedItem(std::nullopt);
+            } else {
+                drop->ignore();
+            }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched->parent() == grdItems) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            AddSelectedItem(1);
+            return true;
+        }
+        if (key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
+            // A digit adds one, as Enter does.
+            AddSelectedItem(1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,501 @@
+// The order screen's state: starting, loading, saving and following the table box.
+#include "data/CodedColumns.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SecRights.h"
+#include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/FormHelpers.h"
+#include "logic/OrderNumbers.h"
+#include "logic/SharedLookups.h"
+#include "logic/OrderTotals.h"
+#include "logic/PoleMessages.h"
+#include "logic/WorkStation.h"
+#include "logic/WorkerLog.h"
+#include "pos/orders/Order.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+const QString CurrOrdersSelect = QStringLiteral(
+    "SELECT SOrder.orderid, SOrder.orderno, SOrder.shortno, RTable.code, SOrder.persons, SOrder.sdate, "
+    "SOrder.edate, SOrder.duedate, SOrder.pricelevelid, SOrder.status, SOrder.tableid, SOrder.subtotal, "
+    "SOrder.total, SOrder.discount, SOrder.tax, SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.tax5, "
+    "SOrder.tax6, SOrder.points, SOrder.tips, SOrder.tips_perc, SOrder.orderdiscid, SOrder.disctypeid, "
+    "SOrder.disc_perc, SOrder.address, SOrder.clientid, SOrder.workerid, SOrder.waitressid, "
+    "SOrder.ordertypeid, SOrder.ticketstatus, SOrder.ordertagid, SOrder.clienttypeid, SOrder.clienttypeno, "
+    "SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno\n"
+    "FROM (SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid)\n");
+
+QAction *mainAction(const char *Name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = w->findChild<QAction *>(QLatin1String(Name))) return a;
+    return nullptr;
+}
+
+void setMainEnabled(const char *Name, bool Enabled)
+{
+    if (QAction *a = mainAction(Name)) a->setEnabled(Enabled);
+}
+
+} // namespace
+
+QString TfrmOrder::ownOrdersCondition() const
+{
+    if (WorkerCanSeeOwnOrders && !(IsAdmin && AdminsCanSeeAllOrders) && !(IsCashier && CashiersCanSeeAllOrders))
+        return QStringLiteral(" and SOrder.workerid=%1").arg(CurrentWorkerID);
+    return QString();
+}
+
+int TfrmOrder::insertOrder(int ClientId)
+{
+    int orderNo = 0;
+    if (PresetOrderNo > 0) {
+        orderNo = PresetOrderNo;
+        PresetOrderNo = 0;
+    } else {
+        orderNo = NextOrderNo(frmDM->co, TOrderKind(m_orderKind));
+    }
+    const int shortNo = Prefs->UseShortNumbers ? NextShortNo(frmDM->co) : 0;
+    QString columns, values;
+    QVariantList extra;
+    if (ClientId != 0) {
+        columns = QStringLiteral(", clientid");
+        values = QStringLiteral(", ?");
+        extra << ClientId;
+        const double disc =
+            frmDM->co.SelectValue(QStringLiteral("select disc_perc from client where clientid=?"), {ClientId})
+                .toDouble();
+        if (disc != 0) {
+            columns += QStringLiteral(", disc_perc");
+            values += QStringLiteral(", ?");
+            extra << disc;
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantList params{orderNo, shortNo, m_orderKind, m_currentTableId, 1, now, QDateTime(QDate::currentDate(), QTime(0, 0)),
+                        Prefs->DefaultPriceLevel, 0, CurrentWorkerID, CurrentWorkStationID};
+    params += extra;
+    QSqlQuery q = frmDM->co.Run(
+        QStringLiteral("INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
+                       "pricelevelid, status, workerid, workstationid, partscount, istaxfree%1) VALUES (?, ?, ?, "
+                       "?, ?, ?, null, ?, ?, ?, ?, ?, 1, '0'%2) RETURNING orderid")
+            .arg(columns, values),
+        params);
+    q.next();
+    const int orderId = q.value(0).toInt();
+    if (Prefs->AutoSelectTag) {
+        const QVariant tag =
+            frmDM->co.SelectValue(QStringLiteral("select first 1 ordertagid from OrderTag order by ordertagid"));
+        if (!tag.isNull())
+            frmDM->co.Run(QStringLiteral("update SOrder set ordertagid=? where orderid=?"), {tag, orderId});
+    }
+    return orderId;
+}
+
+void TfrmOrder::NewOrder(int ClientId)
+{
+    if (m_starting) {
+        startTablesOrder();
+        return;
+    }
+    ShowPoleMessage(QStringLiteral("OnNewOrder"));
+    int orderId = 0;
+    // The number is taken in the unit of work that writes the order.
+    RunWork(frmDM->co, [&] { orderId = insertOrder(ClientId); });
+    m_currentOrderId = orderId;
+    if (WorkerLogger)
+        WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
+                               QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
+    RefreshMajorTables();
+    ClearOrderScreen();
+}
+
+void TfrmOrder::startTablesOrder()
+{
+    bool created = false;
+    int orderId = 0;
+    RunWork(frmDM->co, [&] {
+        created = false;
+        // Workstations starting this table's order queue up on its row; the later one sees the first's order.
+        if (m_currentTableId != 0)
+            frmDM->co.Run(QStringLiteral("select tableid from RTable where tableid=? with lock"), {m_currentTableId});
+        const QVariant open = frmDM->co.SelectValue(
+            QStringLiteral("select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
+                           "SOrder.status=0 and SOrder.tableid=?%1 order by SOrder.sdate desc, SOrder.orderid desc")
+                .arg(ownOrdersCondition()),
+            {m_orderKind, m_currentTableId});
+        if (!open.isNull()) {
+            orderId = open.toInt();
+            return;
+        }
+        orderId = insertOrder(0);
+        created = true;
+    });
+    m_currentOrderId = orderId;
+    if (created) {
+        ShowPoleMessage(QStringLiteral("OnNewOrder"));
+        if (WorkerLogger)
+            WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
+                                   QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
+    }
+    GetOrder();
+}
+
+void TfrmOrder::showStartTime()
+{
+    lblStartTime->setText(m_orderStartTime.toString(QStringLiteral("hh:mm")));
+    lblStartTime->setToolTip(QLocale(QLocale::English).toString(m_orderStartTime.date(),
+                                                                QStringLiteral("dddd, MMMM d, yyyy")));
+}
+
+void TfrmOrder::tmrServTimeTimer()
+{
+    const qint64 secs = m_orderStartTime.secsTo(QDateTime::currentDateTime());
+    lblServTime->setText(QStringLiteral("%1:%2:%3")
+                             .arg(secs / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(secs % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TfrmOrder::ClearOrderScreen()
+{
+    if (Prefs->UseTables && !Prefs->AutoSelectTable) {
+        m_cbxTables->setEditText(QString());
+        m_currentTableId = 0;
+    }
+    m_orderStartTime = QDateTime::currentDateTime();
+    showStartTime();
+    m_header = TOrderHeader();
+    m_header.Persons = QStringLiteral("1");
+    edtPersons->setText(m_header.Persons);
+    edtDiscount->setText(QStringLiteral("0"));
+    edtChitNumber->clear();
+    showDetails(QString(), 0);
+    CurrentOrderTotals.OrderDiscRate = 0;
+    CurrentOrderTotals.OrderDiscount = Money();
+    CurrentOrderTotals.OrderDiscTypeID = dtPercent;
+    m_clientId = 0;
+    m_partsCount = 1;
+    m_isOrderOpen = true;
+    m_currentOrderId = 0;
+    m_loadedHeader = m_header;
+    tmrServTime->stop();
+    lblServTime->clear();
+    CalcTotal();
+    if (Prefs->UseTables && isVisible() && edtPersons->isEnabled()) m_cbxTables->setFocus();
+    lblOrder->setText(TranslateText(226, QStringLiteral("new")));
+    lblShortNo->clear();
+    edtItemCode->clear();
+    UpdateOrderControls();
+}
+
+void TfrmOrder::GetOrder()
+{
+    Dataset &q = *m_qryCurrOrders;
+    q.Close();
+    QString sql = CurrOrdersSelect;
+    QVariantList args;
+    if (m_currentOrderId != 0)
+        sql += QStringLiteral("WHERE SOrder.orderid=%1").arg(m_currentOrderId);
+    else
+        sql += QStringLiteral("WHERE SOrder.ordertype=%1 and SOrder.status=0 and SOrder.tableid=%2%3 "
+                              "ORDER BY SOrder.sdate desc")
+                   .arg(m_orderKind)
+                   .arg(m_currentTableId)
+                   .arg(ownOrdersCondition());
+    q.SetSQL(sql);
+    q.Open();
+    if (q.IsEmpty()) {
+        ClearOrderScreen();
+        return;
+    }
+    auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
+    m_orderStartTime = f("sdate").AsDateTime();
+    m_header.OrderId = f("orderid").AsInteger();
+    m_header.TableId = f("tableid").AsInteger();
+    m_header.Persons = QString::number(f("persons").AsInteger());
+    m_header.Chit = f("chit").AsString();
+    m_header.DueDate = f("duedate").IsNull() ? QDate::currentDate() : f("duedate").AsDateTime().date();
+    m_header.PriceLevelId = f("pricelevelid").AsInteger();
+    m_header.WaitressId = f("waitressid").AsInteger();
+    m_header.OrderTypeId = f("ordertypeid").AsInteger();
+    m_header.TicketStatus = f("ticketstatus").AsInteger();
+    m_header.ClientTypeId = f("clienttypeid").AsInteger();
+    m_header.ClientTypeNo = f("clienttypeno").AsInteger();
+    m_header.OrderDiscId = f("orderdiscid").AsInteger();
+    m_loadedHeader = m_header;
+    edtPersons->setText(m_header.Persons);
+    edtChitNumber->setText(m_header.Chit);
+    showDetails(f("address").AsString(), f("ordertagid").AsInteger());
+    TOrderTotals &t = CurrentOrderTotals;
+    t.OrderDiscTypeID = f("disctypeid").AsInteger();
+    t.OrderDiscRate = PercentAtFourDecimals(f("disc_perc").AsFloat()) / 100;
+    t.OrderDiscount = f("discount").AsMoney();
+    m_loadedDiscType = t.OrderDiscTypeID;
+    m_loadedDiscRate = t.OrderDiscRate;
+    m_loadedDiscount = t.OrderDiscount;
+    edtDiscount->setText(ShowDiscountText(t));
+    const QString code = f("code").AsString();
+    if (code.isEmpty()) m_currentTableId = 0;
+    else m_currentTableId = m_header.TableId;
+    m_cbxTables->setEditText(code);
+    m_currentOrderId = m_header.OrderId;
+    const int status = f("status").AsInteger();
+    m_isOrderOpen = status == 0;
+    m_clientId = f("clientid").AsInteger();
+    RefreshMajorTables();
+    showStartTime();
+    CalcTotal();
+    if (m_isOrderOpen) {
+        tmrServTime->start();
+        tmrServTimeTimer();
+    } else {
+        tmrServTime->stop();
+        tmrServTimeTimer();
+    }
+    lblOrder->setText(f("orderno").AsString() + QLatin1Char(' ') + OrderStatusName(status));
+    const QString shortNo = f("shortno").AsString();
+    lblShortNo->setVisible(Prefs->UseShortNumbers && !shortNo.isEmpty() && shortNo != QStringLiteral("0"));
+    lblShortNo->setText(shortNo);
+    UpdateOrderControls();
+}
+
+void TfrmOrder::takeTable()
+{
+    const QString text = m_cbxTables->currentText().trimmed();
+    if (text.isEmpty()) {
+        if (!Prefs->AutoSelectTable) m_currentTableId = 0;
+        return;
+    }
+    m_currentTableId = GetTableId(text);
+    if (Prefs->AutoSelectTable) m_currentOrderId = 0;
+}
+
+void TfrmOrder::cbxTablesChange()
+{
+    if (Prefs->AutoSelectTable) {
+        if (m_currentOrderId != 0) UpdateAll();
+        takeTable();
+        const bool found = m_currentTableId != 0 || m_cbxTables->currentText().trimmed().isEmpty();
+        lblTable->setStyleSheet(found ? QStringLiteral("color: black") : QStringLiteral("color: red"));
+        if (!found) {
+            CalcTotal();
+            UpdateOrderControls();
+        }
+        GetOrder();
+        return;
+    }
+    takeTable();
+    m_header.TableId = m_currentTableId;
+    if (m_currentOrderId != 0) UpdateAll();
+}
+
+void TfrmOrder::TableChosen(const QString &Code)
+{
+    m_reloadOnShow = false;
+    DockFormInMain(this);
+    if (!Prefs->AutoSelectTable) m_currentOrderId = LastOrderId;
+    m_cbxTables->setEditText(Code);
+    cbxTablesChange();
+}
+
+TOrderHeader TfrmOrder::screenHeader() const
+{
+    TOrderHeader h = m_header;
+    h.OrderId = m_currentOrderId;
+    h.TableId = m_currentTableId;
+    h.Persons = edtPersons->text();
+    h.Chit = edtChitNumber->text();
+    return h;
+}
+
+bool TfrmOrder::UpdateAll()
+{
+    if (!m_isOrderOpen || m_currentOrderId == 0) return true;
+    const TOrderHeader mine = screenHeader();
+    TOrderHeader written;
+    TOrderTotals totals;
+    try {
+        RunWork(frmDM->co, [&] {
+            // What another workstation changed since loading is kept; the screen writes only its own changes.
+            QSqlQuery row = frmDM->co.Run(
+                QStringLiteral("select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
+                               "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=?"),
+                {m_currentOrderId});
+            if (!row.next()) return;
+            written = mine;
+            auto keep = [&row](int col, int &screen, int loaded) {
+                if (screen == loaded) screen = row.value(col).toInt();
+            };
+            keep(0, written.TableId, m_loadedHeader.TableId);
+            if (written.Persons.trimmed() == m_loadedHeader.Persons)
+                written.Persons = QString::number(row.value(1).toInt());
+            if (written.Chit == m_loadedHeader.Chit) written.Chit = row.value(2).toString();
+            if (written.DueDate == m_loadedHeader.DueDate && !row.value(3).isNull())
+                written.DueDate = row.value(3).toDateTime().date();
+            keep(4, written.PriceLevelId, m_loadedHeader.PriceLevelId);
+            keep(5, written.WaitressId, m_loadedHeader.WaitressId);
+            keep(6, written.OrderTypeId, m_loadedHeader.OrderTypeId);
+            keep(7, written.TicketStatus, m_loadedHeader.TicketStatus);
+            keep(8, written.ClientTypeId, m_loadedHeader.ClientTypeId);
+            keep(9, written.ClientTypeNo, m_loadedHeader.ClientTypeNo);
+            keep(10, written.OrderDiscId, m_loadedHeader.OrderDiscId);
+            // The totals of the lines as stored now, with the screen's discount when it changed it.
+            TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+            const TOrderTotals &t = CurrentOrderTotals;
+            if (t.OrderDiscTypeID != m_loadedDiscType || t.OrderDiscRate != m_loadedDiscRate ||
+                t.OrderDiscount != m_loadedDiscount) {
+                in.DiscTypeID = t.OrderDiscTypeID;
+                in.DiscRate = t.OrderDiscRate;
+                in.Discount = t.OrderDiscount;
+            }
+            TOrderModel model;
+            totals = TOrderTotals();
+            CalcOrderTotals(in, totals, model);
+            UpdateOrder(written, totals);
+            writeDetails();
+        });
+    } catch (const AppError &e) {
+        ShowError(AppError(TranslateText(13900, QStringLiteral("The order could not be saved.")), 13900,
+                           e.fullText()));
+        return false;
+    }
+    if (written.OrderId == 0) return true;
+    m_header = written;
+    m_loadedHeader = written;
+    m_loadedDiscType = totals.OrderDiscTypeID;
+    m_loadedDiscRate = totals.OrderDiscRate;
+    m_loadedDiscount = totals.OrderDiscount;
+    m_loadedAddress = mmoAddress->toPlainText();
+    m_loadedTagId = cbxOrderTag->currentData().toInt();
+    LastOrderId = m_currentOrderId;
+    return true;
+}
+
+void TfrmOrder::showDetails(const QString &Address, int OrderTagId)
+{
+    m_loadedAddress = Address;
+    m_loadedTagId = OrderTagId;
+    mmoAddress->setPlainText(Address);
+    int at = cbxOrderTag->findData(OrderTagId);
+    if (at < 0) {
+        // A tag added since the list was filled still shows by its name.
+        const QVariant name =
+            OrderTagId == 0 ? QVariant()
+                            : frmDM->co.SelectValue(QStringLiteral("select name from OrderTag where ordertagid=?"),
+                                                    {OrderTagId});
+        cbxOrderTag->addItem(name.toString(), OrderTagId);
+        at = cbxOrderTag->count() - 1;
+    }
+    cbxOrderTag->setCurrentIndex(at);
+}
+
+void TfrmOrder::writeDetails()
+{
+    const QString address = mmoAddress->toPlainText();
+    const int tag = cbxOrderTag->currentData().toInt();
+    if (address == m_loadedAddress && tag == m_loadedTagId) return;
+    QSqlQuery row = frmDM->co.Run(QStringLiteral("select address, ordertagid from SOrder where orderid=?"),
+                                  {m_currentOrderId});
+    if (!row.next()) return;
+    const QVariant a = address == m_loadedAddress ? row.value(0) : QVariant(address);
+    const QVariant noTag{QMetaType(QMetaType::Int)};
+    const QVariant t = tag == m_loadedTagId ? row.value(1) : tag != 0 ? QVariant(tag) : noTag;
+    frmDM->co.Run(QStringLiteral("update SOrder set address=?, ordertagid=? where orderid=?"),
+                  {a, t, m_currentOrderId});
+}
+
+bool TfrmOrder::OrderNoLongerOpen()
+{
+    if (m_currentOrderId == 0) return true;
+    const QVariant status =
+        frmDM->co.SelectValue(QStringLiteral("select status from SOrder where orderid=?"), {m_currentOrderId});
+    // A row deleted elsewhere counts as closed: adding to it would write lines of an order that is gone.
+    if (!status.isNull() && status.toInt() == 0) return false;
+    if (edtPersons->isEnabled())
+        ShowMessage(TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")));
+    m_currentOrderId = 0;
+    m_isOrderOpen = false;
+    edtPersons->setEnabled(false);
+    cbxTablesChange();
+    return true;
+}
+
+void TfrmOrder::UpdateOrderControls()
+{
+    const bool lines = frmDM->qryOrder->Active() && !frmDM->qryOrder->IsEmpty();
+    const bool open = m_isOrderOpen;
+    const bool A = open && lines;
+    const bool O = m_orderKind == 1;
+    // Code entry, the discount and client choosers are later windows: they stay disabled.
+    for (const char *name : {"edtPersons", "mmoAddress", "cbxOrderTag"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name))) w->setEnabled(open);
+    edtChitNumber->setEnabled(open);
+    edtItemCode->setStyleSheet(open ? QString() : QStringLiteral("background: palette(button)"));
+    auto btn = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
+    auto act = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    btn("btnNewOrder")->setVisible(Prefs->ShowNewOrderButton);
+    btn("btnClientType")->setVisible(O && open && Prefs->ShowClientTypeButton);
+    btn("btnOrderType")->setVisible(O && A && Prefs->ShowOrderTypeButton);
+    const bool printBill = O && Prefs->ShowPrintBillButton && lines && !IsFiscalPrinter &&
+                           (open || WorkerRights[srReprintBill]);
+    btn("btnPrintBill")->setVisible(printBill);
+    setMainEnabled("actPrintBill", printBill && Services::IsRegistered<TPaymentServices>());
+    btn("btnPrintCopy")->setVisible(O && lines && !IsFiscalPrinter && Prefs->UseTickets && IsAdmin &&
+                                    m_header.TicketStatus == 1 && IsNewestOrder());
+    btn("btnPrintInvoice")->setVisible(Prefs->ShowPrintInvoiceButton && lines);
+    btn("btnOpenOrder")->setVisible(WorkerRights[srOpenOrder] && O && IsCashier && !open);
+    const bool close = O && IsCashier && A && (!OnlyAdminsCanCloseOrder || IsAdmin);
+    btn("btnCloseOrder")->setVisible(close);
+    setMainEnabled("actCloseOrder", close && HasCommand(TOrderCommand::CloseOrder));
+    setMainEnabled("actSplitOrder", O && A && WorkerRights[srSplitOrder] && HasCommand(TOrderCommand::SplitOrder));
+    setMainEnabled("actTransferOrder",
+                   O && A && WorkerRights[srTransferOrder] && HasCommand(TOrderCommand::TransferOrder));
+    setMainEnabled("actPrintNotifications", O && A && Services::IsRegistered<TPaymentServices>());
+    act("actChooseCommission")->setVisible(O && A && WorkerRights[srChooseCommission]);
+    act("actNoteItem")->setVisible(A && Prefs->ShowNoteItem && (!Prefs->OnlyAdminsCanNoteItem || IsAdmin));
+    act("actChangePrice")->setVisible(A && Prefs->ShowChangePrice && (!Prefs->OnlyAdminsCanChangePrice || IsAdmin));
+    act("actChangeQty")->setVisible(A && Prefs->ShowChangeQty && WorkerRights[srChangeQty]);
+    act("actRefundItem")->setVisible(O && A && Prefs->ShowRefundItem && (!Prefs->OnlyAdminsCanRefundItem || IsAdmin));
+    m_actRemoveItem->setVisible(A && Prefs->ShowRemoveItem && (!Prefs->OnlyAdminsCanRemoveItem || IsAdmin));
+    act("actRemoveModifier")
+        ->setVisible(A && Prefs->ShowRemoveModifier && (!Prefs->OnlyAdminsCanRemoveModifier || IsAdmin));
+    btn("btnDeleteOrder")
+        ->setVisible(A && ShowDeleteOrder &&
+                     ((!OnlyAdminsCanDeleteOrder && WorkerRights[srDeleteOrder]) || (IsAdmin && OnlyAdminsCanDeleteOrder)));
+    m_actAddToOrder->setEnabled(open);
+    btn("btnAddToOrder")->setVisible(open);
+    btn("btnTaxFree")->setVisible(A && Prefs->ShowTaxFreeButton);
+    btn("btnMoreActions")->setVisible(O && A);
+}
+
+bool TfrmOrder::IsNewestOrder()
+{
+    const QVariant last = frmDM->co.SelectValue(QStringLiteral("select max(orderid) from sorder"));
+    return last.isNull() || last.toInt() == m_currentOrderId;
+}
+
+void TfrmOrder::FormHide()
+{
+    if (m_currentOrderId != 0 && !OrderNoLongerOpen()) UpdateAll();
+    setMainEnabled("actPrintBill", Services::IsRegistered<TPaymentServices>());
+    m_currentOrderId = 0;
+}
+

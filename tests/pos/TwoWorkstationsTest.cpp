@@ -1,0 +1,125 @@
+#include "tests/pos/OrderScreenFixture.h"
+#include "tests/support/TestSupport.h"
+#include <QProcess>
+
+namespace {
+
+// A second workstation: the order screen in a process of its own on the same database through the server.
+class Workstation
+{
+public:
+    Workstation(const QString &Path, const QString &ProgramFolder)
+    {
+        m_process.start(TestBinDir() + QStringLiteral("/order_probe"), {Path, ProgramFolder});
+        m_process.waitForStarted();
+    }
+    ~Workstation()
+    {
+        m_process.write("quit\n");
+        m_process.waitForFinished(10000);
+    }
+    void Send(const char *Command, int Arg = 0)
+    {
+        m_process.write(QByteArray(Command) + ' ' + QByteArray::number(Arg) + '\n');
+    }
+    void Send(const char *Command, const QString &Arg)
+    {
+        m_process.write(QByteArray(Command) + ' ' + Arg.toUtf8() + '\n');
+    }
+    // Waits for the answer to the command sent: its current order and the messages it has shown so far.
+    std::pair<int, int> Answer()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "no answer: " << m_process.readAllStandardError().toStdString();
+                return {-1, -1};
+            }
+        const QList<QByteArray> parts = m_process.readLine().trimmed().split(' ');
+        if (parts.size() != 3 || parts[0] != "ok") return {-1, -1};
+        return {parts[1].toInt(), parts[2].toInt()};
+    }
+
+private:
+    QProcess m_process;
+};
+
+class TwoWorkstationsTest : public OrderScreenFixture
+{
+protected:
+    int Lines(int OrderId, int ItemId)
+    {
+        return Value(QStringLiteral("select count(*) from MenuItem where orderid=? and itemid=?"), {OrderId, ItemId})
+            .toInt();
+    }
+    Money Stored(const char *Column, int OrderId)
+    {
+        return Money::fromDouble(
+            Value(QStringLiteral("select %1 from SOrder where orderid=?").arg(QLatin1String(Column)), {OrderId})
+                .toDouble());
+    }
+};
+
+} // namespace
+
+// Two workstations A (this process) and B on one table: starting, merging, saving and an order closed or
+// deleted while shown.
+TEST_P(TwoWorkstationsTest, OneTable)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    Workstation b(Path, programDir.path());
+    b.Send("open", QStringLiteral("T1"));
+    ASSERT_EQ(b.Answer().first, 0);
+
+    // Both add a first item to a cleared screen at once: one open order holds both lines.
+    b.Send("add", Cola);
+    screen->AddItem(Tea, 1);
+    const int fromB = b.Answer().first;
+    const int order = screen->CurrentOrderId();
+    ASSERT_NE(order, 0);
+    EXPECT_EQ(fromB, order);
+    EXPECT_EQ(OpenOrders(T1), 1);
+    EXPECT_EQ(Qty(order, Cola), 1);
+    EXPECT_EQ(Qty(order, Tea), 1);
+
+    // Both add the same item at once: the merged line counts both.
+    b.Send("add", Tea);
+    screen->AddItem(Tea, 1);
+    b.Answer();
+    EXPECT_EQ(Lines(order, Tea), 1);
+    EXPECT_EQ(Qty(order, Tea), 3);
+
+    // A adds while B shows the order; B changes the discount and leaves: the stored totals are those of
+    // every stored line.
+    screen->AddItem(Cola, 1);
+    b.Send("discount", 10);
+    b.Answer();
+    b.Send("hide");
+    b.Answer();
+    EXPECT_EQ(Stored("subtotal", order), Money::fromText(QStringLiteral("8.60")));
+    EXPECT_EQ(Stored("discount", order), Money::fromText(QStringLiteral("0.86")));
+    EXPECT_EQ(Stored("total", order), Money::fromText(QStringLiteral("7.74")));
+
+    // A closes or deletes the order while B shows it: B's next add tells so once, writes nothing and
+    // loads the table's next open order.
+    const int next = Order(T1, 0, 1, "2024-01-01 09:00:00");
+    int shown = order;
+    int messages = 0;
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        if (deleted) shown = Order(T1, 0, 1, "2030-01-01 09:00:00");
+        b.Send("open", QStringLiteral("T1"));
+        ASSERT_EQ(b.Answer().first, shown);
+        if (deleted) Exec(QStringLiteral("delete from SOrder where orderid=?"), {shown});
+        else Exec(QStringLiteral("update SOrder set status=1 where orderid=?"), {shown});
+        const int before = Value(QStringLiteral("select count(*) from MenuItem")).toInt();
+        b.Send("add", Cola);
+        const auto [current, shownMessages] = b.Answer();
+        EXPECT_EQ(shownMessages, messages + 1);
+        messages = shownMessages;
+        EXPECT_EQ(current, next);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TwoWorkstationsTest, ::testing::Values(Where::Server), WhereName);

@@ -1,0 +1,91 @@
+// A second workstation for the order screen's tests: the order screen offscreen on its own connection to a
+// database on the test server. Usage: order_probe <database path on the server> <program folder>; the server, user and
+// password come from the KELTRO_TEST_FB_* variables. Reads one command a line and answers "ok <current
+// order> <messages shown so far>" after each. The program folder (with the installation settings) is the second
+// argument. Commands:
+//   open <table code>   the table box takes the code
+//   add <itemid>        adds one of the item
+//   discount <percent>  the screen's order discount
+//   hide                leaves the screen (it saves)
+//   quit
+#include "data/DM.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "foundation/system/AppFolder.h"
+#include "pos/orders/Order.h"
+#include "tests/pos/OrderScreenSettings.h"
+#include <QApplication>
+#include <QComboBox>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+struct CountingPrompt : TPrompt
+{
+    int Messages = 0;
+    void ShowError(const AppError &error) override
+    {
+        std::fprintf(stderr, "%s\n", error.fullText().toLocal8Bit().constData());
+    }
+    bool Confirm(const QString &) override { return true; }
+    bool AskYesNo(const QString &) override { return true; }
+    void ShowMessage(const QString &) override { ++Messages; }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3) return 2;
+    AppFolder = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
+    CountingPrompt prompt;
+    Services::Register<TPrompt>(&prompt);
+    try {
+        TfrmDM dm;
+        frmDM = &dm;
+        dm.AutoReconnect = false;
+        dm.co.Database = QString::fromLocal8Bit(argv[1]);
+        dm.co.HostName = qEnvironmentVariable("KELTRO_TEST_FB_HOST");
+        dm.co.Port = qEnvironmentVariableIntValue("KELTRO_TEST_FB_PORT");
+        dm.co.User = qEnvironmentVariable("KELTRO_TEST_FB_USER");
+        dm.co.Password = qEnvironmentVariable("KELTRO_TEST_FB_PASSWORD");
+        dm.co.Connect();
+        OrderScreenSettings();
+        CurrentWorkStationID = 2;
+        TfrmOrder screen;
+        Services::Register<TOrderScreen>(&screen);
+        screen.resize(1000, 640);
+        screen.show();
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString command = QString::fromStdString(line).section(QLatin1Char(' '), 0, 0);
+            const QString arg = QString::fromStdString(line).section(QLatin1Char(' '), 1);
+            if (command == QLatin1String("quit")) break;
+            if (command == QLatin1String("open")) {
+                auto *box = screen.findChild<QComboBox *>(QStringLiteral("cbxTables"));
+                box->setEditText(arg);
+                screen.cbxTablesChange();
+            } else if (command == QLatin1String("add")) {
+                screen.AddItem(arg.toInt(), 1);
+            } else if (command == QLatin1String("discount")) {
+                CurrentOrderTotals.OrderDiscTypeID = dtPercent;
+                CurrentOrderTotals.OrderDiscRate = arg.toDouble() / 100;
+                screen.CalcTotal();
+            } else if (command == QLatin1String("hide")) {
+                screen.hide();
+            }
+            std::printf("ok %d %d\n", screen.CurrentOrderId(), prompt.Messages);
+            std::fflush(stdout);
+        }
+        Services::Register<TOrderScreen>(nullptr);
+        dm.co.Disconnect();
+        frmDM = nullptr;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

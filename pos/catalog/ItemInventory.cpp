@@ -177,10 +177,10 @@ void TItemInventoryPage::ShowItem()
 {
     const bool item = hasItem();
     pnlStock->setVisible(item && IsTrueField(items().FieldByName(QStringLiteral("isstockitem"))));
-    const std::pair<QCheckBox *, const char *> flags[] = {
-        {chkIsStockItem, "isstockitem"}, {chkIsPurchaseItem, "ispurchaseitem"}, {chkSerialized, "serialized"}};
-    for (const auto &[check, field] : flags)
-        check->setEnabled(!item || !items().FieldByName(QLatin1String(field)).ReadOnly());
+    // The data module locks these flags while the item is made of components.
+    const bool locked = item && HasCompsField(items().FieldByName(QStringLiteral("hascomps")));
+    for (QCheckBox *check : {chkIsStockItem, chkIsPurchaseItem, chkSerialized})
+        check->setEnabled(!locked);
 
     QString qty, total, average;
     if (qryOnHand->Active() && !qryOnHand->IsEmpty()) {

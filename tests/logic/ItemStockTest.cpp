@@ -1,25 +1,16 @@
 #include "logic/ItemStock.h"
 #include "logic/OrderStock.h"
+#include "tests/dbsupport/JournalRows.h"
 #include "tests/logic/OrderFixture.h"
 
 namespace {
 
 using ItemStockTest = OrderFixture;
 
-// The item's journal rows after the first one as "type qty @ cost".
+// The item's journal rows after the stock it started with.
 QStringList Changes(Connection &co, int ItemId)
 {
-    QStringList rows;
-    QSqlQuery q = co.Run(QStringLiteral("select changetypeid, qty, cost from InvChange where itemid = ? "
-                                        "order by invchangeid"),
-                         {ItemId});
-    q.next(); // the stock the item started with
-    while (q.next())
-        rows << QStringLiteral("t%1 %2 @ %3")
-                    .arg(q.value(0).toInt())
-                    .arg(q.value(1).toDouble())
-                    .arg(Money::fromDouble(q.value(2).toDouble()).toText(2));
-    return rows;
+    return JournalRows(co, ItemId).mid(1);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "pos/catalog/PageCommands.h"
+#include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FieldLink.h"
 #include "data/FormPlacement.h"
+#include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/controls/DBControls.h"
@@ -15,12 +17,16 @@
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "pos/catalog/ResizePicture.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSqlQuery>
 #include <QImage>
 #include <QSaveFile>
 #include <QColorDialog>
@@ -199,6 +205,60 @@ void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton
             if (ds->Active() && !ds->IsEmpty()) ds->Delete();
         });
     });
+}
+
+QLineEdit *NewBoundEdit(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    BindEdit(edit, DataSet, Field);
+    return edit;
+}
+
+QCheckBox *NewBoundCheck(QWidget *Parent, const char *Name, const QString &Caption, Dataset *DataSet,
+                         const QString &Field)
+{
+    auto *check = new QCheckBox(Caption, Parent);
+    check->setObjectName(QLatin1String(Name));
+    BindCheck(check, DataSet, Field);
+    return check;
+}
+
+QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field, FieldLink *&Link)
+{
+    auto *combo = new QComboBox(Parent);
+    combo->setObjectName(QLatin1String(Name));
+    Link = BindCombo(combo, DataSet, Field);
+    return combo;
+}
+
+void FillKeyedCombo(QComboBox *Combo, const QString &Sql, FieldLink *Link)
+{
+    Combo->clear();
+    QSqlQuery q = frmDM->co.Run(Sql, {});
+    while (q.next())
+        Combo->addItem(q.value(1).toString(), q.value(0).toInt());
+    Link->refresh();
+}
+
+QString QuantityText(double Qty)
+{
+    return FormatFloatDot(Prefs ? Prefs->InvQtyFormat : QStringLiteral("0.000"), Qty);
+}
+
+void ShowAsQuantity(Dataset *DataSet, const QString &FieldName)
+{
+    DataSet->DefineField(FieldName).OnGetText = [](const Field &f, QString &text) {
+        text = f.IsNull() ? QString() : QuantityText(f.AsFloat());
+    };
+}
+
+void ClearAndPost(Dataset *DataSet, const QString &Field)
+{
+    if (!DataSet->Active() || DataSet->IsEmpty()) return;
+    if (DataSet->State() == DatasetState::Browse) DataSet->Edit();
+    DataSet->FieldByName(Field).Clear();
+    PostIfEditing(*DataSet);
 }
 
 void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear)

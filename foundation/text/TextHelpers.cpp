@@ -1,6 +1,7 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
+#include "foundation/text/Translator.h"
 #include <QDateTime>
 #include <QLocale>
 #include <QMetaProperty>
@@ -276,6 +277,19 @@ int StrToInt(const QString &S)
     bool ok = false;
     const int value = S.trimmed().toInt(&ok, 10);
     if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+    return value;
+}
+
+int HexTextToInt(const QString &Text)
+{
+    int value = 0;
+    for (const QChar c : Text.toUpper()) {
+        const int digit = QStringLiteral("0123456789ABCDEF").indexOf(c);
+        if (digit < 0)
+            throw EConvertError(
+                TranslateText(15000, QStringLiteral("'%1' is not a valid hexadecimal value")).arg(Text), 15000);
+        value = value * 16 + digit;
+    }
     return value;
 }
 

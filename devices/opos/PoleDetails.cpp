@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,8 @@ TfrmPoleDetails::TfrmPoleDetails(QWidget *parent) : QDialog(parent)
     grdMessages = NewDatasetGrid(grpMessages, "grdMessages", messages,
                                  {{QStringLiteral("ptext"), QStringLiteral("Message")}}, m_messagesAccess);
     PostFromGrid(grdMessages, messages, true);
+    for (TKeltroDBGrid *grid : {grdEvents, grdMessages})
+        grid->horizontalHeader()->setStretchLastSection(true);
     grdMessages->installEventFilter(this);
     edtRow = new QLineEdit(grpMessages);
     edtRow->setObjectName(QStringLiteral("edtRow"));

@@ -6,6 +6,7 @@
 #include "tests/devices/CupsTestServer.h"
 #include "tests/devices/DeviceTestBase.h"
 #include "tests/devices/FakeSerialDevice.h"
+#include "tests/devices/SerialLineTest.h"
 #include "tests/support/TestSupport.h"
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -86,20 +87,15 @@ TEST(DrawerSettings, DefaultsAndUnknownValues)
 }
 
 // A drawer on a serial line; the test reads what reaches the far end.
-class ComDrawerTest : public DeviceTest
+class ComDrawerTest : public SerialLineTest
 {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
-        ASSERT_TRUE(line.Started()) << "socat did not start";
-        ASSERT_TRUE(far.IsOpen());
+        SerialLineTest::SetUp();
         drawer.ConMethod = QStringLiteral("com");
         drawer.ComPort = line.Port;
     }
-    QTemporaryDir lines;
-    SerialPair line{lines.path(), QStringLiteral("drawer")};
-    FakeSerialDevice far{line.FarEnd, QByteArray()};
     TPOSCashDrawer drawer;
 };
 

@@ -12,6 +12,7 @@
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/devices/DeviceTestBase.h"
 #include "tests/devices/FakeSerialDevice.h"
+#include "tests/devices/SerialLineTest.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
 #include <QFile>
@@ -21,20 +22,15 @@
 namespace {
 
 // A pole display on a serial line; the test reads what reaches the far end.
-class ComPoleTest : public DeviceTest
+class ComPoleTest : public SerialLineTest
 {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
-        ASSERT_TRUE(line.Started()) << "socat did not start";
-        ASSERT_TRUE(far.IsOpen());
+        SerialLineTest::SetUp();
         pole.SetConnectionType(QStringLiteral("com"));
         pole.ComPort = line.Port;
     }
-    QTemporaryDir lines;
-    SerialPair line{lines.path(), QStringLiteral("pole")};
-    FakeSerialDevice far{line.FarEnd, QByteArray()};
     TPOSLineDisplay pole;
 };
 

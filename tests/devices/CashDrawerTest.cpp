@@ -192,14 +192,21 @@ TEST_F(DeviceTest, OposDrawerWaitsForTheDrawerToCloseAndBeeps)
 }
 
 // An OPOS drawer whose name is not configured: one message, false, and the next try opens afresh.
+// The serial backend has no service for a drawer: it is reported as such, not opened as a reader.
 TEST_F(DeviceTest, OposDrawerThatCannotOpenIsReported)
 {
-    WriteDeviceFile("[CashDrawer]\nTill=fake,till\n");
-    TPOSCashDrawer drawer;
-    drawer.LDN = QStringLiteral("Back");
-    EXPECT_FALSE(drawer.OpenDrawer());
-    ASSERT_EQ(prompt.Errors.size(), 1);
-    EXPECT_TRUE(prompt.Errors[0].message().startsWith("Specified Logical Device Name (LDN) not found for Cash Drawer"));
+    WriteDeviceFile("[CashDrawer]\nTill=fake,till\nPort=serial,/dev/null\n");
+    const std::pair<const char *, const char *> cases[] = {
+        {"Back", "Specified Logical Device Name (LDN) not found for Cash Drawer"},
+        {"Port", "Could not establish a connection to the corresponding OPOS Service Object."}};
+    for (const auto &[ldn, message] : cases) {
+        prompt.Errors.clear();
+        TPOSCashDrawer drawer;
+        drawer.LDN = QString::fromLatin1(ldn);
+        EXPECT_FALSE(drawer.OpenDrawer());
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_TRUE(prompt.Errors[0].message().startsWith(QLatin1String(message))) << ldn;
+    }
 }
 
 // The window shows the command only for the direct methods and the port only for the serial one; OK writes

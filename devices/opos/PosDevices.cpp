@@ -5,6 +5,7 @@
 #include "devices/opos/POSCallerID.h"
 #include "devices/opos/POSLineDisplay.h"
 #include "devices/payment/CardProcessing.h"
+#include <QTimer>
 
 TPOSLineDisplay *PoleDisplay = nullptr;
 TPOSCallerID *CallerIDMonitor = nullptr;
@@ -30,7 +31,11 @@ public:
         CallerIDMonitor->ComSpeed = ComSpeed;
         CallerIDMonitor->IsModem = IsModem;
         CallerIDMonitor->InitCmd = InitCmd;
-        CallerIDMonitor->SetCallerHandler(std::move(Handler));
+        // The handler shows a modal window: it runs after the port's read has returned, so that a call
+        // arriving meanwhile is read and shown in turn.
+        CallerIDMonitor->SetCallerHandler([Handler = std::move(Handler)](const TCallerIDData &Data) {
+            QTimer::singleShot(0, CallerIDMonitor, [Handler, Data] { Handler(Data); });
+        });
         CallerIDMonitor->StartCallerID();
     }
     void ShowCallerIDNotification(const TCallerIDData &Data) override { ::ShowCallerIDNotification(Data); }

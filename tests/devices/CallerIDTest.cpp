@@ -3,6 +3,7 @@
 #include "data/services/Services.h"
 #include "devices/opos/CallerIDNotif.h"
 #include "devices/opos/POSCallerID.h"
+#include "devices/opos/PosDevices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "tests/devices/DeviceTestBase.h"
 #include "tests/devices/FakeSerialDevice.h"
@@ -228,5 +229,28 @@ TEST_P(CallerIDNotifTest, NoOrderScreenNoNewOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CallerIDNotifTest, ::testing::Values(Where::Embedded), WhereName);
+
+} // namespace
+
+namespace {
+
+// The program's caller-ID service: the device starts on its port with the initialisation command, and each
+// call reaches the handler once the port's read has returned.
+TEST_F(SerialLineTest, CallerIDServiceStartsTheDeviceAndReportsCalls)
+{
+    RegisterDeviceServices();
+    TDeviceServices &devices = Services::Get<TDeviceServices>();
+    QList<TCallerIDData> calls;
+    devices.StartCallerID(line.Port, 9600, true, QStringLiteral("AT+VCID=1"),
+                          [&](const TCallerIDData &Data) { calls.append(Data); });
+    EXPECT_EQ(far.Take(11), "AT+VCID=1\r\n");
+    line.Write("NAME = DESK\r\nNMBR = 12\r\n");
+    ASSERT_TRUE(WaitFor([&] { return !calls.isEmpty(); }));
+    EXPECT_EQ(calls[0].Number, "12");
+    EXPECT_EQ(calls[0].Name, "DESK");
+    devices.FreeDevices();
+    Services::Register<TDeviceServices>(nullptr);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace

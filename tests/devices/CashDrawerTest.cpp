@@ -12,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -173,10 +176,23 @@ TEST_F(DeviceTest, OposDrawerWaitsForTheDrawerToCloseAndBeeps)
     drawer.LDN = QStringLiteral("Till");
     EXPECT_TRUE(drawer.CheckDrawerCommand());
 
+    // While the drawer stands open the windows are served (timers run) but a click does not get through.
+    QPushButton button;
+    button.show();
+    int clicks = 0, served = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer::singleShot(500, [&] {
+        ++served;
+        QTest::mouseClick(&button, Qt::LeftButton);
+    });
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(drawer.OpenDrawer());
     EXPECT_GE(timer.elapsed(), 11900);
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "input comes through again";
     EXPECT_FALSE(till.Service->DrawerOpened());
     const qsizetype beeps = till.Printed.count("Beep\t2000\t100\n");
     EXPECT_GE(beeps, 1);

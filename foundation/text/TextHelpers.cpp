@@ -282,15 +282,16 @@ int StrToInt(const QString &S)
 
 int HexTextToInt(const QString &Text)
 {
-    int value = 0;
+    // Wraps around past 32 bits, as the callers keep only the low bits.
+    quint32 value = 0;
     for (const QChar c : Text.toUpper()) {
-        const int digit = QStringLiteral("0123456789ABCDEF").indexOf(c);
+        const qsizetype digit = QStringLiteral("0123456789ABCDEF").indexOf(c);
         if (digit < 0)
             throw EConvertError(
                 TranslateText(15000, QStringLiteral("'%1' is not a valid hexadecimal value")).arg(Text), 15000);
-        value = value * 16 + digit;
+        value = value * 16 + quint32(digit);
     }
-    return value;
+    return int(value);
 }
 
 double StrToFloatDot(const QString &S)

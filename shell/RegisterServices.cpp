@@ -1,9 +1,11 @@
 #include "shell/RegisterServices.h"
 #include "devices/CompanionLib.h"
 #include "devices/fiscal/FiscalDrivers.h"
+#include "devices/opos/PosDevices.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
+#include "devices/printing/CashDrawer.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -25,5 +27,7 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterReportMail();
     RegisterBillPrinter();
+    RegisterCashDrawer();
+    RegisterDeviceServices();
     RegisterFiscalDrivers();
 }

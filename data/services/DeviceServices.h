@@ -62,7 +62,8 @@ public:
     // The device name of an OPOS drawer.
     virtual void SetDrawerLDN(const QString &Name) = 0;
     virtual bool CheckDrawerCommand() = 0;
-    virtual void OpenDrawer() = 0;
+    // Whether the drawer was reached; a failure has been shown.
+    virtual bool OpenDrawer() = 0;
 };
 
 // The bill renderer's texts on the bill printer.

@@ -1,8 +1,10 @@
 #include "devices/opos/OposChecks.h"
 #include "data/services/Prompt.h"
+#include "devices/opos/OposCashDrawer.h"
 #include "devices/opos/OposControl.h"
 #include "devices/opos/OposDeviceFile.h"
 #include "devices/opos/OposFiscalPrinter.h"
+#include "devices/opos/OposLineDisplay.h"
 #include "devices/opos/OposPOSPrinter.h"
 #include "devices/opos/OposResults.h"
 #include "foundation/system/Errors.h"
@@ -25,9 +27,13 @@ QString ReturnedError(const QString &DeviceName, int ResultCode, const char *Com
 bool Opened(TOposControl &Control, const TOposDevice &Device, const QString &LDN)
 {
     const QString name = QString::fromLatin1(Device.DeviceName);
-    return CheckOposVersion(name, Control.ControlObjectVersion()) &&
-           CheckOposOpenResult(name, Control.Open(LDN)) &&
-           CheckOposClaimResult(name, Control.ClaimDevice(Device.ClaimTimeMs)) &&
+    return CheckOposVersion(name, Control.ControlObjectVersion()) && CheckOposOpenResult(name, Control.Open(LDN));
+}
+
+bool Claimed(TOposControl &Control, const TOposDevice &Device)
+{
+    const QString name = QString::fromLatin1(Device.DeviceName);
+    return CheckOposClaimResult(name, Control.ClaimDevice(Device.ClaimTimeMs)) &&
            (Control.SetDeviceEnabled(true), CheckOposEnabled(name, Control.DeviceEnabled()));
 }
 
@@ -127,7 +133,7 @@ void ShowOposCreateError(const QString &DeviceName, const std::exception &Error)
 }
 
 template <class Control>
-std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN)
+std::unique_ptr<Control> CreateOposDevice(const TOposDevice &Device, const QString &LDN)
 {
     std::unique_ptr<Control> control;
     try {
@@ -144,11 +150,27 @@ std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString
     return nullptr;
 }
 
+template <class Control>
+std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN)
+{
+    std::unique_ptr<Control> control = CreateOposDevice<Control>(Device, LDN);
+    if (!control || Claimed(*control, Device)) return control;
+    CloseOposDevice(*control);
+    return nullptr;
+}
+
+bool ClaimOposDevice(TOposControl &Control, const TOposDevice &Device)
+{
+    return Claimed(Control, Device);
+}
+
 template std::unique_ptr<TOposControl> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposScanner> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposMSR> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposPOSPrinter> OpenOposDevice(const TOposDevice &, const QString &);
 template std::unique_ptr<TOposFiscalPrinter> OpenOposDevice(const TOposDevice &, const QString &);
+template std::unique_ptr<TOposCashDrawer> OpenOposDevice(const TOposDevice &, const QString &);
+template std::unique_ptr<TOposLineDisplay> CreateOposDevice(const TOposDevice &, const QString &);
 
 void CloseOposDevice(TOposControl &Control)
 {

@@ -39,6 +39,12 @@ constexpr TOposDevice FiscalPrinter{"FiscalPrinter", "Printer", 1000};
 // message once, closes what was opened and gives no control.
 template <class Control>
 std::unique_ptr<Control> OpenOposDevice(const TOposDevice &Device, const QString &LDN);
+// The first half of the sequence alone (create, check the version, open under LDN), for a device that is
+// claimed for each use.
+template <class Control>
+std::unique_ptr<Control> CreateOposDevice(const TOposDevice &Device, const QString &LDN);
+// The second half: claim the open control and enable it; a failure shows its message once and gives false.
+bool ClaimOposDevice(TOposControl &Control, const TOposDevice &Device);
 
 // DeviceEnabled off, release the claim, close the control.
 void CloseOposDevice(TOposControl &Control);

@@ -90,6 +90,18 @@ int TOposControl::Output(const QByteArray &Data)
     return m_service->Output(Data);
 }
 
+int TOposControl::Call(const char *Name, const QStringList &Arguments)
+{
+    QByteArray line = Name;
+    for (QString argument : Arguments) {
+        for (QChar &c : argument)
+            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                c = QLatin1Char(' ');
+        line += '\t' + argument.toUtf8();
+    }
+    return Output(line + '\n');
+}
+
 void TOposControl::Queue(Reading reading)
 {
     if (!m_deviceEnabled) return;

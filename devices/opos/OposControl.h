@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TOposServiceObject;
@@ -46,6 +47,11 @@ protected:
     virtual void SetDataProperties(const QByteArray &Data);
     // Writes to the device of an output class; needs the device enabled.
     int Output(const QByteArray &Data);
+    // A call of an output class goes to the device as one line: the call's name and its arguments separated
+    // by tabs, ended by LF (a tab or line break inside an argument becomes a blank).
+    int Call(const char *Name, const QStringList &Arguments = {});
+    // The backend while the control is open; none otherwise.
+    TOposServiceObject *Service() const { return m_service.get(); }
 
 private:
     struct Reading

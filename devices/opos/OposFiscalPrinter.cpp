@@ -11,18 +11,6 @@ QString Flag(bool Value)
 
 TOposFiscalPrinter::TOposFiscalPrinter() : TOposControl(QStringLiteral("FiscalPrinter")) {}
 
-int TOposFiscalPrinter::Call(const char *Name, const QStringList &Arguments)
-{
-    QByteArray line = Name;
-    for (QString argument : Arguments) {
-        for (QChar &c : argument)
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        line += '\t' + argument.toUtf8();
-    }
-    return Output(line + '\n');
-}
-
 int TOposFiscalPrinter::BeginFiscalReceipt(bool PrintHeader)
 {
     return Call("BeginFiscalReceipt", {Flag(PrintHeader)});

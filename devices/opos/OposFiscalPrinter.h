@@ -2,9 +2,8 @@
 #include "devices/opos/OposControl.h"
 #include <QStringList>
 
-// The fiscal printer of the device layer. Each call goes to the device as one line: the call's name and its
-// arguments separated by tabs, ended by LF (amounts as currency values, the amount × 10000; a tab or line
-// break inside a text becomes a blank). Results are the codes of Opos::.
+// The fiscal printer of the device layer. Each call goes to the device as one line (TOposControl::Call; amounts
+// as currency values, the amount × 10000). Results are the codes of Opos::.
 class TOposFiscalPrinter : public TOposControl
 {
     Q_OBJECT
@@ -22,7 +21,4 @@ public:
     int PrintRecTotal(qint64 Total, qint64 Payment, const QString &Description);
     int PrintXReport();
     int PrintZReport();
-
-private:
-    int Call(const char *Name, const QStringList &Arguments = {});
 };

@@ -18,6 +18,11 @@ int TOposServiceObject::Output(const QByteArray &)
     return Opos::Illegal;
 }
 
+bool TOposServiceObject::DrawerOpened()
+{
+    return false;
+}
+
 void RegisterOposBackend(const QString &Name, TOposBackend Backend)
 {
     if (Backend)

@@ -19,6 +19,8 @@ public:
     virtual void Close() = 0;
     // Sends bytes to a device that prints or shows them; Opos::Illegal for an input-only device.
     virtual int Output(const QByteArray &Data);
+    // A cash drawer's switch: whether the drawer stands open now; false for a device without one.
+    virtual bool DrawerOpened();
 
     // Set by the control: one whole reading (a label, a swipe), and a failure of the input.
     std::function<void(const QByteArray &Data)> Input;

@@ -91,7 +91,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<TOposServiceObject> CreateSerialServiceObject(const QString &, const QString &Port)
+std::unique_ptr<TOposServiceObject> CreateSerialServiceObject(const QString &DeviceClass, const QString &Port)
 {
+    // A drawer's switch and a display's commands are not what this backend speaks.
+    if (DeviceClass == QLatin1String("CashDrawer") || DeviceClass == QLatin1String("LineDisplay")) return nullptr;
     return std::make_unique<TSerialServiceObject>(Port);
 }

@@ -10,6 +10,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/FileHelpers.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include <QFileInfo>
 #include <QProcess>
@@ -191,11 +192,19 @@ QString TPOSPrinter::ExpandCommandBlocks(const QString &Text)
     return result + text.mid(from);
 }
 
-QString TPOSPrinter::DecodeByteList(const QString &List)
+QChar TPOSPrinter::ByteListSeparator(const QString &List)
 {
-    const QChar separator = List.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');
+    return List.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char(';');
+}
+
+QString TPOSPrinter::DecodeByteList(const QString &List, int Base)
+{
     QString bytes;
-    for (const QString &item : List.split(separator)) {
+    for (const QString &item : List.split(ByteListSeparator(List))) {
+        if (Base == 16) {
+            bytes += QChar(HexTextToInt(item.trimmed()));
+            continue;
+        }
         bool ok = false;
         const int code = item.trimmed().toInt(&ok);
         if (!ok)

@@ -95,8 +95,11 @@ public:
 
     // "{$command}27,112,0{$/command}" (or "<command>…</command>") becomes the bytes the list names.
     static QString ExpandCommandBlocks(const QString &Text);
-    // "27,112,0" or "27;112;0": one character per code; raises EConvertError for a non-number.
-    static QString DecodeByteList(const QString &List);
+    // "27,112,0" or "27;112;0": one character per code, in decimal (Base 10) or hexadecimal digits without
+    // prefix (Base 16, an empty item giving 0); raises EConvertError for a non-number.
+    static QString DecodeByteList(const QString &List, int Base = 10);
+    // "," when the list holds one, else ";".
+    static QChar ByteListSeparator(const QString &List);
     // The arguments of the HTML renderer "wkhtmltoimage" for a page PageWidth printer pixels wide.
     static QStringList HtmlRendererArguments(int PageWidth, int FontSize, const QString &DataFolder);
     // The HTML of module 2: "<table" as it stands, else CRLF as "<br>" in the body (or the whole text).

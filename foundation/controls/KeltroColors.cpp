@@ -1,5 +1,6 @@
 #include "foundation/controls/KeltroColors.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
 #include <QApplication>
 #include <QPalette>
 #include <cmath>
@@ -67,13 +68,11 @@ const NamedColor NamedColors[] = {
 // Two hexadecimal digits (fewer when the text is short); any other character is a conversion error.
 int HexPair(const QString &Text, int Pos, const QString &Whole)
 {
-    int value = 0;
-    for (const QChar c : Text.mid(Pos, 2)) {
-        const int digit = QStringLiteral("0123456789abcdef").indexOf(c);
-        if (digit < 0) throw EConvertError(QStringLiteral("'%1' is not a valid colour.").arg(Whole));
-        value = value * 16 + digit;
+    try {
+        return HexTextToInt(Text.mid(Pos, 2));
+    } catch (const EConvertError &) {
+        throw EConvertError(QStringLiteral("'%1' is not a valid colour.").arg(Whole));
     }
-    return value;
 }
 
 } // namespace

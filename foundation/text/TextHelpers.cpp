@@ -1,6 +1,7 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
+#include "foundation/text/Translator.h"
 #include <QDateTime>
 #include <QLocale>
 #include <QMetaProperty>
@@ -277,6 +278,20 @@ int StrToInt(const QString &S)
     const int value = S.trimmed().toInt(&ok, 10);
     if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
     return value;
+}
+
+int HexTextToInt(const QString &Text)
+{
+    // Wraps around past 32 bits, as the callers keep only the low bits.
+    quint32 value = 0;
+    for (const QChar c : Text.toUpper()) {
+        const qsizetype digit = QStringLiteral("0123456789ABCDEF").indexOf(c);
+        if (digit < 0)
+            throw EConvertError(
+                TranslateText(15000, QStringLiteral("'%1' is not a valid hexadecimal value")).arg(Text), 15000);
+        value = value * 16 + quint32(digit);
+    }
+    return int(value);
 }
 
 double StrToFloatDot(const QString &S)

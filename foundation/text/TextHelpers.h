@@ -63,6 +63,9 @@ void ExtractCsvField(QString &Line, QChar Delimiter, QString &Field);
 
 // A whole number as typed, blanks around it allowed; anything else raises EConvertError.
 int StrToInt(const QString &S);
+// Hexadecimal digits without prefix, of either case ("1b" gives 27); an empty text gives 0 and any other
+// character raises EConvertError. More than eight digits keep the low 32 bits.
+int HexTextToInt(const QString &Text);
 
 // Numbers with "." as decimal separator and no grouping. StrToFloatDot raises EConvertError for a text
 // that is not a number.

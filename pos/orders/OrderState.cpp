@@ -125,6 +125,8 @@ void TfrmOrder::NewOrder(int ClientId)
                                QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
     RefreshMajorTables();
     ClearOrderScreen();
+    // The new order stays current: callers give it a client and load it (GetOrder).
+    m_currentOrderId = orderId;
 }
 
 void TfrmOrder::startTablesOrder()

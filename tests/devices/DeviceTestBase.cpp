@@ -34,8 +34,11 @@ public:
     int Output(const QByteArray &Data) override
     {
         if (m_device.OutputResult == 0) m_device.Printed += Data;
+        if (m_device.OutputResult == 0 && Data.startsWith("OpenDrawer\n"))
+            m_device.OpenUntil = QDeadlineTimer(m_device.DrawerOpenMs);
         return m_device.OutputResult;
     }
+    bool DrawerOpened() override { return !m_device.OpenUntil.hasExpired(); }
     void Close() override
     {
         ++m_device.Closes;

@@ -2,6 +2,7 @@
 #include "devices/opos/OposServiceObject.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
 #include <QString>
@@ -35,6 +36,9 @@ struct FakeOposDevice
     // What an output device was sent, and what its next sends answer.
     QByteArray Printed;
     int OutputResult = 0;
+    // A cash drawer: how long it stands open after each OpenDrawer call, and until when it is open.
+    int DrawerOpenMs = 0;
+    QDeadlineTimer OpenUntil;
     TOposServiceObject *Service = nullptr; // while open
 
     static FakeOposDevice *Find(const QString &Name);

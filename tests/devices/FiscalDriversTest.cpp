@@ -9,6 +9,7 @@
 #include "devices/fiscal/PrinterSplFp.h"
 #include "devices/fiscal/SplFpExchange.h"
 #include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSCashDrawer.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/SharedLookups.h"
 #include "tests/devices/FiscalTestBase.h"
@@ -363,3 +364,19 @@ TEST_F(FiscalServiceTest, SettingsReachTheDrivers)
 }
 
 } // namespace
+
+// With this driver the drawer is opened by the fiscal printer, whatever the drawer's own method.
+TEST_F(SplFpTest, CashDrawerOpensThroughTheServer)
+{
+    printer.SelectFiscalDriver(QStringLiteral("SlpFp"));
+    TPOSCashDrawer drawer;
+    drawer.Printer = &printer;
+    drawer.ConMethod = QStringLiteral("com");
+    drawer.ComPort = QStringLiteral("/nonexistent/port");
+    log.clear();
+    EXPECT_TRUE(drawer.OpenDrawer());
+    EXPECT_EQ(log, QStringList({"OpenMoneyBox"}));
+    results.insert(QStringLiteral("OpenMoneyBox"), 5);
+    EXPECT_FALSE(drawer.OpenDrawer());
+    EXPECT_EQ(Errors().size(), 1);
+}

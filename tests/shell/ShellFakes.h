@@ -199,7 +199,11 @@ public:
     void SaveDrawerSettings(TKeltroMemIniFile &) override { m_log << "SaveDrawerSettings"; }
     void SetDrawerLDN(const QString &Name) override { m_log << "SetDrawerLDN " + Name; }
     bool CheckDrawerCommand() override { return DrawerSetUp; }
-    void OpenDrawer() override { m_log << "OpenDrawer"; }
+    bool OpenDrawer() override
+    {
+        m_log << "OpenDrawer";
+        return true;
+    }
     int CashDrawerMode() const override { return DrawerMode; }
     int CharsCount() const override { return 38; }
 

@@ -5,6 +5,7 @@
 #include "data/NewDatabase.h"
 #include "data/SettingsFile.h"
 #include "devices/printing/BillPrinter.h"
+#include "devices/printing/CashDrawer.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/AppFolder.h"
@@ -80,11 +81,11 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_FALSE(LoginOK);
     EXPECT_EQ(readConfig(), corrupted);
     EXPECT_FALSE(frmDM);
-    // The drawer prints through the bill printer, so it is freed first; the hotel module goes before the
-    // main window, and nothing of the settings is saved. The bill printer is the program's own.
-    EXPECT_EQ(log, QStringList({"CreateCashDrawer", "LoadDrawerSettings", "CreateDMHotel", "DestroyDMHotel",
-                                "FreeCashDrawer"}));
+    // The hotel module goes before the main window, and nothing of the settings is saved. The bill printer and
+    // its cash drawer are the program's own.
+    EXPECT_EQ(log, QStringList({"CreateDMHotel", "DestroyDMHotel"}));
     EXPECT_FALSE(BillPrinter) << "freed at the end";
+    EXPECT_FALSE(CashDrawer) << "freed at the end";
 }
 
 // Answers the welcome note with OK, then the login dialog with the name and password given or with Cancel;

@@ -236,3 +236,14 @@ TEST(TextHelpers, SetTextPropertySetsOnlyWritableStringProperties)
     EXPECT_FALSE(label.property("missing").isValid());
     EXPECT_EQ(timer.interval(), 100);
 }
+
+TEST(HexTextToInt, ReadsDigitsOfEitherCaseAndRefusesOthers)
+{
+    const std::pair<const char *, int> cases[] = {{"1b", 27}, {"1B", 27}, {"", 0}, {"FA", 250}, {"00", 0},
+                                                  {"7fffffff", 0x7fffffff},
+                                                  {"1000000FA", 0xFA}};
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(HexTextToInt(QString::fromLatin1(text)), value) << text;
+    for (const char *bad : {"G", "1 b", "0x1b", "-1"})
+        EXPECT_THROW(HexTextToInt(QString::fromLatin1(bad)), EConvertError) << bad;
+}

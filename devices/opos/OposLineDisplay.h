@@ -1,0 +1,15 @@
+#pragma once
+#include "devices/opos/OposControl.h"
+
+// The line display of the device layer; each operation goes to the device as a call line. Results are the
+// codes of Opos::.
+class TOposLineDisplay : public TOposControl
+{
+    Q_OBJECT
+public:
+    TOposLineDisplay();
+
+    int ClearText();
+    int DisplayText(const QString &Data, int Attribute);
+    int DisplayTextAt(int Row, int Column, const QString &Data, int Attribute);
+};

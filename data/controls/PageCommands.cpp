@@ -15,9 +15,11 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -40,6 +42,37 @@ protected:
 
 private:
     QPointer<Dataset> m_ds;
+};
+
+// A pickable look-up column is edited with a list of the look-up rows' texts; other columns as usual.
+class TPickListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QVariant texts = index.data(DatasetModel::PickListRole);
+        if (!texts.isValid()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *list = new QComboBox(parent);
+        list->addItems(texts.toStringList());
+        return list;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            model->setData(index, list->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
 };
 
 bool inside(const QWidget *w, const QWidget *container)
@@ -98,6 +131,7 @@ TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSe
     auto *grid = new TKeltroDBGrid(Parent);
     grid->setObjectName(QLatin1String(Name));
     grid->SetDataSet(Access.get());
+    grid->setItemDelegate(new TPickListDelegate(grid));
     BindView(grid, model);
     return grid;
 }

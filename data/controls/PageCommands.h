@@ -1,5 +1,7 @@
 #pragma once
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,13 +11,22 @@ class DatasetModelAccess;
 class QAbstractItemView;
 class QAction;
 class QLabel;
-class QWidget;
 class TKeltroButton;
 class TKeltroPanel;
 class TKeltroDBGrid;
 
 // What the docked pages share: commands whose errors are shown on the page, grids that post their row, and
 // grid layouts kept in the settings.
+
+// The page kept in Form: made as a hidden child of parent on the first call, the same page afterwards.
+template <class TForm> QWidget *KeptPage(QPointer<QWidget> &Form, QWidget *parent)
+{
+    if (!Form) {
+        Form = new TForm(parent);
+        Form->hide();
+    }
+    return Form;
+}
 
 // Runs Command; its error is shown and the page stays as it was.
 void RunPageCommand(const std::function<void()> &Command);

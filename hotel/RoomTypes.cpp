@@ -57,6 +57,9 @@ TDBDateTimePicker *newDatePicker(QWidget *parent, const char *name, const char *
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // An empty date shows the picker's epoch, which here reads as nothing: the schedule has no such date.
+    picker->setMinimumDate(QDate(1899, 12, 30));
+    picker->setSpecialValueText(QStringLiteral(" "));
     picker->SetDataSource(&schedules());
     picker->SetDataField(QLatin1String(field));
     return picker;
@@ -130,6 +133,7 @@ QWidget *TfrmRoomTypes::NewScheduleTab()
                                        m_schedulesAccess);
     grdPriceSchedules->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPriceSchedules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdPriceSchedules->setColumnWidth(3, 330); // the day names
 
     auto *fields = new QWidget(tab);
     fields->setObjectName(QStringLiteral("pnlSchedule"));
@@ -171,7 +175,8 @@ void TfrmRoomTypes::ShowChargedTaxes()
     const bool charged[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
     const QString *names[] = {&TaxName, &TaxName2, &TaxName3, &TaxName4, &TaxName5, &TaxName6};
     for (int tax = 0; tax < 6; ++tax) {
-        chkApplyTax[tax]->setVisible(charged[tax]);
+        static_cast<QFormLayout *>(chkApplyTax[tax]->parentWidget()->layout())
+            ->setRowVisible(chkApplyTax[tax], charged[tax]);
         chkApplyTax[tax]->setText(*names[tax]);
     }
 }

@@ -36,7 +36,11 @@ void TfrmRooms::showEvent(QShowEvent *event)
 {
     // Types added since the rooms were last shown are offered too.
     RunPageCommand([] {
-        if (frmDMHotel->qryRoomTypes->Active()) frmDMHotel->qryRoomTypes->Refresh();
+        Dataset &types = *frmDMHotel->qryRoomTypes;
+        if (types.Active())
+            types.Refresh();
+        else
+            types.Open();
     });
     TListPage::showEvent(event);
 }

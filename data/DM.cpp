@@ -55,6 +55,18 @@ bool IsTrueField(const Field &field)
     return field.AsString() == QLatin1String("1");
 }
 
+bool HasCompsField(const Field &field)
+{
+    const QString text = field.AsString();
+    return text == QLatin1String("T") || text == QLatin1String("1");
+}
+
+// An item made of components is neither stocked, purchased nor serialized itself.
+QStringList ComponentFlags()
+{
+    return {QStringLiteral("isstockitem"), QStringLiteral("ispurchaseitem"), QStringLiteral("serialized")};
+}
+
 void SetBoolField(const Field &field, bool value)
 {
     field.SetAsString(value ? QStringLiteral("1") : QStringLiteral("0"));

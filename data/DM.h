@@ -4,6 +4,7 @@
 #include "data/Sequence.h"
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Dataset;
 class Field;
@@ -133,6 +134,10 @@ bool IsTrueField(const Field &field);
 void SetBoolField(const Field &field, bool value);
 // "0", empty, "n", "no" and "false" (any case) give "0"; any other text gives "1".
 void SetBoolParam(Param &param, const QString &text);
+// Item.hascomps: the item window stores "T" and "F"; older rows may hold '1' and '0'. Either "T" or "1" is set.
+bool HasCompsField(const Field &field);
+// The flags an item made of components does not carry itself: set to '0' and locked while hascomps is set.
+QStringList ComponentFlags();
 // DataSet[TargetField] := Default when DataSet[KeyField] is null, else the ResultField of the row of
 // LookupDataSet whose LookupKeyFields equal it (null when none does).
 void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString &KeyField,

@@ -78,12 +78,6 @@ void PriceScheduleDefaults(Dataset &ds, Dataset &master, const QString &keyField
     CopyFromMaster(ds, master, {{QStringLiteral("price"), QStringLiteral("price")}, {keyField, keyField}});
 }
 
-// An item made of components is neither stocked, purchased nor serialized itself.
-QStringList ComponentFlags()
-{
-    return {QStringLiteral("isstockitem"), QStringLiteral("ispurchaseitem"), QStringLiteral("serialized")};
-}
-
 void LockComponentFlags(Dataset &ds, bool locked)
 {
     for (const QString &name : ComponentFlags())
@@ -316,13 +310,13 @@ void TfrmDM::createItemChecks()
     };
 
     qryItems->DefineField(QStringLiteral("hascomps")).OnChange = [](const Field &f) {
-        const bool locked = IsTrueField(f);
+        const bool locked = HasCompsField(f);
         LockComponentFlags(f.DataSet(), false);
         if (locked) SetDefaults(f.DataSet(), ComponentFlags(), Zero);
         LockComponentFlags(f.DataSet(), locked);
     };
     const auto lockByRow = [](Dataset &ds) {
-        LockComponentFlags(ds, IsTrueField(ds.FieldByName(QStringLiteral("hascomps"))));
+        LockComponentFlags(ds, HasCompsField(ds.FieldByName(QStringLiteral("hascomps"))));
     };
     qryItems->AfterScroll = lockByRow;
     // A cancelled edit brings the row's own hascomps back, and the flags follow it.

@@ -1,5 +1,4 @@
 #include "hotel/RoomTypes.h"
-#include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FormPlacement.h"
@@ -138,18 +137,15 @@ QWidget *TfrmRoomTypes::NewScheduleTab()
     auto *fields = new QWidget(tab);
     fields->setObjectName(QStringLiteral("pnlSchedule"));
     auto *form = new QFormLayout(fields);
-    edtSchedPrice = new QLineEdit(fields);
-    edtSchedPrice->setObjectName(QStringLiteral("edtSchedPrice"));
-    BindEdit(edtSchedPrice, &schedules(), QStringLiteral("priceday"));
+    edtSchedPrice = NewBoundEdit(fields, "edtSchedPrice", &schedules(), QStringLiteral("priceday"));
     form->addRow(NewLabel(fields, "lblSchedPrice", QStringLiteral("Price")), edtSchedPrice);
     dtpFromDate = newDatePicker(fields, "dtpFromDate", "fromdate");
     form->addRow(NewLabel(fields, "lblFromDate", QStringLiteral("From Date")), dtpFromDate);
     dtpToDate = newDatePicker(fields, "dtpToDate", "todate");
     form->addRow(NewLabel(fields, "lblToDate", QStringLiteral("To Date")), dtpToDate);
     for (const TWeekday &day : Weekdays) {
-        auto *check = new QCheckBox(QLatin1String(day.Caption), fields);
-        check->setObjectName(QLatin1String(day.Name));
-        BindCheck(check, &schedules(), QLatin1String(day.Field));
+        QCheckBox *check = NewBoundCheck(fields, day.Name, QLatin1String(day.Caption), &schedules(),
+                                         QLatin1String(day.Field));
         form->addRow(check);
         chkWeekdays.append(check);
     }

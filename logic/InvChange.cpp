@@ -121,6 +121,11 @@ bool TInvChange::HasMoreOnHand(int ItemId, double Qty)
     return GetOnHandQty(ItemId) > Qty;
 }
 
+bool TInvChange::HasOnHand(int ItemId, double Qty)
+{
+    return roundQty(GetOnHandQty(ItemId)) >= roundQty(Qty);
+}
+
 Money TInvChange::averageCost(int ItemId, Money Cost)
 {
     const Stock stock = stockOf(ItemId);

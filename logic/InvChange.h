@@ -34,6 +34,8 @@ public:
     Money GetStockValue(int ItemId);
     // GetOnHandQty(ItemId) > Qty.
     bool HasMoreOnHand(int ItemId, double Qty);
+    // GetOnHandQty(ItemId) >= Qty, both at the four decimals the journal keeps quantities to.
+    bool HasOnHand(int ItemId, double Qty);
 
     // Writes one change and returns the unit cost stored on it. Qty carries its sign; Cost 0 asks the journal
     // to compute the cost for the types that allow it; an empty SerialN and an invalid ExpDate mean none. The

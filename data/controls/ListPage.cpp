@@ -136,9 +136,7 @@ QLineEdit *TListPage::AddEdit(const char *Name, const QString &Label, const QStr
                               QFormLayout *Form)
 {
     QFormLayout *form = Form ? Form : DetailsForm();
-    auto *edit = new QLineEdit(form->parentWidget());
-    edit->setObjectName(QLatin1String(Name));
-    BindEdit(edit, qryList, FieldName);
+    QLineEdit *edit = NewBoundEdit(form->parentWidget(), Name, qryList, FieldName);
     form->addRow(NewLabel(form->parentWidget(), (QByteArray("lbl") + (Name + 3)).constData(), Label), edit);
     return edit;
 }
@@ -147,9 +145,7 @@ QCheckBox *TListPage::AddCheck(const char *Name, const QString &Caption, const Q
                                QFormLayout *Form)
 {
     QFormLayout *form = Form ? Form : DetailsForm();
-    auto *check = new QCheckBox(Caption, form->parentWidget());
-    check->setObjectName(QLatin1String(Name));
-    BindCheck(check, qryList, FieldName);
+    QCheckBox *check = NewBoundCheck(form->parentWidget(), Name, Caption, qryList, FieldName);
     form->addRow(check);
     return check;
 }

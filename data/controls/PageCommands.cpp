@@ -1,9 +1,12 @@
 #include "data/controls/PageCommands.h"
+#include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
+#include "data/FieldLink.h"
 #include "data/FormPlacement.h"
+#include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
@@ -12,13 +15,17 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "foundation/text/TextHelpers.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -193,4 +200,59 @@ void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton
             if (ds->Active() && !ds->IsEmpty()) ds->Delete();
         });
     });
+}
+
+QLineEdit *NewBoundEdit(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    BindEdit(edit, DataSet, Field);
+    return edit;
+}
+
+QCheckBox *NewBoundCheck(QWidget *Parent, const char *Name, const QString &Caption, Dataset *DataSet,
+                         const QString &Field)
+{
+    auto *check = new QCheckBox(Caption, Parent);
+    check->setObjectName(QLatin1String(Name));
+    BindCheck(check, DataSet, Field);
+    return check;
+}
+
+QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field,
+                         FieldLink *&Link)
+{
+    auto *combo = new QComboBox(Parent);
+    combo->setObjectName(QLatin1String(Name));
+    Link = BindCombo(combo, DataSet, Field);
+    return combo;
+}
+
+void FillKeyedCombo(QComboBox *Combo, const QString &Sql, FieldLink *Link)
+{
+    Combo->clear();
+    QSqlQuery q = frmDM->co.Run(Sql, {});
+    while (q.next())
+        Combo->addItem(q.value(1).toString(), q.value(0).toInt());
+    Link->refresh();
+}
+
+QString QuantityText(double Qty)
+{
+    return FormatFloatDot(Prefs ? Prefs->InvQtyFormat : QStringLiteral("0.000"), Qty);
+}
+
+void ShowAsQuantity(Dataset *DataSet, const QString &FieldName)
+{
+    DataSet->DefineField(FieldName).OnGetText = [](const Field &f, QString &text) {
+        text = f.IsNull() ? QString() : QuantityText(f.AsFloat());
+    };
+}
+
+void ClearAndPost(Dataset *DataSet, const QString &Field)
+{
+    if (!DataSet->Active() || DataSet->IsEmpty()) return;
+    if (DataSet->State() == DatasetState::Browse) DataSet->Edit();
+    DataSet->FieldByName(Field).Clear();
+    PostIfEditing(*DataSet);
 }

@@ -1,16 +1,20 @@
 #pragma once
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
 class Dataset;
 class DatasetModelAccess;
+class FieldLink;
 class QAbstractItemView;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class TKeltroButton;
 class TKeltroPanel;
 class TKeltroDBGrid;
@@ -44,6 +48,22 @@ TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSe
 void LoadGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);
 void SaveGridLayouts(std::initializer_list<TKeltroDBGrid *> Grids, const QString &Section);
 
+// An edit named Name bound to DataSet's Field.
+QLineEdit *NewBoundEdit(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field);
+// A check box named Name with Caption bound to DataSet's '1'/'0' Field.
+QCheckBox *NewBoundCheck(QWidget *Parent, const char *Name, const QString &Caption, Dataset *DataSet,
+                         const QString &Field);
+// A list named Name bound to DataSet's Field; Link receives the binding, to refresh once the entries change.
+QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field,
+                         FieldLink *&Link);
+// The rows of Sql (a key, then a name) as Combo's entries; Link shows its field again among them.
+void FillKeyedCombo(QComboBox *Combo, const QString &Sql, FieldLink *Link);
+// A quantity in the settings' InvQtyFormat.
+QString QuantityText(double Qty);
+// DataSet's field FieldName shown in the settings' InvQtyFormat.
+void ShowAsQuantity(Dataset *DataSet, const QString &FieldName);
+// Empties Field of DataSet's current row and posts the row; nothing without a row.
+void ClearAndPost(Dataset *DataSet, const QString &Field);
 // A label named for the language files.
 QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption);
 // A bar of buttons at the bottom of a list: each entry of Buttons receives the button named and captioned by

@@ -6,7 +6,6 @@
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
 #include "data/FormPlacement.h"
-#include "data/Prefs.h"
 #include "data/Transaction.h"
 #include "data/controls/DBControls.h"
 #include "foundation/controls/DialogParts.h"
@@ -253,11 +252,7 @@ void TfrmItemMods::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     LoadGridLayouts({grdModCats, grdModifiers, grdScheds}, QStringLiteral("ItemMods"));
-    const QString format = Prefs ? Prefs->InvQtyFormat : QStringLiteral("0.000");
-    frmDM->tblModifier->DefineField(QStringLiteral("qty")).OnGetText = [format](const Field &f,
-                                                                                QString &text) {
-        text = f.IsNull() ? QString() : FormatFloatDot(format, f.AsFloat());
-    };
+    ShowAsQuantity(frmDM->tblModifier, QStringLiteral("qty"));
     RunPageCommand([] {
         frmDM->tblModCat->Open();
         frmDM->tblModifier->Open();

@@ -24,6 +24,8 @@
 #include "logic/CatalogItems.h"
 #include "data/controls/PageCommands.h"
 #include "pos/catalog/CatalogParts.h"
+#include "pos/catalog/ItemIngredients.h"
+#include "pos/catalog/ItemInventory.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -60,18 +62,7 @@ bool hasItem()
 
 QLineEdit *newEdit(QWidget *parent, const char *name, const QString &field)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    BindEdit(edit, frmDM->qryItems, field);
-    return edit;
-}
-
-QCheckBox *newCheck(QWidget *parent, const char *name, const QString &caption, Dataset *ds, const QString &field)
-{
-    auto *check = new QCheckBox(caption, parent);
-    check->setObjectName(QLatin1String(name));
-    BindCheck(check, ds, field);
-    return check;
+    return NewBoundEdit(parent, name, frmDM->qryItems, field);
 }
 
 QComboBox *newCodeCombo(QWidget *parent, const char *name, const QString &field,
@@ -83,16 +74,6 @@ QComboBox *newCodeCombo(QWidget *parent, const char *name, const QString &field,
         combo->addItem(text, code);
     BindCombo(combo, frmDM->qryItems, field);
     return combo;
-}
-
-// The rows of a key and a name as a combo's entries.
-void fillKeyed(QComboBox *combo, const QString &sql, FieldLink *link)
-{
-    combo->clear();
-    QSqlQuery q = frmDM->co.Run(sql, {});
-    while (q.next())
-        combo->addItem(q.value(1).toString(), q.value(0).toInt());
-    link->refresh();
 }
 
 QString customName(int n)
@@ -151,11 +132,15 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
     tsGeneral = BuildGeneral();
     tsCustom = BuildCustom();
     tsRecipe = BuildRecipe();
+    tsInventory = new TItemInventoryPage;
+    tsIngredients = new TItemIngredientsPage;
     tsPriceSchedule = BuildPriceSchedule();
     tsSalesLocations = BuildSalesLocations();
     pgcItem->addTab(tsGeneral, QStringLiteral("General"));
     pgcItem->addTab(tsCustom, QStringLiteral("Custom"));
     pgcItem->addTab(tsRecipe, QStringLiteral("Recipe"));
+    pgcItem->addTab(tsInventory, QStringLiteral("Inventory"));
+    pgcItem->addTab(tsIngredients, QStringLiteral("Ingredients"));
     pgcItem->addTab(tsPriceSchedule, QStringLiteral("Price Schedule"));
     pgcItem->addTab(tsSalesLocations, QStringLiteral("Sales Locations"));
 
@@ -248,12 +233,8 @@ QWidget *TfrmItems::BuildGeneral()
                                   {{QStringLiteral("Normal"), 0},
                                    {QStringLiteral("Price-based"), 1},
                                    {QStringLiteral("Weight-based"), 2}});
-    cbxCategory = new QComboBox(page);
-    cbxCategory->setObjectName(QStringLiteral("cbxCategory"));
-    m_categoryLink = BindCombo(cbxCategory, ds, QStringLiteral("itemcatid"));
-    cbxModCat = new QComboBox(page);
-    cbxModCat->setObjectName(QStringLiteral("cbxModCat"));
-    m_modCatLink = BindCombo(cbxModCat, ds, QStringLiteral("modcatid"));
+    cbxCategory = NewBoundCombo(page, "cbxCategory", ds, QStringLiteral("itemcatid"), m_categoryLink);
+    cbxModCat = NewBoundCombo(page, "cbxModCat", ds, QStringLiteral("modcatid"), m_modCatLink);
     btnClearModCat = NewKeltroButton(page, "btnClearModCat", QStringLiteral("Clear Modifier Category"));
 
     imgIcon = NewIconImage(page, ds);
@@ -264,20 +245,20 @@ QWidget *TfrmItems::BuildGeneral()
     btnSaveAllIcons = NewKeltroButton(page, "btnSaveAllIcons", QStringLiteral("Save all icons to files"));
     FitButtonsToCaptions({btnClearModCat, btnLoadIcon, btnSaveIcon, btnClearIcon, btnSaveAllIcons});
 
-    chkNonTaxable = newCheck(page, "chkNonTaxable", QStringLiteral("Non-Taxable"), ds, QStringLiteral("nontaxable"));
-    chkNonDisc = newCheck(page, "chkNonDisc", QStringLiteral("Non-discountable"), ds, QStringLiteral("nondisc"));
+    chkNonTaxable = NewBoundCheck(page, "chkNonTaxable", QStringLiteral("Non-Taxable"), ds, QStringLiteral("nontaxable"));
+    chkNonDisc = NewBoundCheck(page, "chkNonDisc", QStringLiteral("Non-discountable"), ds, QStringLiteral("nondisc"));
     chkChooseHostess =
-        newCheck(page, "chkChooseHostess", QStringLiteral("Choose hostess"), ds, QStringLiteral("choosehostess"));
+        NewBoundCheck(page, "chkChooseHostess", QStringLiteral("Choose hostess"), ds, QStringLiteral("choosehostess"));
     chkAskForPrice =
-        newCheck(page, "chkAskForPrice", QStringLiteral("Ask for price"), ds, QStringLiteral("askforprice"));
-    chkFlagged = newCheck(page, "chkFlagged", QStringLiteral("Flagged"), ds, QStringLiteral("flagged"));
+        NewBoundCheck(page, "chkAskForPrice", QStringLiteral("Ask for price"), ds, QStringLiteral("askforprice"));
+    chkFlagged = NewBoundCheck(page, "chkFlagged", QStringLiteral("Flagged"), ds, QStringLiteral("flagged"));
     chkFlagged->setVisible(false); // not offered in this product
     grpTaxes = new QGroupBox(QStringLiteral("Taxes"), page);
     grpTaxes->setObjectName(QStringLiteral("grpTaxes"));
     auto *taxes = new QGridLayout(grpTaxes);
     for (int n = 0; n < 6; ++n) {
         const QByteArray name = "chkApplyTax" + (n ? QByteArray::number(n + 1) : QByteArray());
-        chkApplyTax[n] = newCheck(grpTaxes, name.constData(), QStringLiteral("Apply Tax %1").arg(n + 1), ds,
+        chkApplyTax[n] = NewBoundCheck(grpTaxes, name.constData(), QStringLiteral("Apply Tax %1").arg(n + 1), ds,
                                   taxField(n));
         taxes->addWidget(chkApplyTax[n], n / 2, n % 2);
     }
@@ -322,14 +303,8 @@ QWidget *TfrmItems::BuildGeneral()
     columns->addLayout(middle, 2);
     columns->addLayout(right, 2);
 
-    connect(btnClearModCat, &QAbstractButton::clicked, this, [ds] {
-        RunPageCommand([ds] {
-            if (!hasItem()) return;
-            ds->Edit();
-            ds->FieldByName(QStringLiteral("modcatid")).Clear();
-            PostIfEditing(*ds);
-        });
-    });
+    connect(btnClearModCat, &QAbstractButton::clicked, this,
+            [ds] { RunPageCommand([ds] { ClearAndPost(ds, QStringLiteral("modcatid")); }); });
     connect(btnLoadIcon, &QAbstractButton::clicked, this, [this] {
         QFileDialog dialog(this);
         dialog.setNameFilter(QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.ico);;All files (*)"));
@@ -400,7 +375,7 @@ QWidget *TfrmItems::BuildPriceSchedule()
     Dataset *ds = frmDM->qryPriceSchedules;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPriceSchedule"));
-    chkUsePriceSched = newCheck(page, "chkUsePriceSched", QStringLiteral("Use Price Schedule"), frmDM->qryItems,
+    chkUsePriceSched = NewBoundCheck(page, "chkUsePriceSched", QStringLiteral("Use Price Schedule"), frmDM->qryItems,
                                 QStringLiteral("usepricesched"));
     grdPriceSchedules = NewDatasetGrid(page, "grdPriceSchedules", ds,
                                        {{QStringLiteral("price"), QStringLiteral("Price")},
@@ -415,7 +390,7 @@ QWidget *TfrmItems::BuildPriceSchedule()
     auto *dayRow = new QHBoxLayout;
     for (int d = 0; d < 7; ++d) {
         const QByteArray name = QByteArray("chk") + days[d];
-        chkDay[d] = newCheck(page, name.constData(), QLatin1String(days[d]), ds,
+        chkDay[d] = NewBoundCheck(page, name.constData(), QLatin1String(days[d]), ds,
                              QStringLiteral("d") + QString::fromLatin1(days[d]).toLower());
         dayRow->addWidget(chkDay[d]);
     }
@@ -439,9 +414,7 @@ QWidget *TfrmItems::BuildSalesLocations()
     grdSalesLocations = NewDatasetGrid(page, "grdSalesLocations", ds,
                                        {{QStringLiteral("name"), QStringLiteral("Sales Location")}}, m_salesLocAccess);
     grdSalesLocations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cbxSalesLoc = new QComboBox(page);
-    cbxSalesLoc->setObjectName(QStringLiteral("cbxSalesLoc"));
-    m_salesLocLink = BindCombo(cbxSalesLoc, ds, QStringLiteral("saleslocid"));
+    cbxSalesLoc = NewBoundCombo(page, "cbxSalesLoc", ds, QStringLiteral("saleslocid"), m_salesLocLink);
     auto *bar = NewButtonBar(page, "pnlSalesLocButtons", {&btnAddSalesLoc, &btnSaveSalesLoc, &btnDelSalesLoc},
                              {{"btnAddSalesLoc", "Add"}, {"btnSaveSalesLoc", "Save"}, {"btnDelSalesLoc", "Delete"}});
     auto *form = new QFormLayout;
@@ -462,7 +435,8 @@ bool TfrmItems::ScannerUsed() const
 void TfrmItems::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    LoadGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations}, QStringLiteral("Items"));
+    LoadGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
+                    QStringLiteral("Items"));
     if (grdItems->SortFieldName().isEmpty()) grdItems->SetSortFieldName(QStringLiteral("code"));
     const bool taxes[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
     const QString names[] = {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
@@ -480,12 +454,15 @@ void TfrmItems::showEvent(QShowEvent *event)
     }
     pgcItem->setTabVisible(pgcItem->indexOf(tsCustom), anyCustom);
     pgcItem->setTabVisible(pgcItem->indexOf(tsSalesLocations), Prefs && Prefs->UseSalesLocations);
+    pgcItem->setTabVisible(pgcItem->indexOf(tsInventory), TItemInventoryPage::Allowed());
     pgcItem->setCurrentWidget(tsGeneral);
     actImport->setEnabled(Services::IsRegistered<TPosDialogs>());
     RunPageCommand([this] {
         FillLists();
         Requery();
         tblItemSalesLocations->Open();
+        tsInventory->Open();
+        tsIngredients->Open();
     });
     if (ScannerUsed()) {
         TBarcodeScannerDevice &scanner = Services::Get<TScanDeviceServices>().BarcodeScanner();
@@ -497,15 +474,18 @@ void TfrmItems::showEvent(QShowEvent *event)
 void TfrmItems::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    SaveGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations}, QStringLiteral("Items"));
+    SaveGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
+                    QStringLiteral("Items"));
     if (ScannerUsed()) Services::Get<TScanDeviceServices>().BarcodeScanner().DisableDevice();
     // A pending edit is saved first; when it cannot be, the page keeps it for the user to mend.
     RunPageCommand([this] {
         PostIfEditing(*frmDM->qryPriceSchedules);
         PostIfEditing(*tblItemSalesLocations);
+        tsIngredients->Close();
         PostIfEditing(items());
         m_searchText.clear();
         cbxSearch->setEditText(QString());
+        tsInventory->Close();
         tblItemSalesLocations->Close();
         frmDM->qryPriceSchedules->Close();
         items().Close();
@@ -531,9 +511,9 @@ bool TfrmItems::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmItems::FillLists()
 {
-    fillKeyed(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"), m_categoryLink);
-    fillKeyed(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"), m_modCatLink);
-    fillKeyed(cbxSalesLoc, QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
+    FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"), m_categoryLink);
+    FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"), m_modCatLink);
+    FillKeyedCombo(cbxSalesLoc, QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
               m_salesLocLink);
 }
 

@@ -14,14 +14,16 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QTextEdit;
+class TItemIngredientsPage;
+class TItemInventoryPage;
 class TKeltroButton;
 class TKeltroDBGrid;
 class TRichEditNav;
 class TRVComboBox;
 
 // The item catalogue page "Items": the list of the items sold, bought and stocked, searched and sorted in the
-// database, with the current item's details on pages General, Custom, Recipe, Price Schedule and Sales
-// Locations. Edits the data module's qryItems directly; the grids' layouts are kept in settings section
+// database, with the current item's details on pages General, Custom, Recipe, Inventory, Ingredients, Price
+// Schedule and Sales Locations. Edits the data module's qryItems directly; the grids' layouts are kept in settings section
 // "Items". A docked page: its close request is refused.
 class TfrmItems : public QWidget
 {
@@ -50,6 +52,9 @@ public:
     // Recipe
     TRichEditNav *navRecipe;
     QTextEdit *memRecipe;
+    // Inventory (shown to administrators, inventory clerks and purchasing managers) and Ingredients
+    TItemInventoryPage *tsInventory;
+    TItemIngredientsPage *tsIngredients;
     // Price Schedule
     QCheckBox *chkUsePriceSched;
     QCheckBox *chkDay[7]; // Sunday ... Saturday

@@ -399,6 +399,27 @@ TEST_F(DMDatasetsTest, ItemFlagsCategoriesAndStatusWords)
     dm.qryItems->Post();
 }
 
+// The item window stores "T" and "F"; older rows hold '1' and '0'. Both forms lock and unlock the flags, as they
+// are typed and as the row is read.
+TEST_F(DMDatasetsTest, BothFormsOfHasCompsLockTheFlags)
+{
+    dm.qryItems->Open();
+    for (const char *value : {"T", "F", "1", "0"}) {
+        SCOPED_TRACE(value);
+        const bool set = value == QLatin1String("T") || value == QLatin1String("1");
+        dm.qryItems->Edit();
+        dm.qryItems->FieldByName("hascomps").SetAsString(QLatin1String(value));
+        EXPECT_EQ(dm.qryItems->FieldByName("ispurchaseitem").ReadOnly(), set);
+        if (set) {
+            EXPECT_EQ(dm.qryItems->FieldByName("isstockitem").AsString(), "0");
+        }
+        dm.qryItems->Post();
+        dm.qryItems->Close();
+        dm.qryItems->Open();
+        EXPECT_EQ(dm.qryItems->FieldByName("serialized").ReadOnly(), set) << "read back";
+    }
+}
+
 TEST_F(DMDatasetsTest, DetailsFollowTheirMastersAndTakeTheirKeys)
 {
     // Modifiers of the current category, with the name of their stock item.

@@ -1,6 +1,8 @@
 #include "tests/pos/PosTestBase.h"
 #include "data/Connection.h"
 #include "foundation/system/AppFolder.h"
+#include "logic/InvChange.h"
+#include "logic/WorkStation.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
@@ -13,10 +15,13 @@ void PosTestBase::SetUp()
     AppFolder = ProgramDir() + QLatin1Char('/');
     OpenCurrentSchema(dm, dir.path());
     Prefs = std::make_unique<TPrefs>();
+    CurrentStockLocID = 1;
+    RegisterStockJournal(dm.co); // as the start-up makes it
 }
 
 void PosTestBase::TearDown()
 {
+    FreeStockJournal();
     Prefs.reset();
     frmDM = nullptr;
 }

@@ -10,7 +10,7 @@ class QAbstractButton;
 class QWidget;
 
 // A test of the point of sale's windows on the data module connected to a fresh database at the current
-// schema, with default settings.
+// schema, with default settings and the stock journal at stock location 1.
 class PosTestBase : public ::testing::Test
 {
 protected:

@@ -56,6 +56,9 @@ struct FieldDef
     QPointer<Dataset> LookupDataset;
     QString LookupKeyField;
     QString LookupResultField;
+    // A look-up field the user sets by picking one of the look-up rows' texts: KeyField then takes that row's
+    // key (an empty text clears it). Grids offer the texts as a list.
+    bool Pickable = false;
     // Runs with the new value in place; raising refuses it and the old value comes back.
     std::function<void(const Field &)> OnValidate;
     // Runs after a value was accepted.
@@ -272,6 +275,7 @@ private:
     void requireBrowse() const;
     void setState(DatasetState state);
     void setField(int index, const QVariant &value);
+    void pickLookup(const FieldDef &def, const QVariant &value);
     QVariant normalize(int index, const QVariant &value) const;
     QVariantList paramValues(const QStringList &names) const;
     // Takes the parameters from the master's current row when `apply`; answers whether any differs.

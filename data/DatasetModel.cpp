@@ -70,6 +70,16 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     const int field = FieldIndex(index.column());
     if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
+    const FieldDef &def = m_ds->Def(field);
+    if (role == PickListRole && def.Kind == FieldKind::Lookup && def.Pickable && def.LookupDataset &&
+        def.LookupDataset->Active()) {
+        Dataset &rows = *def.LookupDataset;
+        const int result = rows.FieldIndex(def.LookupResultField);
+        QStringList texts;
+        for (int row = 0; result >= 0 && row < rows.RecordCount(); ++row)
+            texts.append(rows.ValueAt(row, result).toString());
+        return texts;
+    }
     return QVariant();
 }
 
@@ -84,7 +94,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const int field = FieldIndex(index.column());
-    if (m_ds && field >= 0 && m_ds->Def(field).Kind == FieldKind::Data && !m_ds->Def(field).ReadOnly)
+    if (!m_ds || field < 0) return f;
+    const FieldDef &def = m_ds->Def(field);
+    if ((def.Kind == FieldKind::Data || (def.Kind == FieldKind::Lookup && def.Pickable)) && !def.ReadOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }

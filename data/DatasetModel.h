@@ -18,6 +18,9 @@ public:
         QString Title; // the field name when empty
     };
 
+    // The texts a pickable look-up column offers (a QStringList), in the look-up rows' order.
+    static constexpr int PickListRole = Qt::UserRole + 1;
+
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
 
     Dataset *dataset() const { return m_ds; }

@@ -4,6 +4,7 @@
 #include "data/Sequence.h"
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
 #include <QSqlQuery>
 #include <optional>
 
@@ -67,6 +68,10 @@ QVariant Dataset::normalize(int index, const QVariant &value) const
 void Dataset::setField(int index, const QVariant &value)
 {
     const FieldDef &def = Def(index);
+    if (def.Kind == FieldKind::Lookup && def.Pickable && m_calcRow < 0) {
+        pickLookup(def, value);
+        return;
+    }
     if (def.Kind != FieldKind::Data) {
         if (m_calcRow < 0)
             throw AppError(
@@ -97,6 +102,22 @@ void Dataset::setField(int index, const QVariant &value)
     if (def.OnChange) def.OnChange(Field(this, index));
     calculate(m_current);
     Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::pickLookup(const FieldDef &def, const QVariant &value)
+{
+    const QString text = value.toString();
+    QVariant key;
+    if (!text.isEmpty()) {
+        if (!def.LookupDataset)
+            throw AppError(QStringLiteral("The field %1 has no rows to pick from.").arg(def.Name));
+        def.LookupDataset->Open();
+        key = def.LookupDataset->Lookup(def.LookupResultField, {text}, def.LookupKeyField);
+        if (key.isNull())
+            throw AppError(TranslateText(12800, QStringLiteral("\"%1\" is not in the list.")).arg(text),
+                           12800);
+    }
+    FieldByName(def.KeyField).SetValue(key);
 }
 
 void Dataset::Edit()

@@ -6,6 +6,7 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "hotel/HotelLogic.h"
+#include "hotel/RoomRules.h"
 #include <cmath>
 
 TfrmDMHotel *frmDMHotel = nullptr;
@@ -117,6 +118,7 @@ void TfrmDMHotel::createRoomDatasets()
                        "name, personsadult, priceday, rcperiodid");
     SetUpdateStatements(*qryRoomTypes, QStringLiteral("RoomType"), QStringLiteral("roomtypeid"), columns);
     qryRoomTypes->BeforePost = [this](Dataset &ds) {
+        CheckDayPrice(ds);
         KeyFromSequence(ds, seqRoomTypes, QStringLiteral("roomtypeid"));
     };
     qryRoomTypes->OnNewRecord = [](Dataset &ds) {
@@ -131,6 +133,7 @@ void TfrmDMHotel::createRoomDatasets()
         QStringLiteral("RoomSched"));
     qryPriceSchedules->SetMasterSource(qryRoomTypes);
     qryPriceSchedules->SetSequence(&seqPriceSchedules, QStringLiteral("roomschedid"));
+    qryPriceSchedules->BeforePost = CheckDayPrice;
     for (const char *price : RoomTypePrices)
         qryPriceSchedules->DefineField(QLatin1String(price)).DisplayFormat = twoDecimals;
     qryPriceSchedules->AddCalculatedField(QStringLiteral("daysrange"));
@@ -147,6 +150,8 @@ void TfrmDMHotel::createRoomDatasets()
     qryRooms->SetSequence(&seqRooms, QStringLiteral("roomid"));
     qryRooms->AddLookupField(QStringLiteral("roomtypename"), QStringLiteral("roomtypeid"), qryRoomTypes,
                              QStringLiteral("roomtypeid"), QStringLiteral("name"));
+    // The rooms page picks a room's type by its name.
+    qryRooms->DefineField(QStringLiteral("roomtypename")).Pickable = true;
     qryRooms->AddCalculatedField(QStringLiteral("iscleanname"));
     qryRooms->BeforeOpen = [this](Dataset &) { qryRoomTypes->Open(); };
     qryRooms->OnCalcFields = [](Dataset &ds) {

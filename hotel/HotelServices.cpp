@@ -1,10 +1,15 @@
 #include "hotel/HotelServices.h"
 #include "data/DM.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
+#include "hotel/HotelLists.h"
+#include "hotel/RoomTypes.h"
+#include <QPointer>
+#include <map>
 
 namespace {
 
@@ -20,16 +25,47 @@ public:
         delete frmDMHotel;
         frmDMHotel = nullptr;
     }
-    bool HasPage(THotelPage) const override { return false; }
+    bool HasPage(THotelPage page) const override
+    {
+        switch (page) {
+        case THotelPage::Rooms:
+        case THotelPage::RoomTypes:
+        case THotelPage::RoomDiscounts:
+        case THotelPage::ClientTypes:
+        case THotelPage::ClientActivities:
+            return true;
+        default:
+            return false;
+        }
+    }
     bool HasOpenClients() const override { return false; }
     bool HasChooseTemplate() const override { return false; }
     // The commands ask HasPage and the choosers' users HasOpenClients and HasChooseTemplate first.
-    QWidget *Page(THotelPage, QWidget *) override { throw missing(); }
+    QWidget *Page(THotelPage page, QWidget *parent) override
+    {
+        QPointer<QWidget> &kept = m_pages[page];
+        switch (page) {
+        case THotelPage::Rooms:
+            return KeptPage<TfrmRooms>(kept, parent);
+        case THotelPage::RoomTypes:
+            return KeptPage<TfrmRoomTypes>(kept, parent);
+        case THotelPage::RoomDiscounts:
+            return KeptPage<TfrmRoomDiscounts>(kept, parent);
+        case THotelPage::ClientTypes:
+            return KeptPage<TfrmClientTypes>(kept, parent);
+        case THotelPage::ClientActivities:
+            return KeptPage<TfrmClientActivities>(kept, parent);
+        default:
+            throw missing();
+        }
+    }
     void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
     bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { throw missing(); }
     void ChargeDailyStays() override { ::ChargeDailyStays(); }
 
 private:
+    std::map<THotelPage, QPointer<QWidget>> m_pages;
+
     static AppError missing()
     {
         return AppError(QStringLiteral("This window is not available in this program."));

@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the hotel front desk's services: its data module and the daily room charges. The windows of the
-// front desk are not in this program yet, so it names no page and neither chooser.
+// Registers the hotel front desk's services: its data module, the daily room charges and the set-up pages of
+// rooms, room types, room discounts, client types and client activities. The other windows of the front desk
+// are not in this program yet, so it names no other page and neither chooser.
 void RegisterHotelServices();

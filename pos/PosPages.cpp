@@ -1,4 +1,5 @@
 #include "pos/PosPages.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "pos/catalog/ItemCats.h"
@@ -8,19 +9,6 @@
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
-
-namespace {
-
-template <class TForm> QWidget *keptPage(QPointer<QWidget> &Form, QWidget *parent)
-{
-    if (!Form) {
-        Form = new TForm(parent);
-        Form->hide();
-    }
-    return Form;
-}
-
-} // namespace
 
 bool TPosPages::HasPage(TPosPage page) const
 {
@@ -46,27 +34,27 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
 {
     switch (page) {
     case TPosPage::Items:
-        return keptPage<TfrmItems>(frmItems, parent);
+        return KeptPage<TfrmItems>(frmItems, parent);
     case TPosPage::ItemCats:
-        return keptPage<TfrmItemCats>(frmItemCats, parent);
+        return KeptPage<TfrmItemCats>(frmItemCats, parent);
     case TPosPage::ItemMods:
-        return keptPage<TfrmItemMods>(frmItemMods, parent);
+        return KeptPage<TfrmItemMods>(frmItemMods, parent);
     case TPosPage::Shifts:
-        return keptPage<TfrmShifts>(m_pages[page], parent);
+        return KeptPage<TfrmShifts>(m_pages[page], parent);
     case TPosPage::Discounts:
-        return keptPage<TfrmDiscounts>(m_pages[page], parent);
+        return KeptPage<TfrmDiscounts>(m_pages[page], parent);
     case TPosPage::OrderTypes:
-        return keptPage<TfrmOrderTypes>(m_pages[page], parent);
+        return KeptPage<TfrmOrderTypes>(m_pages[page], parent);
     case TPosPage::OrderTags:
-        return keptPage<TfrmOrderTags>(m_pages[page], parent);
+        return KeptPage<TfrmOrderTags>(m_pages[page], parent);
     case TPosPage::PriceLevels:
-        return keptPage<TfrmPriceLevels>(m_pages[page], parent);
+        return KeptPage<TfrmPriceLevels>(m_pages[page], parent);
     case TPosPage::Workstations:
-        return keptPage<TfrmWorkstations>(m_pages[page], parent);
+        return KeptPage<TfrmWorkstations>(m_pages[page], parent);
     case TPosPage::SalesLocations:
-        return keptPage<TfrmSalesLocations>(m_pages[page], parent);
+        return KeptPage<TfrmSalesLocations>(m_pages[page], parent);
     case TPosPage::StockLocations:
-        return keptPage<TfrmStockLocations>(m_pages[page], parent);
+        return KeptPage<TfrmStockLocations>(m_pages[page], parent);
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }

@@ -13,7 +13,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderStock.h"
 #include "pos/catalog/ChooseItem.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -15,7 +15,7 @@
 #include "logic/MoneyText.h"
 #include "logic/WorkStation.h"
 #include "pos/catalog/ChooseInvChange.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>

@@ -22,9 +22,10 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/CatalogItems.h"
+#include "data/controls/PageCommands.h"
+#include "pos/catalog/CatalogParts.h"
 #include "pos/catalog/ItemIngredients.h"
 #include "pos/catalog/ItemInventory.h"
-#include "pos/catalog/PageCommands.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -8,12 +8,6 @@
 namespace {
 
 using B = TListButton;
-const QList<TListButton> NewSaveEditDelete{B::New, B::Save, B::Edit, B::Delete};
-
-std::pair<QString, QString> column(const char *Field, const char *Title)
-{
-    return {QLatin1String(Field), QLatin1String(Title)};
-}
 
 } // namespace
 
@@ -22,8 +16,8 @@ TfrmDiscounts::TfrmDiscounts(QWidget *parent)
                  QStringLiteral("Discounts"),
                  QStringLiteral("OrderDisc"),
                  QStringLiteral("orderdiscid"),
-                 {column("disc_perc", "Discount"), column("disc_name", "Discount name"),
-                  column("disc_note", "Note")},
+                 {ListColumn("disc_perc", "Discount"), ListColumn("disc_name", "Discount name"),
+                  ListColumn("disc_note", "Note")},
                  NewSaveEditDelete,
                  QStringLiteral("Discounts"),
                  QStringLiteral("disc_name")},
@@ -39,7 +33,7 @@ TfrmOrderTypes::TfrmOrderTypes(QWidget *parent)
                  QStringLiteral("Order Types"),
                  QStringLiteral("OrderType"),
                  QStringLiteral("ordertypeid"),
-                 {column("name", "Name")},
+                 {ListColumn("name", "Name")},
                  NewSaveEditDelete,
                  QStringLiteral("OrderTypes"),
                  QStringLiteral("name")},
@@ -68,7 +62,7 @@ TfrmOrderTags::TfrmOrderTags(QWidget *parent)
                  QStringLiteral("Order Tags"),
                  QStringLiteral("OrderTag"),
                  QStringLiteral("ordertagid"),
-                 {column("name", "Name")},
+                 {ListColumn("name", "Name")},
                  NewSaveEditDelete,
                  QStringLiteral("OrderTags"),
                  QStringLiteral("name")},
@@ -81,7 +75,7 @@ TfrmPriceLevels::TfrmPriceLevels(QWidget *parent)
                  QStringLiteral("Price Levels"),
                  QStringLiteral("PriceLevel"),
                  QStringLiteral("pricelevelid"),
-                 {column("name", "Name"), column("markdown", "Markdown %")},
+                 {ListColumn("name", "Name"), ListColumn("markdown", "Markdown %")},
                  NewSaveEditDelete,
                  QStringLiteral("PriceLevels"),
                  QStringLiteral("name")},
@@ -94,7 +88,7 @@ TfrmWorkstations::TfrmWorkstations(QWidget *parent)
                  QStringLiteral("Workstations"),
                  QStringLiteral("Workstation"),
                  QString(),
-                 {column("name", "Name")},
+                 {ListColumn("name", "Name")},
                  {B::Edit, B::Save},
                  QStringLiteral("Workstations"),
                  QString()},
@@ -112,7 +106,7 @@ TfrmSalesLocations::TfrmSalesLocations(QWidget *parent)
                  QStringLiteral("Sales Locations"),
                  QStringLiteral("salesloc"),
                  QStringLiteral("saleslocid"),
-                 {column("name", "Name")},
+                 {ListColumn("name", "Name")},
                  {B::Add, B::Edit, B::Delete, B::Save, B::SetCurrent},
                  QStringLiteral("SalesLocations"),
                  QString()},
@@ -136,7 +130,7 @@ TfrmStockLocations::TfrmStockLocations(QWidget *parent)
                  QStringLiteral("Stock Locations"),
                  QStringLiteral("stockloc"),
                  QStringLiteral("stocklocid"),
-                 {column("name", "Name")},
+                 {ListColumn("name", "Name")},
                  {B::Add, B::Edit, B::Delete, B::Save},
                  QStringLiteral("StockLocations"),
                  QString()},

@@ -1,10 +1,10 @@
-#include "tests/dbsupport/TestPrompt.h"
 #include "data/DatasetModel.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "tests/dbsupport/TestDb.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,4 +164,45 @@ TEST_F(DatasetViewTest, EditCheckAndComboWriteIntoTheCurrentRow)
     cats.Close();
     EXPECT_TRUE(edit.text().isEmpty());
     EXPECT_FALSE(check.isChecked());
+}
+
+// A look-up column is edited only when it is pickable: it offers the look-up rows' texts, a picked text
+// stores that row's key, an empty text clears the key and a text of no row is refused with the key kept.
+TEST_F(DatasetViewTest, APickableLookupColumnStoresThePickedRowsKey)
+{
+    co.ExecSQL(QStringLiteral("create table Item (itemid integer not null primary key, catid integer)"));
+    co.ExecSQL(QStringLiteral("insert into Item values (7, 1)"));
+    Dataset items(co);
+    items.SetSQL(QStringLiteral("select * from Item"));
+    items.UpdateTable = QStringLiteral("Item");
+    items.AddLookupField(QStringLiteral("catname"), QStringLiteral("catid"), &cats, QStringLiteral("catid"),
+                         QStringLiteral("name"));
+    cats.Open();
+    items.Open();
+    DatasetModel model(&items);
+    const QModelIndex cat = model.index(0, model.columnCount() - 1);
+    EXPECT_FALSE(model.flags(cat) & Qt::ItemIsEditable) << "a plain look-up is shown only";
+    EXPECT_FALSE(model.data(cat, DatasetModel::PickListRole).isValid());
+
+    items.DefineField(QStringLiteral("catname")).Pickable = true;
+    EXPECT_TRUE(model.flags(cat) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.data(cat, DatasetModel::PickListRole).toStringList(), QStringList({"Drinks", "Food"}));
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        bool Accepted;
+        QString Stored;
+    } cases[] = {
+        {"picked", "Food", true, "2"}, {"not a row", "Desserts", false, "2"}, {"emptied", "", true, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        prompt.Errors.clear();
+        EXPECT_EQ(model.setData(cat, c.Text), c.Accepted);
+        items.Post();
+        const QVariant stored = co.SelectValue(QStringLiteral("select catid from Item"));
+        EXPECT_EQ(stored.isNull() ? QString() : stored.toString(), c.Stored);
+        EXPECT_EQ(prompt.Errors.size(), c.Accepted ? 0 : 1);
+    }
+    EXPECT_EQ(model.data(cat).toString(), "");
 }

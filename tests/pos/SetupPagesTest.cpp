@@ -10,6 +10,7 @@
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/Locations.h"
 #include "tests/dbsupport/FakeStatusBar.h"
+#include "tests/dbsupport/ListPageProbes.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
@@ -66,17 +67,6 @@ protected:
     {
         return Insert(QStringLiteral("insert into stockloc (name) values (?) returning stocklocid"), {name});
     }
-    // The captions of the page's buttons from left to right.
-    static QStringList Buttons(QWidget *page)
-    {
-        QList<TKeltroButton *> buttons =
-            page->findChild<QWidget *>(QStringLiteral("pnlButtons"))->findChildren<TKeltroButton *>();
-        std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
-        QStringList captions;
-        for (TKeltroButton *b : buttons)
-            captions.append(b->text());
-        return captions;
-    }
     // The labels and check boxes of the detail panel, from top to bottom.
     static QStringList Details(TListPage *page)
     {
@@ -92,28 +82,8 @@ protected:
             }
         return texts;
     }
-    static QStringList GridTitles(TListPage *page)
-    {
-        QStringList titles;
-        QAbstractItemModel *model = page->grdList->model();
-        for (int c = 0; c < model->columnCount(); ++c)
-            titles.append(model->headerData(c, Qt::Horizontal).toString());
-        return titles;
-    }
-    // Clicks Delete and answers a question Yes or No; the question's text, empty when none came.
-    static QString ClickDelete(TListPage *p, bool yes)
-    {
-        QString text;
-        QTimer::singleShot(20, [&text, yes] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                text = box->text();
-                box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-            }
-        });
-        QTest::mouseClick(p->findChild<TKeltroButton *>(QStringLiteral("btnDelete")), Qt::LeftButton);
-        QTest::qWait(40); // the timer has run, also when no question came
-        return text;
-    }
+    static QStringList Buttons(QWidget *page) { return ListPageButtons(page); }
+    static QStringList GridTitles(TListPage *page) { return ::GridTitles(page->grdList); }
 
     FakeStatusBar status;
     std::unique_ptr<TListPage> page;

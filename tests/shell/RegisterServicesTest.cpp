@@ -36,15 +36,17 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module and the daily room charges; its windows are not built, so no page,
-// client chooser or template chooser is offered.
+// The front desk gives its data module, the daily room charges and its set-up pages; its other windows are
+// not built, so no other page, client chooser or template chooser is offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
+    const QList<THotelPage> built{THotelPage::Rooms, THotelPage::RoomTypes, THotelPage::RoomDiscounts,
+                                  THotelPage::ClientTypes, THotelPage::ClientActivities};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
-        EXPECT_FALSE(hotel->HasPage(THotelPage(page))) << page;
+        EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
     EXPECT_FALSE(hotel->HasOpenClients());
     EXPECT_FALSE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);

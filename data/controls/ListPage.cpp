@@ -1,4 +1,4 @@
-#include "pos/setup/ListPage.h"
+#include "data/controls/ListPage.h"
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
@@ -6,12 +6,12 @@
 #include "data/FieldLink.h"
 #include "data/FormPlacement.h"
 #include "data/controls/DBControls.h"
+#include "data/controls/PageCommands.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/text/Translator.h"
-#include "pos/catalog/PageCommands.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -39,25 +39,38 @@ const TButtonName ButtonNames[] = {{"btnNew", "New"},       {"btnAdd", "Add"},
 
 } // namespace
 
+std::pair<QString, QString> ListColumn(const char *Field, const char *Title)
+{
+    return {QLatin1String(Field), QLatin1String(Title)};
+}
+
+const QList<TListButton> NewSaveEditDelete{TListButton::New, TListButton::Save, TListButton::Edit,
+                                           TListButton::Delete};
+
 TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
     : QWidget(parent), pnlDetails(nullptr), m_def(Def)
 {
     setObjectName(QLatin1String(Def.Name));
     setWindowTitle(Def.Caption);
-    qryList = new Dataset(frmDM->co, this);
-    qryList->SetSQL(
-        QStringLiteral("select * from %1%2")
-            .arg(Def.Table, Def.OrderBy.isEmpty() ? QString() : QStringLiteral(" order by ") + Def.OrderBy));
-    qryList->UpdateTable = Def.Table;
+    if (Def.DataSet) {
+        qryList = Def.DataSet;
+    } else {
+        qryList = new Dataset(frmDM->co, this);
+        qryList->SetSQL(QStringLiteral("select * from %1%2")
+                            .arg(Def.Table, Def.OrderBy.isEmpty()
+                                                ? QString()
+                                                : QStringLiteral(" order by ") + Def.OrderBy));
+        qryList->UpdateTable = Def.Table;
+    }
 
     grdList = NewDatasetGrid(this, (QByteArray("grd") + Def.Section.toLatin1()).constData(), qryList,
                              Def.Columns, m_access);
     PostFromGrid(grdList, qryList, true);
 
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(grdList);
-    splitter->setStretchFactor(0, 1);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->addWidget(grdList);
+    Splitter1->setStretchFactor(0, 1);
 
     auto *bar = NewKeltroPanel(this, "pnlButtons", "bottombuttons", cslRightToLeft);
     bar->setFixedHeight(33);
@@ -95,7 +108,7 @@ TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(Splitter1, 1);
     layout->addWidget(bar);
 
     connect(qryList, &Dataset::reset, this, &TListPage::UpdateCommands);
@@ -114,41 +127,39 @@ QFormLayout *TListPage::DetailsForm()
     if (!m_form) {
         pnlDetails = NewKeltroPanel(this, "pnlDetails", "details");
         m_form = new QFormLayout(pnlDetails);
-        static_cast<QSplitter *>(grdList->parentWidget())->addWidget(pnlDetails);
+        Splitter1->addWidget(pnlDetails);
     }
     return m_form;
 }
 
-QLineEdit *TListPage::AddEdit(const char *Name, const QString &Label, const QString &FieldName)
+QLineEdit *TListPage::AddEdit(const char *Name, const QString &Label, const QString &FieldName,
+                              QFormLayout *Form)
 {
-    QFormLayout *form = DetailsForm();
-    auto *edit = new QLineEdit(pnlDetails);
-    edit->setObjectName(QLatin1String(Name));
-    BindEdit(edit, qryList, FieldName);
-    form->addRow(NewLabel(pnlDetails, (QByteArray("lbl") + (Name + 3)).constData(), Label), edit);
+    QFormLayout *form = Form ? Form : DetailsForm();
+    QLineEdit *edit = NewBoundEdit(form->parentWidget(), Name, qryList, FieldName);
+    form->addRow(NewLabel(form->parentWidget(), (QByteArray("lbl") + (Name + 3)).constData(), Label), edit);
     return edit;
 }
 
-QCheckBox *TListPage::AddCheck(const char *Name, const QString &Caption, const QString &FieldName)
+QCheckBox *TListPage::AddCheck(const char *Name, const QString &Caption, const QString &FieldName,
+                               QFormLayout *Form)
 {
-    QFormLayout *form = DetailsForm();
-    auto *check = new QCheckBox(Caption, pnlDetails);
-    check->setObjectName(QLatin1String(Name));
-    BindCheck(check, qryList, FieldName);
+    QFormLayout *form = Form ? Form : DetailsForm();
+    QCheckBox *check = NewBoundCheck(form->parentWidget(), Name, Caption, qryList, FieldName);
     form->addRow(check);
     return check;
 }
 
 QComboBox *TListPage::AddDropDown(const char *Name, const QString &Label, const QString &FieldName,
-                                  const QStringList &Items)
+                                  const QStringList &Items, QFormLayout *Form)
 {
-    QFormLayout *form = DetailsForm();
-    auto *list = new TDBDropDownList(pnlDetails);
+    QFormLayout *form = Form ? Form : DetailsForm();
+    auto *list = new TDBDropDownList(form->parentWidget());
     list->setObjectName(QLatin1String(Name));
     list->addItems(Items);
     list->SetDataSource(qryList);
     list->SetDataField(FieldName);
-    form->addRow(NewLabel(pnlDetails, (QByteArray("lbl") + (Name + 3)).constData(), Label), list);
+    form->addRow(NewLabel(form->parentWidget(), (QByteArray("lbl") + (Name + 3)).constData(), Label), list);
     return list;
 }
 

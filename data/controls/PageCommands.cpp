@@ -1,4 +1,4 @@
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
@@ -8,34 +8,25 @@
 #include "data/FormPlacement.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
-#include "data/controls/DBControls.h"
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
-#include "foundation/controls/RVComboBox.h"
+#include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/TextHelpers.h"
-#include "foundation/text/Translator.h"
-#include "pos/catalog/ResizePicture.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSqlQuery>
-#include <QImage>
-#include <QSaveFile>
-#include <QColorDialog>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -58,6 +49,37 @@ protected:
 
 private:
     QPointer<Dataset> m_ds;
+};
+
+// A pickable look-up column is edited with a list of the look-up rows' texts; other columns as usual.
+class TPickListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QVariant texts = index.data(DatasetModel::PickListRole);
+        if (!texts.isValid()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *list = new QComboBox(parent);
+        list->addItems(texts.toStringList());
+        return list;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *list = qobject_cast<QComboBox *>(editor))
+            model->setData(index, list->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
 };
 
 bool inside(const QWidget *w, const QWidget *container)
@@ -116,6 +138,7 @@ TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSe
     auto *grid = new TKeltroDBGrid(Parent);
     grid->setObjectName(QLatin1String(Name));
     grid->SetDataSet(Access.get());
+    grid->setItemDelegate(new TPickListDelegate(grid));
     BindView(grid, model);
     return grid;
 }
@@ -152,39 +175,11 @@ TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_l
     return bar;
 }
 
-void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel)
-{
-    QObject::connect(Button, &QAbstractButton::clicked, Panel, [Panel] {
-        const QColor color = QColorDialog::getColor(Panel->Color(), Panel->window());
-        if (color.isValid()) RunPageCommand([Panel, color] { Panel->SetColorAndModify(color); });
-    });
-}
-
 void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons)
 {
     for (TKeltroButton *button : Buttons)
         button->setMinimumWidth(
             qMax(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text()) + 24));
-}
-
-QByteArray IconBitmapFromFile(const QString &FileName)
-{
-    const QImage icon = LoadResizedPicture(FileName, ItemIconWidth, ItemIconHeight, true);
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    if (!icon.save(&buffer, "BMP"))
-        throw AppError(TranslateText(3604, QStringLiteral("The icon cannot be stored as a bitmap.")), 3604);
-    return bitmap;
-}
-
-void WriteIconFile(const QString &FileName, const QByteArray &Bitmap)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bitmap) < 0 || !file.commit())
-        throw EFileError(
-            TranslateText(3602, QStringLiteral("The icon cannot be written to \"%1\".")).arg(FileName), 3602,
-            file.errorString());
 }
 
 void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton *Delete, Dataset *Master,
@@ -224,7 +219,8 @@ QCheckBox *NewBoundCheck(QWidget *Parent, const char *Name, const QString &Capti
     return check;
 }
 
-QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field, FieldLink *&Link)
+QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field,
+                         FieldLink *&Link)
 {
     auto *combo = new QComboBox(Parent);
     combo->setObjectName(QLatin1String(Name));
@@ -259,33 +255,4 @@ void ClearAndPost(Dataset *DataSet, const QString &Field)
     if (DataSet->State() == DatasetState::Browse) DataSet->Edit();
     DataSet->FieldByName(Field).Clear();
     PostIfEditing(*DataSet);
-}
-
-void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear)
-{
-    Search = new TRVComboBox(Parent);
-    Search->setObjectName(QStringLiteral("cbxSearch"));
-    Search->setEditable(true);
-    Search->setInsertPolicy(QComboBox::NoInsert);
-    FindNow = NewKeltroButton(Parent, "btnFindNow", QStringLiteral("Find Now"));
-    Clear = NewKeltroButton(Parent, "btnClear", QStringLiteral("Clear"));
-    auto *row = new QHBoxLayout(Parent);
-    row->setContentsMargins(6, 6, 6, 6);
-    row->addWidget(Search, 1);
-    row->addWidget(FindNow);
-    row->addWidget(Clear);
-}
-
-QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet)
-{
-    auto *image = new QLabel(Parent);
-    image->setObjectName(QStringLiteral("imgIcon"));
-    image->setFrameShape(QFrame::Box);
-    image->setFixedSize(qMax(ItemIconWidth, 16) + 2, qMax(ItemIconHeight, 16) + 2);
-    new FieldLink(image, DataSet, QStringLiteral("largeicon"), [image](const Field *f) {
-        QPixmap icon;
-        if (f && !f->IsNull()) icon.loadFromData(f->Value().toByteArray());
-        image->setPixmap(icon);
-    });
-    return image;
 }

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QSplitter;
 class TKeltroDBGrid;
 class TKeltroPanel;
 
@@ -27,6 +28,11 @@ enum class TListButton
     SetCurrent
 };
 
+// A grid column of a list page: the field and its title.
+std::pair<QString, QString> ListColumn(const char *Field, const char *Title);
+// The buttons of most list pages, from left to right.
+extern const QList<TListButton> NewSaveEditDelete;
+
 // What makes one list page: its table, grid, buttons and settings section.
 struct TListPageDef
 {
@@ -39,12 +45,16 @@ struct TListPageDef
     QString Section;                            // the grid's layout is kept in this settings section
     // The field whose text names the row in the delete question; empty: rows are deleted without one.
     QString DeleteNameField;
+    // A data module's dataset that the page shows in place of its own query over Table (which is then
+    // unused); the page opens and closes it like its own.
+    Dataset *DataSet = nullptr;
 };
 
-// A docked page over one table: a grid over the page's own query, a detail panel bound to the same row and
-// buttons on the query. New or Add appends a row, Edit edits the current one, Save posts a pending edit,
-// Delete removes the current row (nothing on an empty list). The query opens when the page is shown; hiding
-// the page saves a pending edit and closes it. Errors are shown on the page, which stays as it was.
+// A docked page over one table: a grid over the page's own query (or a data module's dataset), a detail panel
+// bound to the same row and buttons on the query. New or Add appends a row, Edit edits the current one, Save
+// posts a pending edit, Delete removes the current row (nothing on an empty list). The query opens when the
+// page is shown; hiding the page saves a pending edit and closes it. Errors are shown on the page, which
+// stays as it was.
 class TListPage : public QWidget
 {
     Q_OBJECT
@@ -61,11 +71,14 @@ public:
 protected:
     TListPage(const TListPageDef &Def, QWidget *parent);
 
-    // Detail fields, each bound to a field of the current row.
-    QLineEdit *AddEdit(const char *Name, const QString &Label, const QString &FieldName);
-    QCheckBox *AddCheck(const char *Name, const QString &Caption, const QString &FieldName);
+    // Detail fields, each bound to a field of the current row, in Form (by default the detail panel below
+    // the grid).
+    QLineEdit *AddEdit(const char *Name, const QString &Label, const QString &FieldName,
+                       QFormLayout *Form = nullptr);
+    QCheckBox *AddCheck(const char *Name, const QString &Caption, const QString &FieldName,
+                        QFormLayout *Form = nullptr);
     QComboBox *AddDropDown(const char *Name, const QString &Label, const QString &FieldName,
-                           const QStringList &Items);
+                           const QStringList &Items, QFormLayout *Form = nullptr);
     // A choice of the rows of another table, which Fill puts into the combo each time the page is shown.
     QComboBox *AddLookupCombo(const char *Name, const QString &Label, const QString &FieldName,
                               std::function<void(QComboBox *)> Fill);
@@ -75,6 +88,8 @@ protected:
     std::function<void(Dataset &)> SetCurrent;
 
     void showEvent(QShowEvent *event) override;
+    // The grid above and the details below.
+    QSplitter *Splitter1;
     void hideEvent(QHideEvent *event) override;
 
 private:

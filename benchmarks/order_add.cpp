@@ -4,6 +4,7 @@
 // into, take a key, insert the line and read the order's lines again. Booking: per line, read it, the item's
 // flags and its stock, write the journal row with the average cost and the line's cost, in one transaction.
 // Prints both ratios.
+#include "benchmarks/BenchData.h"
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
@@ -29,11 +30,7 @@ int nextItem = 0; // each added line sells an item the order does not hold yet
 
 void fill()
 {
-    co->ExecSQL(QStringLiteral(
-                    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                    "INSERT INTO ITEM (NAME, PRICE, STATUS, ISSALEITEM, ISSTOCKITEM, RETURNTOSTOCK, ROPOINT) "
-                    "VALUES ('Item ' || :i, 2.5, 0, '1', '1', '1', 0); i = i + 1; END END")
-                    .arg(Items));
+    InsertItems(*co, Items);
     const int first = co->SelectValue(QStringLiteral("SELECT MIN(ITEMID) FROM ITEM")).toInt();
     co->ExecSQL(
         QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "

@@ -54,7 +54,7 @@ void Connection::Connect()
         throw EDatabaseError(hidePassword(e.databaseText().isEmpty() ? e.text() : e.databaseText()),
                              QString());
     }
-    m_tables.clear();
+    ForgetTables();
     m_depth = 0;
     ++m_generation;
 }
@@ -156,6 +156,15 @@ QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = Run(sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+QSqlRecord Connection::Columns(const QSqlQuery &query)
+{
+    auto it = m_columns.constFind(query.lastQuery());
+    if (it != m_columns.constEnd()) return *it;
+    const QSqlRecord record = query.record();
+    m_columns.insert(query.lastQuery(), record);
+    return record;
 }
 
 TableInfo Connection::Table(const QString &name)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -77,8 +78,15 @@ public:
 
     // Columns and key of a table, read once from the system tables.
     TableInfo Table(const QString &name);
-    // Forgets what was read of the tables (after the schema changed).
-    void ForgetTables() { m_tables.clear(); }
+    // The columns a select gives, described once per statement text: the driver looks up every DECIMAL
+    // column in the system tables each time it is asked.
+    QSqlRecord Columns(const QSqlQuery &query);
+    // Forgets what was read of the tables and statements (after the schema changed).
+    void ForgetTables()
+    {
+        m_tables.clear();
+        m_columns.clear();
+    }
 
     // Explicit transactions (see Transaction): the depth of nesting and a number that changes with every
     // connect, so that a unit of work notices that its connection was lost underneath it.
@@ -101,4 +109,5 @@ private:
     int m_depth = 0;
     int m_generation = 0;
     QHash<QString, TableInfo> m_tables;
+    QHash<QString, QSqlRecord> m_columns;
 };

@@ -287,7 +287,7 @@ void Dataset::fetch()
 {
     m_cursor.reset();
     auto q = std::make_unique<QSqlQuery>(m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names)));
-    buildFields(q->record());
+    buildFields(m_co.Columns(*q));
     m_rows.Reset(m_stride);
     m_converted.clear();
     for (int i = 0; i < m_dataCount; ++i)

@@ -331,10 +331,12 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
         line.ApplyTax = Flags(lines, QStringLiteral("applytax"));
         in.Lines.push_back(line);
     }
+    // From the order's lines to their modifiers: the outer join keeps that order, where an inner one lets the
+    // engine walk every modifier ever written in key order.
     Dataset mods(co);
-    mods.SetSQL(
-        QStringLiteral("select mm.menuitemid, mm.price, mm.qty from MenuMod mm join MenuItem m on "
-                       "m.menuitemid = mm.menuitemid where m.orderid = :orderid order by mm.menumodid"));
+    mods.SetSQL(QStringLiteral("select mm.menuitemid, mm.price, mm.qty from MenuItem m left join MenuMod mm on "
+                               "mm.menuitemid = m.menuitemid where m.orderid = :orderid and mm.menumodid is not "
+                               "null order by mm.menumodid"));
     mods.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     mods.Open();
     for (; !mods.Eof(); mods.Next()) {

@@ -261,6 +261,7 @@ void TfrmOrder::setupUi()
     lblTotalInfo = label(shtOrder, "lblTotalInfo", QString());
     lblTotalInfo->setFont(fixed);
     lblTotalInfo->setFrameShape(QFrame::Box);
+    lblTotalInfo->setMargin(3);
     sheet->addWidget(lblTotalInfo);
     auto *total = new QHBoxLayout;
     auto *lblTotalName = label(shtOrder, "lblTotalName", QStringLiteral("Total"));

@@ -124,8 +124,9 @@ void TfrmOrder::fillOrderGrid()
 void TfrmOrder::showTotals()
 {
     const QString info = TotalsPanelText(CurrentOrderTotals);
+    // The box takes the height of its lines from the layout, which moves the Total line below it; a height
+    // forced here would grow the box over that line until the layout runs again.
     lblTotalInfo->setText(info);
-    lblTotalInfo->setMinimumHeight(lblTotalInfo->fontMetrics().lineSpacing() * int(info.count(QLatin1Char('\n')) + 1) + 8);
     lblTotal->setText(FormatMoneyWithSymbol(CurrentOrderTotals.OrderTotal));
 }
 

@@ -8,3 +8,8 @@ CREATE DESCENDING INDEX SORDER_TYPE_ORDERID_DESC_IDX ON SORDER (ORDERTYPE, ORDER
 -- The item catalogue's list sorted by name, either way, reads its first rows without sorting every item.
 CREATE INDEX ITEM_NAME_IDX ON ITEM (NAME);
 CREATE DESCENDING INDEX ITEM_NAME_DESC_IDX ON ITEM (NAME);
+
+-- An order's lines, and a line's modifiers, in key order: read through the order's (the line's) own entries
+-- instead of walking the key index of every line (every modifier) ever written.
+CREATE INDEX MENUITEM_ORDERID_KEY_IDX ON MENUITEM (ORDERID, MENUITEMID);
+CREATE INDEX MENUMOD_MENUITEMID_KEY_IDX ON MENUMOD (MENUITEMID, MENUMODID);

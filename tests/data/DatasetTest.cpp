@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/ScriptRunner.h"
 #include "data/Sequence.h"
 #include "tests/dbsupport/TestDb.h"
 
@@ -432,4 +433,20 @@ TEST_P(DatasetTest, ReadsItsRowsAsTheyAreAskedFor)
     items.Close();
     items.Open();
     EXPECT_EQ(Names(items).size(), 10) << "moving on past the rows read reads on";
+}
+
+TEST_P(DatasetTest, ColumnsAreDescribedAgainAfterTheScriptRunnerChangesTheSchema)
+{
+    Dataset cats(co);
+    cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
+    cats.Open();
+    EXPECT_EQ(cats.FieldIndex(QStringLiteral("rate")), -1);
+    ScriptRunner runner(co);
+    runner.Script = QStringLiteral("alter table Cat add rate decimal(18,4);");
+    runner.Execute();
+    co.ExecSQL(QStringLiteral("update Cat set rate = 2.5"));
+    cats.Close();
+    cats.Open();
+    ASSERT_NE(cats.FieldIndex(QStringLiteral("rate")), -1);
+    EXPECT_EQ(cats.FieldByName("rate").AsMoney(), Money::fromText(u"2.5"));
 }

@@ -64,5 +64,6 @@ void SaveRendering(const QString &Name, QWidget *Window)
 {
     const QString folder = TestBinDir() + QStringLiteral("/renderings");
     ASSERT_TRUE(QDir().mkpath(folder));
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
 }

@@ -22,12 +22,6 @@ void TCustomerReport::AddClientHeader()
     AddBody(QStringLiteral("<p>Bill to:<br><b>") + HtmlEscape(name) + QStringLiteral("</b></p>"));
 }
 
-void TCustomerReport::PrepareTemplate(QString &Text)
-{
-    NormalizeTemplateTags(Text);
-    ReplacePropertyTags(Text);
-}
-
 void TCustomerReport::ReplaceClientTagsOf(QString &Text) const
 {
     Dataset client(Co());

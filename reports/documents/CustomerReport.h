@@ -17,8 +17,6 @@ public:
 protected:
     static Connection &Co();
 
-    // A user's template made ready for its tags: "{$name}" written as "<name>", then the property tags.
-    static void PrepareTemplate(QString &Text);
     // The client tags of ClientId in Text.
     void ReplaceClientTagsOf(QString &Text) const;
 

@@ -17,22 +17,25 @@ void TDeposit::BuildBody()
 {
     TCustomerReport::BuildBody();
     QString &text = TemplateText;
-    PrepareTemplate(text);
+    NormalizeTemplateTags(text);
 
     QSqlQuery deposit =
         Co().Run(QStringLiteral("select sdate, amount, workerid from cadeposit where cadepositid=?"), {DepositId});
     const bool found = deposit.next();
-    const auto value = [&deposit, found](int Column) { return found ? deposit.value(Column) : QVariant(); };
-    ReplaceTag(text, QStringLiteral("<depositno>"), QString::number(DepositId));
-    ReplaceTag(text, QStringLiteral("<depositdate>"), DateTimeToStr(value(0).toDateTime()));
-    ReplaceTag(text, QStringLiteral("<depositamount>"), FormatMoneyWithSymbol(MoneyValue(value(1))));
-
-    ReplaceClientTagsOf(text);
-    QSqlQuery worker =
-        Co().Run(QStringLiteral("select fname, lname from Worker where workerid=?"), {value(2).toInt()});
+    const QDateTime date = found ? deposit.value(0).toDateTime() : QDateTime();
+    const Money amount = found ? MoneyValue(deposit.value(1)) : Money();
+    const int workerId = found ? deposit.value(2).toInt() : 0;
+    // The worker who took the deposit, before the property tags would put the logged-in worker there.
+    QSqlQuery worker = Co().Run(QStringLiteral("select fname, lname from Worker where workerid=?"), {workerId});
     const bool hasWorker = worker.next();
     ReplaceTextTag(text, QStringLiteral("<workerfirstname>"), hasWorker ? worker.value(0).toString() : QString());
     ReplaceTextTag(text, QStringLiteral("<workerlastname>"), hasWorker ? worker.value(1).toString() : QString());
+    ReplacePropertyTags(text);
+    ReplaceTag(text, QStringLiteral("<depositno>"), QString::number(DepositId));
+    ReplaceTag(text, QStringLiteral("<depositdate>"), DateTimeToStr(date));
+    ReplaceTag(text, QStringLiteral("<depositamount>"), FormatMoneyWithSymbol(amount));
+
+    ReplaceClientTagsOf(text);
 
     const TSection section = CutSection(text, QStringLiteral("<payments>"), QStringLiteral("</payments>"));
     QString rows;

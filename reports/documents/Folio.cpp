@@ -19,7 +19,8 @@ void TFolio::BuildBody()
 {
     TCustomerReport::BuildBody();
     QString &text = TemplateText;
-    PrepareTemplate(text);
+    NormalizeTemplateTags(text);
+    ReplacePropertyTags(text);
 
     QSqlQuery stay = Co().Run(
         QStringLiteral("select Stay.status, Stay.cidate, Stay.codate, Stay.notes, StayRes.pono, StayRes.podate "

@@ -16,7 +16,7 @@
 #include "logic/FtpLogin.h"
 #include "logic/MoneyText.h"
 #include "logic/WorkerLog.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "shell/Autostart.h"
 #include "shell/PreferencesPages.h"
 #include "shell/TypedInput.h"

@@ -15,7 +15,7 @@
 #include "logic/MoneyText.h"
 #include "logic/SecondCurrencyPrices.h"
 #include "logic/SharedLookups.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "shell/MainSettings.h"
 #include "shell/TypedInput.h"
 #include "shell/PropSettingsPresets.h"

@@ -11,7 +11,7 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "shell/SetupPages.h"
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>

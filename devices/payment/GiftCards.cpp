@@ -21,7 +21,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/OrderStock.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>

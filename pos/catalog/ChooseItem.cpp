@@ -14,7 +14,8 @@
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/system/Errors.h"
 #include "logic/SharedLookups.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
+#include "pos/catalog/CatalogParts.h"
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -13,7 +13,8 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
+#include "pos/catalog/CatalogParts.h"
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>

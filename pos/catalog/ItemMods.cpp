@@ -14,7 +14,8 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/TextHelpers.h"
 #include "pos/catalog/ChooseItem.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
+#include "pos/catalog/CatalogParts.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>

@@ -22,7 +22,8 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/CatalogItems.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
+#include "pos/catalog/CatalogParts.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>

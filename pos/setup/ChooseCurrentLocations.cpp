@@ -3,7 +3,7 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "logic/FormHelpers.h"
 #include "logic/WorkStation.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "pos/setup/Locations.h"
 #include <QComboBox>
 #include <QFormLayout>

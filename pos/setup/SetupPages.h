@@ -1,5 +1,5 @@
 #pragma once
-#include "pos/setup/ListPage.h"
+#include "data/controls/ListPage.h"
 
 class QCheckBox;
 class QComboBox;

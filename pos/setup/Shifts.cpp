@@ -15,7 +15,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/ClockIn.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>

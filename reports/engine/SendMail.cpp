@@ -12,7 +12,7 @@
 #include "logic/FormHelpers.h"
 #include "logic/HtmlPage.h"
 #include "logic/NetTransfer.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>

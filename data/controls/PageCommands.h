@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -11,14 +10,12 @@ class QAbstractItemView;
 class QAction;
 class QLabel;
 class QWidget;
-class TDBColorPanel;
 class TKeltroButton;
 class TKeltroPanel;
 class TKeltroDBGrid;
-class TRVComboBox;
 
-// What the catalogue's docked pages share: commands whose errors are shown on the page, grids that post
-// their row, and grid layouts kept in the settings.
+// What the docked pages share: commands whose errors are shown on the page, grids that post their row, and
+// grid layouts kept in the settings.
 
 // Runs Command; its error is shown and the page stays as it was.
 void RunPageCommand(const std::function<void()> &Command);
@@ -42,22 +39,10 @@ QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption);
 // the same entry of Names.
 TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_list<TKeltroButton **> Buttons,
                            std::initializer_list<std::pair<const char *, const char *>> Names);
-// The "..." button beside a colour panel: the colour dialog on the panel's colour, whose choice marks the row
-// as modified.
-void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel);
 // Widens buttons whose caption is longer than the kit's standard button holds.
 void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons);
 
-// The picture of FileName, letterboxed to ItemIconWidth x ItemIconHeight, as the bytes of a 24-bit bitmap.
-// A file that cannot be read as a picture raises EFileError.
-QByteArray IconBitmapFromFile(const QString &FileName);
-// Writes an icon's bytes to FileName; failing raises EFileError.
-void WriteIconFile(const QString &FileName, const QByteArray &Bitmap);
 // The detail list's buttons: Add appends a row to DataSet once the master has a row (its pending edit posted
 // first), Save posts, Delete deletes the current row when there is one.
 void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton *Delete, Dataset *Master,
                           Dataset *DataSet);
-// The search box "cbxSearch" with its history and the buttons "Find Now" and "Clear" in a row on Parent.
-void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear);
-// The picture "imgIcon" of DataSet's field largeicon, framed at the item icon size.
-QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet);

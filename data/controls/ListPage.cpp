@@ -1,4 +1,4 @@
-#include "pos/setup/ListPage.h"
+#include "data/controls/ListPage.h"
 #include "data/DM.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
@@ -6,12 +6,12 @@
 #include "data/FieldLink.h"
 #include "data/FormPlacement.h"
 #include "data/controls/DBControls.h"
+#include "data/controls/PageCommands.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/text/Translator.h"
-#include "pos/catalog/PageCommands.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

@@ -1,34 +1,22 @@
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetModelAccess.h"
-#include "data/FieldLink.h"
 #include "data/FormPlacement.h"
 #include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
-#include "data/controls/DBControls.h"
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
-#include "foundation/controls/RVComboBox.h"
+#include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
-#include "foundation/text/Translator.h"
-#include "pos/catalog/ResizePicture.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
-#include <QSaveFile>
-#include <QColorDialog>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 
 namespace {
@@ -146,39 +134,11 @@ TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_l
     return bar;
 }
 
-void ConnectColorButton(TKeltroButton *Button, TDBColorPanel *Panel)
-{
-    QObject::connect(Button, &QAbstractButton::clicked, Panel, [Panel] {
-        const QColor color = QColorDialog::getColor(Panel->Color(), Panel->window());
-        if (color.isValid()) RunPageCommand([Panel, color] { Panel->SetColorAndModify(color); });
-    });
-}
-
 void FitButtonsToCaptions(std::initializer_list<TKeltroButton *> Buttons)
 {
     for (TKeltroButton *button : Buttons)
         button->setMinimumWidth(
             qMax(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(button->text()) + 24));
-}
-
-QByteArray IconBitmapFromFile(const QString &FileName)
-{
-    const QImage icon = LoadResizedPicture(FileName, ItemIconWidth, ItemIconHeight, true);
-    QByteArray bitmap;
-    QBuffer buffer(&bitmap);
-    buffer.open(QIODevice::WriteOnly);
-    if (!icon.save(&buffer, "BMP"))
-        throw AppError(TranslateText(3604, QStringLiteral("The icon cannot be stored as a bitmap.")), 3604);
-    return bitmap;
-}
-
-void WriteIconFile(const QString &FileName, const QByteArray &Bitmap)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bitmap) < 0 || !file.commit())
-        throw EFileError(
-            TranslateText(3602, QStringLiteral("The icon cannot be written to \"%1\".")).arg(FileName), 3602,
-            file.errorString());
 }
 
 void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton *Delete, Dataset *Master,
@@ -199,33 +159,4 @@ void ConnectDetailButtons(TKeltroButton *Add, TKeltroButton *Save, TKeltroButton
             if (ds->Active() && !ds->IsEmpty()) ds->Delete();
         });
     });
-}
-
-void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear)
-{
-    Search = new TRVComboBox(Parent);
-    Search->setObjectName(QStringLiteral("cbxSearch"));
-    Search->setEditable(true);
-    Search->setInsertPolicy(QComboBox::NoInsert);
-    FindNow = NewKeltroButton(Parent, "btnFindNow", QStringLiteral("Find Now"));
-    Clear = NewKeltroButton(Parent, "btnClear", QStringLiteral("Clear"));
-    auto *row = new QHBoxLayout(Parent);
-    row->setContentsMargins(6, 6, 6, 6);
-    row->addWidget(Search, 1);
-    row->addWidget(FindNow);
-    row->addWidget(Clear);
-}
-
-QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet)
-{
-    auto *image = new QLabel(Parent);
-    image->setObjectName(QStringLiteral("imgIcon"));
-    image->setFrameShape(QFrame::Box);
-    image->setFixedSize(qMax(ItemIconWidth, 16) + 2, qMax(ItemIconHeight, 16) + 2);
-    new FieldLink(image, DataSet, QStringLiteral("largeicon"), [image](const Field *f) {
-        QPixmap icon;
-        if (f && !f->IsNull()) icon.loadFromData(f->Value().toByteArray());
-        image->setPixmap(icon);
-    });
-    return image;
 }

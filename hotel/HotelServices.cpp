@@ -4,7 +4,10 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "hotel/DMHotel.h"
+#include "hotel/ChooseTemplate.h"
 #include "hotel/HotelDBLogic.h"
+#include "hotel/Tempates.h"
+#include <QPointer>
 
 namespace {
 
@@ -20,13 +23,22 @@ public:
         delete frmDMHotel;
         frmDMHotel = nullptr;
     }
-    bool HasPage(THotelPage) const override { return false; }
+    bool HasPage(THotelPage page) const override { return page == THotelPage::Tempates; }
     bool HasOpenClients() const override { return false; }
-    bool HasChooseTemplate() const override { return false; }
-    // The commands ask HasPage and the choosers' users HasOpenClients and HasChooseTemplate first.
-    QWidget *Page(THotelPage, QWidget *) override { throw missing(); }
+    bool HasChooseTemplate() const override { return true; }
+    // The commands ask HasPage and the choosers' users HasOpenClients first.
+    QWidget *Page(THotelPage page, QWidget *parent) override
+    {
+        if (page != THotelPage::Tempates) throw missing();
+        if (!m_tempates) m_tempates = new TfrmTempates(parent);
+        return m_tempates;
+    }
     void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
-    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { throw missing(); }
+    bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId, bool ShowMessageIfNone,
+                        QString &Body) override
+    {
+        return ::ChooseTemplate(TemplateType, Caption, TemplateId, ShowMessageIfNone, Body);
+    }
     void ChargeDailyStays() override { ::ChargeDailyStays(); }
 
 private:
@@ -34,6 +46,8 @@ private:
     {
         return AppError(QStringLiteral("This window is not available in this program."));
     }
+
+    QPointer<QWidget> m_tempates;
 };
 
 } // namespace

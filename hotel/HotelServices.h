@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the hotel front desk's services: its data module and the daily room charges. The windows of the
-// front desk are not in this program yet, so it names no page and neither chooser.
+// Registers the hotel front desk's services: its data module, the daily room charges, the templates page and
+// the template chooser. The other windows of the front desk are not in this program yet, so it names no other
+// page and no client chooser.
 void RegisterHotelServices();

@@ -37,19 +37,21 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module and the daily room charges; its windows are not built, so no page,
-// client chooser or template chooser is offered.
+// The front desk gives its data module, the daily room charges, the templates page and the template chooser;
+// its other windows are not built, so no other page and no client chooser is offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
-    for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
+    for (int page = int(THotelPage::Stays); page < int(THotelPage::Tempates); ++page)
         EXPECT_FALSE(hotel->HasPage(THotelPage(page))) << page;
+    EXPECT_TRUE(hotel->HasPage(THotelPage::Tempates));
     EXPECT_FALSE(hotel->HasOpenClients());
-    EXPECT_FALSE(hotel->HasChooseTemplate());
+    EXPECT_TRUE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);
+    Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
     FreeSharedLogic();

@@ -87,9 +87,9 @@ TfrmTempates::TfrmTempates(QWidget *parent)
     splitter->addWidget(details);
     splitter->setStretchFactor(1, 1);
 
-    auto *buttons = NewButtonBar(this, "pnlButtons", {&btnDelete, &btnSave, &btnNew, &btnPreview},
-                                 {{"btnDelete", "Delete"}, {"btnSave", "Save"}, {"btnNew", "New"},
-                                  {"btnPreview", "Preview"}});
+    auto *buttons = NewButtonBar(this, "pnlButtons", {&btnPreview, &btnNew, &btnSave, &btnDelete},
+                                 {{"btnPreview", "Preview"}, {"btnNew", "New"}, {"btnSave", "Save"},
+                                  {"btnDelete", "Delete"}});
     btnPreview->setText(TranslateText(13114, QStringLiteral("Preview")));
     btnNew->setText(TranslateText(13115, QStringLiteral("New")));
     btnSave->setText(TranslateText(13116, QStringLiteral("Save")));

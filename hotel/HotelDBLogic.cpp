@@ -75,15 +75,16 @@ std::vector<TStayRoom> ReadStayRooms(Connection &co, int StayId)
     return rooms;
 }
 
+std::array<double, 6> TaxRates()
+{
+    return {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};
+}
+
 // Posts the spans of one room from its last charged date up to its planned end.
 void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
 {
-    const bool calc[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
-    const double rates[] = {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};
-    const Money thresholds[] = {Money(), ExemLimit2, ExemLimit3, ExemLimit4, ExemLimit5, ExemLimit6};
-    std::array<bool, 6> applies{};
-    for (size_t n = 0; n < 6; ++n)
-        applies[n] = calc[n] && room.Apply[n];
+    const std::array<double, 6> rates = TaxRates();
+    const std::array<bool, 6> applies = RoomTypeTaxes(room.Apply);
 
     QDateTime start = room.FromDate;
     {
@@ -95,7 +96,6 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
     if (start.isNull() || room.ToDate.isNull()) return;
     const int count = room.Daily ? 1 : CalcNights(start, room.ToDate);
     if (count == 0) return;
-    const bool netBase = UsesInvoiceSigningDriver();
     // The discount factor as an exact decimal, in ten-thousandths of a percent.
     const std::int64_t factor =
         room.DiscPerc ? PercentScale - std::llround(*room.DiscPerc * 10000) : PercentScale;
@@ -106,16 +106,8 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
                                 ? *room.ManualPrice
                                 : RoomSchedPrice(co, room.RoomTypeId.toInt(), start, room.TypePrice);
         const Money subtotal = RoundRatioToCurrency(price * count, factor, PercentScale);
-        const Money taxBase = netBase ? NetOfIncludedTaxes(applies, subtotal) : subtotal;
         std::array<Money, 6> taxes;
-        Money total = subtotal;
-        for (int n = 0; n < 6; ++n) {
-            Money base = taxBase;
-            // Tax 2 on tax 1 takes this row's own tax 1.
-            taxes[size_t(n)] = TaxAmount(n + 1, applies[size_t(n)], base, thresholds[n], rates[n], Money(),
-                                         false, TOrderTaxBase{0, Money(), taxes[0]});
-            if (!TaxesAreIncluded) total += taxes[size_t(n)];
-        }
+        const Money total = RoomChargeTaxes(applies, subtotal, taxes);
         QVariantList values{StayId,
                             room.RoomId,
                             room.Payer,
@@ -124,7 +116,7 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
                             end,
                             QVariant::fromValue(subtotal)};
         for (int n = 0; n < 6; ++n)
-            values << QVariant::fromValue(taxes[size_t(n)]) << rates[n];
+            values << QVariant::fromValue(taxes[size_t(n)]) << rates[size_t(n)];
         values << QVariant::fromValue(total);
         QSqlQuery insert = co.Run(
             QStringLiteral(
@@ -142,6 +134,32 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
 }
 
 } // namespace
+
+std::array<bool, 6> RoomTypeTaxes(const std::array<bool, 6> &ApplyTax)
+{
+    const bool calc[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
+    std::array<bool, 6> applies{};
+    for (size_t n = 0; n < 6; ++n)
+        applies[n] = calc[n] && ApplyTax[n];
+    return applies;
+}
+
+Money RoomChargeTaxes(const std::array<bool, 6> &Applies, Money Subtotal, std::array<Money, 6> &Taxes)
+{
+    const std::array<double, 6> rates = TaxRates();
+    const Money thresholds[] = {Money(), ExemLimit2, ExemLimit3, ExemLimit4, ExemLimit5, ExemLimit6};
+    const Money taxBase = UsesInvoiceSigningDriver() ? NetOfIncludedTaxes(Applies, Subtotal) : Subtotal;
+    Money total = Subtotal;
+    Taxes = {};
+    for (int n = 0; n < 6; ++n) {
+        Money base = taxBase;
+        // Tax 2 on tax 1 takes this row's own tax 1.
+        Taxes[size_t(n)] = TaxAmount(n + 1, Applies[size_t(n)], base, thresholds[n], rates[size_t(n)], Money(), false,
+                                     TOrderTaxBase{0, Money(), Taxes[0]});
+        if (!TaxesAreIncluded) total += Taxes[size_t(n)];
+    }
+    return total;
+}
 
 Money RoomSchedPrice(int RoomTypeId, const QDateTime &ForDate, Money DefaultPrice)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QDateTime>
+#include <array>
 
 class Connection;
 
@@ -14,6 +15,14 @@ class Connection;
 // wins over an undated one, the earliest start first, then the first entered.
 Money RoomSchedPrice(int RoomTypeId, const QDateTime &ForDate, Money DefaultPrice);
 Money RoomSchedPrice(Connection &Co, int RoomTypeId, const QDateTime &ForDate, Money DefaultPrice);
+
+// The taxes charged on a room of a type with those applytax flags: each tax whose setting is on and whose
+// flag is set.
+std::array<bool, 6> RoomTypeTaxes(const std::array<bool, 6> &ApplyTax);
+// The six taxes of a room charge of Subtotal (Applies from RoomTypeTaxes) into Taxes, and the charge's total:
+// Subtotal plus the taxes, or Subtotal alone when TaxesAreIncluded. With the invoice-signing fiscal driver the
+// taxes are taken on Subtotal net of the included taxes.
+Money RoomChargeTaxes(const std::array<bool, 6> &Applies, Money Subtotal, std::array<Money, 6> &Taxes);
 
 // Posts every not yet charged span of every room of the stay, up to each room's planned end: one row per
 // night for a daily type, one row for the whole span otherwise, each with its taxes and a room-charge move

@@ -5,9 +5,11 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "hotel/DMHotel.h"
+#include "hotel/ChooseTemplate.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
 #include "hotel/RoomTypes.h"
+#include "hotel/Tempates.h"
 #include <QPointer>
 #include <map>
 
@@ -33,14 +35,15 @@ public:
         case THotelPage::RoomDiscounts:
         case THotelPage::ClientTypes:
         case THotelPage::ClientActivities:
+        case THotelPage::Tempates:
             return true;
         default:
             return false;
         }
     }
     bool HasOpenClients() const override { return false; }
-    bool HasChooseTemplate() const override { return false; }
-    // The commands ask HasPage and the choosers' users HasOpenClients and HasChooseTemplate first.
+    bool HasChooseTemplate() const override { return true; }
+    // The commands ask HasPage and the choosers' users HasOpenClients first.
     QWidget *Page(THotelPage page, QWidget *parent) override
     {
         QPointer<QWidget> &kept = m_pages[page];
@@ -55,12 +58,18 @@ public:
             return KeptPage<TfrmClientTypes>(kept, parent);
         case THotelPage::ClientActivities:
             return KeptPage<TfrmClientActivities>(kept, parent);
+        case THotelPage::Tempates:
+            return KeptPage<TfrmTempates>(kept, parent);
         default:
             throw missing();
         }
     }
     void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
-    bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { throw missing(); }
+    bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId, bool ShowMessageIfNone,
+                        QString &Body) override
+    {
+        return ::ChooseTemplate(TemplateType, Caption, TemplateId, ShowMessageIfNone, Body);
+    }
     void ChargeDailyStays() override { ::ChargeDailyStays(); }
 
 private:

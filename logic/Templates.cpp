@@ -10,6 +10,7 @@
 #include "foundation/formula/CalculText.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
 #include "logic/WorkStation.h"
 #include <QDateTime>
@@ -63,6 +64,12 @@ QString wrapped(const QString &Value, quint8 PrintMode)
     return lines.value_or(Value) + CRLF;
 }
 
+QString variantText(const QVariant &Value)
+{
+    if (Value.isNull()) return QString();
+    return Value.metaType() == QMetaType::fromType<Money>() ? Value.value<Money>().toText() : Value.toString();
+}
+
 } // namespace
 
 void ReplaceTag(QString &Text, const QString &Tag, const QString &Value)
@@ -85,10 +92,7 @@ void ReplaceTag(QString &Text, const QString &Tag, const QString &Value)
 
 void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value)
 {
-    if (Value.isNull()) return ReplaceTag(Text, Tag, QString());
-    ReplaceTag(Text, Tag,
-               Value.metaType() == QMetaType::fromType<Money>() ? Value.value<Money>().toText()
-                                                                : Value.toString());
+    ReplaceTag(Text, Tag, variantText(Value));
 }
 
 void NormalizeTemplateTags(QString &Text)
@@ -178,6 +182,10 @@ void ReplacePropertyTags(QString &Text)
 void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
 {
     auto field = [&Client](const char *Column) { return Client.FieldByName(QString::fromLatin1(Column)); };
+    // An HTML page takes the client's texts as text, never as markup.
+    const auto put = [&Text, PrintMode](const QString &Tag, const QString &Value) {
+        ReplaceTag(Text, Tag, PrintMode == 2 ? HtmlEscape(Value) : Value);
+    };
     static const char *const plain[][2] = {
         {"<clientfirstname>", "fname"}, {"<clientlastname>", "lname"},    {"<clientphone>", "phone"},
         {"<clientfax>", "fax"},         {"<clientmobile>", "mobile"},     {"<clientemail>", "email"},
@@ -191,27 +199,21 @@ void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
         const QString column = QString::fromLatin1(t[1]);
         const bool wraps = column.startsWith(QLatin1String("street")) || column == QLatin1String("notes");
         const QVariant value = field(t[1]).Value();
-        if (wraps && !value.isNull())
-            ReplaceTag(Text, tag, wrapped(value.toString(), PrintMode));
-        else
-            ReplaceVariantTag(Text, tag, value);
+        put(tag, wraps && !value.isNull() ? wrapped(value.toString(), PrintMode) : variantText(value));
     }
     const QVariant birth = field("birthdate").Value();
-    ReplaceTag(Text, QStringLiteral("<clientbirthdate>"),
-               birth.isNull() ? QString()
-                              : FormatDateTime(QLatin1String(ShortDateFormat), birth.toDateTime()));
+    put(QStringLiteral("<clientbirthdate>"),
+        birth.isNull() ? QString() : FormatDateTime(QLatin1String(ShortDateFormat), birth.toDateTime()));
     const Field balance = field("accountbalance");
     const Field limit = field("accountlimit");
-    ReplaceTag(Text, QStringLiteral("<clientaccountbalance>"),
-               balance.IsNull() ? QString() : FormatMoneyWithSymbol(balance.AsMoney()));
-    ReplaceTag(Text, QStringLiteral("<clientaccountlimit>"),
-               limit.IsNull() ? QString() : FormatMoneyWithSymbol(limit.AsMoney()));
+    put(QStringLiteral("<clientaccountbalance>"),
+        balance.IsNull() ? QString() : FormatMoneyWithSymbol(balance.AsMoney()));
+    put(QStringLiteral("<clientaccountlimit>"), limit.IsNull() ? QString() : FormatMoneyWithSymbol(limit.AsMoney()));
     if (!balance.IsNull() && !limit.IsNull())
-        ReplaceTag(Text, QStringLiteral("<clientauthorizedamount>"),
-                   FormatMoneyWithSymbol(limit.AsMoney() - balance.AsMoney()));
+        put(QStringLiteral("<clientauthorizedamount>"), FormatMoneyWithSymbol(limit.AsMoney() - balance.AsMoney()));
     for (int i = 1; i <= 5; ++i)
-        ReplaceVariantTag(Text, QStringLiteral("<clientcfield%1>").arg(i),
-                          Client.FieldByName(QStringLiteral("cfield%1").arg(i)).Value());
+        put(QStringLiteral("<clientcfield%1>").arg(i),
+            variantText(Client.FieldByName(QStringLiteral("cfield%1").arg(i)).Value()));
 }
 
 QString BuildTemplateScript(const QString &Text)

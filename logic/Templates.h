@@ -22,7 +22,7 @@ void NormalizeTemplateTags(QString &Text);
 void ReplacePropertyTags(QString &Text);
 // The client tags from the client dataset's current row. With PrintMode 0 or 1 (plain text of the bill's
 // CharsCount characters a line) the street and note values are wrapped into lines, each ended by "\r\n";
-// with 2 (HTML) they are used as they are.
+// with 2 (HTML) they are used as they are, and every value is escaped as page text.
 void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode);
 
 // The script that RunTemplateScript runs: each literal becomes puts("...") with backslashes and quotes

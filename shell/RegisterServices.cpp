@@ -11,6 +11,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
+#include "reports/documents/CustomerDocuments.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 
@@ -25,6 +26,7 @@ void RegisterServices()
     RegisterCompanionLib();
     RegisterGiftCards();
     RegisterReportViewer();
+    RegisterCustomerDocuments();
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterCashDrawer();

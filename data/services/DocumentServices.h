@@ -17,15 +17,26 @@ public:
     virtual void ShowReport(const QString &Html, bool AutoPrint) = 0;
 };
 
-// The customer documents (folio, deposit, reservation, account statement).
+class Dataset;
+
+// The customer documents (folio, deposit, reservation, account statement) as HTML pages for the report
+// viewer. Database errors reach the caller.
 class TCustomerDocuments
 {
 public:
     static constexpr const char *ServiceName = "customer documents";
     virtual ~TCustomerDocuments() = default;
 
+    // The guest folio: the folio template filled with the stay, its client and the stay's account rows
+    // (ChargesData, from NewStayAccountDataset, which the folio reopens). The caller posts the stay's room
+    // charges first.
+    virtual QString FolioHtml(int ClientId, int StayId, Dataset &ChargesData, const QString &TemplateText) = 0;
     // The deposit document: the template filled with the CADeposit row, its client, worker and payments.
     virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
+    // The printout of a reservation with its priced rooms.
+    virtual QString ReservationHtml(int ClientId, int StayResId) = 0;
+    // The statement of the client's account.
+    virtual QString StatementHtml(int ClientId) = 0;
 };
 
 // The mail of reports and notifications: the send-mail window that mails the work file of the report viewer,

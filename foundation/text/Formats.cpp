@@ -414,6 +414,13 @@ QString FormatDateTime(const QString &Pattern, const QDateTime &DateTime)
     return out;
 }
 
+QString DateTimeToStr(const QDateTime &DateTime)
+{
+    if (DateTime.isNull()) return QString();
+    if (DateTime.time() == QTime(0, 0)) return FormatDateTime(QString::fromLatin1(ShortDateFormat), DateTime);
+    return FormatDateTime(QString(), DateTime);
+}
+
 TDateTime DateToSerial(const QDate &Date)
 {
     return double(SerialEpoch.daysTo(Date));

@@ -34,6 +34,9 @@ QString FormatFloat(const QString &Pattern, double Value);
 // time; t short time, tt long time; "/" and ":" are written as they stand; text in single or double quotes is
 // copied. An empty pattern gives the short date followed by the long time.
 QString FormatDateTime(const QString &Pattern, const QDateTime &DateTime);
+// A date-time as documents show it: the short date and the long time, the time left out when it is exactly
+// midnight; empty for a null value.
+QString DateTimeToStr(const QDateTime &DateTime);
 
 // Conversions between Qt's dates and date-time values; exact for whole seconds, millisecond resolution.
 TDateTime DateTimeToSerial(const QDateTime &DateTime);

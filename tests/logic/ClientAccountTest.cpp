@@ -74,6 +74,10 @@ public:
     {
         return TemplateText + QStringLiteral(" #%1").arg(DepositId);
     }
+    // Taking a deposit makes no other document.
+    QString FolioHtml(int, int, Dataset &, const QString &) override { throw AppError(QStringLiteral("folio")); }
+    QString ReservationHtml(int, int) override { throw AppError(QStringLiteral("reservation")); }
+    QString StatementHtml(int) override { throw AppError(QStringLiteral("statement")); }
     void ShowReport(const QString &Html, bool AutoPrint) override
     {
         Shown << Html + (AutoPrint ? " (printed)" : "");

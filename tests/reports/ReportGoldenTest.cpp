@@ -2,8 +2,7 @@
 #include "logic/HtmlPage.h"
 #include "reports/engine/Report.h"
 #include "tests/dbsupport/TestDb.h"
-#include "tests/support/TestSupport.h"
-#include <QFile>
+#include "tests/reports/GoldenFile.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,18 +57,7 @@ protected:
         RunFixture(QStringLiteral("shop.sql"));
     }
 
-    // Compares the page with the checked-in expected file; KELTRO_UPDATE_GOLDEN=1 writes the file instead.
-    void ExpectGolden(const QString &Html, const QString &Name)
-    {
-        const QString path = FixturePath(QStringLiteral("reports/") + Name);
-        if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) WriteHtmlFile(path, Html);
-        ASSERT_TRUE(QFile::exists(path))
-            << path.toStdString() << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
-            << "--gtest_filter='*ReportGolden*'";
-        QString expected = QString::fromUtf8(ReadTestFile(path));
-        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(Html + QLatin1Char('\n'), expected);
-    }
+    void ExpectGolden(const QString &Html, const QString &Name) { ExpectGoldenHtml(Html, Name, "*ReportGolden*"); }
 };
 
 std::unique_ptr<TItemList> ItemList(Connection &co)

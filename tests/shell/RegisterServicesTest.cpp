@@ -8,18 +8,19 @@
 #include "logic/OrderLines.h"
 #include <gtest/gtest.h>
 
-// The viewer and the mail of reports are registered without the rest of the reports: no till, end-of-day or
-// server command becomes enabled with them, and the customer documents stay absent until they are built.
+// The viewer, the customer documents and the mail of reports are registered without the rest of the reports:
+// no till, end-of-day or server command becomes enabled with them.
 TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
 {
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
-    EXPECT_FALSE(Services::IsRegistered<TCustomerDocuments>());
+    EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
     Services::Register<TReportViewer>(nullptr);
+    Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
 }
@@ -36,21 +37,22 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module, the daily room charges and its set-up pages; its other windows are
-// not built, so no other page, client chooser or template chooser is offered.
+// The front desk gives its data module, the daily room charges, its set-up pages, the templates page and the
+// template chooser; its other windows are not built, so no other page and no client chooser is offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
-    const QList<THotelPage> built{THotelPage::Rooms, THotelPage::RoomTypes, THotelPage::RoomDiscounts,
-                                  THotelPage::ClientTypes, THotelPage::ClientActivities};
+    const QList<THotelPage> built{THotelPage::Rooms,         THotelPage::RoomTypes,        THotelPage::RoomDiscounts,
+                                  THotelPage::ClientTypes,   THotelPage::ClientActivities, THotelPage::Tempates};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
     EXPECT_FALSE(hotel->HasOpenClients());
-    EXPECT_FALSE(hotel->HasChooseTemplate());
+    EXPECT_TRUE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);
+    Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
     FreeSharedLogic();

@@ -1,0 +1,2 @@
+keltro_benchmark(account_statement ${CMAKE_CURRENT_SOURCE_DIR}/account_statement.cpp LIBS reports)
+add_dependencies(account_statement template_database)

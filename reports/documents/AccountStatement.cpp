@@ -1,0 +1,152 @@
+#include "reports/documents/AccountStatement.h"
+#include "data/Connection.h"
+#include "data/CodedColumns.h"
+#include "foundation/text/Formats.h"
+#include "hotel/AccountQueries.h"
+#include "logic/MoneyText.h"
+#include "logic/SqlValues.h"
+#include <QSqlQuery>
+
+namespace {
+
+QString ShortDate(const QVariant &Value)
+{
+    return Value.isNull() ? QString() : FormatDateTime(QString::fromLatin1(ShortDateFormat), Value.toDateTime());
+}
+
+QString Cells(const QStringList &Values)
+{
+    QString row = QStringLiteral("<tr>");
+    for (const QString &value : Values)
+        row += QStringLiteral("<td>") + value + QStringLiteral("</td>");
+    return row + QStringLiteral("</tr>\n");
+}
+
+QString HeaderRow(const QStringList &Captions)
+{
+    QString row = QStringLiteral("<tr>");
+    for (const QString &caption : Captions)
+        row += QStringLiteral("<th>") + caption + QStringLiteral("</th>");
+    return row + QStringLiteral("</tr>\n");
+}
+
+// The "Grand total" row: the label over Span columns, then the sums.
+QString TotalRow(int Span, std::initializer_list<Money> Sums)
+{
+    QString row = QStringLiteral("<tr><td colspan=\"%1\">Grand total</td>").arg(Span);
+    for (Money sum : Sums)
+        row += QStringLiteral("<td>") + FormatMoney(sum) + QStringLiteral("</td>");
+    return row + QStringLiteral("</tr>\n");
+}
+
+} // namespace
+
+void TAccountStatement::Create()
+{
+    TCustomerReport::Create();
+    Title = QStringLiteral("Statement of Account");
+}
+
+void TAccountStatement::BuildBody()
+{
+    TCustomerReport::BuildBody();
+    AddBody(QStringLiteral("<p>(Generated on ") +
+            FormatDateTime(QString::fromLatin1(ShortDateFormat), QDateTime::currentDateTime()) +
+            QStringLiteral(")</p>"));
+    AddClientHeader();
+
+    const Money accommodation = MoneyValue(Co().SelectValue(
+        QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and movetypeid in (?, ?) and "
+                       "stayid <> 0"),
+        {ClientId, int(TAccountMoveType::amDeposit), int(TAccountMoveType::amRoomCharge)}));
+    struct TAgeing
+    {
+        const char *Label;
+        int FromDays, ToDays;
+    };
+    const TAgeing ageing[] = {{"Not yet due:", -30000, 0},
+                              {"1-30 days overdue:", 1, 30},
+                              {"31-60 days overdue:", 31, 60},
+                              {"61-90 days overdue:", 61, 90},
+                              {"&gt;90 days overdue:", 91, 30000}};
+    AddBody(QStringLiteral("<div ><h2>Account Summary</h2><table>\n"));
+    AddBody(Cells({QStringLiteral("Accommodation:"), FormatMoney(accommodation)}));
+    Money totalDue = accommodation;
+    for (const TAgeing &age : ageing) {
+        const Money amount = ClientOverdueAmount(Co(), ClientId, age.FromDays, age.ToDays);
+        totalDue += amount;
+        AddBody(Cells({QLatin1String(age.Label), FormatMoney(amount)}));
+    }
+    AddBody(Cells({QStringLiteral("Total due:"), FormatMoney(totalDue)}));
+    AddBody(QStringLiteral("</table></div>\n"));
+
+    const Money staysDue = AddStays();
+    const Money invoicesDue = AddInvoices();
+    AddBody(QStringLiteral("<h2>Total amount due ") + FormatMoney(staysDue + invoicesDue) +
+            QStringLiteral("</h2>"));
+}
+
+Money TAccountStatement::AddStays()
+{
+    AddBody(QStringLiteral("<h2>Showing all outstanding stays</h2>\n"));
+    QSqlQuery q = Co().Run(
+        QStringLiteral("select ca.stayid, min(Stay.cidate), sum(ca.amount), sum(case when ca.movetypeid = ? then "
+                       "ca.amount else 0 end) from ClientAccount ca left join Stay on Stay.stayid = ca.stayid "
+                       "where ca.clientid = ? and ca.stayid <> 0 group by ca.stayid order by ca.stayid"),
+        {int(TAccountMoveType::amDeposit), ClientId});
+    QString rows;
+    Money amountSum, paidSum, dueSum;
+    while (q.next()) {
+        const Money remdue = MoneyValue(q.value(2));
+        const Money accpaid = MoneyValue(q.value(3));
+        amountSum += remdue - accpaid;
+        paidSum += -accpaid;
+        dueSum += remdue;
+        rows += Cells({ShortDate(q.value(1)), QStringLiteral("Stay #") + q.value(0).toString(),
+                       FormatMoney(remdue - accpaid), FormatMoney(-accpaid), FormatMoney(remdue)});
+    }
+    if (rows.isEmpty()) {
+        AddBody(QStringLiteral("<p>No data</p>\n"));
+        return Money();
+    }
+    AddBody(QStringLiteral("<table>\n") +
+            HeaderRow({QStringLiteral("Date"), QStringLiteral("Details"), QStringLiteral("Amount"),
+                       QStringLiteral("Total Paid"), QStringLiteral("Amount Due")}) +
+            rows + TotalRow(2, {amountSum, paidSum, dueSum}) + QStringLiteral("</table>\n"));
+    return dueSum;
+}
+
+Money TAccountStatement::AddInvoices()
+{
+    AddBody(QStringLiteral("<h2>Showing all outstanding invoices</h2>\n"));
+    // The charges are summed per order first; the payments against the order are added to them.
+    QSqlQuery q = Co().Run(
+        QStringLiteral("select SOrder.orderno, SOrder.sdate, SOrder.duedate, SOrder.total, charged.amount, "
+                       "(select sum(paid.amount) from ClientAccount paid where paid.orderid = SOrder.orderid) "
+                       "from (select moveorderid, sum(amount) as amount from ClientAccount where clientid = ? "
+                       "and movetypeid = ? group by moveorderid) charged inner join SOrder on SOrder.orderid = "
+                       "charged.moveorderid where SOrder.status <> ? order by SOrder.sdate, SOrder.orderid"),
+        {ClientId, int(TAccountMoveType::amSalesOrder), int(TOrderStatus::osOpen)});
+    QString rows;
+    Money totalSum, paidSum, dueSum;
+    while (q.next()) {
+        const Money remdue = MoneyValue(q.value(4)) + MoneyValue(q.value(5));
+        if (remdue <= Money()) continue;
+        const Money total = MoneyValue(q.value(3));
+        totalSum += total;
+        paidSum += total - remdue;
+        dueSum += remdue;
+        rows += Cells({ShortDate(q.value(1)), ShortDate(q.value(2)),
+                       QStringLiteral("Invoice #") + q.value(0).toString(), FormatMoney(total),
+                       FormatMoney(total - remdue), FormatMoney(remdue)});
+    }
+    if (rows.isEmpty()) {
+        AddBody(QStringLiteral("<p>No data</p>\n"));
+        return Money();
+    }
+    AddBody(QStringLiteral("<table>\n") +
+            HeaderRow({QStringLiteral("Date"), QStringLiteral("Due Date"), QStringLiteral("Details"),
+                       QStringLiteral("Amount"), QStringLiteral("Total Paid"), QStringLiteral("Amount Due")}) +
+            rows + TotalRow(3, {totalSum, paidSum, dueSum}) + QStringLiteral("</table>\n"));
+    return dueSum;
+}

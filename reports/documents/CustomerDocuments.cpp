@@ -1,0 +1,52 @@
+#include "reports/documents/CustomerDocuments.h"
+#include "data/services/DocumentServices.h"
+#include "data/services/Services.h"
+#include "reports/documents/AccountStatement.h"
+#include "reports/documents/Deposit.h"
+#include "reports/documents/Folio.h"
+#include "reports/documents/Reservation.h"
+
+namespace {
+
+class TDocuments : public TCustomerDocuments
+{
+public:
+    QString FolioHtml(int ClientId, int StayId, Dataset &ChargesData, const QString &TemplateText) override
+    {
+        auto folio = NewReport<TFolio>();
+        folio->ClientId = ClientId;
+        folio->StayId = StayId;
+        folio->ChargesData = &ChargesData;
+        folio->TemplateText = TemplateText;
+        return folio->GetHTML();
+    }
+    QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) override
+    {
+        auto deposit = NewReport<TDeposit>();
+        deposit->ClientId = ClientId;
+        deposit->DepositId = DepositId;
+        deposit->TemplateText = TemplateText;
+        return deposit->GetHTML();
+    }
+    QString ReservationHtml(int ClientId, int StayResId) override
+    {
+        auto reservation = NewReport<TReservation>();
+        reservation->ClientId = ClientId;
+        reservation->StayResId = StayResId;
+        return reservation->GetHTML();
+    }
+    QString StatementHtml(int ClientId) override
+    {
+        auto statement = NewReport<TAccountStatement>();
+        statement->ClientId = ClientId;
+        return statement->GetHTML();
+    }
+};
+
+} // namespace
+
+void RegisterCustomerDocuments()
+{
+    static TDocuments documents;
+    Services::Register<TCustomerDocuments>(&documents);
+}

@@ -1,0 +1,378 @@
+#include "data/CodedColumns.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsFile.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/DocumentServices.h"
+#include "data/services/Services.h"
+#include "foundation/text/Formats.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "hotel/AccountQueries.h"
+#include "hotel/HotelDBLogic.h"
+#include "logic/ClientAccount.h"
+#include "logic/HtmlPage.h"
+#include "logic/MoneyText.h"
+#include "logic/SharedLookups.h"
+#include "reports/documents/AccountStatement.h"
+#include "reports/documents/CustomerDocuments.h"
+#include "reports/documents/Deposit.h"
+#include "reports/documents/Folio.h"
+#include "reports/documents/Reservation.h"
+#include "tests/hotel/HotelFixture.h"
+#include "tests/reports/GoldenFile.h"
+#include <memory>
+
+namespace {
+
+// The fiscal driver as the settings choose it; only its name matters to the documents.
+class FakeFiscalDriver : public TFiscalPrinterService
+{
+public:
+    explicit FakeFiscalDriver(const QString &Name) : m_name(Name)
+    {
+        Services::Register<TFiscalPrinterService>(this);
+    }
+    ~FakeFiscalDriver() override { Services::Register<TFiscalPrinterService>(nullptr); }
+    void SelectFiscalDriver(const QString &) override {}
+    void SetTrainingMode(bool) override {}
+    QString FiscalDriverName() const override { return m_name; }
+    void SetFiscalLDN(const QString &) override {}
+    void SetFiscalComPort(const QString &) override {}
+    void SetFiscalPasswords(const QString &, const QString &) override {}
+    void SetFiscalService(const QString &, const QString &, const QString &) override {}
+
+private:
+    QString m_name;
+};
+
+// A front-desk database with the settings of a property that charges six taxes.
+class CustomerDocumentsTest : public HotelFixture
+{
+public:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        SetCurrencyPrecision(MoneyFormat);
+        MemIni = std::make_unique<TKeltroMemIniFile>();
+        Prefs = std::make_unique<TPrefs>();
+        MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                            QStringLiteral("Hotel <Alpina> & Spa"));
+        CalcTax = CalcTax2 = CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = true;
+        TaxRate = 10;
+        TaxRate2 = 5;
+        TaxRate3 = 2;
+        TaxRate4 = 1;
+        TaxRate5 = 3;
+        TaxRate6 = 4;
+        TaxName = QStringLiteral("VAT");
+        TaxName2 = QStringLiteral("City tax");
+        TaxName3 = QStringLiteral("Tourism");
+        TaxName4 = QStringLiteral("Levy");
+        TaxName5 = QStringLiteral("Eco");
+        TaxName6 = QStringLiteral("Resort");
+        RegisterCustomerDocuments();
+    }
+    void TearDown() override
+    {
+        Services::Register<TCustomerDocuments>(nullptr);
+        Prefs.reset();
+        MemIni.reset();
+        HotelFixture::TearDown();
+    }
+
+    static TCustomerDocuments &Documents() { return Services::Get<TCustomerDocuments>(); }
+
+    // A room type with all six taxes.
+    int TaxedRoomType(int Period, double Price)
+    {
+        const int type = RoomType(Period, Price);
+        Exec(QStringLiteral("update RoomType set applytax3 = '1', applytax4 = '1', applytax5 = '1', "
+                            "applytax6 = '1' where roomtypeid = ?"),
+             {type});
+        return type;
+    }
+    int Guest()
+    {
+        return Value(QStringLiteral("insert into Client (fname, lname, street1, accountbalance) values ('Ann', "
+                                    "'O''Neil <VIP>', '1 Main St & Co', 0) returning clientid"))
+            .toInt();
+    }
+    // A closed order charged to the client's account (and to the stay, when given), due on DueDate.
+    int AccountOrder(int ClientId, int OrderNo, const QString &Total, const QVariant &DueDate, int StayId = 0)
+    {
+        const int order =
+            Value(QStringLiteral("insert into SOrder (orderid, orderno, clientid, status, sdate, duedate, total, "
+                                 "tax, tax2, tax3, tax4, tax5, tax6) values (gen_id(GEN_ORDERID, 1), ?, ?, 1, "
+                                 "'2024-03-02 19:30', ?, ?, 2, 1, 0.4, 0.2, 0.6, 0.8) returning orderid"),
+                  {OrderNo, ClientId, DueDate, Total})
+                .toInt();
+        AddClientAccountMove(ClientId, TAccountMoveType::amSalesOrder, order, StayId, Money::fromText(Total));
+        return order;
+    }
+    // A payment against the order, as a deposit for it writes it (negative).
+    void PayAgainst(int ClientId, int OrderId, const QString &Amount)
+    {
+        Exec(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+                            "moveorderid, stayid, orderid) values (gen_id(GEN_CLIENTACCOUNTID, 1), "
+                            "current_timestamp, ?, ?, 1, 0, 0, ?)"),
+             {ClientId, QVariant::fromValue(-Money::fromText(Amount)), OrderId});
+    }
+    QVariant DaysAgo(int Days) { return QDateTime(QDate::currentDate().addDays(-Days), QTime(9, 0)); }
+
+    // The stay of the golden folio: three nights of a daily room with six taxes and a restaurant charge.
+    int GoldenStay(int ClientId)
+    {
+        const int res = Value(QStringLiteral("insert into StayRes (stayresid, clientid, status, pono, podate) "
+                                             "values (gen_id(GEN_STAYRESID, 1), ?, 1, 'PO-7<', '2024-02-20') "
+                                             "returning stayresid"),
+                              {ClientId})
+                            .toInt();
+        const int stay = Value(QStringLiteral("insert into Stay (stayid, clientid, status, cidate, codate, notes, "
+                                              "stayresid) values (gen_id(GEN_STAYID, 1), ?, 0, "
+                                              "'2024-03-01 14:00', '2024-03-04 00:00', 'Late <arrival> & "
+                                              "breakfast', ?) returning stayid"),
+                               {ClientId, res})
+                             .toInt();
+        const int room = Room(QStringLiteral("A&1"), TaxedRoomType(1, 100));
+        StayRoom(stay, room, At(1, 14), At(4, 14));
+        ChargeStayRooms(stay);
+        AccountOrder(ClientId, 501, QStringLiteral("23.5"), QVariant(), stay);
+        return stay;
+    }
+
+    QString Folio(int ClientId, int StayId, const QString &Template)
+    {
+        std::unique_ptr<Dataset> charges(NewStayAccountDataset(dm->co, nullptr));
+        charges->ParamByName(QStringLiteral("stayid")).SetValue(StayId);
+        return Documents().FolioHtml(ClientId, StayId, *charges, Template);
+    }
+
+    // The page with today's date (the date of the account rows and of "Generated on") written as {today}.
+    static QString Dated(QString Html)
+    {
+        return Html.replace(FormatDateTime(QString::fromLatin1(ShortDateFormat), QDateTime::currentDateTime()),
+                            QStringLiteral("{today}"));
+    }
+
+    void ExpectGolden(const QString &Html, const QString &Name) { ExpectGoldenHtml(Html, Name, "*CustomerDocuments*Golden*"); }
+
+    // The amount of a summary row of the statement.
+    static QString SummaryAmount(const QString &Html, const QString &Label)
+    {
+        const QString cell = QStringLiteral("<td>") + Label + QStringLiteral("</td><td>");
+        const qsizetype at = Html.indexOf(cell);
+        if (at < 0) return QStringLiteral("(no row)");
+        const qsizetype from = at + cell.size();
+        return Html.mid(from, Html.indexOf(QStringLiteral("</td>"), from) - from);
+    }
+};
+
+const QString FolioTemplate = QStringLiteral(
+    "<html><body><h1><propertyname></h1>\n<p>Folio {$foliono} (<foliostatus>) for <clientfirstname> "
+    "<clientlastname>, <clientstreet1></p>\n<p>In: <checkindate> Out: <checkoutdate> PO: <respono> of "
+    "<respodate></p>\n<p>Notes: <notes></p>\n<table>\n<charges><tr><td><chargedate></td><td><chargedescription>"
+    "</td><td><chargeroom></td><td><chargefromdate></td><td><chargetotdate></td><td><chargetax1></td><td>"
+    "<chargetax2></td><td><chargetax3></td><td><chargetax4></td><td><chargetax5></td><td><chargetax6></td><td>"
+    "<chargeamount></td></tr>\n</charges></table>\n<p>Taxes: <foliotax1> <foliotax2> <foliotax3> <foliotax4> "
+    "<foliotax5> <foliotax6> Total: <folioamount></p></body></html>");
+
+} // namespace
+
+TEST_P(CustomerDocumentsTest, FolioTemplateCases)
+{
+    const int client = Guest();
+    const int stay = GoldenStay(client);
+    // Four account rows: three nights of 100 + 25 taxes each, and the restaurant's 23.50.
+    const QString total = FormatMoneyWithSymbol(Money::fromText(u"398.5"));
+    const QString tax1 = FormatMoneyWithSymbol(Money::fromText(u"32")); // 3 x 10.00 + 2.00
+    struct Case
+    {
+        const char *Name;
+        QString Template;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"placeholder form", QStringLiteral("No {$foliono}"), QStringLiteral("No %1").arg(stay)},
+        {"tag form", QStringLiteral("No <foliono>"), QStringLiteral("No %1").arg(stay)},
+        {"capital letters", QStringLiteral("No <FOLIONO>"), QStringLiteral("No %1").arg(stay)},
+        {"no section keeps the text and fills the totals", QStringLiteral("Head <chargeamount> = <folioamount>"),
+         QStringLiteral("Head <chargeamount> = ") + total},
+        {"section without its end repeats the rest per row",
+         QStringLiteral("Head<charges>[<chargedescription>]"),
+         QStringLiteral("Head[Room Charge][Room Charge][Room Charge][Sales Order]")},
+        {"a client tag and a total tag inside the section repeat",
+         QStringLiteral("<charges><clientfirstname> <foliotax1>;</charges>!"),
+         QStringLiteral("Ann %1;Ann %1;Ann %1;Ann %1;!").arg(tax1)},
+        {"the stay's status and check-out day at midnight", QStringLiteral("<foliostatus> <checkoutdate>"),
+         QStringLiteral("Checked In 2024-03-04")},
+        {"values from the database are escaped, the template is not",
+         QStringLiteral("<b><clientlastname></b> <notes>"),
+         QStringLiteral("<b>O&#39;Neil &lt;VIP&gt;</b> Late &lt;arrival&gt; &amp; breakfast")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Folio(client, stay, c.Template), c.Expected) << c.Name;
+
+    // Without a check-out date the date is empty; without charges the totals are zero.
+    const int open = Stay(client);
+    EXPECT_EQ(Folio(client, open, QStringLiteral("[<checkoutdate>] <folioamount>")),
+              QStringLiteral("[] ") + FormatMoneyWithSymbol(Money()));
+}
+
+TEST_P(CustomerDocumentsTest, ReservationRowsByChargePeriod)
+{
+    const int client = Guest();
+    struct Case
+    {
+        const char *Name;
+        int Period;
+        int Nights;
+        int Rows;
+    };
+    const Case cases[] = {
+        {"charged at check-out over 300 nights: one row", 0, 300, 1},
+        {"from equal to to: no row", 1, 0, 0},
+        {"daily over three nights: three rows", 1, 3, 3},
+    };
+    for (const Case &c : cases) {
+        const int res = Value(QStringLiteral("insert into StayRes (stayresid, clientid, status) values "
+                                             "(gen_id(GEN_STAYRESID, 1), ?, 0) returning stayresid"),
+                              {client})
+                            .toInt();
+        const int room = Room(QStringLiteral("Z%1").arg(c.Period * 1000 + c.Nights), RoomType(c.Period, 50));
+        Exec(QStringLiteral("insert into StayResRoom (stayresroomid, stayresid, roomid, fromdate, todate) values "
+                            "(gen_id(GEN_STAYRESROOMID, 1), ?, ?, ?, ?)"),
+             {res, room, At(1), At(1).addDays(c.Nights)});
+        const QString html = Documents().ReservationHtml(client, res);
+        const qsizetype rows = html.count(QStringLiteral("<tr><td>Z"));
+        EXPECT_EQ(rows, c.Rows) << c.Name;
+        if (c.Nights == 300) {
+            EXPECT_TRUE(html.contains(QStringLiteral("<td>2024-03-01</td><td>2024-12-26</td>"))) << html.toStdString();
+        }
+    }
+}
+
+TEST_P(CustomerDocumentsTest, ReservationTaxesOnlyOfChargedTaxesAndNetForTheSigningDriver)
+{
+    const int client = Guest();
+    CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = false;
+    TaxesAreIncluded = true;
+    const int res = Value(QStringLiteral("insert into StayRes (stayresid, clientid, status) values "
+                                         "(gen_id(GEN_STAYRESID, 1), ?, 0) returning stayresid"),
+                          {client})
+                        .toInt();
+    Exec(QStringLiteral("insert into StayResRoom (stayresroomid, stayresid, roomid, fromdate, todate) values "
+                        "(gen_id(GEN_STAYRESROOMID, 1), ?, ?, ?, ?)"),
+         {res, Room(QStringLiteral("N1"), TaxedRoomType(1, 115)), At(1), At(2)});
+    const QString header = QStringLiteral("<th>Room</th><th>From</th><th>To</th><th>VAT</th><th>City tax</th>"
+                                          "<th>Total</th>");
+
+    // Taxes included in 115: 10 % of it is contained as 10.45, and 5 % as 5.48.
+    QString html = Documents().ReservationHtml(client, res);
+    EXPECT_TRUE(html.contains(header)) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>N1</td><td>2024-03-01</td><td>2024-03-02</td><td>10.45</td>"
+                                             "<td>5.48</td><td>115.00</td>")))
+        << html.toStdString();
+
+    // The invoice-signing driver takes the taxes on 100, the price without both included taxes.
+    FakeFiscalDriver driver(QStringLiteral("FijiSDC"));
+    IsFiscalPrinter = true;
+    html = Documents().ReservationHtml(client, res);
+    IsFiscalPrinter = false;
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>9.09</td><td>4.76</td><td>115.00</td>"))) << html.toStdString();
+}
+
+TEST_P(CustomerDocumentsTest, StatementAgeingBoundaries)
+{
+    const int client = Guest();
+    AccountOrder(client, 1, QStringLiteral("90"), DaysAgo(90));
+    AccountOrder(client, 2, QStringLiteral("91"), DaysAgo(91));
+    AccountOrder(client, 3, QStringLiteral("30"), DaysAgo(30));
+    const int paid = AccountOrder(client, 4, QStringLiteral("40"), DaysAgo(0));
+    PayAgainst(client, paid, QStringLiteral("15"));
+    AccountOrder(client, 5, QStringLiteral("7"), DaysAgo(-10));
+    const QString html = Documents().StatementHtml(client);
+    struct Row
+    {
+        const char *Label;
+        const char *Amount;
+    };
+    const Row rows[] = {{"Accommodation:", "0.00"},        {"Not yet due:", "32.00"},
+                        {"1-30 days overdue:", "30.00"},   {"31-60 days overdue:", "0.00"},
+                        {"61-90 days overdue:", "90.00"},  {"&gt;90 days overdue:", "91.00"},
+                        {"Total due:", "243.00"}};
+    for (const Row &row : rows)
+        EXPECT_EQ(SummaryAmount(html, QLatin1String(row.Label)), QLatin1String(row.Amount)) << row.Label;
+    EXPECT_EQ(ClientOverdueAmount(client, 90, 90), Money::fromText(u"90"));
+    EXPECT_EQ(ClientOverdueAmount(client, 91, 91), Money::fromText(u"91"));
+}
+
+TEST_P(CustomerDocumentsTest, StatementOfAClientWithoutOrdersOrStays)
+{
+    const QString html = Documents().StatementHtml(Guest());
+    for (const char *label : {"Accommodation:", "Not yet due:", "1-30 days overdue:", "31-60 days overdue:",
+                              "61-90 days overdue:", "&gt;90 days overdue:", "Total due:"})
+        EXPECT_EQ(SummaryAmount(html, QLatin1String(label)), QStringLiteral("0.00")) << label;
+    EXPECT_EQ(html.count(QStringLiteral("<p>No data</p>")), 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>Total amount due 0.00</h2>")));
+}
+
+TEST_P(CustomerDocumentsTest, GoldenDocuments)
+{
+    const int client = Guest();
+    const int stay = GoldenStay(client);
+    ExpectGolden(Dated(Folio(client, stay, FolioTemplate)), QStringLiteral("folio.htm"));
+
+    const int worker = Value(QStringLiteral("insert into Worker (workerid, fname, lname) values (9301, 'Bo', "
+                                            "'Kim & Co') returning workerid"))
+                           .toInt();
+    const int deposit = Value(QStringLiteral("insert into CADeposit (cadepositid, sdate, clientid, amount, "
+                                             "workerid) values (gen_id(GEN_CADEPOSITID, 1), '2024-03-02 10:30', "
+                                             "?, 150, ?) returning cadepositid"),
+                              {client, worker})
+                            .toInt();
+    for (const auto &[option, name, media] : {std::tuple{9401, "Cash", 1}, std::tuple{9402, "Card <Visa>", 0}})
+        Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (?, ?, ?)"),
+             {option, QLatin1String(name), media});
+    Exec(QStringLiteral("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
+                        "workerid, edate) values (9501, ?, 2, 9401, 60, 50, 10, ?, '2024-03-02 10:30')"),
+         {deposit, worker});
+    Exec(QStringLiteral("insert into OrderPmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
+                        "workerid, edate) values (9502, ?, 2, 9402, 100, 100, 0, ?, '2024-03-02 10:31')"),
+         {deposit, worker});
+    ExpectGolden(Documents().DepositHtml(client, deposit,
+                                         QStringLiteral("<h1><propertyname></h1>\n<p>Deposit <depositno> of "
+                                                        "<depositdate>: <depositamount> from <clientlastname>, "
+                                                        "taken by <workerfirstname> <workerlastname></p>\n"
+                                                        "<table>\n<payments><tr><td><paymentdate></td><td>"
+                                                        "<paymentname></td><td><paymentmediatype></td><td>"
+                                                        "<paymentpaid></td><td><paymentnet></td><td>"
+                                                        "<paymentchange></td></tr>\n</payments></table>")),
+                 QStringLiteral("deposit.htm"));
+
+    const int res = Value(QStringLiteral("insert into StayRes (stayresid, clientid, status, fromdate, todate, "
+                                         "pono, podate, notes) values (gen_id(GEN_STAYRESID, 1), ?, 0, "
+                                         "'2024-03-01 14:00', '2024-03-03 12:00', 'PO-9', '2024-02-25', 'Cot & "
+                                         "<flowers>') returning stayresid"),
+                          {client})
+                        .toInt();
+    const int daily = Room(QStringLiteral("B<2>"), TaxedRoomType(1, 80));
+    const int atCheckOut = Room(QStringLiteral("C3"), TaxedRoomType(0, 60));
+    for (int room : {daily, atCheckOut})
+        Exec(QStringLiteral("insert into StayResRoom (stayresroomid, stayresid, roomid, fromdate, todate) values "
+                            "(gen_id(GEN_STAYRESROOMID, 1), ?, ?, '2024-03-01 14:00', '2024-03-03 14:00')"),
+             {res, room});
+    ExpectGolden(Dated(Documents().ReservationHtml(client, res)), QStringLiteral("reservation.htm"));
+
+    // Invoices: one paid in part and long overdue, one not yet due, one paid in full (not listed).
+    const int part = AccountOrder(client, 601, QStringLiteral("120"), QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+    PayAgainst(client, part, QStringLiteral("20"));
+    AccountOrder(client, 602, QStringLiteral("45.5"), QDateTime(QDate(2099, 1, 1), QTime(9, 0)));
+    const int full = AccountOrder(client, 603, QStringLiteral("10"), QDateTime(QDate(2024, 1, 1), QTime(9, 0)));
+    PayAgainst(client, full, QStringLiteral("10"));
+    // A deposit on the stay.
+    AddClientAccountMove(client, TAccountMoveType::amDeposit, deposit, stay, Money::fromText(u"-150"));
+    ExpectGolden(Dated(Documents().StatementHtml(client)), QStringLiteral("statement.htm"));
+}
+
+KELTRO_DB_TESTS(CustomerDocumentsTest);

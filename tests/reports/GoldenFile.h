@@ -1,0 +1,19 @@
+#pragma once
+#include "logic/HtmlPage.h"
+#include "tests/support/TestSupport.h"
+#include <QFile>
+#include <gtest/gtest.h>
+
+// Compares a page with the checked-in expected file tests/fixtures/reports/<Name>; KELTRO_UPDATE_GOLDEN=1 writes
+// the file instead. A missing file fails with the command that writes it (Filter: the tests that make it).
+inline void ExpectGoldenHtml(const QString &Html, const QString &Name, const char *Filter)
+{
+    const QString path = FixturePath(QStringLiteral("reports/") + Name);
+    if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) WriteHtmlFile(path, Html);
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString()
+                                     << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+                                     << "--gtest_filter='" << Filter << "'";
+    QString expected = QString::fromUtf8(ReadTestFile(path));
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(Html + QLatin1Char('\n'), expected);
+}

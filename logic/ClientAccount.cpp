@@ -8,6 +8,7 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/text/Translator.h"
+#include "logic/PaymentValues.h"
 #include "logic/SmtpMail.h"
 #include "logic/SqlValues.h"
 #include <QDateTime>
@@ -136,7 +137,7 @@ void MakeDeposit(int ClientId)
     {
         Transaction work(co());
         co().Run(QStringLiteral("update CADeposit set amount = ? where cadepositid = ?"),
-                 {QVariant::fromValue(payment.PaymentTotalNet()), depositId});
+                 {QVariant::fromValue(PaymentTotalNet), depositId});
         co().Run(QStringLiteral("update OrderPmnt set status = 1 where orderid = ? and paidforid = ?"),
                  {depositId, int(TPaidFor::pfDeposit)});
         work.Commit();

@@ -192,6 +192,8 @@ public:
     void SetFiscalComPort(const QString &) override {}
     void SetFiscalPasswords(const QString &, const QString &) override {}
     void SetFiscalService(const QString &, const QString &, const QString &) override {}
+    void SetFiscalServiceOrderData(const TFiscalServiceOrderData &) override {}
+    void PrintPayment(const QString &, Money, int) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
     void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
     void PrintOnBillPrinter(const QString &Text) override { Printed << Text; }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 void BindEdit(QLineEdit *edit, Dataset *ds, const QString &field)
 {
@@ -18,6 +19,16 @@ void BindEdit(QLineEdit *edit, Dataset *ds, const QString &field)
     link->SetWriter([edit](const Field &f) { f.SetDisplayText(edit->text()); });
     QObject::connect(edit, &QLineEdit::textEdited, link, &FieldLink::changed);
     QObject::connect(edit, &QLineEdit::editingFinished, link, &FieldLink::finish);
+}
+
+void BindMemo(QPlainTextEdit *memo, Dataset *ds, const QString &field)
+{
+    auto *link = new FieldLink(memo, ds, field, [memo](const Field *f) {
+        memo->setPlainText(f ? f->AsString() : QString());
+        memo->setReadOnly(f && f->ReadOnly());
+    });
+    link->SetWriter([memo](const Field &f) { f.SetValue(memo->toPlainText()); });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, link, &FieldLink::changed);
 }
 
 void BindCheck(QCheckBox *check, Dataset *ds, const QString &field)

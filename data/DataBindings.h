@@ -8,6 +8,7 @@ class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 
 // Controls bound to a field of a dataset's current row: they show the field and write what the user changes
 // back into the row, putting the dataset in edit state. A refused value is shown through the prompt service
@@ -15,6 +16,8 @@ class QLineEdit;
 
 // Shows the field's text; typed text is written when the edit is left or the dataset posts.
 void BindEdit(QLineEdit *edit, Dataset *ds, const QString &field);
+// A text of many lines; typed text is written before the dataset posts.
+void BindMemo(QPlainTextEdit *memo, Dataset *ds, const QString &field);
 // A '1'/'0' column: checked exactly when the field is "1".
 void BindCheck(QCheckBox *check, Dataset *ds, const QString &field);
 // A choice: the items' data are the stored values when the items carry data, else their texts are. The link

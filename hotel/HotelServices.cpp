@@ -4,6 +4,8 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
+#include "logic/FormHelpers.h"
+#include "hotel/Clients.h"
 #include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
@@ -38,7 +40,7 @@ public:
             return false;
         }
     }
-    bool HasOpenClients() const override { return false; }
+    bool HasOpenClients() const override { return true; }
     bool HasChooseTemplate() const override { return false; }
     // The commands ask HasPage and the choosers' users HasOpenClients and HasChooseTemplate first.
     QWidget *Page(THotelPage page, QWidget *parent) override
@@ -59,12 +61,26 @@ public:
             throw missing();
         }
     }
-    void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
+    void OpenClients(quint8 Mode, int TargetId, int ClientId) override
+    {
+        auto *page = static_cast<TfrmClients *>(
+            CreateDockedForm([](QWidget *parent) { return new TfrmClients(parent); }, m_clients));
+        if (!page) return;
+        page->ClientsMode = Mode;
+        page->ClientsTargetId = TargetId;
+        page->ClientsClientId = ClientId;
+        DockFormInMain(page);
+    }
+    // The reservation and stay windows are not in this program yet.
+    bool HasStayWindows() const override { return false; }
+    void OpenReservation(int) override { throw missing(); }
+    void OpenStay(int) override { throw missing(); }
     bool ChooseTemplate(int, const QString &, int &, bool, QString &) override { throw missing(); }
     void ChargeDailyStays() override { ::ChargeDailyStays(); }
 
 private:
     std::map<THotelPage, QPointer<QWidget>> m_pages;
+    QPointer<QWidget> m_clients;
 
     static AppError missing()
     {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the hotel front desk's services: its data module, the daily room charges and the set-up pages of
-// rooms, room types, room discounts, client types and client activities. The other windows of the front desk
-// are not in this program yet, so it names no other page and neither chooser.
+// Registers the hotel front desk's services: its data module, the daily room charges, the set-up pages of
+// rooms, room types, room discounts, client types and client activities, and the clients page. The other
+// windows of the front desk are not in this program yet, so it names no other page, no stay window and no
+// template chooser.
 void RegisterHotelServices();

@@ -10,7 +10,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/Errors.h"
 #include "logic/PoleMessages.h"
-#include "pos/catalog/PageCommands.h"
+#include "data/controls/PageCommands.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -36,8 +36,8 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module, the daily room charges and its set-up pages; its other windows are
-// not built, so no other page, client chooser or template chooser is offered.
+// The front desk gives its data module, the daily room charges, its set-up pages and the clients page; its
+// other windows are not built, so no other page, stay window or template chooser is offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
@@ -47,7 +47,8 @@ TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
                                   THotelPage::ClientTypes, THotelPage::ClientActivities};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
-    EXPECT_FALSE(hotel->HasOpenClients());
+    EXPECT_TRUE(hotel->HasOpenClients());
+    EXPECT_FALSE(hotel->HasStayWindows());
     EXPECT_FALSE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);

@@ -62,14 +62,15 @@ int main(int argc, char **argv)
     frmDM = &dm;
     Prefs = std::make_unique<TPrefs>();
     dm.co.Run(QStringLiteral("delete from Client"), {});
-    dm.co.Run(QStringLiteral(
-                  "execute block as declare i integer = 0; begin "
-                  "while (i < 100000) do begin "
-                  "insert into Client (fname, lname, phone, city, street1, email, code, accountbalance) values "
-                  "('Guest ' || :i, iif(mod(:i, 1000) = 7, 'Smythe', 'Family ' || mod(:i * 7919, 100000)), "
-                  "'+1 555 ' || lpad(:i, 6, '0'), 'City ' || mod(:i, 300), 'Road ' || mod(:i, 900), "
-                  "'guest' || :i || '@example.org', 'C' || :i, 0); i = i + 1; end end"),
-              {});
+    dm.co.Run(
+        QStringLiteral(
+            "execute block as declare i integer = 0; begin "
+            "while (i < 100000) do begin "
+            "insert into Client (fname, lname, phone, city, street1, email, code, accountbalance) values "
+            "('Guest ' || :i, iif(mod(:i, 1000) = 7, 'Smythe', 'Family ' || mod(:i * 7919, 100000)), "
+            "'+1 555 ' || lpad(:i, 6, '0'), 'City ' || mod(:i, 300), 'Road ' || mod(:i, 900), "
+            "'guest' || :i || '@example.org', 'C' || :i, 0); i = i + 1; end end"),
+        {});
     page = new TfrmClients;
     page->resize(1000, 700);
     page->show();
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.times.count("Search") && reporter.times.count("BareSearch"))
-        std::printf("ratio Search / bare statement: %.2f\n", reporter.times["Search"] / reporter.times["BareSearch"]);
+        std::printf("ratio Search / bare statement: %.2f\n",
+                    reporter.times["Search"] / reporter.times["BareSearch"]);
     delete page;
     frmDM = nullptr;
     benchmark::Shutdown();

@@ -10,9 +10,9 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/text/Translator.h"
+#include <QLabel>
 #include <QListView>
 #include <QTreeView>
-#include <QLabel>
 #include <QVBoxLayout>
 
 TfrmChooseClientType::TfrmChooseClientType(const QColor &IconColor, Dataset &ClientTypes, QWidget *parent)

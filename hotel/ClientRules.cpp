@@ -13,15 +13,16 @@
 namespace {
 
 // The columns a search text may be contained in.
-const char *const ContainsColumns[] = {"fname", "lname",   "company", "phone",   "mobile", "fax",
-                                       "city",  "zip",     "street1", "street2", "email",  "jobtitle"};
+const char *const ContainsColumns[] = {"fname", "lname", "company", "phone",   "mobile", "fax",
+                                       "city",  "zip",   "street1", "street2", "email",  "jobtitle"};
 
 // The text for LIKE: its own wildcards and the escape character are searched for as they are.
 QString LikePattern(const QString &Text)
 {
     QString escaped;
     for (const QChar c : Text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
@@ -55,7 +56,8 @@ void SetClientsSearch(Dataset &Clients, const QString &FindText, const QString &
 
 bool TypedSwipeTrack2(const QString &Text, QString &Track2)
 {
-    if (!Text.contains(QLatin1Char('%')) || !Text.contains(QLatin1Char(';')) || Text.count(QLatin1Char('?')) < 2)
+    if (!Text.contains(QLatin1Char('%')) || !Text.contains(QLatin1Char(';')) ||
+        Text.count(QLatin1Char('?')) < 2)
         return false;
     // Track 1 runs from the first "%" to the next "?"; track 2 starts at the ";" after it.
     const qsizetype track1End = Text.indexOf(QLatin1Char('?'), Text.indexOf(QLatin1Char('%')) + 1);
@@ -73,7 +75,8 @@ void SetOrderClient(int OrderId, int ClientId)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
-        QSqlQuery client = co.Run(QStringLiteral("select disc_perc, termc from Client where clientid = ?"), {ClientId});
+        QSqlQuery client =
+            co.Run(QStringLiteral("select disc_perc, termc from Client where clientid = ?"), {ClientId});
         if (!client.next()) return;
         const QVariant discount = client.value(0);
         const int term = client.value(1).toInt();
@@ -91,9 +94,10 @@ void DeleteClient(Dataset &Clients)
 {
     const int clientId = Clients.FieldByName(QStringLiteral("clientid")).AsInteger();
     Connection &co = frmDM->co;
-    if (co.SelectValue(QStringLiteral("select count(*) from ClientAccount where clientid = ?"), {clientId}).toInt() > 0) {
-        const Money balance = MoneyValue(
-            co.SelectValue(QStringLiteral("select accountbalance from Client where clientid = ?"), {clientId}));
+    if (co.SelectValue(QStringLiteral("select count(*) from ClientAccount where clientid = ?"), {clientId})
+            .toInt() > 0) {
+        const Money balance = MoneyValue(co.SelectValue(
+            QStringLiteral("select accountbalance from Client where clientid = ?"), {clientId}));
         throw AppError(TranslateText(13200, QStringLiteral("This client has account movements and cannot be "
                                                            "deleted. Account balance: %1"))
                            .arg(FormatMoneyWithSymbol(balance)),
@@ -111,7 +115,8 @@ QString AccountOrdersSQL()
     return QStringLiteral(
         "select orderid, orderno, sdate, total, duedate, accdue, accpaid, accdue + accpaid as remdue from "
         "(select o.orderid, o.orderno, o.sdate, o.total, o.duedate, "
-        "(select sum(c.amount) from ClientAccount c where c.movetypeid = 0 and c.moveorderid = o.orderid) as accdue, "
+        "(select sum(c.amount) from ClientAccount c where c.movetypeid = 0 and c.moveorderid = o.orderid) as "
+        "accdue, "
         "coalesce((select sum(p.amount) from ClientAccount p where p.orderid = o.orderid), 0) as accpaid "
         "from SOrder o where o.clientid = :clientid) "
         "where accdue is not null and accdue + accpaid >= :depositamount order by orderid");

@@ -143,11 +143,16 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
         },
         Qt::Key_Insert);
     actEdit = AddPageCommand(
-        this, "actEdit", btnEdit, [ds] { if (hasClient()) ds->Edit(); }, Qt::Key_F2);
+        this, "actEdit", btnEdit,
+        [ds] {
+            if (hasClient()) ds->Edit();
+        },
+        Qt::Key_F2);
     actSave = AddPageCommand(this, "actSave", btnSave, [ds] { PostIfEditing(*ds); });
     actDelete = AddPageCommand(this, "actDelete", btnDelete, [this, ds] {
         if (!hasClient()) return;
-        if (!AskYesNo(TranslateText(662, QStringLiteral("Are you sure you want to delete this client?")))) return;
+        if (!AskYesNo(TranslateText(662, QStringLiteral("Are you sure you want to delete this client?"))))
+            return;
         DeleteClient(*ds);
     });
     actChoose = AddPageCommand(this, "actChoose", btnChoose, [this] { Choose(); });
@@ -163,7 +168,8 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     connect(cbxSearch->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { RunPageCommand([this] { FindNow(); }); });
     connect(btnClear, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { ClearSearch(); }); });
-    connect(grdClients, &TKeltroDBGrid::OnSortByColumn, this, [this] { RunPageCommand([this] { Requery(); }); });
+    connect(grdClients, &TKeltroDBGrid::OnSortByColumn, this,
+            [this] { RunPageCommand([this] { Requery(); }); });
     connect(pgcClient, &QTabWidget::currentChanged, this, &TfrmClients::ApplyRights);
 
     for (QWidget *field : m_detailFields) {
@@ -278,7 +284,8 @@ QWidget *TfrmClients::NewCustomTab()
     for (int n = 1; n <= 5; ++n) {
         QLineEdit *e = NewBoundEdit(tab, QByteArray("edtCField").append(QByteArray::number(n)).constData(),
                                     &clients(), QStringLiteral("cfield%1").arg(n));
-        QLabel *l = NewLabel(tab, QByteArray("lblCField").append(QByteArray::number(n)).constData(), QString());
+        QLabel *l =
+            NewLabel(tab, QByteArray("lblCField").append(QByteArray::number(n)).constData(), QString());
         form->addRow(l, e);
         edtCFields << e;
         lblCFields << l;
@@ -332,9 +339,10 @@ void TfrmClients::ApplyRights()
         field->setEnabled(!noEdit);
     // Only an administrator sets what a client may owe.
     edtAccountLimit->setEnabled(!noEdit && IsAdmin);
-    grdClients->setEditTriggers(noEdit ? QAbstractItemView::NoEditTriggers
-                                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                             QAbstractItemView::AnyKeyPressed);
+    grdClients->setEditTriggers(noEdit
+                                    ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed);
     if (auto *files = findChild<QAbstractItemView *>(QStringLiteral("grdFiles")))
         files->setEditTriggers(noEdit ? QAbstractItemView::NoEditTriggers
                                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -424,7 +432,8 @@ void TfrmClients::Requery()
 {
     Dataset &ds = clients();
     PostIfEditing(ds);
-    SetClientsSearch(ds, ClientsFindText, grdClients->SortFieldName(), grdClients->SortFieldOrder() == sfoDesc);
+    SetClientsSearch(ds, ClientsFindText, grdClients->SortFieldName(),
+                     grdClients->SortFieldOrder() == sfoDesc);
     ds.Open();
 }
 

@@ -19,9 +19,9 @@ class TRVComboBox;
 // "Clients": the client register over frmDM.qryClients and the client picker of the program. The mode
 // (set by OpenClients) says what the choose button does: start a new order for the client (0), or make it the
 // client of the order (1), the reservation (2) or the stay (3) ClientsTargetId, or the payer of the stay's
-// current room (4). Showing the page applies the worker's rights and the settings, shows the list as it stands
-// (reloaded only when ClientsChanged), places it on ClientsClientId and takes scans and card swipes as search
-// texts while it shows. Errors are shown on the page, which stays as it was.
+// current room (4). Showing the page applies the worker's rights and the settings, shows the list as it
+// stands (reloaded only when ClientsChanged), places it on ClientsClientId and takes scans and card swipes as
+// search texts while it shows. Errors are shown on the page, which stays as it was.
 class TfrmClients : public QWidget
 {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "hotel/Clients.h"
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
@@ -9,7 +10,6 @@
 #include "hotel/ChooseClientType.h"
 #include "hotel/ChooseSOrder.h"
 #include "hotel/ClientRules.h"
-#include "hotel/Clients.h"
 #include "hotel/DMHotel.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
@@ -48,7 +48,8 @@ public:
     int NewClient(const QString &First, const QString &Last, const QVariant &Code = {},
                   const QVariant &Barcode = {})
     {
-        return Value(QStringLiteral("insert into Client (fname, lname, code, barcode, accountbalance) values (?, ?, ?, ?, 0) "
+        return Value(QStringLiteral("insert into Client (fname, lname, code, barcode, accountbalance) values "
+                                    "(?, ?, ?, ?, 0) "
                                     "returning clientid"),
                      {First, Last, Code, Barcode})
             .toInt();
@@ -56,18 +57,20 @@ public:
     // An order of the client, closed, with the given total.
     int Order(int ClientId, const char *Total, const QVariant &DueDate = {})
     {
-        return Value(QStringLiteral("insert into SOrder (orderno, status, ordertype, clientid, total, duedate) "
-                                    "values (1, 1, 1, ?, ?, ?) returning orderid"),
-                     {ClientId, QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))), DueDate})
+        return Value(
+                   QStringLiteral("insert into SOrder (orderno, status, ordertype, clientid, total, duedate) "
+                                  "values (1, 1, 1, ?, ?, ?) returning orderid"),
+                   {ClientId, QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))), DueDate})
             .toInt();
     }
     // A client-account row: a charge of the order (move type 0), or a payment against it (orderid).
     void Move(int ClientId, int MoveType, int MoveOrderId, const char *Amount, const QVariant &OrderId = {})
     {
-        Exec(QStringLiteral("insert into ClientAccount (sdate, amount, clientid, movetypeid, moveorderid, stayid, "
-                            "orderid) values (current_timestamp, ?, ?, ?, ?, 0, ?)"),
-             {QVariant::fromValue(Money::fromText(QString::fromLatin1(Amount))), ClientId, MoveType, MoveOrderId,
-              OrderId});
+        Exec(QStringLiteral(
+                 "insert into ClientAccount (sdate, amount, clientid, movetypeid, moveorderid, stayid, "
+                 "orderid) values (current_timestamp, ?, ?, ?, ?, 0, ?)"),
+             {QVariant::fromValue(Money::fromText(QString::fromLatin1(Amount))), ClientId, MoveType,
+              MoveOrderId, OrderId});
     }
     QStringList Surnames(Dataset &ds)
     {
@@ -100,8 +103,9 @@ public:
 
 } // namespace
 
-// The search: a code or bar code only as a whole (any letter case), a name part in any of the name and address
-// columns; quotes and wildcard characters are searched for as they are; no sort field sorts by surname.
+// The search: a code or bar code only as a whole (any letter case), a name part in any of the name and
+// address columns; quotes and wildcard characters are searched for as they are; no sort field sorts by
+// surname.
 TEST_P(ClientsTest, SearchMatchesCodesWholeAndNamePartsAnywhere)
 {
     NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("AB12"));
@@ -112,7 +116,8 @@ TEST_P(ClientsTest, SearchMatchesCodesWholeAndNamePartsAnywhere)
     Exec(QStringLiteral("update Client set company = '50% Off' where lname = 'O''Neil'"));
 
     EXPECT_EQ(ClientsSearchSQL(false, QString(), false), "select * from Client ORDER BY lname asc");
-    EXPECT_EQ(ClientsSearchSQL(false, QStringLiteral("fname"), true), "select * from Client ORDER BY fname desc");
+    EXPECT_EQ(ClientsSearchSQL(false, QStringLiteral("fname"), true),
+              "select * from Client ORDER BY fname desc");
 
     const struct
     {
@@ -147,11 +152,10 @@ TEST(ClientsSwipe, TypedSwipesGiveTheirTrackTwo)
         bool Swipe;
         const char *Track2;
     } cases[] = {
-        {"%B123^X?;5829?", true, "5829"},
-        {"%B4111^DOE/J^2512?; 4111 ?", true, "4111"},
-        {"%B123?;5829", false, ""},  // one "?" only
-        {"B123?;5829?", false, ""},  // no "%"
-        {"%B123?5829?", false, ""},  // no ";"
+        {"%B123^X?;5829?", true, "5829"}, {"%B4111^DOE/J^2512?; 4111 ?", true, "4111"},
+        {"%B123?;5829", false, ""}, // one "?" only
+        {"B123?;5829?", false, ""}, // no "%"
+        {"%B123?5829?", false, ""}, // no ";"
         {"%B12;3?5829?", true, ""}, // the ";" of track 2 comes after track 1
     };
     for (const auto &c : cases) {
@@ -210,7 +214,8 @@ TEST_P(ClientsTest, AnAccountOrderIsOfferedWhenItsRemainingDueCoversTheDeposit)
     // With an order to offer the grid comes; rendered as the user sees it.
     TfrmChooseSOrder chooser(orders);
     EXPECT_EQ(chooser.windowTitle(), "Choose Order");
-    EXPECT_EQ(GridTitles(chooser.grdOrders), QStringList({"Order No", "Date", "Total", "Due Date", "Total Due"}));
+    EXPECT_EQ(GridTitles(chooser.grdOrders),
+              QStringList({"Order No", "Date", "Total", "Due Date", "Total Due"}));
     chooser.show();
     SaveRendering(QStringLiteral("hotel-choose-sorder"), &chooser);
 }
@@ -234,22 +239,28 @@ TEST_P(ClientsTest, ChoosingForAnOrderWritesClientDiscountAndDueDate)
     EXPECT_EQ(dm->qryClients->FieldByName(QStringLiteral("clientid")).AsInteger(), plain);
     SaveRendering(QStringLiteral("hotel-clients-mode1"), p);
     QTest::mouseClick(p->btnChoose, Qt::LeftButton);
-    EXPECT_EQ(Value(QStringLiteral("select clientid || '/' || cast(disc_perc as integer) || '/' || coalesce(duedate, '-') from "
-                                   "SOrder where orderid = ?"),
-                    {order})
-                  .toString(),
-              QStringLiteral("%1/5/-").arg(plain))
+    EXPECT_EQ(
+        Value(
+            QStringLiteral(
+                "select clientid || '/' || cast(disc_perc as integer) || '/' || coalesce(duedate, '-') from "
+                "SOrder where orderid = ?"),
+            {order})
+            .toString(),
+        QStringLiteral("%1/5/-").arg(plain))
         << "no discount and no term: the order keeps its own";
     EXPECT_TRUE(prompt.Messages.isEmpty());
     EXPECT_EQ(screen.OrderId, order);
 
     ASSERT_TRUE(dm->qryClients->Locate(QStringLiteral("clientid"), termed));
     QTest::mouseClick(p->btnChoose, Qt::LeftButton);
-    EXPECT_EQ(Value(QStringLiteral("select clientid || '/' || cast(disc_perc as integer) from SOrder where orderid = ?"), {order})
+    EXPECT_EQ(Value(QStringLiteral(
+                        "select clientid || '/' || cast(disc_perc as integer) from SOrder where orderid = ?"),
+                    {order})
                   .toString(),
               QStringLiteral("%1/10").arg(termed));
-    EXPECT_EQ(Value(QStringLiteral("select cast(duedate as date) from SOrder where orderid = ?"), {order}).toDate(),
-              QDate::currentDate().addDays(30));
+    EXPECT_EQ(
+        Value(QStringLiteral("select cast(duedate as date) from SOrder where orderid = ?"), {order}).toDate(),
+        QDate::currentDate().addDays(30));
     EXPECT_EQ(prompt.Messages,
               QStringList({"The customer has overdue: " + FormatMoneyWithSymbol(Money::fromText(u"60"))}));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
@@ -343,7 +354,8 @@ TEST_P(ClientsTest, ShowingKeepsTheListAndATypedSwipeSearchesTrackTwo)
     p->hide();
     Exec(QStringLiteral("update Client set fname = 'Carol' where clientid = ?"), {carla});
     p->show();
-    EXPECT_EQ(dm->qryClients->FieldByName(QStringLiteral("fname")).AsString(), "Carla") << "not queried again";
+    EXPECT_EQ(dm->qryClients->FieldByName(QStringLiteral("fname")).AsString(), "Carla")
+        << "not queried again";
     p->hide();
     ClientsChanged = true;
     p->show();
@@ -375,7 +387,8 @@ TEST_P(ClientsTest, DeletingKeepsClientsWithAccountMovements)
     EXPECT_TRUE(prompt.Errors[0].message().contains(FormatMoneyWithSymbol(Money::fromText(u"25"))))
         << prompt.Errors[0].message().toStdString();
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Client where clientid = ?"), {owing}).toInt(), 1);
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from ClientAccount where clientid = ?"), {owing}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from ClientAccount where clientid = ?"), {owing}).toInt(),
+              1);
 
     prompt.Answers = {false};
     ASSERT_TRUE(dm->qryClients->Locate(QStringLiteral("clientid"), gone));
@@ -383,10 +396,11 @@ TEST_P(ClientsTest, DeletingKeepsClientsWithAccountMovements)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Client where clientid = ?"), {gone}).toInt(), 1);
     QTest::mouseClick(p->btnDelete, Qt::LeftButton);
     for (const char *table : {"Client", "ClientFile", "LoyaltyPoint"})
-        EXPECT_EQ(Value(QStringLiteral("select count(*) from %1 where clientid = ?").arg(QLatin1String(table)),
-                        {gone})
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            Value(QStringLiteral("select count(*) from %1 where clientid = ?").arg(QLatin1String(table)),
+                  {gone})
+                .toInt(),
+            0)
             << table;
     EXPECT_EQ(Surnames(*dm->qryClients), QStringList({"Lee"}));
 }
@@ -396,9 +410,9 @@ TEST_P(ClientsTest, TheClientTypeChooserPreselectsAndReturnsTheType)
 {
     Exec(QStringLiteral("delete from ClientType"));
     for (const char *name : {"Guest", "Agency", "Company"})
-        Exec(QStringLiteral("insert into ClientType (name, calccom) values (?, '0')"),
-             {QLatin1String(name)});
-    const int agency = Value(QStringLiteral("select clienttypeid from ClientType where name = 'Agency'")).toInt();
+        Exec(QStringLiteral("insert into ClientType (name, calccom) values (?, '0')"), {QLatin1String(name)});
+    const int agency =
+        Value(QStringLiteral("select clienttypeid from ClientType where name = 'Agency'")).toInt();
     Dataset types(dm->co);
     types.SetSQL(QStringLiteral("select * from ClientType order by clienttypeid"));
     types.Open();

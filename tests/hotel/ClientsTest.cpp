@@ -303,8 +303,8 @@ TEST_P(ClientsTest, AWorkerWithoutClientEditingSearchesAndChoosesOnly)
 }
 
 // The page in mode 0 for a worker who edits clients: the editing commands, the custom tab with only the named
-// fields, the account limit only with limits in use and editable only by an administrator. Without an order
-// screen the choose command is off.
+// fields, the account limit only with limits in use and editable only by an administrator, a click into a
+// field editing the client. Without an order screen the choose command is off.
 TEST_P(ClientsTest, TheSettingsShapeThePage)
 {
     Prefs->ClientCField2Name = QStringLiteral("Passport");
@@ -325,6 +325,11 @@ TEST_P(ClientsTest, TheSettingsShapeThePage)
     EXPECT_TRUE(p->edtAccountLimit->isVisible());
     EXPECT_FALSE(p->edtAccountLimit->isEnabled()) << "not an administrator";
     SaveRendering(QStringLiteral("hotel-clients-mode0"), p);
+    // A click into a detail field puts the client in edit.
+    p->pgcClient->setCurrentWidget(p->tsGeneral);
+    QTest::mouseClick(p->edtName, Qt::LeftButton);
+    EXPECT_EQ(dm->qryClients->State(), DatasetState::Edit);
+    dm->qryClients->Cancel();
     page.reset();
 
     Prefs->ClientCField2Name.clear();

@@ -57,10 +57,10 @@ public:
         m_log << "ChargeDailyStays";
         if (Charge) Charge();
     }
-    void OpenClients(quint8 Mode, int, const QVariant &) override
-    {
-        m_log << QStringLiteral("OpenClients %1").arg(Mode);
-    }
+    void OpenClients(quint8 Mode, int, int) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
+    bool HasStayWindows() const override { return false; }
+    void OpenReservation(int) override {}
+    void OpenStay(int) override {}
     // Offers Templates[type] when there is one.
     bool ChooseTemplate(int TemplateType, const QString &Caption, int &, bool, QString &Body) override
     {

@@ -23,6 +23,7 @@
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/OrderItemList.h"
+#include "pos/orders/OrderMoreActions.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -91,9 +92,9 @@ TfrmOrder::~TfrmOrder()
     if (Services::Slot<TOrderScreen>() == this) Services::Register<TOrderScreen>(nullptr);
 }
 
-bool TfrmOrder::HasCommand(TOrderCommand) const
+bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
-    return false;
+    return Command == TOrderCommand::SplitOrder;
 }
 
 void TfrmOrder::setupUi()
@@ -390,6 +391,9 @@ void TfrmOrder::setupUi()
             GetOrder();
         });
     });
+    auto *btnMoreActions = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnMoreActions"));
+    btnMoreActions->setEnabled(true);
+    connect(btnMoreActions, &QPushButton::clicked, this, [] { ShowOrderMoreActions(); });
     root->addWidget(pnlItemButtons);
 
     tmrServTime = new QTimer(this);

@@ -15,8 +15,12 @@
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
+#include "pos/orders/AskForPrice.h"
+#include "pos/orders/ChooseItemQty.h"
+#include "pos/orders/MenuItemNote.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderItemList.h"
+#include "pos/orders/SplitOrder.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
@@ -180,18 +184,17 @@ void TfrmOrder::SetFlaggedText(const QString &Text)
 
 std::optional<double> TfrmOrder::AskItemQuantity()
 {
-    // The quantity dialog is a later window; without it every add takes 1.
-    return std::nullopt;
+    return ::AskItemQuantity();
 }
 
-bool TfrmOrder::AskLinePrice(int)
+bool TfrmOrder::AskLinePrice(int MenuItemId)
 {
-    return false;
+    return ::AskLinePrice(MenuItemId);
 }
 
-bool TfrmOrder::EditLineNote(int)
+bool TfrmOrder::EditLineNote(int MenuItemId)
 {
-    return false;
+    return ::EditLineNote(MenuItemId);
 }
 
 void TfrmOrder::SetOrderType(int) {}
@@ -211,9 +214,9 @@ void TfrmOrder::btnChooseTableClick()
     throw AppError(QStringLiteral("This program has no tables plan yet."));
 }
 
-bool TfrmOrder::SplitOrder(int)
+bool TfrmOrder::SplitOrder(int OrderId)
 {
-    throw AppError(QStringLiteral("This program cannot split orders yet."));
+    return ::SplitOrder(*this, OrderId);
 }
 
 void TfrmOrder::BuildCategoryList(int ParentId)

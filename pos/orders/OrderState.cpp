@@ -44,9 +44,7 @@ const QString CurrOrdersSelect = QStringLiteral(
 
 QAction *mainAction(const char *Name)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *a = w->findChild<QAction *>(QLatin1String(Name))) return a;
-    return nullptr;
+    return MainWindowAction(Name);
 }
 
 void setMainEnabled(const char *Name, bool Enabled)

@@ -123,6 +123,8 @@ void TfrmOrder::NewOrder(int ClientId)
                                QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
     RefreshMajorTables();
     ClearOrderScreen();
+    // The new order stays current for the caller (the split dialog fills it; GetOrder shows it).
+    m_currentOrderId = orderId;
 }
 
 void TfrmOrder::startTablesOrder()

@@ -36,30 +36,6 @@ protected:
     }
 };
 
-struct FakeScanner : TBarcodeScannerDevice
-{
-    void SetLDN(const QString &) override {}
-    void SetDataHandler(DataHandler) override {}
-    void EnableDevice() override { Enabled = true; }
-    void DisableDevice() override { Enabled = false; }
-    bool IsReceiving() const override { return Enabled; }
-    void PushHandler(DataHandler Handler) override { Handlers.append(std::move(Handler)); }
-    void PopHandler() override { Handlers.removeLast(); }
-    QList<DataHandler> Handlers;
-    bool Enabled = false;
-};
-
-struct FakeScanDevices : TScanDeviceServices
-{
-    FakeScanDevices() { Services::Register<TScanDeviceServices>(this); }
-    ~FakeScanDevices() override { Services::Register<TScanDeviceServices>(nullptr); }
-    TBarcodeScannerDevice &BarcodeScanner() override { return Scanner; }
-    TCardReaderDevice &CardReader() override { throw AppError(QStringLiteral("no card reader")); }
-    void CloseScanDevices() override {}
-    QStringList ListOposDeviceNames(const QString &) override { return {}; }
-    FakeScanner Scanner;
-};
-
 } // namespace
 
 TEST_P(LineDialogsTest, ModifiersAddDeleteSchedulesAndBarcodes)

@@ -3,6 +3,7 @@
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
 #include "data/Dataset.h"
+#include "data/services/DeviceServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "logic/OrderLines.h"
 #include "logic/SqlValues.h"
@@ -67,4 +68,29 @@ protected:
     }
 
     TOrderDialogsService dialogs;
+};
+
+// The scanner as a test drives it: the handlers pushed by the dialogs on top, scans given to the newest.
+struct FakeScanner : TBarcodeScannerDevice
+{
+    void SetLDN(const QString &) override {}
+    void SetDataHandler(DataHandler) override {}
+    void EnableDevice() override { Enabled = true; }
+    void DisableDevice() override { Enabled = false; }
+    bool IsReceiving() const override { return Enabled; }
+    void PushHandler(DataHandler Handler) override { Handlers.append(std::move(Handler)); }
+    void PopHandler() override { Handlers.removeLast(); }
+    QList<DataHandler> Handlers;
+    bool Enabled = false;
+};
+
+struct FakeScanDevices : TScanDeviceServices
+{
+    FakeScanDevices() { Services::Register<TScanDeviceServices>(this); }
+    ~FakeScanDevices() override { Services::Register<TScanDeviceServices>(nullptr); }
+    TBarcodeScannerDevice &BarcodeScanner() override { return Scanner; }
+    TCardReaderDevice &CardReader() override { throw AppError(QStringLiteral("no card reader")); }
+    void CloseScanDevices() override {}
+    QStringList ListOposDeviceNames(const QString &) override { return {}; }
+    FakeScanner Scanner;
 };

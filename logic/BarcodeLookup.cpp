@@ -5,6 +5,7 @@
 #include "data/Prefs.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/MoneyText.h"
 #include "logic/SharedLookups.h"
 #include <QSqlQuery>
 
@@ -45,6 +46,14 @@ EmbeddedValue embeddedValue(const QString &Barcode)
 double BarcodeEmbeddedValue(const QString &Barcode)
 {
     return embeddedValue(Barcode).Value();
+}
+
+Money BarcodeEmbeddedPrice(const QString &Barcode, Money UnitPrice)
+{
+    const EmbeddedValue v = embeddedValue(Barcode);
+    // Exact: the ten-thousandths of the product cut towards zero, then to the currency.
+    const __int128 raw = __int128(UnitPrice.raw()) * v.Digits / v.Divisor;
+    return TruncToCurrency(Money::fromRaw(std::int64_t(raw)));
 }
 
 bool FindSaleItemByBarcode(const QString &Barcode, int &ItemId, double &Qty, Money &Price)

@@ -10,6 +10,9 @@
 // The value the last N characters carry, without the check digit when the codes have one, divided by 10 to
 // the power BarcodeDigitsAfterDecimal. Value digits that are not a number raise EConvertError.
 double BarcodeEmbeddedValue(const QString &Barcode);
+// The embedded value times UnitPrice in exact arithmetic, cut towards zero to the currency's precision: the
+// amount a price or weight code stands for. Raises EConvertError as BarcodeEmbeddedValue does.
+Money BarcodeEmbeddedPrice(const QString &Barcode, Money UnitPrice);
 // True when a sellable item (status 0, a sale item, of this sales location when those are used) has the code
 // or its short barcode. Qty -1: the code carries no quantity and Price is the item's own. A short barcode
 // gives the value of the code: an 18-digit code a quantity and an amount; otherwise a price or a weight, by

@@ -9,6 +9,8 @@
 #include "foundation/controls/KeltroThemesMan.h"
 #include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLayout>
 
@@ -176,4 +178,11 @@ void OpenItemById(int ItemId)
     qryBatch.SetSQL(QStringLiteral("select * from Item where itemid=:itemid"));
     qryBatch.ParamByName(QStringLiteral("itemid")).SetAsInteger(ItemId);
     qryBatch.Open();
+}
+
+QAction *MainWindowAction(const char *Name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = w->findChild<QAction *>(QLatin1String(Name))) return a;
+    return nullptr;
 }

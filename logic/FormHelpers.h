@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QAction;
+
 class Dataset;
 class QComboBox;
 class QWidget;
@@ -56,6 +58,9 @@ enum TComboKind
 void FillComboFromDataSet(int Kind, QComboBox *Combo, Dataset &DataSet);
 // "Regular Price" (key 0), then the price levels by their key; the first item selected.
 void FillPriceLevelCombo(QComboBox *Combo);
+
+// The main window's command of that name (objectName); none without a main window.
+QAction *MainWindowAction(const char *Name);
 
 // Panel 0 of the status bar.
 void SetStatusText(const QString &Text);

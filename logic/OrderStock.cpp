@@ -209,7 +209,7 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     const int line = AddItemToOrder(orderId, ItemId, true, Qty, QString(), QDateTime(), Price);
     LastAddedOrderItemID = line;
     if (line == -1) return;
-    if (!item.value(3).isNull()) ShowModifiersOfNewLine();
+    if (!item.value(3).isNull()) ChooseLineModifiers();
     if (FlagValue(item.value(4))) ChooseHostess(line);
     if (FlagValue(item.value(5))) s->AskLinePrice(line);
     if (Prefs->AskForItemNote) s->EditLineNote(line);
@@ -341,12 +341,12 @@ void UndoOrderStock(int OrderId)
 
 int ChooseHostess(int MenuItemId)
 {
-    if (!Services::IsRegistered<TPosDialogs>()) return 0;
+    if (!Services::IsRegistered<TOrderDialogs>()) return 0;
     Dataset &workers = *frmDM->qryChooseWorker;
     int worker = workers.Active() && !workers.IsEmpty()
                      ? workers.FieldByName(QStringLiteral("workerid")).AsInteger()
                      : 0;
-    if (!Services::Get<TPosDialogs>().ChooseHostess(worker)) return 0;
+    if (!Services::Get<TOrderDialogs>().ChooseHostess(worker)) return 0;
     if (MenuItemId != 0)
         frmDM->co.Run(QStringLiteral("update MenuItem set hostessid = ? where menuitemid = ?"),
                       {worker, MenuItemId});
@@ -377,7 +377,31 @@ bool RemoveOneModifier(int MenuModId)
     return true;
 }
 
-void ShowModifiersOfNewLine()
+void AddLineModifier(int MenuItemId, int ModifierId, Money Price)
+{
+    const QVariant row = frmDM->co.SelectValue(
+        QStringLiteral("select first 1 menumodid from MenuMod where menuitemid = ? and modifierid = ? "
+                       "order by menumodid"),
+        {MenuItemId, ModifierId});
+    if (row.isNull())
+        AddMenuMod(MenuItemId, ModifierId, 1, Price);
+    else
+        frmDM->co.Run(QStringLiteral("update MenuMod set qty = qty + 1 where menumodid = ?"), {row});
+}
+
+void DeleteLineModifier(int MenuModId)
+{
+    QSqlQuery row = frmDM->co.Run(
+        QStringLiteral("select menuitemid, modifierid, qty from MenuMod where menumodid = ?"), {MenuModId});
+    if (!row.next()) return;
+    if (row.value(2).toInt() < 2)
+        frmDM->co.Run(QStringLiteral("delete from MenuMod where menuitemid = ? and modifierid = ?"),
+                      {row.value(0), row.value(1)});
+    else
+        SetMenuModQty(MenuModId, row.value(2).toInt() - 1);
+}
+
+void ChooseLineModifiers()
 {
     RefreshOrder();
     Dataset &lines = *frmDM->qryOrder;
@@ -387,5 +411,5 @@ void ShowModifiersOfNewLine()
         detail->Close();
         detail->Open();
     }
-    if (Services::IsRegistered<TPosDialogs>()) Services::Get<TPosDialogs>().ChooseModifiers();
+    if (Services::IsRegistered<TOrderDialogs>()) Services::Get<TOrderDialogs>().ChooseModifiers();
 }

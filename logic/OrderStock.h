@@ -39,5 +39,12 @@ void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price);
 void SetMenuModQty(int MenuModId, int Qty);
 // Takes one application off the modifier row, deleting it below 2; false when there is no such row.
 bool RemoveOneModifier(int MenuModId);
-// The modifier chooser on the newest line of the screen's current order.
-void ShowModifiersOfNewLine();
+// The modifiers dialog's "Add": one more of the modifier on the line's first row of it, else a new row of 1 at
+// Price.
+void AddLineModifier(int MenuItemId, int ModifierId, Money Price);
+// The modifiers dialog's "Delete" on a row: below 2 every row of that modifier on the line goes, else the row
+// loses one.
+void DeleteLineModifier(int MenuModId);
+// The modifier chooser on the newest line of the screen's current order, frmDM's qryOrder reopened on it
+// with its chosen and offered modifiers.
+void ChooseLineModifiers();

@@ -6,40 +6,26 @@
 #include "data/services/Prompt.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/OrderModel.h"
 #include "logic/OrderTotals.h"
 
 int LastOrderId = 0;
 
-void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
-{
-    if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
-    QString sql = QStringLiteral(
-        "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
-        "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
-        "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
-        "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, "
-        "disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
-        "tax_perc2=:tax_perc2, "
-        "tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  tax5=:tax5, "
-        "tax_perc5=:tax_perc5, "
-        "tax6=:tax6, tax_perc6=:tax_perc6,  taxabletotal = :taxabletotal, taxabletotal2 = :taxabletotal2,  "
-        "taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  taxabletotal5 = :taxabletotal5, "
-        "taxabletotal6 = :taxabletotal6,  points = :points  WHERE orderid = :orderid;");
-    const QString chit = QStringLiteral("chit = :chit,");
-    if (Prefs->UseDueDates) sql.replace(chit, chit + QStringLiteral(" duedate=:duedate,"));
-    if (Prefs->UsePriceLevels) sql.replace(chit, chit + QStringLiteral(" pricelevelid=:pricelevelid,"));
+namespace {
 
-    Dataset &cmd = *frmDM->cmdBatch;
-    cmd.SetSQL(sql);
+// The totals columns of the order row: subtotal, taxes with the settings' rates and their taxable amounts,
+// tips, total, points and the discount as a percent.
+const char *const TotalsColumns =
+    "subtotal = :subtotal, tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  "
+    "tips_perc = :tips_perc, disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
+    "tax_perc2=:tax_perc2, tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  tax5=:tax5, "
+    "tax_perc5=:tax_perc5, tax6=:tax6, tax_perc6=:tax_perc6,  taxabletotal = :taxabletotal, "
+    "taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  "
+    "taxabletotal5 = :taxabletotal5, taxabletotal6 = :taxabletotal6,  points = :points";
+
+void bindTotals(Dataset &cmd, const TOrderTotals &Totals)
+{
     auto p = [&cmd](const QString &name) -> Param & { return cmd.ParamByName(name); };
-    bool personsIsNumber = false;
-    const int persons = Header.Persons.trimmed().toInt(&personsIsNumber);
-    p(QStringLiteral("tableid")).SetAsInteger(Header.TableId);
-    p(QStringLiteral("persons")).SetAsInteger(personsIsNumber ? persons : 1);
-    p(QStringLiteral("chit")).SetAsString(Header.Chit.trimmed());
-    if (Prefs->UseDueDates)
-        p(QStringLiteral("duedate")).SetAsDateTime(QDateTime(Header.DueDate, QTime(0, 0)));
-    if (Prefs->UsePriceLevels) p(QStringLiteral("pricelevelid")).SetAsInteger(Header.PriceLevelId);
     p(QStringLiteral("subtotal")).SetAsMoney(Totals.OrderSubtotal);
     const double rates[] = {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};
     for (int i = 0; i < 6; ++i) {
@@ -52,16 +38,62 @@ void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
     p(QStringLiteral("total")).SetAsMoney(Totals.OrderTotal);
     p(QStringLiteral("points")).SetAsInteger(Totals.OrderPoints);
     p(QStringLiteral("tips_perc")).SetAsFloat(Totals.OrderTipsRate);
+    p(QStringLiteral("disctypeid")).SetAsInteger(Totals.OrderDiscTypeID);
+    p(QStringLiteral("discount")).SetAsMoney(Totals.OrderDiscount);
+    p(QStringLiteral("disc_perc")).SetAsFloat(Totals.OrderDiscRate * 100);
+}
+
+Dataset &batchCommand()
+{
+    if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
+    return *frmDM->cmdBatch;
+}
+
+} // namespace
+
+void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
+{
+    Dataset &cmd = batchCommand();
+    QString sql = QStringLiteral(
+                      "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  "
+                      "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
+                      "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, ") +
+                  QLatin1String(TotalsColumns) + QStringLiteral("  WHERE orderid = :orderid;");
+    const QString chit = QStringLiteral("chit = :chit,");
+    if (Prefs->UseDueDates) sql.replace(chit, chit + QStringLiteral(" duedate=:duedate,"));
+    if (Prefs->UsePriceLevels) sql.replace(chit, chit + QStringLiteral(" pricelevelid=:pricelevelid,"));
+
+    cmd.SetSQL(sql);
+    auto p = [&cmd](const QString &name) -> Param & { return cmd.ParamByName(name); };
+    bool personsIsNumber = false;
+    const int persons = Header.Persons.trimmed().toInt(&personsIsNumber);
+    p(QStringLiteral("tableid")).SetAsInteger(Header.TableId);
+    p(QStringLiteral("persons")).SetAsInteger(personsIsNumber ? persons : 1);
+    p(QStringLiteral("chit")).SetAsString(Header.Chit.trimmed());
+    if (Prefs->UseDueDates)
+        p(QStringLiteral("duedate")).SetAsDateTime(QDateTime(Header.DueDate, QTime(0, 0)));
+    if (Prefs->UsePriceLevels) p(QStringLiteral("pricelevelid")).SetAsInteger(Header.PriceLevelId);
+    bindTotals(cmd, Totals);
     p(QStringLiteral("waitressid")).SetAsInteger(Header.WaitressId);
     p(QStringLiteral("ordertypeid")).SetAsInteger(Header.OrderTypeId);
     p(QStringLiteral("ticketstatus")).SetAsInteger(Header.TicketStatus);
     p(QStringLiteral("clienttypeid")).SetAsInteger(Header.ClientTypeId);
     p(QStringLiteral("clienttypeno")).SetAsInteger(Header.ClientTypeNo);
     p(QStringLiteral("orderdiscid")).SetAsInteger(Header.OrderDiscId);
-    p(QStringLiteral("disctypeid")).SetAsInteger(Totals.OrderDiscTypeID);
-    p(QStringLiteral("discount")).SetAsMoney(Totals.OrderDiscount);
-    p(QStringLiteral("disc_perc")).SetAsFloat(Totals.OrderDiscRate * 100);
     p(QStringLiteral("orderid")).SetAsInteger(Header.OrderId);
+    cmd.ExecSQL();
+}
+
+void StoreOrderTotals(int OrderId)
+{
+    Dataset &cmd = batchCommand();
+    TOrderTotals totals;
+    TOrderModel model;
+    CalcOrderTotals(ReadOrderTotalsInput(frmDM->co, OrderId), totals, model);
+    cmd.SetSQL(QStringLiteral("UPDATE SOrder SET ") + QLatin1String(TotalsColumns) +
+               QStringLiteral(" WHERE orderid = :orderid"));
+    bindTotals(cmd, totals);
+    cmd.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     cmd.ExecSQL();
 }
 

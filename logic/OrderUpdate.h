@@ -28,6 +28,10 @@ extern int LastOrderId;
 // the chit trimmed, the tax rates of the settings, the discount rate as a percent. Raises the database error.
 void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals);
 
+// Computes the totals of the order's lines as stored now, with its stored discount, and writes them to the
+// order row alone (not the header). For an order changed away from the order screen.
+void StoreOrderTotals(int OrderId);
+
 // The order screen's save before a command leaves the order: for an open order UpdateOrder, then LastOrderId.
 // A failed save is shown with the database's message and gives false, so the command stops.
 bool UpdateAll(bool IsOrderOpen, const TOrderHeader &Header, const TOrderTotals &Totals);

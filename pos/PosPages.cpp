@@ -6,6 +6,7 @@
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
 #include "pos/orders/Order.h"
+#include "pos/orders/OrderDialogs.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -66,6 +67,8 @@ void RegisterPosServices()
     Services::Register<TPosServices>(&pages);
     static TCurrentLocationsDialog currentLocations;
     Services::Register<TCurrentLocations>(&currentLocations);
+    static TOrderDialogsService orderDialogs;
+    Services::Register<TOrderDialogs>(&orderDialogs);
 }
 
 void CreateOrderScreen(QWidget *parent)

@@ -226,7 +226,7 @@ void TfrmMain::CreateSessionForms()
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
     if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
-    if (auto *pos = Services::Slot<TPosDialogs>()) pos->CreateSharedDialogs();
+    if (auto *orders = Services::Slot<TOrderDialogs>()) orders->CreateSharedDialogs();
 }
 
 void TfrmMain::DestroySessionForms()

@@ -138,6 +138,22 @@ public:
     virtual void ShowChooseCurrentLocations() = 0;
 };
 
+// The order dialogs that the shared order logic and the main window reach.
+class TOrderDialogs
+{
+public:
+    static constexpr const char *ServiceName = "order dialogs";
+    virtual ~TOrderDialogs() = default;
+
+    // The dialogs kept for the session (frmChooseMod, frmChooseWorker, frmChooseDiscount), after a login.
+    virtual void CreateSharedDialogs() = 0;
+    // The modal worker chooser as hostess chooser (mode 2) with WorkerId preselected: true and the chosen id
+    // on OK.
+    virtual bool ChooseHostess(int &WorkerId) = 0;
+    // The modifier chooser on the current line of frmDM.qryOrder; returns when the user is done.
+    virtual void ChooseModifiers() = 0;
+};
+
 // The dialogs and commands of the point of sale outside its pages.
 class TPosDialogs
 {
@@ -145,16 +161,10 @@ public:
     static constexpr const char *ServiceName = "point of sale dialogs";
     virtual ~TPosDialogs() = default;
 
-    // frmChooseMod, frmChooseWorker, frmDivideOrder and frmChooseDiscount.
-    virtual void CreateSharedDialogs() = 0;
     // The tables plan in arranging mode (PlanMode 0), built again.
     virtual void BuildTablesPlan() = 0;
     // Vendor documents of a kind (TVendorDocKind) under the given caption.
     virtual void SetVOrdersKind(int DocKind, const QString &Caption) = 0;
-    // The modal worker chooser as hostess chooser (mode 2): true and the chosen id on OK.
-    virtual bool ChooseHostess(int &WorkerId) = 0;
-    // The modifier chooser on the current line of frmDM.qryOrder.
-    virtual bool ChooseModifiers() = 0;
     // VendorId and VOrderId: 0 for none.
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
     virtual void ShowStoreSync() = 0;

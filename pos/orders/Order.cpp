@@ -23,6 +23,7 @@
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/OrderItemList.h"
+#include "pos/orders/OrderMoreActions.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -55,8 +56,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(QLatin1String(name));
     return b;
 }
-
-
 
 const QString Section = QStringLiteral("Order");
 const QString ItemCatsHeight = QStringLiteral("ItemCats_Height");
@@ -91,9 +90,9 @@ TfrmOrder::~TfrmOrder()
     if (Services::Slot<TOrderScreen>() == this) Services::Register<TOrderScreen>(nullptr);
 }
 
-bool TfrmOrder::HasCommand(TOrderCommand) const
+bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
-    return false;
+    return Command == TOrderCommand::SplitOrder;
 }
 
 void TfrmOrder::setupUi()
@@ -246,8 +245,8 @@ void TfrmOrder::setupUi()
 
     grdOrder = new QTreeWidget(shtOrder);
     grdOrder->setObjectName(QStringLiteral("grdOrder"));
-    grdOrder->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"),
-                               QStringLiteral("Total")});
+    grdOrder->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Total")});
     grdOrder->setRootIsDecorated(false);
     grdOrder->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdOrder->header()->setStretchLastSection(false);
@@ -309,7 +308,8 @@ void TfrmOrder::setupUi()
     auto *catsHead = new QHBoxLayout;
     catsHead->addWidget(label(pnlItemCats, "lblItemCats", QStringLiteral("Categories")), 1);
     btnGoToTopCats = button(pnlItemCats, "btnGoToTopCats", QStringLiteral("Back to Top"));
-    connect(btnGoToTopCats, &QPushButton::clicked, this, [this] { runCommand([this] { BuildCategoryList(0); }); });
+    connect(btnGoToTopCats, &QPushButton::clicked, this,
+            [this] { runCommand([this] { BuildCategoryList(0); }); });
     catsHead->addWidget(btnGoToTopCats);
     btnItemCatsViews = button(pnlItemCats, "btnItemCatsViews", QStringLiteral("..."));
     btnItemCatsViews->setToolTip(QStringLiteral("Views"));
@@ -332,9 +332,9 @@ void TfrmOrder::setupUi()
     connect(btnItemsViews, &QPushButton::clicked, this, [this] { popViews(true); });
     itemsHead->addWidget(btnItemsViews);
     items->addLayout(itemsHead);
-    grdItems = new TOrderItemList({QStringLiteral("Code"), QStringLiteral("Item"), QStringLiteral("Price"),
-                                   QStringLiteral("Note")},
-                                  pnlItemList);
+    grdItems = new TOrderItemList(
+        {QStringLiteral("Code"), QStringLiteral("Item"), QStringLiteral("Price"), QStringLiteral("Note")},
+        pnlItemList);
     grdItems->setObjectName(QStringLiteral("grdItems"));
     grdItems->OnDoubleClick = [this] {
         if (!UseTouchScreen) AddSelectedItem(std::nullopt);
@@ -351,8 +351,9 @@ void TfrmOrder::setupUi()
     connect(add, &QAction::triggered, m_actAddToOrder, &QAction::trigger);
     for (int i = 0; i < grdItems->count(); ++i) {
         grdItems->widget(i)->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grdItems->widget(i), &QWidget::customContextMenuRequested, popItems,
-                [popItems, w = grdItems->widget(i)](const QPoint &at) { popItems->popup(w->mapToGlobal(at)); });
+        connect(
+            grdItems->widget(i), &QWidget::customContextMenuRequested, popItems,
+            [popItems, w = grdItems->widget(i)](const QPoint &at) { popItems->popup(w->mapToGlobal(at)); });
     }
     items->addWidget(grdItems);
 
@@ -391,6 +392,9 @@ void TfrmOrder::setupUi()
             GetOrder();
         });
     });
+    auto *btnMoreActions = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnMoreActions"));
+    btnMoreActions->setEnabled(true);
+    connect(btnMoreActions, &QPushButton::clicked, this, [] { ShowOrderMoreActions(); });
     root->addWidget(pnlItemButtons);
 
     tmrServTime = new QTimer(this);
@@ -413,7 +417,8 @@ void TfrmOrder::applyItemCatsHeight()
 {
     // The splitter gets its height first, so that the stored height is taken as it stands.
     layout()->activate();
-    splItems->setSizes({m_itemCatsHeight, qMax(1, splItems->height() - m_itemCatsHeight - splItems->handleWidth())});
+    splItems->setSizes(
+        {m_itemCatsHeight, qMax(1, splItems->height() - m_itemCatsHeight - splItems->handleWidth())});
 }
 
 void TfrmOrder::arrange()
@@ -426,7 +431,8 @@ void TfrmOrder::arrange()
     const bool lists = Prefs && Prefs->ShowItemsCats;
     pnlItemsChoice->setVisible(lists);
     if (lists) splitter->insertWidget(Prefs->ShowItemsCatsLeft ? 0 : 1, pnlItemsChoice);
-    if (auto *help = findChild<QPushButton *>(QStringLiteral("btnHelp"))) help->setVisible(Prefs && Prefs->ShowHelpButtons);
+    if (auto *help = findChild<QPushButton *>(QStringLiteral("btnHelp")))
+        help->setVisible(Prefs && Prefs->ShowHelpButtons);
 }
 
 QWidget *TfrmOrder::cbxTables()
@@ -481,7 +487,8 @@ void TfrmOrder::FormShow()
     m_cbxTables->setEditText(typed);
     cbxOrderTag->clear();
     cbxOrderTag->addItem(QString(), 0);
-    for (QSqlQuery tags = frmDM->co.Run(QStringLiteral("select ordertagid, name from OrderTag order by name"), {});
+    for (QSqlQuery tags =
+             frmDM->co.Run(QStringLiteral("select ordertagid, name from OrderTag order by name"), {});
          tags.next();)
         cbxOrderTag->addItem(tags.value(1).toString(), tags.value(0).toInt());
     lblTable->setStyleSheet(QStringLiteral("color: black"));

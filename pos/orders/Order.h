@@ -31,7 +31,7 @@ public:
     explicit TfrmOrder(QWidget *parent = nullptr);
     ~TfrmOrder() override;
 
-    // The commands of later windows this screen offers; none yet.
+    // The commands of later windows this screen offers: Split Order.
     bool HasCommand(TOrderCommand Command) const override;
 
     QWidget *Widget() override { return this; }

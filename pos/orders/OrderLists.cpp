@@ -16,8 +16,12 @@
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
+#include "pos/orders/AskForPrice.h"
+#include "pos/orders/ChooseItemQty.h"
+#include "pos/orders/MenuItemNote.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderItemList.h"
+#include "pos/orders/SplitOrder.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
@@ -85,11 +89,12 @@ void TfrmOrder::fillOrderGrid()
     if (m_currentOrderId == 0) return;
     // The lines with their modifiers in one statement, in line order.
     QSqlQuery q = frmDM->co.Run(
-        QStringLiteral("select m.menuitemid, i.name, i.altname, m.price, m.qty, m.status, m.notes, "
-                       "mm.menumodid, md.name, mm.price, mm.qty from MenuItem m join Item i on i.itemid = m.itemid "
-                       "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-                       "left join Modifier md on md.modifierid = mm.modifierid "
-                       "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
+        QStringLiteral(
+            "select m.menuitemid, i.name, i.altname, m.price, m.qty, m.status, m.notes, "
+            "mm.menumodid, md.name, mm.price, mm.qty from MenuItem m join Item i on i.itemid = m.itemid "
+            "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+            "left join Modifier md on md.modifierid = mm.modifierid "
+            "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
         {m_currentOrderId});
     int lastLine = -1;
     while (q.next()) {
@@ -97,7 +102,8 @@ void TfrmOrder::fillOrderGrid()
         if (line != lastLine) {
             lastLine = line;
             QString caption = q.value(1).toString();
-            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).isNull()) caption = q.value(6).toString();
+            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).isNull())
+                caption = q.value(6).toString();
             else if (Prefs->ShowAltName && !caption.isEmpty() && !q.value(2).toString().isEmpty())
                 caption += QLatin1Char('\\') + q.value(2).toString();
             const Money price = MoneyValue(q.value(3));
@@ -112,9 +118,9 @@ void TfrmOrder::fillOrderGrid()
         if (q.value(7).isNull()) continue;
         const Money price = MoneyValue(q.value(9));
         const int qty = q.value(10).toInt();
-        auto *mod = new QTreeWidgetItem(grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + q.value(8).toString(),
-                                                   FormatMoney(price), QString::number(qty),
-                                                   FormatMoney(price.MulHalfEven(qty))});
+        auto *mod = new QTreeWidgetItem(
+            grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + q.value(8).toString(),
+                       FormatMoney(price), QString::number(qty), FormatMoney(price.MulHalfEven(qty))});
         mod->setData(0, Qt::UserRole, q.value(7).toInt());
         mod->setData(0, ModifierRowRole, true);
         for (int c = 1; c < 4; ++c)
@@ -171,7 +177,8 @@ void TfrmOrder::RemoveItem()
     if (!SelectedLineId(line)) return;
     double qty = 1;
     if (Prefs->RemoveAllItemsOnePress)
-        qty = frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid=?"), {line}).toDouble();
+        qty = frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid=?"), {line})
+                  .toDouble();
     RemoveSelectedLine(line, qty);
 }
 
@@ -187,18 +194,17 @@ void TfrmOrder::SetFlaggedText(const QString &Text)
 
 std::optional<double> TfrmOrder::AskItemQuantity()
 {
-    // The quantity dialog is a later window; without it every add takes 1.
-    return std::nullopt;
+    return ::AskItemQuantity();
 }
 
-bool TfrmOrder::AskLinePrice(int)
+bool TfrmOrder::AskLinePrice(int MenuItemId)
 {
-    return false;
+    return ::AskLinePrice(MenuItemId);
 }
 
-bool TfrmOrder::EditLineNote(int)
+bool TfrmOrder::EditLineNote(int MenuItemId)
 {
-    return false;
+    return ::EditLineNote(MenuItemId);
 }
 
 void TfrmOrder::SetOrderType(int) {}
@@ -218,9 +224,9 @@ void TfrmOrder::btnChooseTableClick()
     throw AppError(QStringLiteral("This program has no tables plan yet."));
 }
 
-bool TfrmOrder::SplitOrder(int)
+bool TfrmOrder::SplitOrder(int OrderId)
 {
-    throw AppError(QStringLiteral("This program cannot split orders yet."));
+    return ::SplitOrder(*this, OrderId);
 }
 
 void TfrmOrder::BuildCategoryList(int ParentId)
@@ -230,17 +236,19 @@ void TfrmOrder::BuildCategoryList(int ParentId)
     grdItemCats->Clear();
     Dataset &cats = *frmDM->qryOrderItemCats;
     cats.Close();
-    cats.SetSQL(QStringLiteral("select distinct r.*, c.parenticid as haschilds  from ITEMCAT r left join itemcat c "
-                               "on c.parenticid = r.ITEMCATID where r.parenticid ") +
-                (ParentId == 0 ? QStringLiteral("is null") : QStringLiteral("=%1").arg(ParentId)) +
-                QStringLiteral(" order by r.itemcatid"));
+    cats.SetSQL(
+        QStringLiteral("select distinct r.*, c.parenticid as haschilds  from ITEMCAT r left join itemcat c "
+                       "on c.parenticid = r.ITEMCATID where r.parenticid ") +
+        (ParentId == 0 ? QStringLiteral("is null") : QStringLiteral("=%1").arg(ParentId)) +
+        QStringLiteral(" order by r.itemcatid"));
     cats.Open();
     const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
     for (cats.First(); !cats.Eof(); cats.Next()) {
         const QString name = cats.FieldByName(QStringLiteral("name")).AsString().trimmed();
         QPixmap image;
         if (m_itemCatsViewsType == 3)
-            image = ItemTile(ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()), name, w, h);
+            image = ItemTile(ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()), name,
+                             w, h);
         else if (m_itemCatsViewsType == 0)
             image = pictureOf(cats.FieldByName(QStringLiteral("largeicon")).Value());
         grdItemCats->AddRow(cats.FieldByName(QStringLiteral("itemcatid")).AsInteger(), name, {}, image, name);
@@ -273,18 +281,19 @@ void TfrmOrder::BuildItemList()
     pnlItemCats->setVisible(hasCats);
     Dataset &items = *frmDM->qryOrderItems;
     items.Close();
-    items.SetSQL(QStringLiteral("SELECT itemid, Name as Item, AltName, Price, Note, Code, LargeIcon, usepricesched "
-                                "FROM Item WHERE ") +
-                 (hasCats ? QStringLiteral("itemcatid=:itemcatid and ") : QString()) +
-                 QStringLiteral("status=0 and issaleitem='1' ") + SalesLocationItemFilter() +
-                 QStringLiteral(" Order by ") + (SortItemsByName ? QStringLiteral("Name") : QStringLiteral("Code")));
+    items.SetSQL(
+        QStringLiteral("SELECT itemid, Name as Item, AltName, Price, Note, Code, LargeIcon, usepricesched "
+                       "FROM Item WHERE ") +
+        (hasCats ? QStringLiteral("itemcatid=:itemcatid and ") : QString()) +
+        QStringLiteral("status=0 and issaleitem='1' ") + SalesLocationItemFilter() +
+        QStringLiteral(" Order by ") + (SortItemsByName ? QStringLiteral("Name") : QStringLiteral("Code")));
     if (hasCats) {
         const int row = grdItemCats->CurrentRow();
         items.ParamByName(QStringLiteral("itemcatid")).SetAsInteger(row >= 0 ? grdItemCats->IdAt(row) : 0);
     }
     items.Open();
-    const QColor color =
-        hasCats ? ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt()) : QColor(Qt::lightGray);
+    const QColor color = hasCats ? ColorFromValue(cats.FieldByName(QStringLiteral("btcolor")).AsLargeInt())
+                                 : QColor(Qt::lightGray);
     const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
     QString infoTemplate = Prefs->ItemsInfoTemplate;
     NormalizeTemplateTags(infoTemplate);
@@ -294,7 +303,8 @@ void TfrmOrder::BuildItemList()
     for (items.First(); !items.Eof(); items.Next()) {
         auto f = [&items](const char *name) { return items.FieldByName(QLatin1String(name)); };
         QString text = f("Item").AsString();
-        if (Prefs->ShowAltName && !f("AltName").AsString().isEmpty()) text += QLatin1Char('\\') + f("AltName").AsString();
+        if (Prefs->ShowAltName && !f("AltName").AsString().isEmpty())
+            text += QLatin1Char('\\') + f("AltName").AsString();
         const QString code = f("Code").AsString(), price = FormatMoney(f("NowPrice").AsMoney()),
                       note = f("Note").AsString();
         QString tip;
@@ -308,11 +318,14 @@ void TfrmOrder::BuildItemList()
             if (showsOnHand)
                 tip.replace(onHandTag, FormatQuantity(StockJournal->GetOnHandQty(f("itemid").AsInteger())));
         } else
-            tip = note + QLatin1Char('\n') + TranslateText(391, QStringLiteral("Price")) + QStringLiteral(": ") +
-                  price + QLatin1Char('\n') + TranslateText(131, QStringLiteral("Code")) + QStringLiteral(": ") + code;
+            tip = note + QLatin1Char('\n') + TranslateText(391, QStringLiteral("Price")) +
+                  QStringLiteral(": ") + price + QLatin1Char('\n') +
+                  TranslateText(131, QStringLiteral("Code")) + QStringLiteral(": ") + code;
         QPixmap image;
-        if (m_itemsViewsType == 3) image = ItemTile(color, text, w, h);
-        else if (m_itemsViewsType == 0) image = pictureOf(f("LargeIcon").Value());
+        if (m_itemsViewsType == 3)
+            image = ItemTile(color, text, w, h);
+        else if (m_itemsViewsType == 0)
+            image = pictureOf(f("LargeIcon").Value());
         if (m_itemsViewsType == 2)
             grdItems->AddRow(f("itemid").AsInteger(), code, {text, price, note}, image, tip);
         else
@@ -392,14 +405,15 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDropEvent *>(event);
             const bool fromItems = fromItemList(drag->mimeData());
-            if (fromItems && m_isOrderOpen) drag->acceptProposedAction();
-            else drag->ignore();
+            if (fromItems && m_isOrderOpen)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
             return true;
         }
         if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
-            if (fromItemList(drop->mimeData()) &&
-                m_isOrderOpen) {
+            if (fromItemList(drop->mimeData()) && m_isOrderOpen) {
                 drop->acceptProposedAction();
                 AddSelectedItem(std::nullopt);
             } else {

@@ -14,9 +14,9 @@
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "logic/OrderNumbers.h"
-#include "logic/SharedLookups.h"
 #include "logic/OrderTotals.h"
 #include "logic/PoleMessages.h"
+#include "logic/SharedLookups.h"
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/Order.h"
@@ -44,9 +44,7 @@ const QString CurrOrdersSelect = QStringLiteral(
 
 QAction *mainAction(const char *Name)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *a = w->findChild<QAction *>(QLatin1String(Name))) return a;
-    return nullptr;
+    return MainWindowAction(Name);
 }
 
 void setMainEnabled(const char *Name, bool Enabled)
@@ -58,7 +56,8 @@ void setMainEnabled(const char *Name, bool Enabled)
 
 QString TfrmOrder::ownOrdersCondition() const
 {
-    if (WorkerCanSeeOwnOrders && !(IsAdmin && AdminsCanSeeAllOrders) && !(IsCashier && CashiersCanSeeAllOrders))
+    if (WorkerCanSeeOwnOrders && !(IsAdmin && AdminsCanSeeAllOrders) &&
+        !(IsCashier && CashiersCanSeeAllOrders))
         return QStringLiteral(" and SOrder.workerid=%1").arg(CurrentWorkerID);
     return QString();
 }
@@ -89,20 +88,30 @@ int TfrmOrder::insertOrder(int ClientId)
         }
     }
     const QDateTime now = QDateTime::currentDateTime();
-    QVariantList params{orderNo, shortNo, m_orderKind, m_currentTableId, 1, now, QDateTime(QDate::currentDate(), QTime(0, 0)),
-                        Prefs->DefaultPriceLevel, 0, CurrentWorkerID, CurrentWorkStationID};
+    QVariantList params{orderNo,
+                        shortNo,
+                        m_orderKind,
+                        m_currentTableId,
+                        1,
+                        now,
+                        QDateTime(QDate::currentDate(), QTime(0, 0)),
+                        Prefs->DefaultPriceLevel,
+                        0,
+                        CurrentWorkerID,
+                        CurrentWorkStationID};
     params += extra;
     QSqlQuery q = frmDM->co.Run(
-        QStringLiteral("INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
-                       "pricelevelid, status, workerid, workstationid, partscount, istaxfree%1) VALUES (?, ?, ?, "
-                       "?, ?, ?, null, ?, ?, ?, ?, ?, 1, '0'%2) RETURNING orderid")
+        QStringLiteral(
+            "INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
+            "pricelevelid, status, workerid, workstationid, partscount, istaxfree%1) VALUES (?, ?, ?, "
+            "?, ?, ?, null, ?, ?, ?, ?, ?, 1, '0'%2) RETURNING orderid")
             .arg(columns, values),
         params);
     q.next();
     const int orderId = q.value(0).toInt();
     if (Prefs->AutoSelectTag) {
-        const QVariant tag =
-            frmDM->co.SelectValue(QStringLiteral("select first 1 ordertagid from OrderTag order by ordertagid"));
+        const QVariant tag = frmDM->co.SelectValue(
+            QStringLiteral("select first 1 ordertagid from OrderTag order by ordertagid"));
         if (!tag.isNull())
             frmDM->co.Run(QStringLiteral("update SOrder set ordertagid=? where orderid=?"), {tag, orderId});
     }
@@ -125,7 +134,8 @@ void TfrmOrder::NewOrder(int ClientId)
                                QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
     RefreshMajorTables();
     ClearOrderScreen();
-    // The new order stays current: callers give it a client and load it (GetOrder).
+    // The new order stays current for the caller (a client is given to it, the split dialog fills it;
+    // GetOrder shows it).
     m_currentOrderId = orderId;
 }
 
@@ -137,10 +147,12 @@ void TfrmOrder::startTablesOrder()
         created = false;
         // Workstations starting this table's order queue up on its row; the later one sees the first's order.
         if (m_currentTableId != 0)
-            frmDM->co.Run(QStringLiteral("select tableid from RTable where tableid=? with lock"), {m_currentTableId});
+            frmDM->co.Run(QStringLiteral("select tableid from RTable where tableid=? with lock"),
+                          {m_currentTableId});
         const QVariant open = frmDM->co.SelectValue(
-            QStringLiteral("select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
-                           "SOrder.status=0 and SOrder.tableid=?%1 order by SOrder.sdate desc, SOrder.orderid desc")
+            QStringLiteral(
+                "select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
+                "SOrder.status=0 and SOrder.tableid=?%1 order by SOrder.sdate desc, SOrder.orderid desc")
                 .arg(ownOrdersCondition()),
             {m_orderKind, m_currentTableId});
         if (!open.isNull()) {
@@ -163,8 +175,8 @@ void TfrmOrder::startTablesOrder()
 void TfrmOrder::showStartTime()
 {
     lblStartTime->setText(m_orderStartTime.toString(QStringLiteral("hh:mm")));
-    lblStartTime->setToolTip(QLocale(QLocale::English).toString(m_orderStartTime.date(),
-                                                                QStringLiteral("dddd, MMMM d, yyyy")));
+    lblStartTime->setToolTip(
+        QLocale(QLocale::English).toString(m_orderStartTime.date(), QStringLiteral("dddd, MMMM d, yyyy")));
 }
 
 void TfrmOrder::tmrServTimeTimer()
@@ -255,8 +267,10 @@ void TfrmOrder::GetOrder()
     m_loadedDiscount = t.OrderDiscount;
     edtDiscount->setText(ShowDiscountText(t));
     const QString code = f("code").AsString();
-    if (code.isEmpty()) m_currentTableId = 0;
-    else m_currentTableId = m_header.TableId;
+    if (code.isEmpty())
+        m_currentTableId = 0;
+    else
+        m_currentTableId = m_header.TableId;
     m_cbxTables->setEditText(code);
     m_currentOrderId = m_header.OrderId;
     const int status = f("status").AsInteger();
@@ -338,8 +352,9 @@ bool TfrmOrder::UpdateAll()
         RunWork(frmDM->co, [&] {
             // What another workstation changed since loading is kept; the screen writes only its own changes.
             QSqlQuery row = frmDM->co.Run(
-                QStringLiteral("select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
-                               "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=?"),
+                QStringLiteral(
+                    "select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
+                    "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=?"),
                 {m_currentOrderId});
             if (!row.next()) return;
             written = mine;
@@ -400,9 +415,10 @@ void TfrmOrder::showDetails(const QString &Address, int OrderTagId)
     if (at < 0) {
         // A tag added since the list was filled still shows by its name.
         const QVariant name =
-            OrderTagId == 0 ? QVariant()
-                            : frmDM->co.SelectValue(QStringLiteral("select name from OrderTag where ordertagid=?"),
-                                                    {OrderTagId});
+            OrderTagId == 0
+                ? QVariant()
+                : frmDM->co.SelectValue(QStringLiteral("select name from OrderTag where ordertagid=?"),
+                                        {OrderTagId});
         cbxOrderTag->addItem(name.toString(), OrderTagId);
         at = cbxOrderTag->count() - 1;
     }
@@ -427,12 +443,13 @@ void TfrmOrder::writeDetails()
 bool TfrmOrder::OrderNoLongerOpen()
 {
     if (m_currentOrderId == 0) return true;
-    const QVariant status =
-        frmDM->co.SelectValue(QStringLiteral("select status from SOrder where orderid=?"), {m_currentOrderId});
+    const QVariant status = frmDM->co.SelectValue(QStringLiteral("select status from SOrder where orderid=?"),
+                                                  {m_currentOrderId});
     // A row deleted elsewhere counts as closed: adding to it would write lines of an order that is gone.
     if (!status.isNull() && status.toInt() == 0) return false;
     if (edtPersons->isEnabled())
-        ShowMessage(TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")));
+        ShowMessage(
+            TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")));
     m_currentOrderId = 0;
     m_isOrderOpen = false;
     edtPersons->setEnabled(false);
@@ -456,32 +473,37 @@ void TfrmOrder::UpdateOrderControls()
     btn("btnNewOrder")->setVisible(Prefs->ShowNewOrderButton);
     btn("btnClientType")->setVisible(O && open && Prefs->ShowClientTypeButton);
     btn("btnOrderType")->setVisible(O && A && Prefs->ShowOrderTypeButton);
-    const bool printBill = O && Prefs->ShowPrintBillButton && lines && !IsFiscalPrinter &&
-                           (open || WorkerRights[srReprintBill]);
+    const bool printBill =
+        O && Prefs->ShowPrintBillButton && lines && !IsFiscalPrinter && (open || WorkerRights[srReprintBill]);
     btn("btnPrintBill")->setVisible(printBill);
     setMainEnabled("actPrintBill", printBill && Services::IsRegistered<TPaymentServices>());
-    btn("btnPrintCopy")->setVisible(O && lines && !IsFiscalPrinter && Prefs->UseTickets && IsAdmin &&
-                                    m_header.TicketStatus == 1 && IsNewestOrder());
+    btn("btnPrintCopy")
+        ->setVisible(O && lines && !IsFiscalPrinter && Prefs->UseTickets && IsAdmin &&
+                     m_header.TicketStatus == 1 && IsNewestOrder());
     btn("btnPrintInvoice")->setVisible(Prefs->ShowPrintInvoiceButton && lines);
     btn("btnOpenOrder")->setVisible(WorkerRights[srOpenOrder] && O && IsCashier && !open);
     const bool close = O && IsCashier && A && (!OnlyAdminsCanCloseOrder || IsAdmin);
     btn("btnCloseOrder")->setVisible(close);
     setMainEnabled("actCloseOrder", close && HasCommand(TOrderCommand::CloseOrder));
-    setMainEnabled("actSplitOrder", O && A && WorkerRights[srSplitOrder] && HasCommand(TOrderCommand::SplitOrder));
+    setMainEnabled("actSplitOrder",
+                   O && A && WorkerRights[srSplitOrder] && HasCommand(TOrderCommand::SplitOrder));
     setMainEnabled("actTransferOrder",
                    O && A && WorkerRights[srTransferOrder] && HasCommand(TOrderCommand::TransferOrder));
     setMainEnabled("actPrintNotifications", O && A && Services::IsRegistered<TPaymentServices>());
     act("actChooseCommission")->setVisible(O && A && WorkerRights[srChooseCommission]);
     act("actNoteItem")->setVisible(A && Prefs->ShowNoteItem && (!Prefs->OnlyAdminsCanNoteItem || IsAdmin));
-    act("actChangePrice")->setVisible(A && Prefs->ShowChangePrice && (!Prefs->OnlyAdminsCanChangePrice || IsAdmin));
+    act("actChangePrice")
+        ->setVisible(A && Prefs->ShowChangePrice && (!Prefs->OnlyAdminsCanChangePrice || IsAdmin));
     act("actChangeQty")->setVisible(A && Prefs->ShowChangeQty && WorkerRights[srChangeQty]);
-    act("actRefundItem")->setVisible(O && A && Prefs->ShowRefundItem && (!Prefs->OnlyAdminsCanRefundItem || IsAdmin));
+    act("actRefundItem")
+        ->setVisible(O && A && Prefs->ShowRefundItem && (!Prefs->OnlyAdminsCanRefundItem || IsAdmin));
     m_actRemoveItem->setVisible(A && Prefs->ShowRemoveItem && (!Prefs->OnlyAdminsCanRemoveItem || IsAdmin));
     act("actRemoveModifier")
         ->setVisible(A && Prefs->ShowRemoveModifier && (!Prefs->OnlyAdminsCanRemoveModifier || IsAdmin));
     btn("btnDeleteOrder")
         ->setVisible(A && ShowDeleteOrder &&
-                     ((!OnlyAdminsCanDeleteOrder && WorkerRights[srDeleteOrder]) || (IsAdmin && OnlyAdminsCanDeleteOrder)));
+                     ((!OnlyAdminsCanDeleteOrder && WorkerRights[srDeleteOrder]) ||
+                      (IsAdmin && OnlyAdminsCanDeleteOrder)));
     m_actAddToOrder->setEnabled(open);
     btn("btnAddToOrder")->setVisible(open);
     btn("btnTaxFree")->setVisible(A && Prefs->ShowTaxFreeButton);
@@ -500,4 +522,3 @@ void TfrmOrder::FormHide()
     setMainEnabled("actPrintBill", Services::IsRegistered<TPaymentServices>());
     m_currentOrderId = 0;
 }
-

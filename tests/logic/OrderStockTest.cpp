@@ -11,27 +11,18 @@ using OrderStockTest = OrderFixture;
 using T = TInvChangeType;
 
 // The hostess and modifier choosers as a test answers them.
-class FakeChoosers : public TPosDialogs
+class FakeChoosers : public TOrderDialogs
 {
 public:
-    FakeChoosers() { Services::Register<TPosDialogs>(this); }
-    ~FakeChoosers() override { Services::Register<TPosDialogs>(nullptr); }
+    FakeChoosers() { Services::Register<TOrderDialogs>(this); }
+    ~FakeChoosers() override { Services::Register<TOrderDialogs>(nullptr); }
     void CreateSharedDialogs() override {}
-    void BuildTablesPlan() override {}
-    void SetVOrdersKind(int, const QString &) override {}
     bool ChooseHostess(int &WorkerId) override
     {
         WorkerId = Hostess;
         return Hostess != 0;
     }
-    bool ChooseModifiers() override
-    {
-        ++ModifierChoices;
-        return true;
-    }
-    void ShowVendors(int, int) override {}
-    void ShowStoreSync() override {}
-    bool ShowDataImport(const QString &, const TCheckBoxListItems &) override { return false; }
+    void ChooseModifiers() override { ++ModifierChoices; }
 
     int Hostess = 0;
     int ModifierChoices = 0;

@@ -398,11 +398,8 @@ namespace {
 // The import window as the catalogue sees it: it records the columns offered and reports success.
 struct RecordingImport : TPosDialogs
 {
-    void CreateSharedDialogs() override {}
     void BuildTablesPlan() override {}
     void SetVOrdersKind(int, const QString &) override {}
-    bool ChooseHostess(int &) override { return false; }
-    bool ChooseModifiers() override { return false; }
     void ShowVendors(int, int) override {}
     void ShowStoreSync() override {}
     bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) override

@@ -1,0 +1,96 @@
+#pragma once
+#include "pos/orders/OrderDialogs.h"
+#include "tests/pos/OrderScreenFixture.h"
+#include "tests/support/TestSupport.h"
+#include "data/Dataset.h"
+#include "data/services/DeviceServices.h"
+#include "foundation/controls/KeltroButton.h"
+#include "logic/OrderLines.h"
+#include "logic/SqlValues.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QTest>
+
+// The order screen on its fresh database, with helpers for the order dialogs: lines written directly, a
+// modifier category and the dialogs' controls found by name.
+class OrderDialogsFixture : public OrderScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrderScreenFixture::SetUp();
+        Services::Register<TOrderDialogs>(&dialogs);
+        RegisterSharedLogic(); // the scheduled prices of the modifiers
+
+    }
+    void TearDown() override
+    {
+        FreeSharedLogic();
+        Services::Register<TOrderDialogs>(nullptr);
+        OrderScreenFixture::TearDown();
+    }
+    int Line(int OrderId, int ItemId, double Qty, const char *Price, int Status = 0)
+    {
+        return Value(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, ?, ?, ?) "
+                                    "returning menuitemid"),
+                     {OrderId, ItemId, Qty, QVariant::fromValue(Money::fromText(QString::fromLatin1(Price))), Status})
+            .toInt();
+    }
+    int ModCat()
+    {
+        return Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+    }
+    int Modifier(int Cat, const char *Name, const char *Price, const char *Barcode = "")
+    {
+        return Value(QStringLiteral("insert into Modifier (modcatid, name, price, barcode, usepricesched) "
+                                    "values (?, ?, ?, ?, '0') returning modifierid"),
+                     {Cat, QString::fromLatin1(Name), QVariant::fromValue(Money::fromText(QString::fromLatin1(Price))),
+                      QString::fromLatin1(Barcode)})
+            .toInt();
+    }
+    template <class T = QWidget> static T *Find(QWidget *Dialog, const char *Name)
+    {
+        T *child = Dialog->findChild<T *>(QLatin1String(Name));
+        EXPECT_NE(child, nullptr) << Name;
+        return child;
+    }
+    static void Click(QWidget *Dialog, const char *Name)
+    {
+        if (auto *b = Find<QAbstractButton>(Dialog, Name)) QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // A double click on a row, as a user gives it: the press that makes the row the pressed one first.
+    static void DoubleClick(QAbstractItemView *View, int Row)
+    {
+        const QPoint at = View->visualRect(View->model()->index(Row, 0)).center();
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    TOrderDialogsService dialogs;
+};
+
+// The scanner as a test drives it: the handlers pushed by the dialogs on top, scans given to the newest.
+struct FakeScanner : TBarcodeScannerDevice
+{
+    void SetLDN(const QString &) override {}
+    void SetDataHandler(DataHandler) override {}
+    void EnableDevice() override { Enabled = true; }
+    void DisableDevice() override { Enabled = false; }
+    bool IsReceiving() const override { return Enabled; }
+    void PushHandler(DataHandler Handler) override { Handlers.append(std::move(Handler)); }
+    void PopHandler() override { Handlers.removeLast(); }
+    QList<DataHandler> Handlers;
+    bool Enabled = false;
+};
+
+struct FakeScanDevices : TScanDeviceServices
+{
+    FakeScanDevices() { Services::Register<TScanDeviceServices>(this); }
+    ~FakeScanDevices() override { Services::Register<TScanDeviceServices>(nullptr); }
+    TBarcodeScannerDevice &BarcodeScanner() override { return Scanner; }
+    TCardReaderDevice &CardReader() override { throw AppError(QStringLiteral("no card reader")); }
+    void CloseScanDevices() override {}
+    QStringList ListOposDeviceNames(const QString &) override { return {}; }
+    FakeScanner Scanner;
+};

@@ -179,8 +179,9 @@ public:
 
     // frmTakePayment, created once at the end of start-up after a successful login.
     virtual void CreatePaymentWindow() = 0;
-    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id). True on OK.
-    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind) = 0;
+    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id); a StayId other
+    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK.
+    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
     // The sums of the shown payment rows and of the payment just added, and what is still due.
     virtual Money PaymentTotalPaid() const = 0;
     virtual Money PaymentTotalChange() const = 0;
@@ -189,8 +190,6 @@ public:
     virtual Money PaymentChange() const = 0;
     virtual Money PaymentNet() const = 0;
     virtual Money PaymentAmountDue() const = 0;
-    // Modal yes/no question; true when answered with OK.
-    virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
     // Mode 1: the bill printer.
     virtual void ShowBillConfig(int Mode) = 0;
     virtual QWidget *NPrintersPage(QWidget *parent) = 0;

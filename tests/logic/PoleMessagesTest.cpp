@@ -52,7 +52,7 @@ public:
     FakePayment() { Services::Register<TPaymentServices>(this); }
     ~FakePayment() override { Services::Register<TPaymentServices>(nullptr); }
     void CreatePaymentWindow() override {}
-    bool ShowTakePayment(int, int, int) override { return false; }
+    bool ShowTakePayment(int, int, int, int) override { return false; }
     Money PaymentTotalPaid() const override { return M("20"); }
     Money PaymentTotalChange() const override { return M("2.5"); }
     Money PaymentTotalNet() const override { return M("17.5"); }
@@ -60,7 +60,6 @@ public:
     Money PaymentChange() const override { return M("1"); }
     Money PaymentNet() const override { return M("4"); }
     Money PaymentAmountDue() const override { return M("0"); }
-    bool AskYesNo(const QString &, const QString &) override { return false; }
     void ShowBillConfig(int) override {}
     QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}

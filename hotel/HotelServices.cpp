@@ -4,12 +4,15 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
-#include "hotel/DMHotel.h"
 #include "hotel/ChooseTemplate.h"
+#include "hotel/Clients.h"
+#include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
 #include "hotel/RoomTypes.h"
+#include "hotel/Stay.h"
 #include "hotel/Tempates.h"
+#include "logic/FormHelpers.h"
 #include <QPointer>
 #include <map>
 
@@ -41,7 +44,7 @@ public:
             return false;
         }
     }
-    bool HasOpenClients() const override { return false; }
+    bool HasOpenClients() const override { return true; }
     bool HasChooseTemplate() const override { return true; }
     // The commands ask HasPage and the choosers' users HasOpenClients first.
     QWidget *Page(THotelPage page, QWidget *parent) override
@@ -64,7 +67,20 @@ public:
             throw missing();
         }
     }
-    void OpenClients(quint8, int, const QVariant &) override { throw missing(); }
+    void OpenClients(quint8 Mode, int TargetId, int ClientId) override
+    {
+        auto *page = static_cast<TfrmClients *>(
+            CreateDockedForm([](QWidget *parent) { return new TfrmClients(parent); }, m_clients));
+        if (!page) return;
+        page->ClientsMode = Mode;
+        page->ClientsTargetId = TargetId;
+        page->ClientsClientId = ClientId;
+        DockFormInMain(page);
+    }
+    // The reservation window is not in this program yet; the stay window is.
+    bool HasStayWindows() const override { return false; }
+    void OpenReservation(int) override { throw missing(); }
+    void OpenStay(int StayId) override { ::OpenStay(StayId); }
     bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId, bool ShowMessageIfNone,
                         QString &Body) override
     {
@@ -74,6 +90,7 @@ public:
 
 private:
     std::map<THotelPage, QPointer<QWidget>> m_pages;
+    QPointer<QWidget> m_clients;
 
     static AppError missing()
     {

@@ -519,7 +519,7 @@ void TfrmStay::actChooseGuest()
 {
     PostIfEditing(rooms());
     PostIfEditing(stays());
-    hotel()->OpenClients(3, StayId, stays().FieldByName(QStringLiteral("clientid")).Value());
+    hotel()->OpenClients(3, StayId, stays().FieldByName(QStringLiteral("clientid")).AsInteger());
 }
 
 void TfrmStay::actSetPayer()
@@ -527,7 +527,7 @@ void TfrmStay::actSetPayer()
     if (!CurrentStayRoomId()) return;
     PostIfEditing(rooms());
     PostIfEditing(stays());
-    hotel()->OpenClients(4, StayId, rooms().FieldByName(QStringLiteral("payerid")).Value());
+    hotel()->OpenClients(4, StayId, rooms().FieldByName(QStringLiteral("payerid")).AsInteger());
 }
 
 void TfrmStay::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/text/Translator.h"
+#include "logic/PaymentValues.h"
 #include "logic/SmtpMail.h"
 #include "logic/SqlValues.h"
 #include <QDateTime>
@@ -137,7 +138,7 @@ void MakeDeposit(int ClientId, int StayId)
     {
         Transaction work(co());
         co().Run(QStringLiteral("update CADeposit set amount = ? where cadepositid = ?"),
-                 {QVariant::fromValue(payment.PaymentTotalNet()), depositId});
+                 {QVariant::fromValue(PaymentTotalNet), depositId});
         co().Run(QStringLiteral("update OrderPmnt set status = 1 where orderid = ? and paidforid = ?"),
                  {depositId, int(TPaidFor::pfDeposit)});
         work.Commit();

@@ -9,28 +9,21 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
+#include "logic/PaymentValues.h"
 #include "logic/Templates.h"
 #include <QDateTime>
 
 namespace {
 
-// The figures of the order screen and the payment window; 0 while they are not part of the program.
+// The figures of the order screen (0 while it is not part of the program) and of the payment window.
 struct TPoleFigures
 {
-    Money Total, TotalPaid, TotalChange, TotalNet, Paid, Change, Net, AmountDue;
+    Money Total, TotalPaid = PaymentTotalPaid, TotalChange = PaymentTotalChange, TotalNet = PaymentTotalNet,
+                 Paid = PaymentPaid, Change = PaymentChange, Net = PaymentNet, AmountDue = PaymentAmountDue;
 
     TPoleFigures()
     {
         if (auto *screen = Services::Slot<TOrderScreen>()) Total = screen->OrderTotal();
-        if (auto *payment = Services::Slot<TPaymentServices>()) {
-            TotalPaid = payment->PaymentTotalPaid();
-            TotalChange = payment->PaymentTotalChange();
-            TotalNet = payment->PaymentTotalNet();
-            Paid = payment->PaymentPaid();
-            Change = payment->PaymentChange();
-            Net = payment->PaymentNet();
-            AmountDue = payment->PaymentAmountDue();
-        }
     }
 };
 

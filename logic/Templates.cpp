@@ -19,6 +19,8 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+// Put between the two characters of a script mark that a value holds, so the script builder passes it by.
+constexpr QChar MarkBreak = QChar(0x2060); // word joiner: no width, no break
 
 bool containsTag(const QString &Text, const QString &Tag)
 {
@@ -88,6 +90,21 @@ void ReplaceTag(QString &Text, const QString &Tag, const QString &Value)
     }
     out += QStringView(Text).mid(from);
     Text = out;
+}
+
+QString TemplateValue(const QString &Value, quint8 PrintMode)
+{
+    QString text = PrintMode == 2 ? HtmlEscape(Value) : Value;
+    for (const char *mark : {"<%", "{%"})
+        text.replace(QLatin1String(mark), QLatin1Char(mark[0]) + QString(MarkBreak) + QLatin1Char('%'));
+    return text;
+}
+
+void RestoreScriptMarks(QString &Text)
+{
+    if (!Text.contains(MarkBreak)) return;
+    for (const char *mark : {"<%", "{%"})
+        Text.replace(QLatin1Char(mark[0]) + QString(MarkBreak) + QLatin1Char('%'), QLatin1String(mark));
 }
 
 void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value)
@@ -182,9 +199,9 @@ void ReplacePropertyTags(QString &Text)
 void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
 {
     auto field = [&Client](const char *Column) { return Client.FieldByName(QString::fromLatin1(Column)); };
-    // An HTML page takes the client's texts as text, never as markup.
+    // An HTML page takes the client's texts as text, never as markup; no text opens a script block.
     const auto put = [&Text, PrintMode](const QString &Tag, const QString &Value) {
-        ReplaceTag(Text, Tag, PrintMode == 2 ? HtmlEscape(Value) : Value);
+        ReplaceTag(Text, Tag, TemplateValue(Value, PrintMode));
     };
     static const char *const plain[][2] = {
         {"<clientfirstname>", "fname"}, {"<clientlastname>", "lname"},    {"<clientphone>", "phone"},
@@ -263,8 +280,8 @@ QString BuildTemplateScript(const QString &Text)
 void RunTemplateScript(QString &Text)
 {
     const QString script = BuildTemplateScript(Text);
-    if (script.isEmpty()) return;
-    Text = Services::Get<TCompanionLib>().RunScript(script);
+    if (!script.isEmpty()) Text = Services::Get<TCompanionLib>().RunScript(script);
+    RestoreScriptMarks(Text);
 }
 
 void RemoveTagLine(QString &Text, const QString &Tag)

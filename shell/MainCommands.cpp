@@ -520,7 +520,7 @@ void TMainCommands::actOrdersExecute()
 
 void TMainCommands::actClientsExecute()
 {
-    Services::Get<THotelServices>().OpenClients(0, 0, QVariant());
+    Services::Get<THotelServices>().OpenClients(0, 0, 0);
 }
 
 void TMainCommands::actLogOffExecute()

@@ -49,15 +49,6 @@ Dataset &workers()
 const char *const GuardedColumns[] = {"login",     "pwd",        "isadmin",    "iswaitress", "ishostess",
                                       "iscashier", "isinvclerk", "ispurchman", "secroleid"};
 
-// A memo bound like a text box: typed text is written before the row posts.
-void bindMemo(QPlainTextEdit *memo, Dataset *ds, const QString &field)
-{
-    auto *link = new FieldLink(memo, ds, field,
-                               [memo](const Field *f) { memo->setPlainText(f ? f->AsString() : QString()); });
-    link->SetWriter([memo](const Field &f) { f.SetAsString(memo->toPlainText()); });
-    QObject::connect(memo, &QPlainTextEdit::textChanged, link, &FieldLink::changed);
-}
-
 // Letters A to Z in either case, digits, "-", "." and "_".
 bool loginCharacter(QChar c)
 {
@@ -144,7 +135,7 @@ TfrmWorkers::TfrmWorkers(QWidget *parent) : QWidget(parent)
     mmoNote = new QPlainTextEdit(details);
     mmoNote->setObjectName(QStringLiteral("mmoNote"));
     mmoNote->setMaximumHeight(60);
-    bindMemo(mmoNote, ds, QStringLiteral("note"));
+    BindMemo(mmoNote, ds, QStringLiteral("note"));
     row(right, "lblNote", QStringLiteral("Note:"), 160, mmoNote);
     const auto [roleLink, roleLabel] =
         combo(right, cbxSecRole, "cbxSecRole", "secroleid", "Security Role:", 835);

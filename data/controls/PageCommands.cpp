@@ -13,6 +13,7 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/TextHelpers.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +164,21 @@ QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption)
     auto *label = new QLabel(Caption, Parent);
     label->setObjectName(QLatin1String(Name));
     return label;
+}
+
+void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear)
+{
+    Search = new TRVComboBox(Parent);
+    Search->setObjectName(QStringLiteral("cbxSearch"));
+    Search->setEditable(true);
+    Search->setInsertPolicy(QComboBox::NoInsert);
+    FindNow = NewKeltroButton(Parent, "btnFindNow", QStringLiteral("Find Now"));
+    Clear = NewKeltroButton(Parent, "btnClear", QStringLiteral("Clear"));
+    auto *row = new QHBoxLayout(Parent);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->addWidget(Search, 1);
+    row->addWidget(FindNow);
+    row->addWidget(Clear);
 }
 
 TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_list<TKeltroButton **> Buttons,

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class TKeltroButton;
+class TRVComboBox;
 class TKeltroPanel;
 class TKeltroDBGrid;
 
@@ -66,6 +67,8 @@ void ShowAsQuantity(Dataset *DataSet, const QString &FieldName);
 void ClearAndPost(Dataset *DataSet, const QString &Field);
 // A label named for the language files.
 QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption);
+// The search box "cbxSearch" with its history and the buttons "Find Now" and "Clear" in a row on Parent.
+void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear);
 // A bar of buttons at the bottom of a list: each entry of Buttons receives the button named and captioned by
 // the same entry of Names.
 TKeltroPanel *NewButtonBar(QWidget *Parent, const char *Name, std::initializer_list<TKeltroButton **> Buttons,

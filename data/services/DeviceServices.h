@@ -26,6 +26,19 @@ public:
     virtual void SetPrinterType(int type) = 0;
 };
 
+// The order a receipt or invoice of the invoice-signing service's driver is for.
+struct TFiscalServiceOrderData
+{
+    bool IsOriginal = true; // a receipt; an invoice is sent as a copy
+    bool IsRefund = false;
+    bool IsTaxFree = false;
+    QString ReferentDocumentNumber;
+    int OrderId = 0;
+    QString BuyerId; // the client's VAT id
+    QString Cashier; // the logged-in worker's last name
+    QString InvoiceNumber;
+};
+
 // The bill printer's fiscal driver.
 class TFiscalPrinterService
 {
@@ -45,6 +58,11 @@ public:
     virtual void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) = 0; // SlpFp
     virtual void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
                                   const QString &AccessCode) = 0; // FijiSDC
+    // The order of the next receipt; only the invoice-signing service's driver ("FijiSDC") takes it.
+    virtual void SetFiscalServiceOrderData(const TFiscalServiceOrderData &Data) = 0;
+    // A payment of the receipt under its fiscal name; the invoice-signing service's driver also takes its
+    // media type. Nothing without a driver.
+    virtual void PrintPayment(const QString &FiscalName, Money Amount, int MediaType) = 0;
 };
 
 // The cash drawer (CashDrawer) on the bill printer.
@@ -180,16 +198,9 @@ public:
     // frmTakePayment, created once at the end of start-up after a successful login.
     virtual void CreatePaymentWindow() = 0;
     // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id); a StayId other
-    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK.
+    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK; the window's sums
+    // are then in the program-wide payment values (logic/PaymentValues.h).
     virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
-    // The sums of the shown payment rows and of the payment just added, and what is still due.
-    virtual Money PaymentTotalPaid() const = 0;
-    virtual Money PaymentTotalChange() const = 0;
-    virtual Money PaymentTotalNet() const = 0;
-    virtual Money PaymentPaid() const = 0;
-    virtual Money PaymentChange() const = 0;
-    virtual Money PaymentNet() const = 0;
-    virtual Money PaymentAmountDue() const = 0;
     // Mode 1: the bill printer.
     virtual void ShowBillConfig(int Mode) = 0;
     virtual QWidget *NPrintersPage(QWidget *parent) = 0;

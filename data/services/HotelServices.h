@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QVariant>
 
 class QWidget;
 
@@ -45,9 +44,14 @@ public:
 
     // Posts the not yet charged nights of every open stay with a daily charged room, once per such room.
     virtual void ChargeDailyStays() = 0;
-    // Docks the clients page: Mode 0 is the plain list; other modes choose a client for an order, a
-    // reservation, a stay or a stay room's payer (TargetId and Data say which).
-    virtual void OpenClients(quint8 Mode, int TargetId, const QVariant &Data) = 0;
+    // Docks the clients page on ClientId (0: where it was): Mode 0 is the plain list whose choice starts a new
+    // order; 1 to 4 choose the client of the order, reservation or stay TargetId, or the payer of the current
+    // room of stay TargetId.
+    virtual void OpenClients(quint8 Mode, int TargetId, int ClientId) = 0;
+    // Whether the reservation and stay windows exist; OpenReservation and OpenStay dock them on that row.
+    virtual bool HasStayWindows() const = 0;
+    virtual void OpenReservation(int StayResId) = 0;
+    virtual void OpenStay(int StayId) = 0;
     // Offers the templates of a type: none gives false (with message 905 when ShowMessageIfNone is set),
     // exactly one is taken without asking, several are listed with TemplateId preselected. True gives the
     // chosen row's id and template text.

@@ -54,6 +54,27 @@ public:
         }
     }
 
+    void SetFiscalServiceOrderData(const TFiscalServiceOrderData &Data) override
+    {
+        auto *driver = dynamic_cast<TPrinterFijiSDC *>(Driver());
+        if (!driver) return;
+        driver->IsOriginal = Data.IsOriginal;
+        driver->IsRefund = Data.IsRefund;
+        driver->IsTaxFree = Data.IsTaxFree;
+        driver->ReferentDocumentNumber = Data.ReferentDocumentNumber;
+        driver->OrderId = Data.OrderId;
+        driver->BuyerId = Data.BuyerId;
+        driver->Cashier = Data.Cashier;
+        driver->InvoiceNumber = Data.InvoiceNumber;
+    }
+    void PrintPayment(const QString &FiscalName, Money Amount, int MediaType) override
+    {
+        TPOSFiscPrinter *driver = Driver();
+        if (!driver) return;
+        driver->PrintPayment(FiscalName, Amount);
+        if (auto *service = dynamic_cast<TPrinterFijiSDC *>(driver)) service->PaymentType = MediaType;
+    }
+
 private:
     static TPOSFiscPrinter *Driver() { return BillPrinter ? BillPrinter->FiscalPrinter.get() : nullptr; }
 };

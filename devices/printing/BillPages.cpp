@@ -8,6 +8,8 @@
 #include "foundation/system/FileHelpers.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
+#include "logic/OrderTags.h"
+#include "logic/QrCode.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <cmath>
-#include <qrencode.h>
 
 namespace {
 
@@ -31,23 +32,12 @@ int Round(double Value)
 }
 
 // The QR code of Text in byte mode (ISO-8859-1), black modules on white, with a quiet zone of 4 modules.
-QImage QrCodeImage(const QString &Text)
+QImage BillQrCodeImage(const QString &Text)
 {
-    const QByteArray data = Text.toLatin1();
-    QRcode *code = QRcode_encodeData(
-        int(data.size()), reinterpret_cast<const unsigned char *>(data.constData()), 0, QR_ECLEVEL_L);
-    if (!code)
+    const QImage image = QrCodeImage(Text.toLatin1(), TQrLevel::L, false, 1);
+    if (image.isNull())
         throw AppError(TranslateText(14712, QStringLiteral("The QR code cannot be made of this text.")),
                        14712);
-    const int quiet = 4, side = code->width + 2 * quiet;
-    QImage image(side, side, QImage::Format_Mono);
-    image.fill(1);
-    image.setColor(0, qRgb(0, 0, 0));
-    image.setColor(1, qRgb(255, 255, 255));
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1) image.setPixel(x + quiet, y + quiet, 0);
-    QRcode_free(code);
     return image;
 }
 
@@ -108,7 +98,7 @@ void TPOSPrinter::PrintOnCanvas(const QString &Text)
     const bool signing = UsesSigningService();
     const QImage qrCode = QRCodeText.isEmpty() ? QImage()
                           : signing            ? SignedInvoiceImage(QRCodeText)
-                                               : QrCodeImage(QRCodeText);
+                                               : BillQrCodeImage(QRCodeText);
     const QString logoPath = LogoPath.trimmed();
     const bool logoFound = ShowLogo && !logoPath.isEmpty() && QFileInfo::exists(logoPath);
     const QImage logo = logoFound ? LoadPicture(logoPath) : QImage();
@@ -263,7 +253,8 @@ QString TPOSPrinter::BillHtml(const QString &Text)
 
 void TPOSPrinter::PrintHtml(const QString &Html)
 {
-    const QString html = BillHtml(Html);
+    QString html = BillHtml(Html);
+    ReplaceQrCodeTag(html);
     SaveTextToFile(BillWorkFolder() + QStringLiteral("invoice.htm"), html);
     PrintPages([&](QPainter &painter, QPagedPaintDevice &device) {
         QTextDocument document;
@@ -307,7 +298,9 @@ QStringList TPOSPrinter::HtmlRendererArguments(int PageWidth, int FontSize, cons
 void TPOSPrinter::PrintHtmlAsImage(const QString &Html)
 {
     const QString folder = BillWorkFolder();
-    SaveTextToFile(folder + QStringLiteral("invoice.htm"), Html);
+    QString html = Html;
+    ReplaceQrCodeTag(html);
+    SaveTextToFile(folder + QStringLiteral("invoice.htm"), html);
     const QString jpg = folder + QStringLiteral("invoice.jpg");
     QFile::remove(jpg);
     PrintPages([&](QPainter &painter, QPagedPaintDevice &device) {

@@ -6,13 +6,11 @@
 #include "data/controls/PageCommands.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
-#include "foundation/controls/RVComboBox.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "pos/catalog/ResizePicture.h"
 #include <QBuffer>
 #include <QColorDialog>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -44,21 +42,6 @@ void WriteIconFile(const QString &FileName, const QByteArray &Bitmap)
         throw EFileError(
             TranslateText(3602, QStringLiteral("The icon cannot be written to \"%1\".")).arg(FileName), 3602,
             file.errorString());
-}
-
-void NewSearchBar(QWidget *Parent, TRVComboBox *&Search, TKeltroButton *&FindNow, TKeltroButton *&Clear)
-{
-    Search = new TRVComboBox(Parent);
-    Search->setObjectName(QStringLiteral("cbxSearch"));
-    Search->setEditable(true);
-    Search->setInsertPolicy(QComboBox::NoInsert);
-    FindNow = NewKeltroButton(Parent, "btnFindNow", QStringLiteral("Find Now"));
-    Clear = NewKeltroButton(Parent, "btnClear", QStringLiteral("Clear"));
-    auto *row = new QHBoxLayout(Parent);
-    row->setContentsMargins(6, 6, 6, 6);
-    row->addWidget(Search, 1);
-    row->addWidget(FindNow);
-    row->addWidget(Clear);
 }
 
 QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet)

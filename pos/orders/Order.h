@@ -67,7 +67,7 @@ public:
     bool EditLineNote(int MenuItemId) override;
     void SetOrderType(int OrderTypeId) override;
     void ScrollOrderLinesToEnd() override;
-    bool IsTaxInvoiceOrderType() override { return false; }
+    bool IsTaxInvoiceOrderType() override;
     void PayAndCloseOrder() override;
     void TransferOrderToTable() override;
     void btnChooseTableClick() override;

@@ -11,6 +11,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "logic/OrderStock.h"
+#include "logic/OrderTags.h"
 #include "logic/OrderTotals.h"
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
@@ -148,6 +149,11 @@ Money TfrmOrder::OrderTips() const
 Money TfrmOrder::OrderTax() const
 {
     return CurrentOrderTotals.OrderTax[0];
+}
+
+bool TfrmOrder::IsTaxInvoiceOrderType()
+{
+    return ::IsTaxInvoiceOrderType(m_header.OrderTypeId);
 }
 
 bool TfrmOrder::SelectedLineId(int &Id) const

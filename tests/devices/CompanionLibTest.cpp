@@ -132,3 +132,18 @@ TEST(CompanionLib, LoopOverTemplateLinesKeepsTheirLineBreaks)
     EXPECT_EQ(text, QStringLiteral("Head\r\nA \"1") + block + QStringLiteral("A \"2") + block +
                         QStringLiteral("A \"3") + block + QStringLiteral("End"));
 }
+
+// A value put into a template with script blocks stays text: its script marks open no block of their own.
+TEST(CompanionLib, ValuesInATemplateRunNoScript)
+{
+    RegisterCompanionLib();
+    for (quint8 mode : {quint8(1), quint8(2)}) {
+        const QString note = QStringLiteral("a <% puts('x') %> b {% puts('y') %}");
+        QString text = QStringLiteral("<% for i=1,2 do %>[") + TemplateValue(note, mode) + QStringLiteral("]<% end %>");
+        RunTemplateScript(text);
+        const QString shown = mode == 2 ? QStringLiteral("a &lt;% puts(&#39;x&#39;) %&gt; b {% puts(&#39;y&#39;) %}")
+                                        : note;
+        EXPECT_EQ(text, QStringLiteral("[%1][%1]").arg(shown)) << int(mode);
+    }
+    Services::Register<TCompanionLib>(nullptr);
+}

@@ -106,16 +106,25 @@ void DeviceTest::SetUp()
 {
     ASSERT_TRUE(programDir.isValid());
     m_savedAppFolder = std::exchange(AppFolder, programDir.path() + QLatin1Char('/'));
-    RegisterOposBackend(QStringLiteral("fake"), [](const QString &, const QString &Port) {
-        FakeOposDevice *device = FakeOposDevice::Find(Port);
-        return device ? std::make_unique<FakeServiceObject>(*device) : std::unique_ptr<TOposServiceObject>();
-    });
+    UseFakeOposBackend(true);
 }
 
 void DeviceTest::TearDown()
 {
-    RegisterOposBackend(QStringLiteral("fake"), {});
+    UseFakeOposBackend(false);
     AppFolder = m_savedAppFolder;
+}
+
+void UseFakeOposBackend(bool Use)
+{
+    if (!Use) {
+        RegisterOposBackend(QStringLiteral("fake"), {});
+        return;
+    }
+    RegisterOposBackend(QStringLiteral("fake"), [](const QString &, const QString &Port) {
+        FakeOposDevice *device = FakeOposDevice::Find(Port);
+        return device ? std::make_unique<FakeServiceObject>(*device) : std::unique_ptr<TOposServiceObject>();
+    });
 }
 
 void DeviceTest::WriteDeviceFile(const QByteArray &Lines)

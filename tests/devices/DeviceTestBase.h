@@ -47,6 +47,9 @@ private:
     QString m_name;
 };
 
+// Offers the devices of FakeOposDevice as the backend "fake" (Use), or takes the backend away again.
+void UseFakeOposBackend(bool Use);
+
 // A serial line between the program and a test: socat's pseudo-terminal pair, linked as Port (what the device
 // file names) and FarEnd (where the test writes as the device would) in a temporary folder.
 class SerialPair

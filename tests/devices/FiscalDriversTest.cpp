@@ -363,6 +363,37 @@ TEST_F(FiscalServiceTest, SettingsReachTheDrivers)
     EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("\"Nowhere\" is not a fiscal printer driver")));
 }
 
+// The order of a receipt and its payments' media types reach the invoice-signing driver only.
+TEST_F(FiscalServiceTest, OrderDataReachesTheSigningDriver)
+{
+    TFiscalPrinterService &service = Services::Get<TFiscalPrinterService>();
+    TFiscalServiceOrderData data;
+    data.IsOriginal = false;
+    data.IsRefund = data.IsTaxFree = true;
+    data.ReferentDocumentNumber = QStringLiteral("I1");
+    data.OrderId = 7;
+    data.BuyerId = QStringLiteral("VAT9");
+    data.Cashier = QStringLiteral("Lee");
+    data.InvoiceNumber = QStringLiteral("007");
+    Load("FijiSDC");
+    service.SetFiscalServiceOrderData(data);
+    service.PrintPayment(QStringLiteral("Cash"), Money::fromText(u"5"), 1);
+    auto &signing = dynamic_cast<TPrinterFijiSDC &>(*printer.FiscalPrinter);
+    EXPECT_FALSE(signing.IsOriginal);
+    EXPECT_TRUE(signing.IsRefund);
+    EXPECT_TRUE(signing.IsTaxFree);
+    EXPECT_EQ(signing.ReferentDocumentNumber, "I1");
+    EXPECT_EQ(signing.OrderId, 7);
+    EXPECT_EQ(signing.BuyerId, "VAT9");
+    EXPECT_EQ(signing.Cashier, "Lee");
+    EXPECT_EQ(signing.InvoiceNumber, "007");
+    EXPECT_EQ(signing.PaymentType, 1);
+
+    Load("FPrint");
+    service.SetFiscalServiceOrderData(data); // another driver takes no order data
+    EXPECT_EQ(service.FiscalDriverName(), "FPrint");
+}
+
 } // namespace
 
 // With this driver the drawer is opened by the fiscal printer, whatever the drawer's own method.

@@ -4,6 +4,7 @@
 #include "data/services/DocumentServices.h"
 #include "logic/DeleteOrder.h"
 #include "logic/OrderStock.h"
+#include "logic/PaymentValues.h"
 #include "logic/SmtpMail.h"
 #include "logic/WorkerLog.h"
 #include "tests/logic/OrderFixture.h"
@@ -23,24 +24,17 @@ public:
     {
         Calls << QStringLiteral("ShowTakePayment %1").arg(Kind);
         ShownStay = StayId;
-        Net = Money();
+        PaymentTotalNet = Money();
         for (Money paid : Payments) {
             frmDM->co.Run(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, "
                                          "change, workerid, status) values (?, 2, 1, ?, ?, 0, 1, 0)"),
                           {OrderId, QVariant::fromValue(paid), QVariant::fromValue(paid)});
             AddClientAccountMove(ClientId, TAccountMoveType::amDeposit, OrderId, 0, -paid);
-            Net += paid;
+            PaymentTotalNet += paid;
         }
         if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
         return Answer;
     }
-    Money PaymentTotalPaid() const override { return Net; }
-    Money PaymentTotalChange() const override { return Money(); }
-    Money PaymentTotalNet() const override { return Net; }
-    Money PaymentPaid() const override { return Money(); }
-    Money PaymentChange() const override { return Money(); }
-    Money PaymentNet() const override { return Money(); }
-    Money PaymentAmountDue() const override { return Money(); }
     void ShowBillConfig(int) override {}
     QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}
@@ -49,7 +43,6 @@ public:
     std::vector<Money> Payments;
     bool Answer = true, Fails = false;
     int ShownStay = -1;
-    Money Net;
     QStringList Calls;
 };
 

@@ -23,4 +23,11 @@ struct FiscalPrinter : TFiscalPrinterService
     {
         Service = C + QLatin1Char('|') + U + QLatin1Char('|') + A;
     }
+    void SetFiscalServiceOrderData(const TFiscalServiceOrderData &Data) override { OrderData = Data; }
+    void PrintPayment(const QString &Name, Money Amount, int MediaType) override
+    {
+        Payments << QStringLiteral("%1 %2 %3").arg(Name, Amount.toText()).arg(MediaType);
+    }
+    TFiscalServiceOrderData OrderData;
+    QStringList Payments;
 };

@@ -1,6 +1,7 @@
 #include "logic/PoleMessages.h"
 #include "data/SettingsGlobals.h"
 #include "logic/MoneyText.h"
+#include "logic/PaymentValues.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
 #include <QRegularExpression>
@@ -45,28 +46,8 @@ public:
     QStringList Calls;
 };
 
-// The payment window's figures.
-class FakePayment : public TPaymentServices
-{
-public:
-    FakePayment() { Services::Register<TPaymentServices>(this); }
-    ~FakePayment() override { Services::Register<TPaymentServices>(nullptr); }
-    void CreatePaymentWindow() override {}
-    bool ShowTakePayment(int, int, int, int) override { return false; }
-    Money PaymentTotalPaid() const override { return M("20"); }
-    Money PaymentTotalChange() const override { return M("2.5"); }
-    Money PaymentTotalNet() const override { return M("17.5"); }
-    Money PaymentPaid() const override { return M("5"); }
-    Money PaymentChange() const override { return M("1"); }
-    Money PaymentNet() const override { return M("4"); }
-    Money PaymentAmountDue() const override { return M("0"); }
-    void ShowBillConfig(int) override {}
-    QWidget *NPrintersPage(QWidget *) override { return nullptr; }
-    void actPrintBillExecute() override {}
-    void actPrintNotificationsExecute() override {}
-};
-
-// The events of the database, a display on "COM2", an order total of 17.50 and amounts as "$0.00".
+// The events of the database, a display on "COM2", an order total of 17.50, the payment window's figures and
+// amounts as "$0.00".
 class PoleMessagesTest : public DMTestBase
 {
 protected:
@@ -84,10 +65,20 @@ protected:
         PoleConMethod = "com";
         PoleCOMPort = "COM2";
         screen.Total = M("17.5");
+        PaymentTotalPaid = M("20");
+        PaymentTotalChange = M("2.5");
+        PaymentTotalNet = M("17.5");
+        PaymentPaid = M("5");
+        PaymentChange = M("1");
+        PaymentNet = M("4");
+        PaymentAmountDue = M("0");
         Exec(QStringLiteral("update poleevent set useevent = '1'"));
     }
     void TearDown() override
     {
+        for (Money *value : {&PaymentTotalPaid, &PaymentTotalChange, &PaymentTotalNet, &PaymentPaid,
+                             &PaymentChange, &PaymentNet, &PaymentAmountDue})
+            *value = Money();
         ResetSettingsGlobals();
         DMTestBase::TearDown();
     }
@@ -115,7 +106,6 @@ protected:
 
     CallLog log;
     FakeOrderScreen screen{log};
-    FakePayment payment;
     FakeDisplay display;
 };
 

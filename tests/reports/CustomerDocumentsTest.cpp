@@ -23,31 +23,11 @@
 #include <QDir>
 #include "reports/documents/Reservation.h"
 #include "tests/hotel/HotelFixture.h"
+#include "tests/logic/FakeBillPrinter.h"
 #include "tests/reports/GoldenFile.h"
 #include <memory>
 
 namespace {
-
-// The fiscal driver as the settings choose it; only its name matters to the documents.
-class FakeFiscalDriver : public TFiscalPrinterService
-{
-public:
-    explicit FakeFiscalDriver(const QString &Name) : m_name(Name)
-    {
-        Services::Register<TFiscalPrinterService>(this);
-    }
-    ~FakeFiscalDriver() override { Services::Register<TFiscalPrinterService>(nullptr); }
-    void SelectFiscalDriver(const QString &) override {}
-    void SetTrainingMode(bool) override {}
-    QString FiscalDriverName() const override { return m_name; }
-    void SetFiscalLDN(const QString &) override {}
-    void SetFiscalComPort(const QString &) override {}
-    void SetFiscalPasswords(const QString &, const QString &) override {}
-    void SetFiscalService(const QString &, const QString &, const QString &) override {}
-
-private:
-    QString m_name;
-};
 
 // A front-desk database with the settings of a property that charges six taxes.
 class CustomerDocumentsTest : public HotelFixture
@@ -279,7 +259,8 @@ TEST_P(CustomerDocumentsTest, ReservationTaxesOnlyOfChargedTaxesAndNetForTheSign
         << html.toStdString();
 
     // The invoice-signing driver takes the taxes on 100, the price without both included taxes.
-    FakeFiscalDriver driver(QStringLiteral("FijiSDC"));
+    FiscalPrinter driver; // only its name matters to the documents
+    driver.Driver = QStringLiteral("FijiSDC");
     IsFiscalPrinter = true;
     html = Documents().ReservationHtml(client, res);
     IsFiscalPrinter = false;

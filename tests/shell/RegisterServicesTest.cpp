@@ -37,8 +37,9 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module, the daily room charges, its set-up pages, the templates page and the
-// template chooser; its other windows are not built, so no other page and no client chooser is offered.
+// The front desk gives its data module, the daily room charges, its set-up pages, the templates page, the
+// template chooser and the clients page; its other windows are not built, so no other page or stay window is
+// offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
@@ -48,7 +49,8 @@ TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
                                   THotelPage::ClientTypes,   THotelPage::ClientActivities, THotelPage::Tempates};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
-    EXPECT_FALSE(hotel->HasOpenClients());
+    EXPECT_TRUE(hotel->HasOpenClients());
+    EXPECT_FALSE(hotel->HasStayWindows());
     EXPECT_TRUE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);

@@ -57,10 +57,10 @@ public:
         m_log << "ChargeDailyStays";
         if (Charge) Charge();
     }
-    void OpenClients(quint8 Mode, int, const QVariant &) override
-    {
-        m_log << QStringLiteral("OpenClients %1").arg(Mode);
-    }
+    void OpenClients(quint8 Mode, int, int) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
+    bool HasStayWindows() const override { return false; }
+    void OpenReservation(int) override {}
+    void OpenStay(int) override {}
     // Offers Templates[type] when there is one.
     bool ChooseTemplate(int TemplateType, const QString &Caption, int &, bool, QString &Body) override
     {
@@ -192,6 +192,8 @@ public:
     void SetFiscalComPort(const QString &) override {}
     void SetFiscalPasswords(const QString &, const QString &) override {}
     void SetFiscalService(const QString &, const QString &, const QString &) override {}
+    void SetFiscalServiceOrderData(const TFiscalServiceOrderData &) override {}
+    void PrintPayment(const QString &, Money, int) override {}
     void SetPrinterName(const QString &Name) override { m_log << "SetPrinterName " + Name; }
     void SetPrinterType(int Type) override { m_log << QStringLiteral("SetPrinterType %1").arg(Type); }
     void PrintOnBillPrinter(const QString &Text) override { Printed << Text; }

@@ -1,0 +1,90 @@
+// The clients page over 100,000 clients: a search for a name part that 100 of them contain, against the same
+// statement run bare with the same two values, reading as many rows as the page read. Prints the ratio.
+#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/RatioReporter.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "foundation/controls/RVComboBox.h"
+#include "hotel/ClientRules.h"
+#include "hotel/Clients.h"
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+TfrmClients *page = nullptr;
+int rowsRead = 100;
+
+void Search(benchmark::State &state)
+{
+    for (auto _ : state) {
+        page->cbxSearch->setEditText(QStringLiteral("Smyth"));
+        page->FindNow();
+        QCoreApplication::processEvents();
+        rowsRead = frmDM->qryClients->RecordCount();
+    }
+}
+
+void BareSearch(benchmark::State &state)
+{
+    // The page's statement with its named values put in place of the positions they take.
+    QString sql = ClientsSearchSQL(true, QString(), false);
+    QVariantList values;
+    for (qsizetype at = sql.indexOf(QLatin1Char(':')); at >= 0; at = sql.indexOf(QLatin1Char(':'), at)) {
+        const bool like = sql.mid(at, 9) == QLatin1String(":findlike");
+        values << (like ? QStringLiteral("%smyth%") : QStringLiteral("smyth"));
+        sql.replace(at, 9, QStringLiteral("?"));
+    }
+    for (auto _ : state) {
+        QSqlQuery q = frmDM->co.Run(sql, values);
+        q.setForwardOnly(true);
+        const int columns = q.record().count();
+        for (int row = 0; row < rowsRead && q.next(); ++row)
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    TfrmDM dm;
+    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("clients.fdb")));
+    frmDM = &dm;
+    Prefs = std::make_unique<TPrefs>();
+    dm.co.Run(QStringLiteral("delete from Client"), {});
+    dm.co.Run(
+        QStringLiteral(
+            "execute block as declare i integer = 0; begin "
+            "while (i < 100000) do begin "
+            "insert into Client (fname, lname, phone, city, street1, email, code, accountbalance) values "
+            "('Guest ' || :i, iif(mod(:i, 1000) = 7, 'Smythe', 'Family ' || mod(:i * 7919, 100000)), "
+            "'+1 555 ' || lpad(:i, 6, '0'), 'City ' || mod(:i, 300), 'Road ' || mod(:i, 900), "
+            "'guest' || :i || '@example.org', 'C' || :i, 0); i = i + 1; end end"),
+        {});
+    page = new TfrmClients;
+    page->resize(1000, 700);
+    page->show();
+
+    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.times.count("Search") && reporter.times.count("BareSearch"))
+        std::printf("ratio Search / bare statement: %.2f\n",
+                    reporter.times["Search"] / reporter.times["BareSearch"]);
+    delete page;
+    frmDM = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -38,11 +38,12 @@ void RemoveCharges(Connection &Co, const QString &Charges, const QVariantList &V
 {
     std::vector<std::pair<int, Money>> sums;
     {
-        QSqlQuery q = Co.Run(QStringLiteral("select clientid, sum(amount) from ClientAccount where movetypeid = "
-                                            "%1 and moveorderid in (%2) group by clientid")
-                                 .arg(int(TAccountMoveType::amRoomCharge))
-                                 .arg(Charges),
-                             Values);
+        QSqlQuery q =
+            Co.Run(QStringLiteral("select clientid, sum(amount) from ClientAccount where movetypeid = "
+                                  "%1 and moveorderid in (%2) group by clientid")
+                       .arg(int(TAccountMoveType::amRoomCharge))
+                       .arg(Charges),
+                   Values);
         while (q.next())
             sums.emplace_back(q.value(0).toInt(), MoneyValue(q.value(1)));
     }
@@ -64,31 +65,32 @@ void RemoveStayCharges(Connection &Co, int StayId)
 // workstation at a time.
 void LockStay(Connection &Co, int StayId)
 {
-    Co.Run(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
+    Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
 }
 
 int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate)
 {
     // The room's row is held until the unit of work ends: a second workstation giving the same room waits
     // here, then starts again and sees this one's stay.
-    QSqlQuery room =
-        Co.Run(QStringLiteral("select code from Room where roomid = ? with lock"), {RoomId});
-    const QString code = room.next() ? room.value(0).toString() : QString::number(RoomId);
-    const QVariant taken = Co.SelectValue(
-        QStringLiteral("select count(*) from Room where Room.roomid = ? and not (%1)")
-            .arg(AvailableCondition(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
-                                    QStringLiteral("?"))),
-        {RoomId, ToDate, FromDate, ToDate, FromDate});
+    QSqlQuery room = Co.Run(QStringLiteral("select code from Room where roomid = ? with lock"), {RoomId});
+    const QString code = Co.FetchLocked(room) ? room.value(0).toString() : QString::number(RoomId);
+    const QVariant taken =
+        Co.SelectValue(QStringLiteral("select count(*) from Room where Room.roomid = ? and not (%1)")
+                           .arg(AvailableCondition(QStringLiteral("?"), QStringLiteral("?"),
+                                                   QStringLiteral("?"), QStringLiteral("?"))),
+                       {RoomId, ToDate, FromDate, ToDate, FromDate});
     if (taken.toInt() > 0)
-        throw AppError(TranslateText(13400, QStringLiteral("The room %1 is not free for these nights: another "
-                                                           "stay or reservation holds it."))
-                           .arg(code),
-                       13400);
+        throw AppError(
+            TranslateText(13400, QStringLiteral("The room %1 is not free for these nights: another "
+                                                "stay or reservation holds it."))
+                .arg(code),
+            13400);
     return Co
-        .SelectValue(QStringLiteral("insert into StayRoom (stayroomid, stayid, roomid, fromdate, todate, "
-                                    "personsadults, personschilds) values (gen_id(GEN_STAYROOMID, 1), ?, ?, ?, "
-                                    "?, 1, 0) returning stayroomid"),
-                     {StayId, RoomId, FromDate, ToDate})
+        .SelectValue(
+            QStringLiteral("insert into StayRoom (stayroomid, stayid, roomid, fromdate, todate, "
+                           "personsadults, personschilds) values (gen_id(GEN_STAYROOMID, 1), ?, ?, ?, "
+                           "?, 1, 0) returning stayroomid"),
+            {StayId, RoomId, FromDate, ToDate})
         .toInt();
 }
 
@@ -96,17 +98,18 @@ int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &From
 
 QString RoomAvailableCondition()
 {
-    return AvailableCondition(QStringLiteral(":todate"), QStringLiteral(":fromdate"), QStringLiteral(":todate1"),
-                              QStringLiteral(":fromdate1"));
+    return AvailableCondition(QStringLiteral(":todate"), QStringLiteral(":fromdate"),
+                              QStringLiteral(":todate1"), QStringLiteral(":fromdate1"));
 }
 
 int NewStay(Connection &Co)
 {
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     return Co
-        .SelectValue(QStringLiteral("insert into Stay (stayid, cidate, codate, status) values (gen_id(GEN_STAYID, "
-                                    "1), ?, ?, ?) returning stayid"),
-                     {today, today.addDays(1), int(TStayStatus::ssCheckedIn)})
+        .SelectValue(
+            QStringLiteral("insert into Stay (stayid, cidate, codate, status) values (gen_id(GEN_STAYID, "
+                           "1), ?, ?, ?) returning stayid"),
+            {today, today.addDays(1), int(TStayStatus::ssCheckedIn)})
         .toInt();
 }
 
@@ -131,8 +134,8 @@ int ChangeStayRoom(Connection &Co, int StayId, int StayRoomId, int NewRoomId)
         QSqlQuery old = Co.Run(QStringLiteral("select fromdate, todate from StayRoom where stayroomid = ?"),
                                {StayRoomId});
         if (!old.next())
-            throw AppError(TranslateText(13402, QStringLiteral("The room of this stay was removed meanwhile.")),
-                           13402);
+            throw AppError(
+                TranslateText(13402, QStringLiteral("The room of this stay was removed meanwhile.")), 13402);
         const QDateTime from = old.value(0).toDateTime(), to = old.value(1).toDateTime();
         RemoveStayCharges(Co, StayId);
         Co.Run(QStringLiteral("delete from StayRoom where stayroomid = ?"), {StayRoomId});
@@ -167,16 +170,18 @@ bool CheckOutStay(Connection &Co, int StayId)
     for (;;) {
         if (tested > Money()) {
             if (!Prefs->AllowCheckoutWithDueBalance) {
-                ShowError(AppError(TranslateText(13401, QStringLiteral("Cannot Check Out with due balance.\r\nDo "
-                                                                       "Deposit and then press again Check Out "
-                                                                       "button.")),
-                                   13401));
+                ShowError(
+                    AppError(TranslateText(13401, QStringLiteral("Cannot Check Out with due balance.\r\nDo "
+                                                                 "Deposit and then press again Check Out "
+                                                                 "button.")),
+                             13401));
                 return false;
             }
             if (!AskYesNo(TranslateText(13403, QStringLiteral("Confirmation")),
                           TranslateText(13404, QStringLiteral("There is due balance ")) +
                               FormatMoneyWithSymbol(tested) +
-                              TranslateText(13405, QStringLiteral("\r\nDo you wish to check out with due balance?"))))
+                              TranslateText(
+                                  13405, QStringLiteral("\r\nDo you wish to check out with due balance?"))))
                 return false;
         }
         std::optional<Money> changed;

@@ -158,6 +158,19 @@ QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
     return q.next() ? q.value(0) : QVariant();
 }
 
+bool Connection::FetchLocked(QSqlQuery &query)
+{
+    if (query.next()) return true;
+    if (query.lastError().isValid()) Fail(query.lastError(), query.lastQuery());
+    return false;
+}
+
+bool Connection::LockRow(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = Run(sql, values);
+    return FetchLocked(query);
+}
+
 QSqlRecord Connection::Columns(const QSqlQuery &query)
 {
     auto it = m_columns.constFind(query.lastQuery());

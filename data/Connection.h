@@ -61,8 +61,8 @@ public:
                                const QString &user, const QString &password);
     // Switches the database's forced writes (each commit waits for the disk) on or off; nobody else may be
     // attached.
-    static void SetForcedWrites(const QString &database, const QString &hostName, int port, const QString &user,
-                                const QString &password, bool on);
+    static void SetForcedWrites(const QString &database, const QString &hostName, int port,
+                                const QString &user, const QString &password, bool on);
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);
@@ -75,6 +75,13 @@ public:
     void Exec(QSqlQuery &query, const QVariantList &values);
     // The first column of the first row of a select, null when there is none.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
+    // A row of a select "with lock" is locked only as it is fetched, and the driver reports a failed fetch
+    // (another workstation changed the row) only as the end of the rows: FetchLocked fetches the next row and
+    // raises that failure, so that the unit of work runs again. False when there is no row.
+    bool FetchLocked(QSqlQuery &query);
+    // Runs a select "with lock" and locks its first row until the unit of work ends; false when there is
+    // none.
+    bool LockRow(const QString &sql, const QVariantList &values);
 
     // Columns and key of a table, read once from the system tables.
     TableInfo Table(const QString &name);

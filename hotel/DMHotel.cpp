@@ -221,9 +221,14 @@ void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const QString &ke
     };
 }
 
+void TfrmDMHotel::SetStaysCondition(const QString &Condition)
+{
+    qryStays->SetSQL(m_staysSql.arg(Condition));
+}
+
 void TfrmDMHotel::createStayDatasets()
 {
-    qryStays = newDataset(QStringLiteral(
+    m_staysSql = QStringLiteral(
         "select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
         "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
         "rooms.roomcode "
@@ -231,7 +236,8 @@ void TfrmDMHotel::createStayDatasets()
         "left join (select StayRoom.stayid, cast(list(Room.code) as varchar(1024)) as roomcode "
         "from StayRoom inner join Room on Room.roomid = StayRoom.roomid group by StayRoom.stayid) "
         "rooms on rooms.stayid = Stay.stayid "
-        "where Stay.stayid>0 order by Stay.stayid"));
+        "where %1 order by Stay.stayid");
+    qryStays = newDataset(m_staysSql.arg(QStringLiteral("Stay.stayid>0")));
     // sdate and edate belong to the stay's own records; this list never writes them.
     const QString columns = QStringLiteral("cidate, codate, status, clientid, stayresid, notes");
     SetUpdateStatements(*qryStays, QStringLiteral("Stay"), QStringLiteral("stayid"), columns);

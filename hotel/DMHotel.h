@@ -36,6 +36,9 @@ public:
     // page filters frmDM.qryClients to what it last searched.
     Dataset *qryClientNames;
 
+    // The condition of qryStays ("Stay.stayid>0": every stay); its parameters are the caller's to set. The
+    // dataset is closed.
+    void SetStaysCondition(const QString &Condition);
     // MoneyFormat on the room-type prices and the stay-room price.
     void SetMoneyDisplayFormat(const QString &Format);
 
@@ -51,6 +54,7 @@ private:
                    const QString &moveRoomsEnd, const QString &endField);
 
     Connection &m_co;
+    QString m_staysSql;
 };
 
 extern TfrmDMHotel *frmDMHotel;

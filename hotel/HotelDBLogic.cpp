@@ -154,8 +154,8 @@ Money RoomChargeTaxes(const std::array<bool, 6> &Applies, Money Subtotal, std::a
     for (int n = 0; n < 6; ++n) {
         Money base = taxBase;
         // Tax 2 on tax 1 takes this row's own tax 1.
-        Taxes[size_t(n)] = TaxAmount(n + 1, Applies[size_t(n)], base, thresholds[n], rates[size_t(n)], Money(), false,
-                                     TOrderTaxBase{0, Money(), Taxes[0]});
+        Taxes[size_t(n)] = TaxAmount(n + 1, Applies[size_t(n)], base, thresholds[n], rates[size_t(n)],
+                                     Money(), false, TOrderTaxBase{0, Money(), Taxes[0]});
         if (!TaxesAreIncluded) total += Taxes[size_t(n)];
     }
     return total;
@@ -188,7 +188,7 @@ void ChargeStayRooms(Connection &Co, int StayId)
     RunWork(Co, [&] {
         // The stay's row first: a second workstation posting the same stay waits here and then sees this
         // one's charges.
-        Co.Run(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
+        Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
         for (const TStayRoom &room : ReadStayRooms(Co, StayId)) {
             if (room.RoomTypeId.isNull())
                 throw AppError(

@@ -10,6 +10,7 @@
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
 #include "hotel/RoomTypes.h"
+#include "hotel/Stay.h"
 #include "hotel/Tempates.h"
 #include "logic/FormHelpers.h"
 #include <QPointer>
@@ -76,10 +77,10 @@ public:
         page->ClientsClientId = ClientId;
         DockFormInMain(page);
     }
-    // The reservation and stay windows are not in this program yet.
+    // The reservation window is not in this program yet; the stay window is.
     bool HasStayWindows() const override { return false; }
     void OpenReservation(int) override { throw missing(); }
-    void OpenStay(int) override { throw missing(); }
+    void OpenStay(int StayId) override { ::OpenStay(StayId); }
     bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId, bool ShowMessageIfNone,
                         QString &Body) override
     {

@@ -6,6 +6,7 @@
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
 #include "data/services/HotelServices.h"
+#include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/text/Translator.h"
 #include "logic/PaymentValues.h"
@@ -40,7 +41,7 @@ void OfferDepositDocument(int ClientId, int DepositId)
             DepositTemplateType, TranslateText(12200, QStringLiteral("Choose Deposit Template")), templateId,
             false, body))
         return;
-    if (!Services::Get<TPaymentServices>().AskYesNo(
+    if (!AskYesNo(
             TranslateText(12201, QStringLiteral("Confirmation")),
             TranslateText(12202, QStringLiteral("Do you want to print deposit?"))))
         return;
@@ -113,7 +114,7 @@ void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
     work.Commit();
 }
 
-void MakeDeposit(int ClientId)
+void MakeDeposit(int ClientId, int StayId)
 {
     TPaymentServices &payment = Services::Get<TPaymentServices>();
     const int depositId =
@@ -124,7 +125,7 @@ void MakeDeposit(int ClientId)
             .toInt();
     bool paid = false;
     try {
-        paid = payment.ShowTakePayment(depositId, ClientId, 1);
+        paid = payment.ShowTakePayment(depositId, ClientId, 1, StayId);
     } catch (...) {
         // A deposit whose payment failed is no deposit: nothing of it stays behind.
         DeleteDeposit(depositId);

@@ -30,7 +30,8 @@ void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType);
 // Takes a deposit from the client through the payment window: the CADeposit row exists while the window is
 // open and goes again, with its payments and moves, when the window is not closed with OK (or fails). On OK
 // the deposit takes the net total paid and its payments are closed; then the deposit document is offered.
-void MakeDeposit(int ClientId);
+// A StayId other than 0 is the stay whose balance the deposit lowers (the payment window then asks none).
+void MakeDeposit(int ClientId, int StayId = 0);
 // Deletes the deposit with its payments and moves, the balance corrected.
 void DeleteDeposit(int DepositId);
 

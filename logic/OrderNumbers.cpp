@@ -13,21 +13,11 @@ int PresetOrderNo = 0;
 
 namespace {
 
-// A row of a select "with lock" is locked as it is fetched; the driver reports a failed fetch (another
-// workstation changed the row) only as the end of the rows: raise it, so that the unit of work runs again.
-bool FetchLocked(Connection &co, QSqlQuery &Query)
-{
-    if (Query.next()) return true;
-    if (Query.lastError().isValid()) co.Fail(Query.lastError(), Query.lastQuery());
-    return false;
-}
-
 // A counter whose row does not exist yet has nothing to lock: its first taker locks the version row, which
 // every database holds, so that two workstations never both make the first number.
 void LockVersionRow(Connection &co)
 {
-    QSqlQuery version = co.Run(QStringLiteral("select val from DbInfo where param = 'version' with lock"), {});
-    FetchLocked(co, version);
+    co.LockRow(QStringLiteral("select val from DbInfo where param = 'version' with lock"), {});
 }
 
 int StoredInteger(const QString &Text)
@@ -60,14 +50,15 @@ int GetOrderNo(Connection &co, int OrderId)
 int NextOrderNo(Connection &co, TOrderKind Kind)
 {
     if (co.TransactionDepth() == 0)
-        throw AppError(TranslateText(11915, QStringLiteral("An order number is taken inside the unit of work that "
-                                                             "writes the order.")));
+        throw AppError(
+            TranslateText(11915, QStringLiteral("An order number is taken inside the unit of work that "
+                                                "writes the order.")));
     return RunWork(co, [&] {
         // The order by follows the index on ordertype and orderid, so the newest order is read at once.
         QSqlQuery newest = co.Run(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
                                                  "order by ordertype desc, orderid desc with lock"),
                                   {int(Kind)});
-        if (FetchLocked(co, newest)) return newest.value(0).toInt() + 1;
+        if (co.FetchLocked(newest)) return newest.value(0).toInt() + 1;
         LockVersionRow(co);
         return 1;
     });
@@ -76,8 +67,9 @@ int NextOrderNo(Connection &co, TOrderKind Kind)
 int NextShortNo(Connection &co)
 {
     return RunWork(co, [&] {
-        QSqlQuery row = co.Run(QStringLiteral("select val from DbInfo where param = 'shortno' with lock"), {});
-        if (!FetchLocked(co, row)) {
+        QSqlQuery row =
+            co.Run(QStringLiteral("select val from DbInfo where param = 'shortno' with lock"), {});
+        if (!co.FetchLocked(row)) {
             LockVersionRow(co);
             co.Run(QStringLiteral("insert into DbInfo (param, val) values ('shortno', '1')"), {});
             return 1;
@@ -110,7 +102,7 @@ int NextTicketNo(Connection &co, int OrderTypeId, QString &Series, bool KeepCurr
         QSqlQuery type = co.Run(
             QStringLiteral("select series, ticketcount from OrderType where ordertypeid = ? with lock"),
             {OrderTypeId});
-        if (!FetchLocked(co, type)) {
+        if (!co.FetchLocked(type)) {
             refusal = 951;
             return 0;
         }
@@ -123,10 +115,10 @@ int NextTicketNo(Connection &co, int OrderTypeId, QString &Series, bool KeepCurr
         const QString newestRun = QStringLiteral("select first 1 ordertypeseqid, lastno from OrderTypeSeq "
                                                  "where ordertypeid = ? and coalesce(series, '') = ? %1 "
                                                  "order by ordertypeseqid desc");
-        QSqlQuery inPeriod = ZSiteId == 0
-                                 ? co.Run(newestRun.arg(QLatin1String("and zsiteid is null")), {OrderTypeId, Series})
-                                 : co.Run(newestRun.arg(QLatin1String("and zsiteid = ?")),
-                                          {OrderTypeId, Series, ZSiteId});
+        QSqlQuery inPeriod =
+            ZSiteId == 0
+                ? co.Run(newestRun.arg(QLatin1String("and zsiteid is null")), {OrderTypeId, Series})
+                : co.Run(newestRun.arg(QLatin1String("and zsiteid = ?")), {OrderTypeId, Series, ZSiteId});
         if (inPeriod.next()) {
             const int runId = inPeriod.value(0).toInt();
             const int next = inPeriod.value(1).toInt() + step;
@@ -135,7 +127,8 @@ int NextTicketNo(Connection &co, int OrderTypeId, QString &Series, bool KeepCurr
                 refusal = 952;
                 return 0;
             }
-            co.Run(QStringLiteral("update OrderTypeSeq set lastno = ? where ordertypeseqid = ?"), {next, runId});
+            co.Run(QStringLiteral("update OrderTypeSeq set lastno = ? where ordertypeseqid = ?"),
+                   {next, runId});
             return next;
         }
         inPeriod.finish();
@@ -173,7 +166,8 @@ void SetOrderInvoiceNo(Connection &co, int OrderId, const QString &InvNo, const 
     if (RefNo.isEmpty())
         co.Run(QStringLiteral("update SOrder set invno = ? where orderid = ?"), {InvNo, OrderId});
     else
-        co.Run(QStringLiteral("update SOrder set invno = ?, refno = ? where orderid = ?"), {InvNo, RefNo, OrderId});
+        co.Run(QStringLiteral("update SOrder set invno = ?, refno = ? where orderid = ?"),
+               {InvNo, RefNo, OrderId});
 }
 
 void JoinOrderNumbers(QString &Text)

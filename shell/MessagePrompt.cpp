@@ -15,9 +15,10 @@ bool TMessagePrompt::Confirm(const QString &text)
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMessagePrompt::AskYesNo(const QString &text)
+bool TMessagePrompt::AskYesNo(const QString &Caption, const QString &Question)
 {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
+    return QMessageBox::question(QApplication::activeWindow(),
+                                 Caption.isEmpty() ? QApplication::applicationDisplayName() : Caption, Question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -7,6 +7,6 @@ class TMessagePrompt : public TPrompt
 public:
     void ShowError(const AppError &error) override;
     bool Confirm(const QString &text) override;
-    bool AskYesNo(const QString &text) override;
+    bool AskYesNo(const QString &Caption, const QString &Question) override;
     void ShowMessage(const QString &text) override;
 };

@@ -197,11 +197,10 @@ public:
 
     // frmTakePayment, created once at the end of start-up after a successful login.
     virtual void CreatePaymentWindow() = 0;
-    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id). True on OK;
-    // the window's sums are then in the program-wide payment values (logic/PaymentValues.h).
-    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind) = 0;
-    // Modal yes/no question; true when answered with OK.
-    virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
+    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id); a StayId other
+    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK; the window's sums
+    // are then in the program-wide payment values (logic/PaymentValues.h).
+    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
     // Mode 1: the bill printer.
     virtual void ShowBillConfig(int Mode) = 0;
     virtual QWidget *NPrintersPage(QWidget *parent) = 0;

@@ -31,6 +31,8 @@ public:
     // (ChargesData, from NewStayAccountDataset, which the folio reopens). The caller posts the stay's room
     // charges first.
     virtual QString FolioHtml(int ClientId, int StayId, Dataset &ChargesData, const QString &TemplateText) = 0;
+    // The built-in folio of the stay, for a property without a folio template, in the layouts' preview.
+    virtual void PreviewFolioLayout(int StayId) = 0;
     // The deposit document: the template filled with the CADeposit row, its client, worker and payments.
     virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
     // The printout of a reservation with its priced rooms.

@@ -28,7 +28,14 @@ bool Confirm(const QString &text)
 
 bool AskYesNo(const QString &text)
 {
-    return Ask(&TPrompt::AskYesNo, text);
+    return AskYesNo(QString(), text);
+}
+
+bool AskYesNo(const QString &Caption, const QString &Question)
+{
+    if (Services::IsRegistered<TPrompt>()) return Services::Get<TPrompt>().AskYesNo(Caption, Question);
+    qWarning("Nobody could answer: %s", qUtf8Printable(Question));
+    return false;
 }
 
 void ShowMessage(const QString &text)

@@ -14,8 +14,8 @@ public:
     virtual void ShowError(const AppError &error) = 0;
     // Asks a question that OK (true) or Cancel (false) answers.
     virtual bool Confirm(const QString &text) = 0;
-    // Asks a question that Yes (true) or No (false) answers.
-    virtual bool AskYesNo(const QString &text) = 0;
+    // Asks a question that Yes (true) or No (false) answers, under Caption (the program's name when empty).
+    virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
 };
@@ -26,5 +26,6 @@ void ShowError(const AppError &error);
 bool Confirm(const QString &text);
 // Asks through the registered prompt with Yes and No; without one the answer is No (logged).
 bool AskYesNo(const QString &text);
+bool AskYesNo(const QString &Caption, const QString &Question);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);

@@ -4,6 +4,9 @@
 #include "reports/documents/AccountStatement.h"
 #include "reports/documents/Deposit.h"
 #include "reports/documents/Folio.h"
+#include "reports/documents/FolioLayout.h"
+#include "reports/engine/LayoutPreview.h"
+#include "data/DM.h"
 #include "reports/documents/Reservation.h"
 
 namespace {
@@ -20,6 +23,7 @@ public:
         folio->TemplateText = TemplateText;
         return folio->GetHTML();
     }
+    void PreviewFolioLayout(int StayId) override { PreviewLayout(RenderFolioLayout(frmDM->co, StayId)); }
     QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) override
     {
         auto deposit = NewReport<TDeposit>();

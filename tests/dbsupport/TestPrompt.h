@@ -12,8 +12,9 @@ struct TestPrompt : TPrompt
     // Answers given first, one per question, before Answer is used.
     QList<bool> Answers;
     QStringList Questions;
-    // The questions of Questions asked with Yes and No.
+    // The questions of Questions asked with Yes and No, and their captions (empty: the program's name).
     QStringList YesNoQuestions;
+    QStringList YesNoCaptions;
     QStringList Messages;
     QList<AppError> Errors;
 
@@ -25,9 +26,10 @@ struct TestPrompt : TPrompt
         Questions.append(text);
         return Answers.isEmpty() ? Answer : Answers.takeFirst();
     }
-    bool AskYesNo(const QString &text) override
+    bool AskYesNo(const QString &Caption, const QString &text) override
     {
         YesNoQuestions.append(text);
+        YesNoCaptions.append(Caption);
         return Confirm(text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }

@@ -20,9 +20,10 @@ public:
     ~FakePayment() override { Services::Register<TPaymentServices>(nullptr); }
 
     void CreatePaymentWindow() override {}
-    bool ShowTakePayment(int OrderId, int ClientId, int Kind) override
+    bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
     {
         Calls << QStringLiteral("ShowTakePayment %1").arg(Kind);
+        ShownStay = StayId;
         PaymentTotalNet = Money();
         for (Money paid : Payments) {
             frmDM->co.Run(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, "
@@ -34,18 +35,14 @@ public:
         if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
         return Answer;
     }
-    bool AskYesNo(const QString &Caption, const QString &Question) override
-    {
-        Calls << Caption + ": " + Question;
-        return PrintAnswer;
-    }
     void ShowBillConfig(int) override {}
     QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}
     void actPrintNotificationsExecute() override {}
 
     std::vector<Money> Payments;
-    bool Answer = true, PrintAnswer = true, Fails = false;
+    bool Answer = true, Fails = false;
+    int ShownStay = -1;
     QStringList Calls;
 };
 
@@ -69,6 +66,7 @@ public:
     }
     // Taking a deposit makes no other document.
     QString FolioHtml(int, int, Dataset &, const QString &) override { throw AppError(QStringLiteral("folio")); }
+    void PreviewFolioLayout(int) override { throw AppError(QStringLiteral("folio layout")); }
     QString ReservationHtml(int, int) override { throw AppError(QStringLiteral("reservation")); }
     QString StatementHtml(int) override { throw AppError(QStringLiteral("statement")); }
     void ShowReport(const QString &Html, bool AutoPrint) override
@@ -206,14 +204,18 @@ TEST_P(ClientAccountTest, DepositDocumentGoesToBillPrinterOrViewer)
     // No template: nothing is asked.
     MakeDeposit(client);
     EXPECT_EQ(payment.Calls, QStringList({"ShowTakePayment 1"}));
+    EXPECT_EQ(payment.ShownStay, 0) << "no stay named: the payment window asks";
+    EXPECT_TRUE(prompt.YesNoQuestions.isEmpty());
     EXPECT_TRUE(log.contains("ChooseTemplate 6 Choose Deposit Template"));
 
     hotel.Templates[6] = QStringLiteral("<printonbillprinter>Deposit<printonbillprinter>");
     payment.Calls.clear();
-    MakeDeposit(client);
+    MakeDeposit(client, 41);
     const int second = Value(QStringLiteral("select max(cadepositid) from CADeposit")).toInt();
-    EXPECT_EQ(payment.Calls,
-              QStringList({"ShowTakePayment 1", "Confirmation: Do you want to print deposit?"}));
+    EXPECT_EQ(payment.Calls, QStringList({"ShowTakePayment 1"}));
+    EXPECT_EQ(payment.ShownStay, 41) << "the stay goes to the payment window";
+    EXPECT_EQ(prompt.YesNoCaptions, QStringList({"Confirmation"}));
+    EXPECT_EQ(prompt.YesNoQuestions, QStringList({"Do you want to print deposit?"}));
     EXPECT_EQ(printer.Printed, QStringList({QStringLiteral("Deposit #%1").arg(second)}));
     EXPECT_EQ(MailSubject, QLatin1String("Deposit"));
     EXPECT_TRUE(documents.Shown.isEmpty());
@@ -224,7 +226,7 @@ TEST_P(ClientAccountTest, DepositDocumentGoesToBillPrinterOrViewer)
     EXPECT_TRUE(documents.Shown.value(0).startsWith("<p>Deposit</p> #"));
 
     // No to the question: no document.
-    payment.PrintAnswer = false;
+    prompt.Answer = false;
     MakeDeposit(client);
     EXPECT_EQ(documents.Shown.size(), 1);
     EXPECT_EQ(printer.Printed.size(), 1);

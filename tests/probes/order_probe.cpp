@@ -30,7 +30,7 @@ struct CountingPrompt : TPrompt
         std::fprintf(stderr, "%s\n", error.fullText().toLocal8Bit().constData());
     }
     bool Confirm(const QString &) override { return true; }
-    bool AskYesNo(const QString &) override { return true; }
+    bool AskYesNo(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &) override { ++Messages; }
 };
 

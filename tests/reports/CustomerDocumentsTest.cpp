@@ -17,6 +17,10 @@
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/Deposit.h"
 #include "reports/documents/Folio.h"
+#include "reports/documents/FolioLayout.h"
+#include "reports/engine/LayoutExport.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
 #include "reports/documents/Reservation.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/logic/FakeBillPrinter.h"
@@ -354,6 +358,55 @@ TEST_P(CustomerDocumentsTest, GoldenDocuments)
     // A deposit on the stay.
     AddClientAccountMove(client, TAccountMoveType::amDeposit, deposit, stay, Money::fromText(u"-150"));
     ExpectGolden(Dated(Documents().StatementHtml(client)), QStringLiteral("statement.htm"));
+}
+
+// The built-in folio of a property without a folio template: three nights with six taxes, then a sales order
+// with its items under its row, the totals and the footer; with tax 5 off its column is gone.
+TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
+{
+    const int client = Guest();
+    const int stay = GoldenStay(client);
+    const int order = Value(QStringLiteral("select orderid from SOrder where orderno = 501")).toInt();
+    for (auto [name, qty, price] : {std::tuple{"Soup & bread", 2, "4.75"}, std::tuple{"Wine [red]", 1, "14"}}) {
+        const int item = Value(QStringLiteral("insert into Item (itemid, name, applytax, applytax2) values "
+                                              "(gen_id(GEN_ITEMID, 1), ?, '1', '0') returning itemid"),
+                               {QString::fromUtf8(name)})
+                             .toInt();
+        Exec(QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price) values "
+                            "(gen_id(GEN_MENUITEMID, 1), ?, ?, ?, ?)"),
+             {order, item, qty, QVariant::fromValue(Money::fromText(QString::fromLatin1(price)))});
+    }
+    PropertyName = QStringLiteral("Hotel [Alpina] & Spa");
+    for (auto [key, value] : {std::pair{"Adr", "Main street 1"}, std::pair{"ZIP", "6020"}, std::pair{"City", "Innsbruck"},
+                              std::pair{"Phone", "+43 512 1"}})
+        MemIni->WriteString(QStringLiteral("PropSettings"), QLatin1String(key), QLatin1String(value));
+    // The rows are dated by the moment of posting: the golden text dates them all on one day.
+    Exec(QStringLiteral("update ClientAccount set sdate = '2024-03-04 10:00' where stayid = ?"), {stay});
+    const QDateTime printed(QDate(2024, 3, 4), QTime(11, 30));
+    const TRenderedLayout folio = RenderFolioLayout(dm->co, stay, printed);
+    const QString path = FixturePath(QStringLiteral("reports/frxFolio.txt"));
+    if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(folio.GoldenText().toUtf8());
+    }
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString()
+                                     << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+                                     << "--gtest_filter='*CustomerDocuments*GoldenBuiltInFolio*'";
+    EXPECT_EQ(folio.GoldenText(), QString::fromUtf8(ReadTestFile(path)).replace(QLatin1String("\r\n"),
+                                                                                   QLatin1String("\n")));
+    const QString folder = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(LayoutPageImage(folio, 1, 100).save(folder + QStringLiteral("/layout-frxFolio.png")));
+
+    CalcTax5 = false;
+    QStringList names;
+    for (const TDrawnObject &o : RenderFolioLayout(dm->co, stay, printed).Objects)
+        names << o.Object.Name;
+    EXPECT_FALSE(names.contains(QStringLiteral("lblTax5")));
+    EXPECT_FALSE(names.contains(QStringLiteral("mmoTax5")));
+    EXPECT_FALSE(names.contains(QStringLiteral("mmoTotalTax5")));
+    EXPECT_TRUE(names.contains(QStringLiteral("mmoTotalTax6")));
 }
 
 KELTRO_DB_TESTS(CustomerDocumentsTest);

@@ -1,7 +1,9 @@
 #include "shell/MessagePrompt.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,16 +12,17 @@ namespace {
 TEST(MessagePromptTest, QuestionsShowTheirOwnButtonsAndGiveTheAnswer)
 {
     TMessagePrompt prompt;
+    const auto yesNo = [](TMessagePrompt &p, const QString &text) { return p.AskYesNo(QString(), text); };
     const struct
     {
         const char *name;
-        bool (TMessagePrompt::*ask)(const QString &);
+        std::function<bool(TMessagePrompt &, const QString &)> ask;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton click;
         bool answer;
     } cases[] = {
-        {"yes", &TMessagePrompt::AskYesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, true},
-        {"no", &TMessagePrompt::AskYesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false},
+        {"yes", yesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, true},
+        {"no", yesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, false},
         {"ok", &TMessagePrompt::Confirm, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, true},
         {"cancel", &TMessagePrompt::Confirm, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
          false},
@@ -33,8 +36,23 @@ TEST(MessagePromptTest, QuestionsShowTheirOwnButtonsAndGiveTheAnswer)
             shown = box->standardButtons();
             box->button(c.click)->click();
         });
-        EXPECT_EQ((prompt.*c.ask)(QStringLiteral("admin, Would you like to clock out?")), c.answer);
+        EXPECT_EQ(c.ask(prompt, QStringLiteral("admin, Would you like to clock out?")), c.answer);
         EXPECT_EQ(shown, c.buttons);
+    }
+}
+
+// A question with its own caption shows it; without one the box carries the program's name.
+TEST(MessagePromptTest, YesNoQuestionShowsItsCaption)
+{
+    TMessagePrompt prompt;
+    for (const QString &caption : {QStringLiteral("Confirmation"), QString()}) {
+        QString shown;
+        OnNextModal([&](QWidget *modal) {
+            shown = modal->windowTitle();
+            static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+        });
+        EXPECT_FALSE(prompt.AskYesNo(caption, QStringLiteral("Do you wish to check out with due balance?")));
+        EXPECT_EQ(shown, caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
     }
 }
 

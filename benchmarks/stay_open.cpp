@@ -1,0 +1,106 @@
+// The stay window opening one stay of 100,000 (each with a room and two account rows): our page's show steps
+// against the bare SQL of the statements it runs, each read to its last row. Prints the ratio.
+#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/RatioReporter.h"
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "data/SettingsFile.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "hotel/DMHotel.h"
+#include "hotel/Stay.h"
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int Stays = 100000;
+TfrmStay *page = nullptr;
+int stayId = 0;
+
+void OpenStay(benchmark::State &state)
+{
+    for (auto _ : state) {
+        page->StayId = stayId;
+        page->ShowStay();
+    }
+}
+
+void BareOpenStay(benchmark::State &state)
+{
+    const std::pair<const char *, bool> statements[] = {
+        {"select * from roomdisc order by roomdiscid", false},
+        {"select roomdiscid, disc_name from roomdisc order by roomdiscid", false},
+        {"select * from RoomType order by roomtypeid", false},
+        {"select * from Room order by code", false},
+        {"select clientid, fname, lname, company from Client", false},
+        {"select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
+         "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, rooms.roomcode "
+         "from Stay left join Client on Client.clientid = Stay.clientid left join (select StayRoom.stayid, "
+         "cast(list(Room.code) as varchar(1024)) as roomcode from StayRoom inner join Room on Room.roomid = "
+         "StayRoom.roomid group by StayRoom.stayid) rooms on rooms.stayid = Stay.stayid where Stay.stayid = ? "
+         "order by Stay.stayid",
+         true},
+        {"select * from StayRoom where stayid = ?", true},
+        {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
+        {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
+    };
+    for (auto _ : state)
+        for (const auto &[sql, byStay] : statements) {
+            QSqlQuery q = frmDM->co.Run(QLatin1String(sql), byStay ? QVariantList{stayId} : QVariantList{});
+            const int columns = q.record().count();
+            while (q.next())
+                for (int i = 0; i < columns; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+        }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    TfrmDM dm;
+    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("stays.fdb")));
+    frmDM = &dm;
+    Prefs = std::make_unique<TPrefs>();
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    dm.co.ExecSQL(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE s INTEGER; BEGIN "
+        "INSERT INTO ROOMTYPE (NAME, PRICEDAY, RCPERIODID, APPLYTAX1, APPLYTAX2, APPLYTAX3, APPLYTAX4, APPLYTAX5, "
+        "APPLYTAX6) VALUES ('Double', 50, 1, '1', '0', '0', '0', '0', '0') RETURNING ROOMTYPEID INTO :t; "
+        "WHILE (i < 200) DO BEGIN INSERT INTO ROOM (CODE, ROOMTYPEID, ISCLEAN) VALUES ('R' || :i, :t, '1'); "
+        "INSERT INTO CLIENT (FNAME, LNAME, ACCOUNTBALANCE) VALUES ('Guest', :i, 0); i = i + 1; END i = 0; "
+        "WHILE (i < %1) DO BEGIN "
+        "INSERT INTO STAY (STAYID, CLIENTID, STATUS, CIDATE, CODATE) VALUES (GEN_ID(GEN_STAYID, 1), "
+        "(SELECT MIN(CLIENTID) FROM CLIENT) + MOD(:i, 200), 1, '2024-01-01', '2024-01-03') RETURNING STAYID INTO :s; "
+        "INSERT INTO STAYROOM (STAYROOMID, STAYID, ROOMID, FROMDATE, TODATE) VALUES (GEN_ID(GEN_STAYROOMID, 1), :s, "
+        "(SELECT MIN(ROOMID) FROM ROOM) + MOD(:i, 200), '2024-01-01', '2024-01-03'); "
+        "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, STAYID) "
+        "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, 100, 2, 0, :s); "
+        "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, STAYID) "
+        "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, -100, 1, 0, :s); i = i + 1; END END")
+                      .arg(Stays));
+    stayId = dm.co.SelectValue(QStringLiteral("select min(stayid) + 50000 from Stay")).toInt();
+    frmDMHotel = new TfrmDMHotel(dm.co);
+    page = new TfrmStay;
+
+    benchmark::RegisterBenchmark("OpenStay", OpenStay)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareOpenStay", BareOpenStay)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.times.count("OpenStay") && reporter.times.count("BareOpenStay"))
+        std::printf("ratio OpenStay / bare SQL, one stay of %d: %.2f\n", Stays,
+                    reporter.times["OpenStay"] / reporter.times["BareOpenStay"]);
+    delete page;
+    delete frmDMHotel;
+    frmDMHotel = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "hotel/AvRooms.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/DatasetModelAccess.h"
+#include "data/controls/PageCommands.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Translator.h"
+#include "hotel/DMHotel.h"
+#include "hotel/StayLogic.h"
+#include <QAbstractItemView>
+#include <QVBoxLayout>
+
+TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate, QWidget *parent)
+    : TfrmPOSDlg(parent)
+{
+    setObjectName(QStringLiteral("frmAvRooms"));
+    setWindowTitle(TranslateText(13410, QStringLiteral("Available Rooms")));
+    frmDMHotel->qryRoomTypes->Open();
+    qryAvRooms = new Dataset(frmDM->co, this);
+    qryAvRooms->setObjectName(QStringLiteral("qryAvRooms"));
+    qryAvRooms->SetSQL(QStringLiteral("select * from Room where ") +
+                       (RequireClean ? QStringLiteral(" isclean='1' and ") : QString()) + RoomAvailableCondition() +
+                       QStringLiteral(" order by code"));
+    for (const char *name : {"fromdate", "fromdate1"})
+        qryAvRooms->ParamByName(QLatin1String(name)).SetAsDateTime(FromDate);
+    for (const char *name : {"todate", "todate1"})
+        qryAvRooms->ParamByName(QLatin1String(name)).SetAsDateTime(ToDate);
+    qryAvRooms->AddLookupField(QStringLiteral("roomtypename"), QStringLiteral("roomtypeid"),
+                               frmDMHotel->qryRoomTypes, QStringLiteral("roomtypeid"), QStringLiteral("name"));
+    qryAvRooms->Open();
+
+    grdAvRooms = NewDatasetGrid(pnlDetails, "grdAvRooms", qryAvRooms,
+                                {{QStringLiteral("code"), TranslateText(13411, QStringLiteral("Room"))},
+                                 {QStringLiteral("roomtypename"), TranslateText(13412, QStringLiteral("Type"))}},
+                                m_access);
+    grdAvRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAvRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(grdAvRooms, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!qryAvRooms->IsEmpty()) accept();
+    });
+    auto *details = new QVBoxLayout(pnlDetails);
+    details->addWidget(grdAvRooms);
+    btnOK->setText(TranslateText(13413, QStringLiteral("Add")));
+    btnOK->setEnabled(!qryAvRooms->IsEmpty());
+    resize(420, 420);
+}
+
+TfrmAvRooms::~TfrmAvRooms()
+{
+    grdAvRooms->SetDataSet(nullptr);
+}
+
+bool AvRoomsPick(int &RoomId, bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate)
+{
+    TfrmAvRooms picker(RequireClean, FromDate, ToDate);
+    if (picker.exec() != QDialog::Accepted || picker.qryAvRooms->IsEmpty()) return false;
+    RoomId = picker.qryAvRooms->FieldByName(QStringLiteral("roomid")).AsInteger();
+    return true;
+}

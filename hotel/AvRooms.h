@@ -1,0 +1,28 @@
+#pragma once
+#include "foundation/controls/POSDlg.h"
+#include <memory>
+
+class Dataset;
+class DatasetModelAccess;
+class QDateTime;
+class TKeltroDBGrid;
+
+// The free rooms of a period, for a stay or a reservation to take one: every room that no checked-in stay
+// occupies and no active reservation holds for a night of the period ("Add" takes the current one).
+class TfrmAvRooms : public TfrmPOSDlg
+{
+    Q_OBJECT
+public:
+    TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate, QWidget *parent = nullptr);
+    ~TfrmAvRooms() override;
+
+    Dataset *qryAvRooms;
+    TKeltroDBGrid *grdAvRooms;
+
+private:
+    std::unique_ptr<DatasetModelAccess> m_access;
+};
+
+// Shows the free rooms of FromDate to ToDate (clean ones only with RequireClean) modally; true and the chosen
+// room's key when closed with "Add" on a room.
+bool AvRoomsPick(int &RoomId, bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate);

@@ -1,0 +1,43 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QDateTime>
+
+class Connection;
+
+// What the stay window does to a stay's rooms, charges and status. Every operation is one unit of work: on a
+// failure nothing of it is written. Rooms are given to a stay only inside a unit of work that holds the room's
+// row, so two workstations never put two stays in one room for overlapping nights. Removed room charges take
+// their client-account moves with them and come off the payers' balances, so a balance stays the sum of its
+// moves. Database errors and AppError reach the caller.
+
+// The condition on Room rows (alias-free, "Room" itself) that leaves out every room held from :fromdate to
+// :todate by a checked-in stay and from :fromdate1 to :todate1 by an active reservation; periods that only
+// touch do not collide.
+QString RoomAvailableCondition();
+
+// A new checked-in stay without a guest, from today to tomorrow; its key.
+int NewStay(Connection &Co);
+
+// A new StayRoom of the stay for the room and the two dates (one adult, no children); the room's row is held
+// and the room checked free first (raises AppError 13400 naming the room when it is taken). The new key.
+int AddStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate);
+// Removes every room charge of the stay (all its rooms) with its moves, then the stay room.
+void DeleteStayRoom(Connection &Co, int StayId, int StayRoomId);
+// Removes the stay room as DeleteStayRoom does and gives the stay the new room for the old one's dates; payer,
+// discount, price type and persons are not carried over. The new stay room's key.
+int ChangeStayRoom(Connection &Co, int StayId, int StayRoomId, int NewRoomId);
+// Removes every room charge of the stay with its moves and posts the charges again.
+void RecalcStayCharges(Connection &Co, int StayId);
+// Removes one room charge with its move.
+void DeleteRoomCharge(Connection &Co, int RoomChargeId);
+
+// The sum of the stay's account moves; 0 without any.
+Money StayBalance(Connection &Co, int StayId);
+
+// Check-out of a checked-in stay: posts its charges, then tests the balance. A balance above 0 is refused
+// (error 13401) unless AllowCheckoutWithDueBalance, when the user is asked (caption "Confirmation") and may
+// decline. The stay is then closed in a unit of work that holds the stay's row and reads the balance again;
+// when it changed since the test (a charge or deposit posted elsewhere) the test runs again with the new
+// balance. Closing sets status 1 (codate as it is) and, with SetRoomDirtyAfterCheckOut, makes the stay's
+// rooms dirty. No unit of work is open while a question is shown. True when the stay was checked out.
+bool CheckOutStay(Connection &Co, int StayId);

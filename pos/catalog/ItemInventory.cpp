@@ -66,6 +66,8 @@ TItemInventoryPage::TItemInventoryPage(QWidget *parent) : QWidget(parent)
     cbxInvUnit = NewBoundCombo(this, "cbxInvUnit", ds, QStringLiteral("invunitid"), m_invUnitLink);
     btnClearInvCat = NewKeltroButton(this, "btnClearInvCat", QStringLiteral("Clear Inventory Category"));
     btnClearInvUnit = NewKeltroButton(this, "btnClearInvUnit", QStringLiteral("Clear Inventory Unit"));
+    // Shown as a quantity before the item list opens, so the box never shows the bare number.
+    ShowAsQuantity(ds, QStringLiteral("ropoint"));
     edtROPoint = NewBoundEdit(this, "edtROPoint", ds, QStringLiteral("ropoint"));
 
     // Rows still without a cost are changes being costed by another workstation: the journal leaves them out
@@ -81,6 +83,7 @@ TItemInventoryPage::TItemInventoryPage(QWidget *parent) : QWidget(parent)
                                         "s.stocklocid = c.stocklocid where c.itemid = :itemid group by s.name "
                                         "order by s.name"));
     qryStockLocs->SetMasterSource(ds);
+    ShowAsQuantity(qryStockLocs, QStringLiteral("onhqty"));
 
     pnlStock = new QWidget(this);
     pnlStock->setObjectName(QStringLiteral("pnlStock"));
@@ -159,8 +162,6 @@ void TItemInventoryPage::Open()
     FillKeyedCombo(cbxInvCat, QStringLiteral("select invcatid, name from InvCat order by name"), m_invCatLink);
     FillKeyedCombo(cbxInvUnit, QStringLiteral("select invunitid, name from InvUnit order by invunitid"),
                    m_invUnitLink);
-    ShowAsQuantity(frmDM->qryItems, QStringLiteral("ropoint"));
-    ShowAsQuantity(qryStockLocs, QStringLiteral("onhqty"));
     qryOnHand->Close();
     qryOnHand->ParamByName(QStringLiteral("stocklocid")).SetAsInteger(CurrentStockLocID);
     qryOnHand->Open();

@@ -207,3 +207,28 @@ void FillTotalTags(QString &Text, const TOrderTotals &Totals, const TBillTotalsI
     replaceTag(Text, "<totales2>", wrapWords(AmountInWordsSpanish(false, t.OrderTotal), chars));
     replaceTag(Text, "<totalar>", wrapWords(AmountInWordsArabic(t.OrderTotal), chars));
 }
+
+QStringList DefaultBillTemplate()
+{
+    return {QStringLiteral("<propertyname>"),
+            QStringLiteral("<propertyaddress>"),
+            QStringLiteral("<propertystate>"),
+            QStringLiteral("<propertyzip> <propertycity>"),
+            QStringLiteral("<propertycountry>"),
+            QStringLiteral("Phone: <propertyphone>"),
+            QStringLiteral("Fax: <propertyfax>"),
+            QStringLiteral(" "),
+            QStringLiteral("Table <tableno> <date>"),
+            QStringLiteral("Waitress <server> <couverts> couverts"),
+            QStringLiteral("--"),
+            QStringLiteral("Total net <totalnet>"),
+            QStringLiteral("<taxname> <taxrate> <taxtotal>"),
+            QStringLiteral("<tipsname> <tipsrate> <tipstotal>"),
+            QStringLiteral("Total <total>")};
+}
+
+QStringList DefaultTicketTemplate()
+{
+    return {QStringLiteral("Table <tableno> <date> <time>"),
+            QStringLiteral("Waitress <server> for <couverts> persons"), QStringLiteral("--")};
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -78,3 +79,8 @@ struct TBillTotalsInput
 // discount, discount name, parts count and of taxes 2 to 6 that do not apply are removed whole.
 void FillTotalTags(QString &Text, const TOrderTotals &Totals, const TBillTotalsInput &Input,
                    const TBillHtml &Html);
+
+// The built-in bill template, for a bill printed without a template file.
+QStringList DefaultBillTemplate();
+// The template of a notification printer that has none of its own.
+QStringList DefaultTicketTemplate();

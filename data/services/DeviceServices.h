@@ -40,9 +40,10 @@ public:
     // The interface name of the fiscal driver in use, as SelectFiscalDriver takes it; empty without one.
     virtual QString FiscalDriverName() const = 0;
     // The driver values of the bill configuration; each driver takes its own (LoadBillPrinterSettings).
-    virtual void SetFiscalLDN(const QString &Name) = 0;       // OPOS: reconnects under that device name
-    virtual void SetFiscalComPort(const QString &Port) = 0;   // SlpFp, KubeFP, QPrintFP, SUP-80FP
-    virtual void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) = 0; // SlpFp
+    virtual void SetFiscalLDN(const QString &Name) = 0;     // OPOS: reconnects under that device name
+    virtual void SetFiscalComPort(const QString &Port) = 0; // SlpFp, KubeFP, QPrintFP, SUP-80FP
+    virtual void SetFiscalPasswords(const QString &AdminPassword,
+                                    const QString &OperatorPassword) = 0; // SlpFp
     virtual void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
                                   const QString &AccessCode) = 0; // FijiSDC
 };
@@ -191,11 +192,21 @@ public:
     virtual Money PaymentAmountDue() const = 0;
     // Modal yes/no question; true when answered with OK.
     virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
-    // Mode 1: the bill printer.
-    virtual void ShowBillConfig(int Mode) = 0;
-    virtual QWidget *NPrintersPage(QWidget *parent) = 0;
     virtual void actPrintBillExecute() = 0;
     virtual void actPrintNotificationsExecute() = 0;
+};
+
+// The bill configuration window and the notification printers page.
+class TBillConfigServices
+{
+public:
+    static constexpr const char *ServiceName = "bill configuration";
+    virtual ~TBillConfigServices() = default;
+    // Mode 1: the bill printer, its template file and the global settings; mode 0: the current row of the
+    // notification printers, which the caller has put into editing and posts afterwards.
+    virtual void ShowBillConfig(int Mode) = 0;
+    // The docked page, created on first use and kept.
+    virtual QWidget *NPrintersPage(QWidget *parent) = 0;
 };
 
 // The gift cards: their docked list page and the chooser of the payment window.

@@ -25,17 +25,19 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QSqlQuery>
-#include <QImage>
-#include <QSaveFile>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -224,7 +226,8 @@ QCheckBox *NewBoundCheck(QWidget *Parent, const char *Name, const QString &Capti
     return check;
 }
 
-QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field, FieldLink *&Link)
+QComboBox *NewBoundCombo(QWidget *Parent, const char *Name, Dataset *DataSet, const QString &Field,
+                         FieldLink *&Link)
 {
     auto *combo = new QComboBox(Parent);
     combo->setObjectName(QLatin1String(Name));
@@ -288,4 +291,39 @@ QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet)
         image->setPixmap(icon);
     });
     return image;
+}
+
+void MakeReadOnlyList(TKeltroDBGrid *Grid)
+{
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void AddGridMenu(TKeltroDBGrid *Grid, std::initializer_list<QAction *> Commands, QAction *Default)
+{
+    auto *menu = new QMenu(Grid);
+    menu->setObjectName(Grid->objectName() + QStringLiteral("Menu"));
+    for (QAction *command : Commands)
+        menu->addAction(command);
+    menu->setDefaultAction(Default);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Grid, &QWidget::customContextMenuRequested, menu,
+                     [Grid, menu](const QPoint &pos) { menu->popup(Grid->viewport()->mapToGlobal(pos)); });
+    QObject::connect(Grid, &QAbstractItemView::doubleClicked, Default, &QAction::trigger);
+}
+
+void LayOutListPage(QWidget *Page, QWidget *Body, QWidget *Buttons)
+{
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Body, 1);
+    layout->addWidget(Buttons);
+}
+
+void EnableRowCommands(const Dataset &DataSet, std::initializer_list<QAction *> Commands)
+{
+    const bool rows = DataSet.Active() && !DataSet.IsEmpty();
+    for (QAction *command : Commands)
+        command->setEnabled(rows);
 }

@@ -45,8 +45,6 @@ public:
         Calls << Caption + ": " + Question;
         return PrintAnswer;
     }
-    void ShowBillConfig(int) override {}
-    QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}
     void actPrintNotificationsExecute() override {}
 

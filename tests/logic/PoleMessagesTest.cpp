@@ -61,8 +61,6 @@ public:
     Money PaymentNet() const override { return M("4"); }
     Money PaymentAmountDue() const override { return M("0"); }
     bool AskYesNo(const QString &, const QString &) override { return false; }
-    void ShowBillConfig(int) override {}
-    QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}
     void actPrintNotificationsExecute() override {}
 };

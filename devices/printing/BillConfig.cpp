@@ -713,8 +713,8 @@ void TfrmBillConfig::btnCashDrawerDetailsClick()
     CashDrawer->LDN = cbxCashDrawerLDN->currentText();
     if (!TfrmCashDrawerOpts::Execute(*CashDrawer, this)) return;
     if (!CashDrawer->CheckDrawerCommand())
-        ShowErrorMessage(
-            TranslateText(456, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")));
+        ShowError(AppError(
+            TranslateText(456, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")), 456));
 }
 
 void TfrmBillConfig::btnOpenCashDrawerClick()

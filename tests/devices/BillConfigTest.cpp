@@ -194,7 +194,8 @@ TEST_P(BillConfigTest, FiscalPanelFollowsTheInterfaceAndTheTemplateTakesThePaste
     EXPECT_EQ(form.mmoTemplate->toPlainText(), "pasted <total>");
     form.pgcMain->setCurrentWidget(form.tsPreview);
     EXPECT_TRUE(form.mmoPreview->isReadOnly());
-    EXPECT_TRUE(form.mmoPreview->toPlainText().endsWith("pasted <total>")) << form.mmoPreview->toPlainText().toStdString();
+    EXPECT_TRUE(form.mmoPreview->toPlainText().endsWith("pasted <total>"))
+        << form.mmoPreview->toPlainText().toStdString();
     EXPECT_EQ(form.mmoPreview->textCursor().position(), 0);
 }
 

@@ -133,6 +133,60 @@ Split split(Money Value, std::uint64_t Parts)
     return {raw < 0 && (units || fraction), units, fraction};
 }
 
+// Arabic words, each list from its first value (1, 10, 20, 100, 1000).
+const char *const ArabicUnits[] = {"واحِد", "إثْنان", "ثَلاثة",  "أربَعة", "خَمْسة",
+                                   "سِتّة",  "سَبعة",  "ثَمانية", "تِسعة"};
+const char *const ArabicTeens[] = {"عَشْرة",     "أحَد عَشر", "اِثنا عشر", "ثَلاثة عشر",  "أربَعة عشر",
+                                   "خَمْسة عشر", "سِتّة عشر", "سَبعة عشر", "ثَمانية عشر", "تِسعة عشر"};
+const char *const ArabicTens[] = {"عَشرون", "ثَلاثون", "أربَعون", "خَمسون", "سِتّون", "سَبعون", "ثَمانون", "تِسعون"};
+const char *const ArabicHundreds[] = {"مِئة",    "مئتان",   "ثلاث مئة", "أربع مئة", "خمس مئة",
+                                      "ستّ مئة", "سبع مئة", "ثمان مئة", "تسع مئة"};
+const char *const ArabicThousands[] = {"ألف", "ألفان"};
+const char *const ArabicThousandsWord = " أَلاف";
+const char *const ArabicDinar = " دينار ";
+const char *const ArabicFils = " فلس";
+const char *const ArabicAnd = " و ";
+const char *const ArabicMinus = "سالب ";
+
+QString arabic(const char *Word)
+{
+    return QString::fromUtf8(Word);
+}
+
+// Units before tens, each group joined to the next by the conjunction.
+QString arabicBelowThousand(int N)
+{
+    const int last = N % 100, unit = last % 10, hundreds = N / 100;
+    QString s;
+    if (last >= 10 && last <= 19)
+        s = arabic(ArabicTeens[last - 10]);
+    else if (last >= 1 && last <= 9)
+        s = arabic(ArabicUnits[last - 1]);
+    else if (last >= 20)
+        s = (unit ? arabic(ArabicUnits[unit - 1]) + arabic(ArabicAnd) : QString()) +
+            arabic(ArabicTens[last / 10 - 2]);
+    if (hundreds)
+        s = arabic(ArabicHundreds[hundreds - 1]) + (s.isEmpty() ? QString() : arabic(ArabicAnd) + s);
+    return s;
+}
+
+// One, two, three to ten and more thousands: ten is counted like three to nine, beyond that the count is
+// spelt whole before the word of one thousand.
+QString arabicWords(std::uint64_t N)
+{
+    const std::uint64_t thousands = N / 1000;
+    const QString rest = arabicBelowThousand(int(N % 1000));
+    if (!thousands) return rest;
+    QString s;
+    if (thousands <= 2)
+        s = arabic(ArabicThousands[thousands - 1]);
+    else if (thousands <= 10)
+        s = arabicWords(thousands) + arabic(ArabicThousandsWord);
+    else
+        s = arabicWords(thousands) + QLatin1Char(' ') + arabic(ArabicThousands[0]);
+    return rest.isEmpty() ? s : s + arabic(ArabicAnd) + rest;
+}
+
 } // namespace
 
 QString AmountInWordsEnglish(Money Value)
@@ -163,4 +217,22 @@ QString AmountInWordsSpanish(bool WithCentavos, Money Value)
     QString s = spanishWords(a.Units) + tail;
     if (a.Negative) s.prepend(QStringLiteral("menos "));
     return CapitalizeFirst(s);
+}
+
+QString NumberInWordsArabic(int N)
+{
+    return N > 0 ? arabicWords(std::uint64_t(N % 10000)) : QString();
+}
+
+QString AmountInWordsArabic(Money Value)
+{
+    const Split a = split(Value, 1000);
+    QString s;
+    if (a.Units) s = arabicWords(a.Units) + arabic(ArabicDinar);
+    if (a.Fraction) {
+        if (a.Units) s += arabic(ArabicAnd);
+        s += arabicWords(a.Fraction) + arabic(ArabicFils);
+    }
+    if (a.Negative) s.prepend(arabic(ArabicMinus));
+    return s;
 }

@@ -359,13 +359,13 @@ void TMainCommands::BuildConfigurationMenu()
         [] { ShowDockedForm<TfrmTables>(frmTables); });
     Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables,
         hasPosPage(TPosPage::TablesPlan, true), [this] { actTablesPlanExecute(); });
-    Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TPaymentServices>(),
-        [] { Services::Get<TPaymentServices>().ShowBillConfig(1); });
+    Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TBillConfigServices>(),
+        [] { Services::Get<TBillConfigServices>().ShowBillConfig(1); });
     Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, Always,
         [] { ShowDockedForm<TfrmPayMethods>(frmPayMethods); });
     Add(m, "actNPrinters", QStringLiteral("Notification Printers..."), 361, {}, Admin,
-        has<TPaymentServices>(),
-        [this] { DockFormInMain(Services::Get<TPaymentServices>().NPrintersPage(m_main.ClientPanel())); });
+        has<TBillConfigServices>(),
+        [this] { DockFormInMain(Services::Get<TBillConfigServices>().NPrintersPage(m_main.ClientPanel())); });
     Add(m, "actOrderTypes", QStringLiteral("Order Types..."), 830, {}, Admin,
         hasPosPage(TPosPage::OrderTypes), posPage(TPosPage::OrderTypes));
     Add(m, "actOrderTags", QStringLiteral("Order Tags..."), 0, {}, Admin, hasPosPage(TPosPage::OrderTags),

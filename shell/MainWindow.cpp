@@ -334,7 +334,7 @@ void TfrmMain::OpenCashDrawer()
     }
     ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
                        520));
-    if (auto *payment = Services::Slot<TPaymentServices>()) payment->ShowBillConfig(1);
+    if (auto *config = Services::Slot<TBillConfigServices>()) config->ShowBillConfig(1);
 }
 
 void TfrmMain::ShowOrdersPage(int Kind)

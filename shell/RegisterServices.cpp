@@ -6,6 +6,7 @@
 #include "devices/payment/GiftCards.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/CashDrawer.h"
+#include "devices/printing/NPrinters.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -30,6 +31,7 @@ void RegisterServices()
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterCashDrawer();
+    RegisterBillConfig();
     RegisterDeviceServices();
     RegisterFiscalDrivers();
 }

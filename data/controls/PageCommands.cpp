@@ -26,9 +26,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -272,4 +274,39 @@ void ClearAndPost(Dataset *DataSet, const QString &Field)
     if (DataSet->State() == DatasetState::Browse) DataSet->Edit();
     DataSet->FieldByName(Field).Clear();
     PostIfEditing(*DataSet);
+}
+
+void MakeReadOnlyList(TKeltroDBGrid *Grid)
+{
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void AddGridMenu(TKeltroDBGrid *Grid, std::initializer_list<QAction *> Commands, QAction *Default)
+{
+    auto *menu = new QMenu(Grid);
+    menu->setObjectName(Grid->objectName() + QStringLiteral("Menu"));
+    for (QAction *command : Commands)
+        menu->addAction(command);
+    menu->setDefaultAction(Default);
+    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Grid, &QWidget::customContextMenuRequested, menu,
+                     [Grid, menu](const QPoint &pos) { menu->popup(Grid->viewport()->mapToGlobal(pos)); });
+    QObject::connect(Grid, &QAbstractItemView::doubleClicked, Default, &QAction::trigger);
+}
+
+void LayOutListPage(QWidget *Page, QWidget *Body, QWidget *Buttons)
+{
+    auto *layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Body, 1);
+    layout->addWidget(Buttons);
+}
+
+void EnableRowCommands(const Dataset &DataSet, std::initializer_list<QAction *> Commands)
+{
+    const bool rows = DataSet.Active() && !DataSet.IsEmpty();
+    for (QAction *command : Commands)
+        command->setEnabled(rows);
 }

@@ -65,6 +65,14 @@ QString QuantityText(double Qty);
 void ShowAsQuantity(Dataset *DataSet, const QString &FieldName);
 // Empties Field of DataSet's current row and posts the row; nothing without a row.
 void ClearAndPost(Dataset *DataSet, const QString &Field);
+// The grid selects whole rows and edits nothing in place.
+void MakeReadOnlyList(TKeltroDBGrid *Grid);
+// The grid's pop-up menu with the commands, Default shown as the default entry; a double click runs Default.
+void AddGridMenu(TKeltroDBGrid *Grid, std::initializer_list<QAction *> Commands, QAction *Default);
+// The page's layout: Body filling it above the bar of Buttons.
+void LayOutListPage(QWidget *Page, QWidget *Body, QWidget *Buttons);
+// The commands that act on a row are enabled exactly when the open DataSet has one.
+void EnableRowCommands(const Dataset &DataSet, std::initializer_list<QAction *> Commands);
 // A label named for the language files.
 QLabel *NewLabel(QWidget *Parent, const char *Name, const QString &Caption);
 // The search box "cbxSearch" with its history and the buttons "Find Now" and "Clear" in a row on Parent.

@@ -53,9 +53,10 @@ public:
     // The interface name of the fiscal driver in use, as SelectFiscalDriver takes it; empty without one.
     virtual QString FiscalDriverName() const = 0;
     // The driver values of the bill configuration; each driver takes its own (LoadBillPrinterSettings).
-    virtual void SetFiscalLDN(const QString &Name) = 0;       // OPOS: reconnects under that device name
-    virtual void SetFiscalComPort(const QString &Port) = 0;   // SlpFp, KubeFP, QPrintFP, SUP-80FP
-    virtual void SetFiscalPasswords(const QString &AdminPassword, const QString &OperatorPassword) = 0; // SlpFp
+    virtual void SetFiscalLDN(const QString &Name) = 0;     // OPOS: reconnects under that device name
+    virtual void SetFiscalComPort(const QString &Port) = 0; // SlpFp, KubeFP, QPrintFP, SUP-80FP
+    virtual void SetFiscalPasswords(const QString &AdminPassword,
+                                    const QString &OperatorPassword) = 0; // SlpFp
     virtual void SetFiscalService(const QString &CertPassword, const QString &ServerURL,
                                   const QString &AccessCode) = 0; // FijiSDC
     // The order of the next receipt; only the invoice-signing service's driver ("FijiSDC") takes it.
@@ -201,11 +202,21 @@ public:
     // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK; the window's sums
     // are then in the program-wide payment values (logic/PaymentValues.h).
     virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
-    // Mode 1: the bill printer.
-    virtual void ShowBillConfig(int Mode) = 0;
-    virtual QWidget *NPrintersPage(QWidget *parent) = 0;
     virtual void actPrintBillExecute() = 0;
     virtual void actPrintNotificationsExecute() = 0;
+};
+
+// The bill configuration window and the notification printers page.
+class TBillConfigServices
+{
+public:
+    static constexpr const char *ServiceName = "bill configuration";
+    virtual ~TBillConfigServices() = default;
+    // Mode 1: the bill printer, its template file and the global settings; mode 0: the current row of the
+    // notification printers, which the caller has put into editing and posts afterwards.
+    virtual void ShowBillConfig(int Mode) = 0;
+    // The docked page, created on first use and kept.
+    virtual QWidget *NPrintersPage(QWidget *parent) = 0;
 };
 
 // The gift cards: their docked list page and the chooser of the payment window.

@@ -9,27 +9,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-// A drop-down list of captions, each with the stored value it stands for.
-QComboBox *CodedList(QWidget *Parent, const char *Name,
-                     std::initializer_list<std::pair<const char *, const char *>> Entries)
-{
-    auto *list = new QComboBox(Parent);
-    list->setObjectName(QLatin1String(Name));
-    for (const auto &[caption, value] : Entries)
-        list->addItem(QString::fromUtf8(caption), QString::fromLatin1(value));
-    return list;
-}
-
-void Select(QComboBox *List, const QString &Value)
-{
-    const int index = List->findData(Value);
-    List->setCurrentIndex(index < 0 ? 0 : index);
-}
-
-} // namespace
-
 TfrmCashDrawerOpts::TfrmCashDrawerOpts(QWidget *parent) : TfrmPOSDlg(parent)
 {
     setObjectName(QStringLiteral("frmCashDrawerOpts"));
@@ -45,16 +24,16 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(QWidget *parent) : TfrmPOSDlg(parent)
         return text;
     };
     lblConMethod = label("lblConMethod", QStringLiteral("Select Cash Drawer connection method"));
-    cbxConMethod = CodedList(pnlDetails, "cbxConMethod",
-                             {{"OPOS Driver", "opos"},
-                              {"Direct connection via COM port", "com"},
-                              {"Direct connection to Printer", "winprinter"}});
+    cbxConMethod = NewCodedList(pnlDetails, "cbxConMethod",
+                                {{"OPOS Driver", "opos"},
+                                 {"Direct connection via COM port", "com"},
+                                 {"Direct connection to Printer", "winprinter"}});
     lblCommand = label("lblCommand", QStringLiteral("Command to send to cash drawer"));
     edtCommand = new QLineEdit(QStringLiteral("27;112;0;25;250"), pnlDetails);
     edtCommand->setObjectName(QStringLiteral("edtCommand"));
     lblCommandFormat = label("lblCommandFormat", QStringLiteral("Command format"));
-    cbxCommandFormat = CodedList(pnlDetails, "cbxCommandFormat",
-                                 {{"Decimal", "dec"}, {"Hexadecimal", "hex"}, {"ANSI", "ansi"}});
+    cbxCommandFormat = NewCodedList(pnlDetails, "cbxCommandFormat",
+                                    {{"Decimal", "dec"}, {"Hexadecimal", "hex"}, {"ANSI", "ansi"}});
     lblComPort = label("lblComPort", QStringLiteral("COM port"));
     cbxComPort = new QComboBox(pnlDetails);
     cbxComPort->setObjectName(QStringLiteral("cbxComPort"));
@@ -89,9 +68,9 @@ void TfrmCashDrawerOpts::UpdateMethodParts()
 
 void TfrmCashDrawerOpts::LoadFrom(const TPOSCashDrawer &Drawer)
 {
-    Select(cbxConMethod, Drawer.ConMethod);
+    SelectCodedValue(cbxConMethod, Drawer.ConMethod);
     edtCommand->setText(Drawer.CommandText);
-    Select(cbxCommandFormat, Drawer.CommandFormat);
+    SelectCodedValue(cbxCommandFormat, Drawer.CommandFormat);
     // A port outside the list shows none; it is kept unless another is chosen.
     cbxComPort->setCurrentIndex(cbxComPort->findText(Drawer.ComPort));
     UpdateMethodParts();

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString Com = QStringLiteral("com"), WinPrinter = QStringLiteral("winprinter"), OposDriver = QStringLiteral("opos");
+const QString Com = QStringLiteral("com"), WinPrinter = QStringLiteral("winprinter"),
+              OposDriver = QStringLiteral("opos");
 const QString Ansi = QStringLiteral("ansi"), Dec = QStringLiteral("dec"), Hex = QStringLiteral("hex");
 
 QString OneOf(const QString &Value, std::initializer_list<QString> Known, const QString &Otherwise)
@@ -39,16 +40,19 @@ TPOSCashDrawer::~TPOSCashDrawer()
 
 void TPOSCashDrawer::LoadDrawerSettings(const TKeltroMemIniFile &Ini)
 {
-    ConMethod = OneOf(Ini.ReadString(SectionName, QStringLiteral("ConMethod"), OposDriver), {Com, WinPrinter}, OposDriver);
+    ConMethod = OneOf(Ini.ReadString(SectionName, QStringLiteral("ConMethod"), OposDriver), {Com, WinPrinter},
+                      OposDriver);
     CommandText = Ini.ReadString(SectionName, QStringLiteral("CommandText"), QString());
-    CommandFormat = OneOf(Ini.ReadString(SectionName, QStringLiteral("CommandFormat"), Hex), {Ansi, Dec}, Hex);
+    CommandFormat =
+        OneOf(Ini.ReadString(SectionName, QStringLiteral("CommandFormat"), Hex), {Ansi, Dec}, Hex);
     LDN = Ini.ReadString(SectionName, QStringLiteral("LDN"), QString());
     ComPort = Ini.ReadString(SectionName, QStringLiteral("ComPort"), QStringLiteral("COM1"));
 }
 
 void TPOSCashDrawer::SaveDrawerSettings(TKeltroMemIniFile &Ini) const
 {
-    Ini.WriteString(SectionName, QStringLiteral("ConMethod"), OneOf(ConMethod, {Com, WinPrinter}, OposDriver));
+    Ini.WriteString(SectionName, QStringLiteral("ConMethod"),
+                    OneOf(ConMethod, {Com, WinPrinter}, OposDriver));
     Ini.WriteString(SectionName, QStringLiteral("CommandText"), CommandText);
     Ini.WriteString(SectionName, QStringLiteral("CommandFormat"), OneOf(CommandFormat, {Ansi, Dec}, Hex));
     Ini.WriteString(SectionName, QStringLiteral("LDN"), LDN);
@@ -93,7 +97,8 @@ bool TPOSCashDrawer::CheckDrawerCommand()
 bool TPOSCashDrawer::OpenDrawer()
 {
     if (Printer)
-        if (auto *splFp = dynamic_cast<TPrinterSplFp *>(Printer->FiscalPrinter.get())) return splFp->OpenMoneyBox();
+        if (auto *splFp = dynamic_cast<TPrinterSplFp *>(Printer->FiscalPrinter.get()))
+            return splFp->OpenMoneyBox();
     if (ConMethod == Com) return OpenByPort();
     if (ConMethod == WinPrinter) {
         QByteArray bytes;
@@ -110,10 +115,11 @@ bool TPOSCashDrawer::OpenByPort()
     if (!m_port->isOpen()) {
         m_port->setPortName(SerialPortPath(ComPort));
         if (!m_port->open(QIODevice::ReadWrite)) {
-            ShowDrawerError(15002,
-                            QStringLiteral("Could not connect to Cash Drawer via serial port.\r\nPlease check "
-                                           "settings and try again."),
-                            m_port->errorString());
+            ShowDrawerError(
+                15002,
+                QStringLiteral("Could not connect to Cash Drawer via serial port.\r\nPlease check "
+                               "settings and try again."),
+                m_port->errorString());
             return false;
         }
     }
@@ -121,7 +127,8 @@ bool TPOSCashDrawer::OpenByPort()
     bool sent = m_port->write(bytes) == bytes.size();
     while (sent && m_port->bytesToWrite() > 0)
         sent = m_port->waitForBytesWritten(5000);
-    if (!sent) ShowDrawerError(15003, QStringLiteral("Error during openning Cash Drawer"), m_port->errorString());
+    if (!sent)
+        ShowDrawerError(15003, QStringLiteral("Error during openning Cash Drawer"), m_port->errorString());
     return sent;
 }
 

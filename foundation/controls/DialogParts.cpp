@@ -1,5 +1,6 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include <QComboBox>
 
 TKeltroButton *NewKeltroButton(QWidget *Parent, const char *Name, const QString &Caption,
                                TModalResult ModalResult)
@@ -19,4 +20,20 @@ TKeltroPanel *NewKeltroPanel(QWidget *Parent, const char *Name, const char *Role
     panel->SetRole(QLatin1String(Role));
     panel->SetControlsSizing({Layout, 5, 5});
     return panel;
+}
+
+QComboBox *NewCodedList(QWidget *Parent, const char *Name,
+                        std::initializer_list<std::pair<const char *, const char *>> Entries)
+{
+    auto *list = new QComboBox(Parent);
+    list->setObjectName(QLatin1String(Name));
+    for (const auto &[caption, value] : Entries)
+        list->addItem(QString::fromUtf8(caption), QString::fromLatin1(value));
+    return list;
+}
+
+void SelectCodedValue(QComboBox *List, const QString &Value)
+{
+    const int index = List->findData(Value);
+    List->setCurrentIndex(index < 0 ? 0 : index);
 }

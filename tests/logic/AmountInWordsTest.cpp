@@ -102,3 +102,33 @@ TEST_F(AmountInWordsTest, Spanish)
         EXPECT_EQ(AmountInWordsSpanish(false, M(c.value)), QString::fromUtf8(c.hundredths)) << c.value;
     }
 }
+
+TEST_F(AmountInWordsTest, Arabic)
+{
+    const Case cases[] = {
+        {"0", ""},
+        {"21", "واحِد و عَشرون دينار "},
+        {"1300", "ألف و ثلاث مئة دينار "},
+        {"0.5", "خمس مئة فلس"},
+        {"12.25", "اِثنا عشر دينار  و مئتان و خَمسون فلس"},
+        {"2019", "ألفان و تِسعة عشر دينار "},
+        {"7000", "سَبعة أَلاف دينار "},
+        {"0.0005", ""}, // half a fils goes to the even neighbour, none
+        {"0.9996", "واحِد دينار "},
+        // From ten thousand up the thousands are counted in the same words.
+        {"10000", "عَشْرة أَلاف دينار "},
+        {"123456", "مِئة و ثَلاثة و عَشرون ألف و أربع مئة و سِتّة و خَمسون دينار "},
+        {"2000000", "ألفان ألف دينار "},
+        {"-3.001", "سالب ثَلاثة دينار  و واحِد فلس"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AmountInWordsArabic(M(c.value)), QString::fromUtf8(c.words)) << c.value;
+}
+
+TEST_F(AmountInWordsTest, ArabicNumberWordsSpellOnlyTheLastFourDigits)
+{
+    EXPECT_EQ(NumberInWordsArabic(10000), QString());
+    EXPECT_EQ(NumberInWordsArabic(12345), NumberInWordsArabic(2345));
+    EXPECT_EQ(NumberInWordsArabic(2345), QString::fromUtf8("ألفان و ثلاث مئة و خَمْسة و أربَعون"));
+    EXPECT_EQ(NumberInWordsArabic(-5), QString());
+}

@@ -35,8 +35,6 @@ public:
         if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
         return Answer;
     }
-    void ShowBillConfig(int) override {}
-    QWidget *NPrintersPage(QWidget *) override { return nullptr; }
     void actPrintBillExecute() override {}
     void actPrintNotificationsExecute() override {}
 

@@ -19,6 +19,8 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
+    EXPECT_TRUE(Services::IsRegistered<TBillConfigServices>()) << "the bill configuration is built";
+    Services::Register<TBillConfigServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);
     Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);

@@ -17,8 +17,13 @@ bool TMessagePrompt::Confirm(const QString &text)
 
 bool TMessagePrompt::AskYesNo(const QString &text)
 {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return AskYesNo(QApplication::applicationDisplayName(), text);
+}
+
+bool TMessagePrompt::AskYesNo(const QString &caption, const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), caption, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void TMessagePrompt::ShowMessage(const QString &text)

@@ -8,5 +8,6 @@ public:
     void ShowError(const AppError &error) override;
     bool Confirm(const QString &text) override;
     bool AskYesNo(const QString &text) override;
+    bool AskYesNo(const QString &caption, const QString &text) override;
     void ShowMessage(const QString &text) override;
 };

@@ -31,6 +31,13 @@ bool AskYesNo(const QString &text)
     return Ask(&TPrompt::AskYesNo, text);
 }
 
+bool AskYesNo(const QString &caption, const QString &text)
+{
+    if (Services::IsRegistered<TPrompt>()) return Services::Get<TPrompt>().AskYesNo(caption, text);
+    qWarning("Nobody could answer: %s", qUtf8Printable(text));
+    return false;
+}
+
 void ShowMessage(const QString &text)
 {
     if (Services::IsRegistered<TPrompt>())

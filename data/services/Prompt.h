@@ -16,6 +16,8 @@ public:
     virtual bool Confirm(const QString &text) = 0;
     // Asks a question that Yes (true) or No (false) answers.
     virtual bool AskYesNo(const QString &text) = 0;
+    // The same under a caption of its own.
+    virtual bool AskYesNo(const QString &caption, const QString &text) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
 };
@@ -26,5 +28,6 @@ void ShowError(const AppError &error);
 bool Confirm(const QString &text);
 // Asks through the registered prompt with Yes and No; without one the answer is No (logged).
 bool AskYesNo(const QString &text);
+bool AskYesNo(const QString &caption, const QString &text);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);

@@ -14,6 +14,8 @@ struct TestPrompt : TPrompt
     QStringList Questions;
     // The questions of Questions asked with Yes and No.
     QStringList YesNoQuestions;
+    // The captions of the questions asked under one.
+    QStringList Captions;
     QStringList Messages;
     QList<AppError> Errors;
 
@@ -29,6 +31,11 @@ struct TestPrompt : TPrompt
     {
         YesNoQuestions.append(text);
         return Confirm(text);
+    }
+    bool AskYesNo(const QString &caption, const QString &text) override
+    {
+        Captions.append(caption);
+        return AskYesNo(text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
     // The errors as the user reads them.

@@ -6,40 +6,41 @@
 #include <QSqlQuery>
 #include <cmath>
 
-int NextClientTypeNo(int OrderId, int ClientTypeId)
+int NextClientTypeNo(Connection &co, int OrderId, int ClientTypeId)
 {
-    return RunWork(frmDM->co, [&] {
+    return RunWork(co, [&] {
         int number = 0;
         if (ClientTypeId > 0) {
             // Workstations numbering orders of this type queue up on its row.
-            frmDM->co.Run(QStringLiteral("select clienttypeid from ClientType where clienttypeid=? with lock"),
-                          {ClientTypeId});
-            number = frmDM->co
-                         .SelectValue(QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=?"),
-                                      {ClientTypeId})
-                         .toInt() +
-                     1;
+            co.Run(QStringLiteral("select clienttypeid from ClientType where clienttypeid=? with lock"),
+                   {ClientTypeId});
+            number =
+                co.SelectValue(QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=?"),
+                               {ClientTypeId})
+                    .toInt() +
+                1;
         }
         const QVariant none{QMetaType(QMetaType::Int)};
-        frmDM->co.Run(QStringLiteral("update SOrder set clienttypeid=?, clienttypeno=? where orderid=?"),
-                      {ClientTypeId > 0 ? QVariant(ClientTypeId) : none, number > 0 ? QVariant(number) : none,
-                       OrderId});
+        co.Run(QStringLiteral("update SOrder set clienttypeid=?, clienttypeno=? where orderid=?"),
+               {ClientTypeId > 0 ? QVariant(ClientTypeId) : none, number > 0 ? QVariant(number) : none,
+                OrderId});
         return number;
     });
 }
 
 bool ClientTypeCalcsCommission(int ClientTypeId)
 {
-    return FlagValue(frmDM->co.SelectValue(QStringLiteral("select calccom from CLIENTTYPE where clienttypeid=?"),
-                                           {ClientTypeId}));
+    return FlagValue(frmDM->co.SelectValue(
+        QStringLiteral("select calccom from CLIENTTYPE where clienttypeid=?"), {ClientTypeId}));
 }
 
 int SetOrderHostessCommission(int OrderId, int HostessId)
 {
     return RunWork(frmDM->co, [&] {
         QSqlQuery lines = frmDM->co.Run(
-            QStringLiteral("select m.menuitemid, m.price, i.comrate from MenuItem m join Item i on i.itemid = "
-                           "m.itemid where m.orderid=? and i.comrate is not null order by m.menuitemid"),
+            QStringLiteral(
+                "select m.menuitemid, m.price, i.comrate from MenuItem m join Item i on i.itemid = "
+                "m.itemid where m.orderid=? and i.comrate is not null order by m.menuitemid"),
             {OrderId});
         int changed = 0;
         while (lines.next()) {

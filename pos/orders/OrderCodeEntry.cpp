@@ -40,9 +40,11 @@ void TfrmOrder::setupLineCommands()
              if (SelectedModifierId(modifier) && RemoveOneModifier(modifier)) RefreshOrder();
          }},
         {"actNoteItem", "Note", [this] { lineCommand([](int Line) { return ::EditLineNote(Line); }); }},
-        {"actChangePrice", "Change Price", [this] { lineCommand([](int Line) { return ::AskLinePrice(Line); }); }},
+        {"actChangePrice", "Change Price",
+         [this] { lineCommand([](int Line) { return ::AskLinePrice(Line); }); }},
         {"actChangeQty", "Change Qty", [this] { lineCommand([](int Line) { return ChangeLineQty(Line); }); }},
-        {"actRefundItem", "Refund Item", [this] { lineCommand([](int Line) { return RefundOrderItem(Line); }); }},
+        {"actRefundItem", "Refund Item",
+         [this] { lineCommand([](int Line) { return RefundOrderItem(Line); }); }},
         {"actChooseCommission", "Choose Commission", [this] {
              lineCommand([](int Line) {
                  ChooseLineCommission(Line);
@@ -150,7 +152,8 @@ bool TfrmOrder::grdOrderKeyPress(int Key, const QString &Text)
     m_digitKeyAdds = true;
     if (adding) {
         const int item =
-            frmDM->co.SelectValue(QStringLiteral("select itemid from MenuItem where menuitemid=?"), {line}).toInt();
+            frmDM->co.SelectValue(QStringLiteral("select itemid from MenuItem where menuitemid=?"), {line})
+                .toInt();
         if (item != 0) AddItem(item, digit);
     } else {
         runCommand([&] { RemoveSelectedLine(line, digit); });

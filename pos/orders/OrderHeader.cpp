@@ -53,11 +53,12 @@ void TfrmOrder::btnClientTypeClick()
     ensureOrder();
     if (OrderNoLongerOpen()) return;
     m_header.ClientTypeId = type;
-    m_header.ClientTypeNo = NextClientTypeNo(m_currentOrderId, type);
+    m_header.ClientTypeNo = NextClientTypeNo(frmDM->co, m_currentOrderId, type);
     m_loadedHeader.ClientTypeId = m_header.ClientTypeId;
     m_loadedHeader.ClientTypeNo = m_header.ClientTypeNo;
     if (type > 0 && ClientTypeCalcsCommission(type)) {
-        if (const int hostess = ChooseHostess(0); hostess != 0) SetOrderHostessCommission(m_currentOrderId, hostess);
+        if (const int hostess = ChooseHostess(0); hostess != 0)
+            SetOrderHostessCommission(m_currentOrderId, hostess);
     }
     RefreshMajorTables();
     CalcTotal();
@@ -65,7 +66,8 @@ void TfrmOrder::btnClientTypeClick()
 
 void TfrmOrder::btnChooseClientClick()
 {
-    if (!Services::IsRegistered<THotelServices>() || !Services::Get<THotelServices>().HasOpenClients()) return;
+    if (!Services::IsRegistered<THotelServices>() || !Services::Get<THotelServices>().HasOpenClients())
+        return;
     ensureOrder();
     if (OrderNoLongerOpen()) return;
     Services::Get<THotelServices>().OpenClients(1, m_currentOrderId, m_clientId);
@@ -125,8 +127,9 @@ bool TfrmOrder::ChooseOrderDiscount()
 
 void TfrmOrder::btnTaxFreeClick()
 {
-    const bool taxFree = AskYesNo(TranslateText(14100, QStringLiteral("Is it a tax free order?")),
-                                  TranslateText(14101, QStringLiteral("Do you want to make this order tax free?")));
+    const bool taxFree =
+        AskYesNo(TranslateText(14100, QStringLiteral("Is it a tax free order?")),
+                 TranslateText(14101, QStringLiteral("Do you want to make this order tax free?")));
     ensureOrder();
     if (OrderNoLongerOpen()) return;
     SetOrderTaxFree(m_currentOrderId, taxFree);

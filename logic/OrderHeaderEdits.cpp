@@ -11,9 +11,10 @@ int NextClientTypeNo(Connection &co, int OrderId, int ClientTypeId)
     return RunWork(co, [&] {
         int number = 0;
         if (ClientTypeId > 0) {
-            // Workstations numbering orders of this type queue up on its row.
-            co.Run(QStringLiteral("select clienttypeid from ClientType where clienttypeid=? with lock"),
-                   {ClientTypeId});
+            // Workstations numbering orders of this type queue up on its row (locked as it is fetched).
+            co.SelectValue(
+                QStringLiteral("select clienttypeid from ClientType where clienttypeid=? with lock"),
+                {ClientTypeId});
             number =
                 co.SelectValue(QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=?"),
                                {ClientTypeId})

@@ -121,7 +121,8 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
     // Workstations adding to one order at once take turns on the order's row, so that the later one merges
     // into the line the first has just written instead of writing a second or losing a quantity.
     RunWork(frmDM->co, [&] {
-        frmDM->co.Run(QStringLiteral("select orderid from SOrder where orderid = ? with lock"), {OrderId});
+        frmDM->co.SelectValue(QStringLiteral("select orderid from SOrder where orderid = ? with lock"),
+                              {OrderId});
         QSqlQuery candidate =
             frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
                                          "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
@@ -134,7 +135,8 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
             return;
         }
         price = Price.isZero() ? newLinePrice(OrderId, ItemId, item) : Price;
-        line = frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database")).toInt();
+        line = frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database"))
+                   .toInt();
         frmDM->co.Run(
             QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, serialn, "
                            "expdate, addtime) values (?, ?, ?, ?, ?, 0, ?, ?, ?)"),

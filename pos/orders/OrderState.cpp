@@ -151,8 +151,8 @@ void TfrmOrder::startTablesOrder()
         created = false;
         // Workstations starting this table's order queue up on its row; the later one sees the first's order.
         if (m_currentTableId != 0)
-            frmDM->co.Run(QStringLiteral("select tableid from RTable where tableid=? with lock"),
-                          {m_currentTableId});
+            frmDM->co.SelectValue(QStringLiteral("select tableid from RTable where tableid=? with lock"),
+                                  {m_currentTableId});
         const QVariant open = frmDM->co.SelectValue(
             QStringLiteral(
                 "select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "

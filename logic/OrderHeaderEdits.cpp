@@ -11,10 +11,10 @@ int NextClientTypeNo(Connection &co, int OrderId, int ClientTypeId)
     return RunWork(co, [&] {
         int number = 0;
         if (ClientTypeId > 0) {
-            // Workstations numbering orders of this type queue up on its row (locked as it is fetched).
-            co.SelectValue(
-                QStringLiteral("select clienttypeid from ClientType where clienttypeid=? with lock"),
-                {ClientTypeId});
+            // Workstations numbering orders of this type queue up on its row: the later one's write meets the
+            // first one's and starts again with a view that holds the first one's number.
+            co.Run(QStringLiteral("update ClientType set clienttypeid=clienttypeid where clienttypeid=?"),
+                   {ClientTypeId});
             number =
                 co.SelectValue(QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=?"),
                                {ClientTypeId})

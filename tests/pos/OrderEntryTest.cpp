@@ -149,7 +149,7 @@ TEST_P(OrderEntryTest, ScanNotFoundFlashes)
     EXPECT_EQ(Qty(order, Tea), 1);
 
     auto *timer = Child<QTimer>("tmrScanFlash");
-    for (const bool keep : {true, false}) {
+    for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "emptied");
         Prefs->KeepNonFoundBarcode = keep;
         CodeBox()->clear();

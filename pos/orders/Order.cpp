@@ -22,11 +22,13 @@
 #include "logic/PoleMessages.h"
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
+#include "pos/catalog/ChooseItem.h"
 #include "pos/orders/OrderItemList.h"
 #include "pos/orders/OrderMoreActions.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,6 +89,8 @@ TfrmOrder::~TfrmOrder()
             SaveColumnWidths(*list->Header(), list->objectName(), *MemIni, Section);
         MemIni->WriteInteger(Section, ItemCatsHeight, m_itemCatsHeight);
     }
+    if (m_scannerHandler && Services::IsRegistered<TScanDeviceServices>())
+        Services::Get<TScanDeviceServices>().BarcodeScanner().SetDataHandler(nullptr);
     if (Services::Slot<TOrderScreen>() == this) Services::Register<TOrderScreen>(nullptr);
 }
 
@@ -110,10 +114,19 @@ void TfrmOrder::setupUi()
     auto *tools = new QVBoxLayout(pnlItemTools);
     m_actAddToOrder = new QAction(QStringLiteral("Add to Order"), this);
     m_actAddToOrder->setObjectName(QStringLiteral("actAddToOrder"));
-    connect(m_actAddToOrder, &QAction::triggered, this, [this] { AddSelectedItem(std::nullopt); });
+    connect(m_actAddToOrder, &QAction::triggered, this, [this] {
+        if (pnlItemsChoice->isVisible() && grdItems->CurrentRow() >= 0) {
+            AddSelectedItem(std::nullopt);
+            return;
+        }
+        // Without the item lists the picker chooses.
+        int item = 0;
+        if (ShowChooseItem(QString(), item, cimSaleItems)) AddItem(item, std::nullopt);
+    });
     m_actRemoveItem = new QAction(QStringLiteral("Remove Item"), this);
     m_actRemoveItem->setObjectName(QStringLiteral("actRemoveItem"));
     connect(m_actRemoveItem, &QAction::triggered, this, [this] { runCommand([this] { RemoveItem(); }); });
+    setupLineCommands();
     struct Tool
     {
         const char *Button, *Action, *Caption;
@@ -210,7 +223,7 @@ void TfrmOrder::setupUi()
     disc->addWidget(edtDiscount);
     auto *btnChooseDiscount = button(pnlDiscount, "btnChooseDiscount", QStringLiteral("..."));
     btnChooseDiscount->setToolTip(QStringLiteral("Choose discount"));
-    btnChooseDiscount->setEnabled(false);
+    connect(btnChooseDiscount, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseDiscountClick(); }); });
     disc->addWidget(btnChooseDiscount);
     boxes->addWidget(pnlDiscount);
     pnlChit = new QWidget(shtOrder);
@@ -241,6 +254,27 @@ void TfrmOrder::setupUi()
     btnChooseTable->setEnabled(false);
     table->addWidget(btnChooseTable);
     boxes->addWidget(pnlTable);
+    pnlDueDate = new QWidget(shtOrder);
+    pnlDueDate->setObjectName(QStringLiteral("pnlDueDate"));
+    auto *due = new QHBoxLayout(pnlDueDate);
+    due->setContentsMargins(0, 0, 0, 0);
+    due->addWidget(label(pnlDueDate, "lblDueDate", QStringLiteral("Due Date")));
+    dtDueDate = new QDateEdit(pnlDueDate);
+    dtDueDate->setObjectName(QStringLiteral("dtDueDate"));
+    dtDueDate->setCalendarPopup(true);
+    due->addWidget(dtDueDate);
+    boxes->addWidget(pnlDueDate);
+    pnlPriceLevel = new QWidget(shtOrder);
+    pnlPriceLevel->setObjectName(QStringLiteral("pnlPriceLevel"));
+    auto *level = new QHBoxLayout(pnlPriceLevel);
+    level->setContentsMargins(0, 0, 0, 0);
+    level->addWidget(label(pnlPriceLevel, "lblPriceLevel", QStringLiteral("Price Level")));
+    cbxPriceLevel = new QComboBox(pnlPriceLevel);
+    cbxPriceLevel->setObjectName(QStringLiteral("cbxPriceLevel"));
+    cbxPriceLevel->addItem(QStringLiteral("Regular Price"), 0);
+    connect(cbxPriceLevel, &QComboBox::activated, this, [this] { runCommand([this] { cbxPriceLevelChange(); }); });
+    level->addWidget(cbxPriceLevel);
+    boxes->addWidget(pnlPriceLevel);
     sheet->addLayout(boxes);
 
     grdOrder = new QTreeWidget(shtOrder);
@@ -289,8 +323,14 @@ void TfrmOrder::setupUi()
     cbxOrderTag->setObjectName(QStringLiteral("cbxOrderTag"));
     details->addWidget(cbxOrderTag);
     details->addWidget(label(shtDetails, "grpClient", QStringLiteral("Client")));
+    // The client's name, phones and street lines.
+    lblClient = label(shtDetails, "lblClient", QString());
+    lblClient->setFrameShape(QFrame::StyledPanel);
+    lblClient->setMinimumHeight(60);
+    lblClient->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    details->addWidget(lblClient);
     auto *btnChooseClient = button(shtDetails, "btnChooseClient", QStringLiteral("Choose Client"));
-    btnChooseClient->setEnabled(false);
+    connect(btnChooseClient, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseClientClick(); }); });
     details->addWidget(btnChooseClient);
     details->addStretch();
 
@@ -392,6 +432,14 @@ void TfrmOrder::setupUi()
             GetOrder();
         });
     });
+    for (const auto &[name, command] : std::initializer_list<std::pair<const char *, void (TfrmOrder::*)()>>{
+             {"btnOrderType", &TfrmOrder::btnOrderTypeClick},
+             {"btnClientType", &TfrmOrder::btnClientTypeClick},
+             {"btnTaxFree", &TfrmOrder::btnTaxFreeClick}}) {
+        auto *b = pnlItemButtons->findChild<QPushButton *>(QLatin1String(name));
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });
+    }
     auto *btnMoreActions = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnMoreActions"));
     btnMoreActions->setEnabled(true);
     connect(btnMoreActions, &QPushButton::clicked, this, [] { ShowOrderMoreActions(); });
@@ -401,6 +449,17 @@ void TfrmOrder::setupUi()
     tmrServTime->setInterval(1000);
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
     edtItemCode->installEventFilter(this);
+    connect(edtItemCode, &QLineEdit::textChanged, this, [this] { runCommand([this] { edtItemCodeChange(); }); });
+    grdOrder->installEventFilter(this);
+    // A code not found shows for a while; the screen stays usable meanwhile.
+    tmrScanFlash = new QTimer(this);
+    tmrScanFlash->setObjectName(QStringLiteral("tmrScanFlash"));
+    tmrScanFlash->setSingleShot(true);
+    tmrScanFlash->setInterval(2000);
+    connect(tmrScanFlash, &QTimer::timeout, this, [this] {
+        m_scanFlash = false;
+        styleItemCode();
+    });
 }
 
 void TfrmOrder::loadLayout()
@@ -498,6 +557,9 @@ void TfrmOrder::FormShow()
     lblItemCode->setVisible(Prefs->ShowItemCodeField);
     pnlDiscount->setVisible(Prefs->ShowDiscountField && WorkerRights[srDiscountField]);
     pnlChit->setVisible(Prefs->ShowChitNumber);
+    pnlDueDate->setVisible(Prefs->UseDueDates);
+    pnlPriceLevel->setVisible(Prefs->UsePriceLevels);
+    if (Prefs->UsePriceLevels) FillPriceLevelCombo(cbxPriceLevel);
     if (Prefs->AutoSelectTable && m_cbxTables->currentText().isEmpty() && m_cbxTables->count() > 0)
         m_cbxTables->setCurrentIndex(0);
     if (m_currentTableId == 0 && !m_cbxTables->currentText().isEmpty())
@@ -507,6 +569,12 @@ void TfrmOrder::FormShow()
     ctlOrder->setTabText(0, TranslateText(64, QStringLiteral("Order")));
     GetOrder();
     pnlFlagged->setVisible(PoleOnFlagged);
+    if (Prefs->UseBarcodeReader && Services::IsRegistered<TScanDeviceServices>()) {
+        TBarcodeScannerDevice &scanner = Services::Get<TScanDeviceServices>().BarcodeScanner();
+        scanner.SetDataHandler([this](const QString &Label) { BarcodeScanned(Label); });
+        m_scannerHandler = true;
+        scanner.EnableDevice();
+    }
 }
 
 void TfrmOrder::RefreshMajorTables()
@@ -516,6 +584,7 @@ void TfrmOrder::RefreshMajorTables()
     m_qryClient->Close();
     m_qryClient->ParamByName(QStringLiteral("clientid")).SetAsInteger(m_clientId);
     m_qryClient->Open();
+    showClient();
 }
 
 int TfrmOrder::GetTableId(const QString &Code)

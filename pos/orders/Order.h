@@ -4,10 +4,12 @@
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -90,12 +92,41 @@ public:
     void SetItemCatsViewsType(int Type);
     // The selected row of the order grid as a line (not a modifier row); false when there is none.
     bool SelectedLineId(int &Id) const;
+    // The selected row of the order grid as a modifier row (its MenuMod key); false for a line or none.
+    bool SelectedModifierId(int &Id) const;
     // Takes one of the selected line off (all of it with RemoveAllItemsOnePress).
     void RemoveItem();
-    // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity.
-    void AddItem(int ItemId, std::optional<double> Qty);
+    // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity;
+    // Price 0 takes the item's own price.
+    void AddItem(int ItemId, std::optional<double> Qty, Money Price = Money());
     // Adds the selected item of the item list (AddToOrder), Qty or the asked quantity.
     void AddSelectedItem(std::optional<double> Qty);
+
+    // The item-code box: Enter takes "[-|+][count*]code" (a leading "-" removes); a change that makes the box
+    // a full-length barcode (or, with ProcVarLenBarcodes, more than 5 digits) acts without Enter.
+    void edtItemCodeKeyDown();
+    void edtItemCodeChange();
+    // A scanned or typed full-length code: its item added, or the code box flashed red for 2000 ms.
+    void BarcodeScanned(const QString &Code);
+    bool LastScanFound() const { return m_lastScanFound; }
+    // The sale item whose barcode is Code, added once at its own price; false when none has it.
+    bool AddItemByBarcodeWithPrice(const QString &Code);
+    // The order grid's keys: Delete removes, "+" and "-" say what the next digit does, 1-9 add or remove.
+    bool grdOrderKeyPress(int Key, const QString &Text);
+
+    // The header commands. A command that writes to the order row at once starts the table's order on a
+    // cleared screen, as the first item does.
+    void btnOrderTypeClick();
+    void btnClientTypeClick();
+    void btnChooseClientClick();
+    void btnChooseDiscountClick();
+    // The predefined discounts; true when one was chosen (the screen's discount and OrderDiscId set).
+    bool ChooseOrderDiscount();
+    void btnTaxFreeClick();
+    void cbxPriceLevelChange();
+    int ClientTypeId() const { return m_header.ClientTypeId; }
+    int ClientTypeNo() const { return m_header.ClientTypeNo; }
+    int OrderDiscId() const { return m_header.OrderDiscId; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -127,6 +158,12 @@ private:
     void showTotals();
     void runCommand(const std::function<void()> &Command);
     void popViews(bool Items);
+    void setupLineCommands();
+    // Runs Command on the selected line (not a modifier row); RefreshOrder when it reports a change.
+    void lineCommand(const std::function<bool(int Line)> &Command);
+    void styleItemCode();
+    void ensureOrder();
+    void showClient();
     void itemCatClicked();
 
     int m_currentOrderId = 0;
@@ -138,6 +175,9 @@ private:
     bool m_digitKeyAdds = true;
     bool m_detailsShown = false;
     bool m_starting = false; // NewOrder runs from AddToOrder
+    bool m_lastScanFound = true;
+    bool m_scanFlash = false; // the code box shows a code not found
+    bool m_scannerHandler = false;
     QDateTime m_orderStartTime;
     TOrderHeader m_header;       // as the screen holds it
     TOrderHeader m_loadedHeader; // as loaded from the row
@@ -170,5 +210,9 @@ private:
     TOrderItemList *grdItemCats = nullptr, *grdItems = nullptr;
     QPushButton *btnGoToTopCats = nullptr, *btnItemCatsViews = nullptr, *btnItemsViews = nullptr;
     QAction *m_actAddToOrder = nullptr, *m_actRemoveItem = nullptr;
-    QTimer *tmrServTime = nullptr;
+    QTimer *tmrServTime = nullptr, *tmrScanFlash = nullptr;
+    QWidget *pnlDueDate = nullptr, *pnlPriceLevel = nullptr;
+    QDateEdit *dtDueDate = nullptr;
+    QComboBox *cbxPriceLevel = nullptr;
+    QLabel *lblClient = nullptr;
 };

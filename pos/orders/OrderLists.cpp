@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -85,8 +86,26 @@ void TfrmOrder::fillOrderGrid()
         lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
         lines.Open();
     }
+    // The selected row stays selected when the grid is filled again.
+    const QTreeWidgetItem *was = grdOrder->currentItem();
+    const QVariant wasId = was ? was->data(0, Qt::UserRole) : QVariant();
+    const bool wasModifier = was && was->data(0, ModifierRowRole).toBool();
     grdOrder->clear();
     if (m_currentOrderId == 0) return;
+    struct Reselect
+    {
+        QTreeWidget *Grid;
+        QVariant Id;
+        bool Modifier;
+        ~Reselect()
+        {
+            for (int i = 0; Id.isValid() && i < Grid->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *row = Grid->topLevelItem(i);
+                if (row->data(0, Qt::UserRole) == Id && row->data(0, ModifierRowRole).toBool() == Modifier)
+                    Grid->setCurrentItem(row);
+            }
+        }
+    } reselect{grdOrder, wasId, wasModifier};
     // The lines with their modifiers in one statement, in line order.
     QSqlQuery q = frmDM->co.Run(
         QStringLiteral(
@@ -171,6 +190,14 @@ bool TfrmOrder::SelectedLineId(int &Id) const
     return true;
 }
 
+bool TfrmOrder::SelectedModifierId(int &Id) const
+{
+    const QTreeWidgetItem *row = grdOrder->currentItem();
+    if (!row || !row->data(0, ModifierRowRole).toBool()) return false;
+    Id = row->data(0, Qt::UserRole).toInt();
+    return true;
+}
+
 void TfrmOrder::RemoveItem()
 {
     int line = 0;
@@ -206,8 +233,6 @@ bool TfrmOrder::EditLineNote(int MenuItemId)
 {
     return ::EditLineNote(MenuItemId);
 }
-
-void TfrmOrder::SetOrderType(int) {}
 
 void TfrmOrder::PayAndCloseOrder()
 {
@@ -373,7 +398,7 @@ void TfrmOrder::popViews(bool Items)
     menu.exec(b->mapToGlobal(QPoint(0, b->height())));
 }
 
-void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty)
+void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty, Money Price)
 {
     runCommand([&] {
         m_starting = true;
@@ -383,7 +408,7 @@ void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty)
             ~Reset() { Flag = false; }
         } reset{m_starting};
         if (!Qty) Qty = AskItemQuantity();
-        AddToOrder(ItemId, Qty.value_or(1), Money());
+        AddToOrder(ItemId, Qty.value_or(1), Price);
     });
 }
 
@@ -421,6 +446,21 @@ bool TfrmOrder::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         }
+    }
+    if (event->type() == QEvent::KeyPress && watched == edtItemCode) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            runCommand([this] { edtItemCodeKeyDown(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            edtItemCode->clear();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == grdOrder) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (grdOrderKeyPress(key->key(), key->text())) return true;
     }
     if (event->type() == QEvent::KeyPress && watched->parent() == grdItems) {
         auto *key = static_cast<QKeyEvent *>(event);

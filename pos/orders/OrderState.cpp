@@ -8,6 +8,7 @@
 #include "data/SettingsGlobals.h"
 #include "data/Transaction.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/HotelServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,7 +41,9 @@ const QString CurrOrdersSelect = QStringLiteral(
     "SOrder.tax6, SOrder.points, SOrder.tips, SOrder.tips_perc, SOrder.orderdiscid, SOrder.disctypeid, "
     "SOrder.disc_perc, SOrder.address, SOrder.clientid, SOrder.workerid, SOrder.waitressid, "
     "SOrder.ordertypeid, SOrder.ticketstatus, SOrder.ordertagid, SOrder.clienttypeid, SOrder.clienttypeno, "
-    "SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno\n"
+    "SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno, "
+    "coalesce((select disc_name from OrderDisc where OrderDisc.orderdiscid = SOrder.orderdiscid), '') "
+    "as disc_name\n"
     "FROM (SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid)\n");
 
 QAction *mainAction(const char *Name)
@@ -201,6 +205,8 @@ void TfrmOrder::ClearOrderScreen()
     edtPersons->setText(m_header.Persons);
     edtDiscount->setText(QStringLiteral("0"));
     edtChitNumber->clear();
+    dtDueDate->setDate(QDate::currentDate());
+    cbxPriceLevel->setCurrentIndex(qMax(0, cbxPriceLevel->findData(Prefs->DefaultPriceLevel)));
     showDetails(QString(), 0);
     CurrentOrderTotals.OrderDiscRate = 0;
     CurrentOrderTotals.OrderDiscount = Money();
@@ -257,6 +263,9 @@ void TfrmOrder::GetOrder()
     m_loadedHeader = m_header;
     edtPersons->setText(m_header.Persons);
     edtChitNumber->setText(m_header.Chit);
+    dtDueDate->setDate(m_header.DueDate);
+    if (const int level = cbxPriceLevel->findData(m_header.PriceLevelId); level >= 0)
+        cbxPriceLevel->setCurrentIndex(level);
     showDetails(f("address").AsString(), f("ordertagid").AsInteger());
     TOrderTotals &t = CurrentOrderTotals;
     t.OrderDiscTypeID = f("disctypeid").AsInteger();
@@ -339,6 +348,7 @@ TOrderHeader TfrmOrder::screenHeader() const
     h.TableId = m_currentTableId;
     h.Persons = edtPersons->text();
     h.Chit = edtChitNumber->text();
+    if (Prefs->UseDueDates) h.DueDate = dtDueDate->date();
     return h;
 }
 
@@ -463,11 +473,15 @@ void TfrmOrder::UpdateOrderControls()
     const bool open = m_isOrderOpen;
     const bool A = open && lines;
     const bool O = m_orderKind == 1;
-    // Code entry, the discount and client choosers are later windows: they stay disabled.
-    for (const char *name : {"edtPersons", "mmoAddress", "cbxOrderTag"})
+    for (const char *name : {"edtPersons", "btnChooseDiscount", "edtItemCode", "mmoAddress", "cbxOrderTag",
+                             "dtDueDate", "cbxPriceLevel"})
         if (auto *w = findChild<QWidget *>(QLatin1String(name))) w->setEnabled(open);
+    // Choosing the client needs the clients window.
+    findChild<QWidget *>(QStringLiteral("btnChooseClient"))
+        ->setEnabled(open && Services::IsRegistered<THotelServices>() &&
+                     Services::Get<THotelServices>().HasOpenClients());
     edtChitNumber->setEnabled(open);
-    edtItemCode->setStyleSheet(open ? QString() : QStringLiteral("background: palette(button)"));
+    styleItemCode();
     auto btn = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
     auto act = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
     btn("btnNewOrder")->setVisible(Prefs->ShowNewOrderButton);
@@ -518,6 +532,8 @@ bool TfrmOrder::IsNewestOrder()
 
 void TfrmOrder::FormHide()
 {
+    if (Prefs->UseBarcodeReader && Services::IsRegistered<TScanDeviceServices>())
+        Services::Get<TScanDeviceServices>().BarcodeScanner().DisableDevice();
     if (m_currentOrderId != 0 && !OrderNoLongerOpen()) UpdateAll();
     setMainEnabled("actPrintBill", Services::IsRegistered<TPaymentServices>());
     m_currentOrderId = 0;

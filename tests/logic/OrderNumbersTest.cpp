@@ -1,4 +1,5 @@
 #include "logic/OrderNumbers.h"
+#include "logic/OrderHeaderEdits.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
@@ -248,6 +249,23 @@ TEST_P(OrderNumbersTest, JoinOrderNumbersListsAtMostTen)
 
 KELTRO_DB_TESTS(OrderNumbersTest);
 
+// The client-type number follows the highest of the type whatever the orders' dates; another type counts
+// apart, and no type clears both.
+TEST_P(OrderNumbersTest, ClientTypeNumbers)
+{
+    Exec(QStringLiteral("insert into clienttype (clienttypeid, name, calccom) values (91, 'Guide', '0')"));
+    Exec(QStringLiteral("insert into clienttype (clienttypeid, name, calccom) values (92, 'Agency', '0')"));
+    Exec(QStringLiteral("insert into sorder (orderid, orderno, sdate) values (1, 1, '2024-05-01')"));
+    Exec(QStringLiteral("insert into sorder (orderid, orderno, sdate) values (2, 2, '2023-01-01')"));
+    Exec(QStringLiteral("insert into sorder (orderid, orderno, sdate) values (3, 3, '2022-01-01')"));
+    EXPECT_EQ(NextClientTypeNo(dm->co, 1, 91), 1);
+    EXPECT_EQ(NextClientTypeNo(dm->co, 2, 91), 2);
+    EXPECT_EQ(NextClientTypeNo(dm->co, 3, 92), 1);
+    EXPECT_EQ(Value(QStringLiteral("select clienttypeno from sorder where orderid=2")).toInt(), 2);
+    EXPECT_EQ(NextClientTypeNo(dm->co, 3, 0), 0);
+    EXPECT_TRUE(Value(QStringLiteral("select clienttypeid from sorder where orderid=3")).isNull());
+}
+
 namespace {
 class OrderNumbersServer : public OrderNumbersTest
 {
@@ -288,6 +306,24 @@ TEST_P(OrderNumbersServer, TwoWorkstationsNeverTakeTheSameNumber)
     }
     EXPECT_EQ(Value(QStringLiteral("select count(distinct orderno) from sorder")).toInt(), Stations * Orders);
     EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+}
+
+// Two workstations giving orders of one client type their numbers at the same moment never take the same one.
+TEST_P(OrderNumbersServer, ClientTypeNumbersAreUnique)
+{
+    constexpr int Orders = 40, Stations = 2;
+    Exec(QStringLiteral("insert into clienttype (clienttypeid, name, calccom) values (91, 'Guide', '0')"));
+    for (int i = 1; i <= Orders * Stations; ++i)
+        Exec(QStringLiteral("insert into sorder (orderid, orderno) values (?, ?)"), {i, i});
+    const std::vector<std::string> errors = RunWorkstations(Stations, [&](Connection &co, int s) {
+        for (int i = 0; i < Orders; ++i)
+            NextClientTypeNo(co, s * Orders + i + 1, 91);
+    });
+    for (int s = 0; s < Stations; ++s)
+        ASSERT_EQ(errors[s], "") << "workstation " << s;
+    EXPECT_EQ(Value(QStringLiteral("select count(distinct clienttypeno) from sorder where clienttypeid=91")).toInt(),
+              Orders * Stations);
+    EXPECT_EQ(Value(QStringLiteral("select max(clienttypeno) from sorder")).toInt(), Orders * Stations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderNumbersServer, ::testing::Values(Where::Server), WhereName);

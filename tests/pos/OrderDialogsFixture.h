@@ -74,13 +74,14 @@ protected:
 struct FakeScanner : TBarcodeScannerDevice
 {
     void SetLDN(const QString &) override {}
-    void SetDataHandler(DataHandler) override {}
+    void SetDataHandler(DataHandler Handler) override { Page = std::move(Handler); }
     void EnableDevice() override { Enabled = true; }
     void DisableDevice() override { Enabled = false; }
     bool IsReceiving() const override { return Enabled; }
     void PushHandler(DataHandler Handler) override { Handlers.append(std::move(Handler)); }
     void PopHandler() override { Handlers.removeLast(); }
     QList<DataHandler> Handlers;
+    DataHandler Page; // the handler of the page below the dialogs
     bool Enabled = false;
 };
 

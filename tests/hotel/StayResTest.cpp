@@ -375,3 +375,68 @@ TEST_P(StayResTest, ReservationsListSearchesSortsAndDeletes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StayResTest, ::testing::Values(Where::Embedded), WhereName);
+
+namespace {
+class StayResServerTest : public StayTest
+{
+};
+} // namespace
+
+// Two workstations book one room for overlapping nights at once: one succeeds, the other is told the room is
+// taken. Two workstations checking in one reservation at once make one stay.
+TEST_P(StayResServerTest, TwoWorkstationsBookingOneRoomOneSucceeds)
+{
+    const int room = Room(QStringLiteral("9"), RoomType(1, 50, "0"));
+    const int res[] = {NewReservation(dm->co), NewReservation(dm->co)};
+    std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int station) {
+        AddStayResRoom(co, res[station], room, At(1 + station, 0), At(4 + station, 0));
+    });
+    int failed = 0;
+    for (const std::string &e : errors)
+        if (!e.empty()) {
+            ++failed;
+            EXPECT_NE(e.find("is not free"), std::string::npos) << e;
+        }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from StayResRoom where roomid = ?"), {room}).toInt(), 1);
+
+    const int booked = Value(QStringLiteral("select stayresid from StayResRoom where roomid = ?"), {room}).toInt();
+    errors = RunWorkstations(2, [&](Connection &co, int) { CheckInReservation(co, booked); });
+    for (const std::string &e : errors)
+        EXPECT_EQ(e, "");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Stay where stayresid = ?"), {booked}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where roomid = ?"), {room}).toInt(), 1);
+}
+
+// A room booked for the reservation was given to a stay by another workstation meanwhile (its dates edited
+// in the stay's grid): the check-in names it and creates nothing; once the room is free again, it succeeds.
+TEST_P(StayResServerTest, ACheckInWhoseRoomWasTakenMeanwhileCreatesNothing)
+{
+    const int type = RoomType(1, 50, "0");
+    const int free = Room(QStringLiteral("8"), type), taken = Room(QStringLiteral("9"), type);
+    const int res = NewReservation(dm->co);
+    AddStayResRoom(dm->co, res, free, At(1, 0), At(4, 0));
+    AddStayResRoom(dm->co, res, taken, At(1, 0), At(4, 0));
+    const int other = Stay(Client());
+    const std::vector<std::string> errors = RunWorkstations(1, [&](Connection &co, int) {
+        co.Run(QStringLiteral("insert into StayRoom (stayid, roomid, fromdate, todate) values (?, ?, ?, ?)"),
+               {other, taken, At(3, 0), At(6, 0)});
+    });
+    ASSERT_EQ(errors, std::vector<std::string>({""}));
+    try {
+        CheckInReservation(dm->co, res);
+        ADD_FAILURE() << "checked in";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.fullText(), QStringLiteral("Cannot check in because the following rooms are taken by another "
+                                               "stay or reservation: 9"));
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Stay where stayresid = ?"), {res}).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where stayid <> ?"), {other}).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select status from StayRes where stayresid = ?"), {res}).toInt(), 0);
+
+    Exec(QStringLiteral("update Stay set status = 1 where stayid = ?"), {other});
+    const int stay = CheckInReservation(dm->co, res);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where stayid = ?"), {stay}).toInt(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StayResServerTest, ::testing::Values(Where::Server), WhereName);

@@ -1,5 +1,6 @@
 #include "hotel/StayRes.h"
 #include "data/Dataset.h"
+#include "data/SettingsGlobals.h"
 #include "data/controls/DBControls.h"
 #include "data/services/HotelServices.h"
 #include "foundation/controls/KeltroButton.h"
@@ -10,6 +11,7 @@
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelServices.h"
 #include "hotel/StayLists.h"
+#include "hotel/StayLogic.h"
 #include "hotel/StayResLogic.h"
 #include "logic/FormHelpers.h"
 #include "tests/hotel/StayFixture.h"
@@ -400,7 +402,8 @@ TEST_P(StayResServerTest, TwoWorkstationsBookingOneRoomOneSucceeds)
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from StayResRoom where roomid = ?"), {room}).toInt(), 1);
 
-    const int booked = Value(QStringLiteral("select stayresid from StayResRoom where roomid = ?"), {room}).toInt();
+    const int booked =
+        Value(QStringLiteral("select stayresid from StayResRoom where roomid = ?"), {room}).toInt();
     errors = RunWorkstations(2, [&](Connection &co, int) { CheckInReservation(co, booked); });
     for (const std::string &e : errors)
         EXPECT_EQ(e, "");
@@ -427,8 +430,9 @@ TEST_P(StayResServerTest, ACheckInWhoseRoomWasTakenMeanwhileCreatesNothing)
         CheckInReservation(dm->co, res);
         ADD_FAILURE() << "checked in";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.fullText(), QStringLiteral("Cannot check in because the following rooms are taken by another "
-                                               "stay or reservation: 9"));
+        EXPECT_EQ(e.fullText(),
+                  QStringLiteral("Cannot check in because the following rooms are taken by another "
+                                 "stay or reservation: 9"));
     }
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Stay where stayresid = ?"), {res}).toInt(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where stayid <> ?"), {other}).toInt(), 0);
@@ -440,3 +444,88 @@ TEST_P(StayResServerTest, ACheckInWhoseRoomWasTakenMeanwhileCreatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StayResServerTest, ::testing::Values(Where::Server), WhereName);
+
+namespace {
+class StayEndToEndTest : public StayResTest
+{
+};
+} // namespace
+
+// A guest's stay from the reservation to the check-out through the windows, on a database the test server
+// serves: six taxes, a daily room type at 100.00 with a Saturday price of 120.00, room 101. The deposit is
+// written as the payment window writes a cash deposit.
+TEST_P(StayEndToEndTest, ReservationToCheckOut)
+{
+    CalcTax = CalcTax2 = CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = true;
+    TaxRate = 6.5;
+    TaxRate2 = 2;
+    TaxRate3 = 1.5;
+    TaxRate4 = 3;
+    TaxRate5 = 0.5;
+    TaxRate6 = 1;
+    Prefs->SetRoomDirtyAfterCheckOut = true;
+    const int type = RoomType(1, 100);
+    Exec(QStringLiteral(
+        "update RoomType set applytax3 = '1', applytax4 = '1', applytax5 = '1', applytax6 = '1'"));
+    Schedule(type, "0000010", 120);
+    const int room = Room(QStringLiteral("101"), type);
+    const int guest = Client(QStringLiteral("Ann"));
+
+    // Fri 2024-03-01 to Mon 03-04 for the guest, room 101 booked.
+    TfrmStayRes *res = Reservation({room});
+    QTest::mouseClick(res->btnChooseGuest, Qt::LeftButton);
+    ChooseClient(2, guest);
+    res = frame->Shown<TfrmStayRes>();
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res->edtTotalNights->text(), QStringLiteral("3"));
+
+    Exec(QStringLiteral("update Room set isclean = '0' where roomid = ?"), {room});
+    QTest::mouseClick(res->btnCheckIn, Qt::LeftButton);
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList({"Cannot check in because the following rooms are dirty: 101"}));
+    prompt.Errors.clear();
+    Exec(QStringLiteral("update Room set isclean = '1' where roomid = ?"), {room});
+    QTest::mouseClick(res->btnCheckIn, Qt::LeftButton);
+    auto *stayPage = frame->Shown<TfrmStay>();
+    ASSERT_NE(stayPage, nullptr);
+    const int stay = stayPage->StayId;
+
+    Hotel().ChargeDailyStays();
+    QStringList charges;
+    {
+        Dataset rows(dm->co);
+        rows.SetSQL(QStringLiteral("select total from RoomCharge where stayid = :stayid order by fromdate"));
+        rows.ParamByName(QStringLiteral("stayid")).SetValue(stay);
+        rows.Open();
+        for (rows.First(); !rows.Eof(); rows.Next())
+            charges << FormatMoney(rows.FieldByName(QStringLiteral("total")).AsMoney());
+    }
+    EXPECT_EQ(charges, QStringList({"114.50", "137.40", "114.50"}));
+    EXPECT_EQ(StayBalance(dm->co, stay), M("366.40"));
+
+    stayPage->ShowStay();
+    QTest::mouseClick(stayPage->btnCheckOut, Qt::LeftButton);
+    EXPECT_EQ(
+        prompt.ErrorTexts(),
+        QStringList(
+            {"Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out button."}));
+    prompt.Errors.clear();
+    EXPECT_EQ(Status(stay), 0);
+
+    Deposit(guest, stay, "366.40");
+    EXPECT_EQ(StayBalance(dm->co, stay), Money());
+    stayPage->ShowStay();
+    EXPECT_EQ(stayPage->lblBalanceDue->text(), QStringLiteral("0.00"));
+    QTest::mouseClick(stayPage->btnCheckOut, Qt::LeftButton);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Status(stay), 1);
+    EXPECT_EQ(Value(QStringLiteral("select codate from Stay where stayid = ?"), {stay}).toDateTime(),
+              At(4, 0));
+    EXPECT_EQ(Value(QStringLiteral("select isclean from Room where roomid = ?"), {room}).toString().trimmed(),
+              QStringLiteral("0"));
+    EXPECT_EQ(Balance(guest),
+              MoneyValue(Value(QStringLiteral("select sum(amount) from ClientAccount where clientid = ?"),
+                               {guest})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StayEndToEndTest, ::testing::Values(Where::Server), WhereName);

@@ -16,7 +16,8 @@ namespace {
 const char *const ContainsColumns[] = {"fname", "lname", "company", "phone",   "mobile", "fax",
                                        "city",  "zip",   "street1", "street2", "email",  "jobtitle"};
 
-// The text for LIKE: its own wildcards and the escape character are searched for as they are.
+} // namespace
+
 QString LikePattern(const QString &Text)
 {
     QString escaped;
@@ -27,8 +28,6 @@ QString LikePattern(const QString &Text)
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
-
-} // namespace
 
 QString ClientsSearchSQL(bool HasFindText, const QString &SortField, bool Descending)
 {

@@ -7,6 +7,10 @@ class Dataset;
 // The rules of the client register that the clients page and its choosers follow, without any window.
 // Database errors reach the caller.
 
+// The text for LIKE ... escape '\' that finds Text anywhere: its own wildcards and the escape character are
+// searched for as they are.
+QString LikePattern(const QString &Text);
+
 // The statement of the client list: every client, or with HasFindText those that match the search (the
 // lower-cased text contained in any of the twelve name, address and contact columns, or equal to the code or
 // bar code), sorted by SortField ("lname" when empty). The text is bound by SetClientsSearch, never pasted.

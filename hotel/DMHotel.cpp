@@ -166,7 +166,7 @@ void TfrmDMHotel::createRoomDatasets()
 
 void TfrmDMHotel::createReservationDatasets()
 {
-    qryStayResList = newDataset(QStringLiteral(
+    m_stayResBase = QStringLiteral(
         "select StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.cdate, StayRes.rdate, "
         "StayRes.fromdate, StayRes.todate, StayRes.notes, StayRes.pono, StayRes.podate, "
         "Client.fname as clientfname, Client.lname as clientlname, rooms.roomcode "
@@ -174,8 +174,9 @@ void TfrmDMHotel::createReservationDatasets()
         "left join (select StayResRoom.stayresid, cast(list(Room.code) as varchar(1024)) as roomcode "
         "from StayResRoom inner join Room on Room.roomid = StayResRoom.roomid group by "
         "StayResRoom.stayresid) "
-        "rooms on rooms.stayresid = StayRes.stayresid "
-        "where StayRes.stayresid>0 order by StayRes.stayresid"));
+        "rooms on rooms.stayresid = StayRes.stayresid");
+    qryStayResList = newDataset(QString());
+    SetStayResStatement(QStringLiteral("StayRes.stayresid>0"));
     const QString columns = QStringLiteral("clientid, rdate, fromdate, todate, status, notes, podate, pono");
     SetUpdateStatements(*qryStayResList, QStringLiteral("StayRes"), QStringLiteral("stayresid"), columns);
     qryStayResList->AddCalculatedField(QStringLiteral("totaldays"));
@@ -221,23 +222,39 @@ void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const QString &ke
     };
 }
 
-void TfrmDMHotel::SetStaysCondition(const QString &Condition)
+namespace {
+
+QString Statement(const QString &Base, const QString &Condition, const QString &OrderBy, const QString &KeyOrder)
 {
-    qryStays->SetSQL(m_staysSql.arg(Condition));
+    return Base + QStringLiteral(" where ") + Condition + QLatin1Char(' ') +
+           (OrderBy.isEmpty() ? KeyOrder : OrderBy);
+}
+
+} // namespace
+
+void TfrmDMHotel::SetStaysStatement(const QString &Condition, const QString &OrderBy)
+{
+    qryStays->SetSQL(Statement(m_staysBase, Condition, OrderBy, QStringLiteral("order by Stay.stayid")));
+}
+
+void TfrmDMHotel::SetStayResStatement(const QString &Condition, const QString &OrderBy)
+{
+    qryStayResList->SetSQL(
+        Statement(m_stayResBase, Condition, OrderBy, QStringLiteral("order by StayRes.stayresid")));
 }
 
 void TfrmDMHotel::createStayDatasets()
 {
-    m_staysSql = QStringLiteral(
+    m_staysBase = QStringLiteral(
         "select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
         "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
         "rooms.roomcode "
         "from Stay left join Client on Client.clientid = Stay.clientid "
         "left join (select StayRoom.stayid, cast(list(Room.code) as varchar(1024)) as roomcode "
         "from StayRoom inner join Room on Room.roomid = StayRoom.roomid group by StayRoom.stayid) "
-        "rooms on rooms.stayid = Stay.stayid "
-        "where %1 order by Stay.stayid");
-    qryStays = newDataset(m_staysSql.arg(QStringLiteral("Stay.stayid>0")));
+        "rooms on rooms.stayid = Stay.stayid");
+    qryStays = newDataset(QString());
+    SetStaysStatement(QStringLiteral("Stay.stayid>0"));
     // sdate and edate belong to the stay's own records; this list never writes them.
     const QString columns = QStringLiteral("cidate, codate, status, clientid, stayresid, notes");
     SetUpdateStatements(*qryStays, QStringLiteral("Stay"), QStringLiteral("stayid"), columns);

@@ -36,9 +36,11 @@ public:
     // page filters frmDM.qryClients to what it last searched.
     Dataset *qryClientNames;
 
-    // The condition of qryStays ("Stay.stayid>0": every stay); its parameters are the caller's to set. The
-    // dataset is closed.
-    void SetStaysCondition(const QString &Condition);
+    // The statement of qryStays (qryStayResList) from its parts: the fixed select, Condition ("Stay.stayid>0":
+    // every stay) and OrderBy ("ORDER BY <column> asc|desc"; empty: by key). Condition's parameters are the
+    // caller's to set. The dataset is closed.
+    void SetStaysStatement(const QString &Condition, const QString &OrderBy = QString());
+    void SetStayResStatement(const QString &Condition, const QString &OrderBy = QString());
     // MoneyFormat on the room-type prices and the stay-room price.
     void SetMoneyDisplayFormat(const QString &Format);
 
@@ -54,7 +56,8 @@ private:
                    const QString &moveRoomsEnd, const QString &endField);
 
     Connection &m_co;
-    QString m_staysSql;
+    QString m_staysBase;
+    QString m_stayResBase;
 };
 
 extern TfrmDMHotel *frmDMHotel;

@@ -11,6 +11,8 @@
 #include "hotel/HotelLists.h"
 #include "hotel/RoomTypes.h"
 #include "hotel/Stay.h"
+#include "hotel/StayLists.h"
+#include "hotel/StayRes.h"
 #include "hotel/Tempates.h"
 #include "logic/FormHelpers.h"
 #include <QPointer>
@@ -39,6 +41,8 @@ public:
         case THotelPage::ClientTypes:
         case THotelPage::ClientActivities:
         case THotelPage::Tempates:
+        case THotelPage::Stays:
+        case THotelPage::StayResList:
             return true;
         default:
             return false;
@@ -63,6 +67,10 @@ public:
             return KeptPage<TfrmClientActivities>(kept, parent);
         case THotelPage::Tempates:
             return KeptPage<TfrmTempates>(kept, parent);
+        case THotelPage::Stays:
+            return KeptPage<TfrmStays>(kept, parent);
+        case THotelPage::StayResList:
+            return KeptPage<TfrmStayResList>(kept, parent);
         default:
             throw missing();
         }
@@ -77,9 +85,8 @@ public:
         page->ClientsClientId = ClientId;
         DockFormInMain(page);
     }
-    // The reservation window is not in this program yet; the stay window is.
-    bool HasStayWindows() const override { return false; }
-    void OpenReservation(int) override { throw missing(); }
+    bool HasStayWindows() const override { return true; }
+    void OpenReservation(int StayResId) override { ::OpenReservation(StayResId); }
     void OpenStay(int StayId) override { ::OpenStay(StayId); }
     bool ChooseTemplate(int TemplateType, const QString &Caption, int &TemplateId, bool ShowMessageIfNone,
                         QString &Body) override

@@ -1,7 +1,7 @@
 #pragma once
 
-// Registers the hotel front desk's services: its data module, the daily room charges, the set-up pages of rooms,
-// room types, room discounts, client types and client activities, the templates page, the template chooser and
-// the clients page. The other windows of the front desk are not in this program yet, so it names no other page
-// and no stay window.
+// Registers the hotel front desk's services: its data module, the daily room charges, the stays and
+// reservations lists, the stay and reservation windows, the set-up pages of rooms, room types, room discounts,
+// client types and client activities, the templates page, the template chooser and the clients page. The room
+// calendar, the room cleaning and the e-mail pages are not in this program yet, so it names no such page.
 void RegisterHotelServices();

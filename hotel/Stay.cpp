@@ -23,6 +23,7 @@
 #include "hotel/AvRooms.h"
 #include "hotel/ChooseTemplate.h"
 #include "hotel/DMHotel.h"
+#include "hotel/FrontDeskControls.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/ProRFL.h"
 #include "hotel/StayLogic.h"
@@ -66,41 +67,9 @@ QString T(int No, const char *Text)
     return TranslateText(No, QString::fromUtf8(Text));
 }
 
-TKeltroButton *newButton(QWidget *Parent, const char *Name, const QString &Caption)
-{
-    auto *button = new TKeltroButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    button->setText(Caption);
-    return button;
-}
-
-QLineEdit *readOnlyEdit(QWidget *Parent, const char *Name)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setObjectName(QLatin1String(Name));
-    edit->setReadOnly(true);
-    return edit;
-}
-
-TDBDateTimePicker *datePicker(QWidget *Parent, const char *Name, const char *Field)
-{
-    auto *picker = new TDBDateTimePicker(Parent);
-    picker->setObjectName(QLatin1String(Name));
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->SetDataSource(&stays());
-    picker->SetDataField(QLatin1String(Field));
-    return picker;
-}
-
-THotelServices *hotel()
-{
-    return Services::Slot<THotelServices>();
-}
-
 bool hasOpenClients()
 {
-    return hotel() && hotel()->HasOpenClients();
+    return FrontDesk() && FrontDesk()->HasOpenClients();
 }
 
 } // namespace
@@ -122,7 +91,7 @@ TfrmStay::~TfrmStay()
 void TfrmStay::addCommands(QWidget *Parent, QHBoxLayout *Bar, std::initializer_list<TCommand> Commands)
 {
     for (const TCommand &c : Commands) {
-        *c.Button = newButton(Parent, c.Name, T(c.No, c.Caption));
+        *c.Button = NewFrontDeskButton(Parent, c.Name, T(c.No, c.Caption));
         Bar->addWidget(*c.Button);
         if (c.Execute)
             connect(*c.Button, &QAbstractButton::clicked, this,
@@ -154,7 +123,7 @@ void TfrmStay::setupUi()
     bar->addStretch();
     connect(btnStays, &QAbstractButton::clicked, this, [] {
         RunPageCommand([] {
-            DockFormInMain(hotel()->Page(THotelPage::Stays, Services::Get<TMainFrame>().ClientPanel()));
+            DockFormInMain(FrontDesk()->Page(THotelPage::Stays, Services::Get<TMainFrame>().ClientPanel()));
         });
     });
     connect(btnNewStay, &QAbstractButton::clicked, this, [this] {
@@ -189,16 +158,16 @@ QWidget *TfrmStay::newStayPanel()
     panel->setObjectName(QStringLiteral("pnlStay"));
     auto *grid = new QGridLayout(panel);
 
-    edtGuest = readOnlyEdit(panel, "edtGuest");
+    edtGuest = NewReadOnlyEdit(panel, "edtGuest");
     BindEdit(edtGuest, &stays(), QStringLiteral("clientfullname"));
-    btnChooseGuest = newButton(panel, "btnChooseGuest", QStringLiteral("..."));
+    btnChooseGuest = NewFrontDeskButton(panel, "btnChooseGuest", QStringLiteral("..."));
     connect(btnChooseGuest, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { actChooseGuest(); }); });
-    edtStayCode = readOnlyEdit(panel, "edtStayCode");
+    edtStayCode = NewReadOnlyEdit(panel, "edtStayCode");
     BindEdit(edtStayCode, &stays(), QStringLiteral("stayid"));
     lblStatus = NewLabel(panel, "lblStatus", QString());
     lblBalanceDue = NewLabel(panel, "lblBalanceDue", QString());
-    dtpCheckIn = datePicker(panel, "dtpCheckIn", "cidate");
-    dtpCheckOut = datePicker(panel, "dtpCheckOut", "codate");
+    dtpCheckIn = NewDatePicker(panel, "dtpCheckIn", &stays(), "cidate");
+    dtpCheckOut = NewDatePicker(panel, "dtpCheckOut", &stays(), "codate");
     memNotes = new QPlainTextEdit(panel);
     memNotes->setObjectName(QStringLiteral("memNotes"));
     memNotes->setMaximumHeight(60);
@@ -209,12 +178,17 @@ QWidget *TfrmStay::newStayPanel()
     auto *res = new QHBoxLayout(pnlReservation);
     res->setContentsMargins(0, 0, 0, 0);
     res->addWidget(NewLabel(pnlReservation, "lblStayResCode", T(13433, "Reservation")));
-    edtStayResCode = readOnlyEdit(pnlReservation, "edtStayResCode");
+    edtStayResCode = NewReadOnlyEdit(pnlReservation, "edtStayResCode");
     BindEdit(edtStayResCode, &stays(), QStringLiteral("stayresid"));
     res->addWidget(edtStayResCode);
-    // The reservation window is not part of this program: its button stays disabled.
-    btnOpenReservation = newButton(pnlReservation, "btnOpenReservation", QStringLiteral("..."));
-    btnOpenReservation->setEnabled(false);
+    btnOpenReservation = NewFrontDeskButton(pnlReservation, "btnOpenReservation", QStringLiteral("..."));
+    connect(btnOpenReservation, &QAbstractButton::clicked, this, [] {
+        RunPageCommand([] {
+            PostIfEditing(rooms());
+            PostIfEditing(stays());
+            FrontDesk()->OpenReservation(stays().FieldByName(QStringLiteral("stayresid")).AsInteger());
+        });
+    });
     res->addWidget(btnOpenReservation);
 
     auto *guest = new QHBoxLayout;
@@ -272,7 +246,7 @@ QWidget *TfrmStay::newRoomsPanel()
     auto *prices = new QHBoxLayout;
     lblRoomDiscount = NewLabel(panel, "lblRoomDiscount", T(13454, "Room Discount"));
     cbxRoomDiscount = NewBoundCombo(panel, "cbxRoomDiscount", &rooms(), QStringLiteral("roomdiscid"), m_discountLink);
-    btnClearDiscount = newButton(panel, "btnClearDiscount", T(13455, "Clear"));
+    btnClearDiscount = NewFrontDeskButton(panel, "btnClearDiscount", T(13455, "Clear"));
     connect(btnClearDiscount, &QAbstractButton::clicked, this, [this] {
         RunPageCommand([this] {
             const DatasetState state = rooms().State();
@@ -318,7 +292,7 @@ void TfrmStay::ShowStay()
     frmDMHotel->qryRooms->Open();
     if (StayId == 0) StayId = NewStay(co());
     // The window shows one stay: qryStays holds just that row.
-    frmDMHotel->SetStaysCondition(QStringLiteral("Stay.stayid = :stayid"));
+    frmDMHotel->SetStaysStatement(QStringLiteral("Stay.stayid = :stayid"));
     stays().ParamByName(QStringLiteral("stayid")).SetValue(StayId);
     stays().Open();
     rooms().Close();
@@ -351,7 +325,7 @@ void TfrmStay::ApplyEditability()
     btnMakeDeposit->setEnabled(Services::IsRegistered<TPaymentServices>());
     btnCheckOut->setVisible(editable && WorkerRights[srCheckOut]);
     btnPrintFolio->setEnabled(Services::IsRegistered<TCustomerDocuments>());
-    btnStays->setEnabled(hotel() && hotel()->HasPage(THotelPage::Stays));
+    btnStays->setEnabled(FrontDesk() && FrontDesk()->HasPage(THotelPage::Stays));
     const bool discount = editable && WorkerRights[srRoomDiscount];
     for (QWidget *w : std::initializer_list<QWidget *>{lblRoomDiscount, cbxRoomDiscount, btnClearDiscount})
         w->setVisible(discount);
@@ -519,7 +493,7 @@ void TfrmStay::actChooseGuest()
 {
     PostIfEditing(rooms());
     PostIfEditing(stays());
-    hotel()->OpenClients(3, StayId, stays().FieldByName(QStringLiteral("clientid")).AsInteger());
+    FrontDesk()->OpenClients(3, StayId, stays().FieldByName(QStringLiteral("clientid")).AsInteger());
 }
 
 void TfrmStay::actSetPayer()
@@ -527,7 +501,7 @@ void TfrmStay::actSetPayer()
     if (!CurrentStayRoomId()) return;
     PostIfEditing(rooms());
     PostIfEditing(stays());
-    hotel()->OpenClients(4, StayId, rooms().FieldByName(QStringLiteral("payerid")).AsInteger());
+    FrontDesk()->OpenClients(4, StayId, rooms().FieldByName(QStringLiteral("payerid")).AsInteger());
 }
 
 void TfrmStay::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 
+class AppError;
 class Connection;
 
 // What the stay window does to a stay's rooms, charges and status. Every operation is one unit of work: on a
@@ -14,6 +15,14 @@ class Connection;
 // :todate by a checked-in stay and from :fromdate1 to :todate1 by an active reservation; periods that only
 // touch do not collide.
 QString RoomAvailableCondition();
+
+// Inside the caller's unit of work: holds the room's row until it ends, gives the room's code and answers
+// whether no checked-in stay and no active reservation (but ExceptStayResId's own bookings) holds the room for
+// a night of the period.
+bool HoldRoomIfFree(Connection &Co, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate,
+                    int ExceptStayResId, QString &Code);
+// Error 13400: the rooms named by Codes are not free for these nights.
+AppError RoomTaken(const QString &Codes);
 
 // A new checked-in stay without a guest, from today to tomorrow; its key.
 int NewStay(Connection &Co);
@@ -28,6 +37,9 @@ void DeleteStayRoom(Connection &Co, int StayId, int StayRoomId);
 int ChangeStayRoom(Connection &Co, int StayId, int StayRoomId, int NewRoomId);
 // Removes every room charge of the stay with its moves and posts the charges again.
 void RecalcStayCharges(Connection &Co, int StayId);
+// Deletes the stay: its room charges with their moves (off the payers' balances), its rooms and the stay row.
+// Deposits and sales-order moves of the stay stay in the ledger.
+void DeleteStay(Connection &Co, int StayId);
 // Removes one room charge with its move.
 void DeleteRoomCharge(Connection &Co, int RoomChargeId);
 

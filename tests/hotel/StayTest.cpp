@@ -12,7 +12,7 @@
 #include "hotel/StayLogic.h"
 #include "hotel/StayRoomCharges.h"
 #include "logic/MoneyText.h"
-#include "tests/hotel/HotelFixture.h"
+#include "tests/hotel/StayFixture.h"
 #include "tests/support/TestSupport.h"
 #include "data/SettingsFile.h"
 #include "data/controls/DBControls.h"
@@ -24,83 +24,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-namespace {
-
-// The stay window and its operations on a fresh database with the front desk's data module, the settings and
-// a worker who may do everything but is not kept from editing stays.
-class StayTest : public HotelFixture
-{
-public:
-    void SetUp() override
-    {
-        HotelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        for (const char *table : {"RoomCharge", "ClientAccount", "StayRoom", "Stay", "StayResRoom", "StayRes",
-                                  "RoomSched", "Room", "RoomType"})
-            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        MemIni = std::make_unique<TKeltroMemIniFile>();
-        Prefs = std::make_unique<TPrefs>();
-        SetCurrencyPrecision(MoneyFormat);
-        WorkerRights.fill(false);
-        for (TSecRight right : {srCheckOut, srMakeDeposit, srRoomDiscount, srPriceType})
-            WorkerRights[right] = true;
-        frmDMHotel = new TfrmDMHotel(dm->co);
-    }
-    void TearDown() override
-    {
-        page.reset();
-        delete frmDMHotel;
-        frmDMHotel = nullptr;
-        WorkerRights.fill(false);
-        Prefs.reset();
-        MemIni.reset();
-        HotelFixture::TearDown();
-    }
-    TfrmStay *Show(int StayId)
-    {
-        page = std::make_unique<TfrmStay>();
-        page->StayId = StayId;
-        page->resize(1000, 600);
-        page->show();
-        return page.get();
-    }
-    static Money M(const char *Text) { return Money::fromText(QString::fromLatin1(Text)); }
-    Money Balance(int ClientId)
-    {
-        return MoneyValue(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {ClientId}));
-    }
-    int Status(int StayId) { return Value(QStringLiteral("select status from Stay where stayid = ?"), {StayId}).toInt(); }
-    int Charges(int StayId, int RoomId)
-    {
-        return Value(QStringLiteral("select count(*) from RoomCharge where stayid = ? and roomid = ?"), {StayId, RoomId})
-            .toInt();
-    }
-    // A deposit of Amount on the stay's account.
-    void Deposit(int ClientId, int StayId, const char *Amount)
-    {
-        Exec(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
-                            "moveorderid, stayid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, ?, ?, "
-                            "1, 0, ?)"),
-             {ClientId, QVariant::fromValue(-M(Amount)), StayId});
-        Exec(QStringLiteral("update Client set accountbalance = accountbalance - ? where clientid = ?"),
-             {QVariant::fromValue(M(Amount)), ClientId});
-    }
-    // A stay of the client in a daily room at 100.00 (no taxes) from the 1st to the 4th.
-    int GuestStay(int ClientId, int &RoomId)
-    {
-        const int stay = Stay(ClientId, At(4, 0));
-        RoomId = Room(QString::number(101 + m_rooms++), RoomType(1, 100, "0"));
-        StayRoom(stay, RoomId, At(1, 0), At(4, 0));
-        return stay;
-    }
-
-    std::unique_ptr<TfrmStay> page;
-
-private:
-    int m_rooms = 0;
-};
-
-} // namespace
 
 // A stay opened with 0 is stored at once: today to tomorrow, checked in, no guest. Without a guest the
 // commands that need one say so and change nothing.

@@ -39,20 +39,21 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module, the daily room charges, its set-up pages, the templates page, the
-// template chooser and the clients page; its other windows are not built, so no other page or stay window is
-// offered.
+// The front desk gives its data module, the daily room charges, the stays and reservations lists, the stay and
+// reservation windows, its set-up pages, the templates page, the template chooser and the clients page; the
+// room calendar, the room cleaning and the e-mail pages are not built, so they are not offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
-    const QList<THotelPage> built{THotelPage::Rooms,         THotelPage::RoomTypes,        THotelPage::RoomDiscounts,
-                                  THotelPage::ClientTypes,   THotelPage::ClientActivities, THotelPage::Tempates};
+    const QList<THotelPage> built{THotelPage::Stays,         THotelPage::StayResList,      THotelPage::Rooms,
+                                  THotelPage::RoomTypes,     THotelPage::RoomDiscounts,    THotelPage::ClientTypes,
+                                  THotelPage::ClientActivities, THotelPage::Tempates};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
     EXPECT_TRUE(hotel->HasOpenClients());
-    EXPECT_FALSE(hotel->HasStayWindows());
+    EXPECT_TRUE(hotel->HasStayWindows());
     EXPECT_TRUE(hotel->HasChooseTemplate());
     Services::Register<THotelServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);

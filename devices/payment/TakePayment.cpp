@@ -63,6 +63,16 @@ QLineEdit *moneyBox(QWidget *Parent, const char *Name, bool ReadOnly)
     return edit;
 }
 
+// The amount typed so far; a text that is no number yet (a lone "-") counts as 0.
+Money typedAmount(const QString &Text)
+{
+    try {
+        return ParseMoneyText(Text);
+    } catch (const EConvertError &) {
+        return Money();
+    }
+}
+
 } // namespace
 
 TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId, Money AmountToPay,
@@ -240,21 +250,25 @@ void TfrmTakePayment::setPanelShown(bool Shown)
     adjustSize();
 }
 
-void TfrmTakePayment::Refresh()
+void TfrmTakePayment::reRead()
 {
     m_rows.Refresh();
     m_taking->Refresh();
     edtTotalNet->setText(FormatMoney(PaymentTotalNet));
     btnAdd->setVisible(m_taking->AddAllowed(tips()));
     btnDelete->setVisible(!m_rows.IsEmpty());
+}
+
+void TfrmTakePayment::Refresh()
+{
+    reRead();
     edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
     if (isVisible()) edtAmountPaid->setFocus();
 }
 
 void TfrmTakePayment::updateChange()
 {
-    const Money amount = Money::fromDouble(ParseFloatText(edtAmountPaid->text()));
-    edtChange->setText(FormatMoney(m_taking->ChangeFor(amount, cashChosen(), tips())));
+    edtChange->setText(FormatMoney(m_taking->ChangeFor(typedAmount(edtAmountPaid->text()), cashChosen(), tips())));
 }
 
 void TfrmTakePayment::OptionClick()
@@ -293,7 +307,8 @@ bool TfrmTakePayment::btnAddClick()
 
 bool TfrmTakePayment::addPayment()
 {
-    Refresh();
+    // The amount typed stays: only the rows and the totals are read again.
+    reRead();
     const int option = lvPayOptions->SelectedValue();
     if (option == 0) {
         ShowMessage(T(523, "Select payment method."));
@@ -303,7 +318,7 @@ bool TfrmTakePayment::addPayment()
     TPaymentRow row;
     row.PayOptionId = option;
     row.MediaType = TMediaType(m_mediaType);
-    row.Paid = ParseMoneyText(edtAmountPaid->text());
+    row.Paid = typedAmount(edtAmountPaid->text());
     if (row.Paid.isZero()) return false;
     row.Tips = tips();
     row.Change = m_taking->ChangeFor(row.Paid, cashChosen(), row.Tips);

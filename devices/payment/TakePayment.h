@@ -49,6 +49,7 @@ protected:
 
 private:
     bool addPayment();
+    void reRead();
     bool processStoredCards();
     void setPanelShown(bool Shown);
     void updateChange();

@@ -1,4 +1,7 @@
 #include "devices/payment/TakePayment.h"
+#include "data/Transaction.h"
+#include "devices/payment/ChooseGiftCard.h"
+#include "logic/TakePayment.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
@@ -207,6 +210,35 @@ TEST_P(TakePaymentWindowTest, Refusals)
         numbers << e.textNo();
     EXPECT_EQ(numbers, QList<int>({524, 525}));
     EXPECT_TRUE(Payments(36).isEmpty());
+}
+
+// A gift card's debit is part of the Add: a deposit whose movement fails leaves the card's balance as it was.
+TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
+{
+    const int card = Value(QStringLiteral("insert into GiftCard (code, amount, balance, cdate, sdate) values ('G7', "
+                                          "50, 50, current_timestamp, current_timestamp) returning giftcardid"))
+                         .toInt();
+    const int client = Client();
+    dm->co.ExecSQL(QStringLiteral("create exception e_no_moves 'moves are closed'"));
+    dm->co.ExecSQL(QStringLiteral("create trigger no_moves for ClientAccount before insert as begin "
+                                  "exception e_no_moves; end"));
+    TPaymentTaking deposit(37, client, TPaymentKind::pkDeposit, Money(), 4);
+    deposit.Refresh();
+    TPaymentRow row;
+    row.PayOptionId = 5;
+    row.MediaType = TMediaType::mtGiftCard;
+    row.Paid = M("20");
+    row.MediaNumber = QString::number(card);
+    EXPECT_THROW(
+        {
+            Transaction work(dm->co);
+            PayFromGiftCard(dm->co, card, row.Paid);
+            deposit.AddPayment(row);
+            work.Commit();
+        },
+        AppError);
+    EXPECT_EQ(Value(QStringLiteral("select balance from GiftCard where giftcardid = ?"), {card}).toDouble(), 50);
+    EXPECT_TRUE(Payments(37).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TakePaymentWindowTest, ::testing::Values(Where::Embedded), WhereName);

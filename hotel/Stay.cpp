@@ -322,7 +322,7 @@ void TfrmStay::ApplyEditability()
         b->setVisible(editable);
     btnMakeDeposit->setVisible(editable && WorkerRights[srMakeDeposit]);
     // The deposit goes through the payment window; without it the command stays disabled.
-    btnMakeDeposit->setEnabled(Services::IsRegistered<TPaymentServices>());
+    btnMakeDeposit->setEnabled(Services::IsRegistered<TTakePaymentService>());
     btnCheckOut->setVisible(editable && WorkerRights[srCheckOut]);
     btnPrintFolio->setEnabled(Services::IsRegistered<TCustomerDocuments>());
     btnStays->setEnabled(FrontDesk() && FrontDesk()->HasPage(THotelPage::Stays));

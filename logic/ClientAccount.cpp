@@ -87,6 +87,16 @@ void AddToClientBalance(Connection &Co, int ClientId, Money Amount)
     ClientsChanged = true;
 }
 
+void RemoveClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, Money Amount)
+{
+    Transaction work(co());
+    const QSqlQuery q = co().Run(QStringLiteral("delete from ClientAccount where clientid = ? and movetypeid = ? and "
+                                                "moveorderid = ? and amount = ? order by clientaccountid desc rows 1"),
+                                 {ClientId, int(MoveType), MoveOrderId, QVariant::fromValue(Amount)});
+    if (q.numRowsAffected() == 1) AddToClientBalance(ClientId, -Amount);
+    work.Commit();
+}
+
 void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit)
 {
     QSqlQuery q = co().Run(
@@ -116,7 +126,7 @@ void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
 
 void MakeDeposit(int ClientId, int StayId)
 {
-    TPaymentServices &payment = Services::Get<TPaymentServices>();
+    TTakePaymentService &payment = Services::Get<TTakePaymentService>();
     const int depositId =
         co().SelectValue(QStringLiteral("insert into CADeposit (cadepositid, sdate, clientid, workerid) "
                                         "values (gen_id(GEN_CADEPOSITID, 1), current_timestamp, ?, ?) "

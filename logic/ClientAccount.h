@@ -21,6 +21,9 @@ void AddClientAccountMove(Connection &Co, int ClientId, TAccountMoveType MoveTyp
 // Adds Amount to the client's balance in one statement (a balance never set counts as 0).
 void AddToClientBalance(int ClientId, Money Amount);
 void AddToClientBalance(Connection &Co, int ClientId, Money Amount);
+// Undoes one move of exactly that client, document and amount (the newest): the move goes and its amount
+// comes off the balance, in one unit of work.
+void RemoveClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, Money Amount);
 // The client's balance and account limit; 0 for what is not set.
 void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit);
 // Takes the moves of that document (order, deposit or room charge by move type) off each client's balance

@@ -224,7 +224,6 @@ void TfrmMain::CreateSessionForms()
         for (THotelPage page : {THotelPage::Stays, THotelPage::RoomCleaning})
             if (hotel->HasPage(page)) keep(hotel->Page(page, pnlMain));
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
-    if (auto *payment = Services::Slot<TPaymentServices>()) payment->CreatePaymentWindow();
     if (!frmTip) frmTip = new TfrmTip(this);
     if (auto *orders = Services::Slot<TOrderDialogs>()) orders->CreateSharedDialogs();
 }

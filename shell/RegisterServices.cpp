@@ -4,6 +4,7 @@
 #include "devices/opos/PosDevices.h"
 #include "devices/opos/ScanDeviceServices.h"
 #include "devices/payment/GiftCards.h"
+#include "devices/payment/TakePayment.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/CashDrawer.h"
 #include "devices/printing/NPrinters.h"
@@ -26,6 +27,7 @@ void RegisterServices()
     RegisterScanDeviceServices();
     RegisterCompanionLib();
     RegisterGiftCards();
+    RegisterTakePayment();
     RegisterReportViewer();
     RegisterCustomerDocuments();
     RegisterReportMail();

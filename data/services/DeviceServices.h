@@ -189,19 +189,26 @@ public:
     virtual void Disconnect() = 0;
 };
 
-// The payment window and the dialogs of this subsystem.
-class TPaymentServices
+// The payment window, made afresh for every call.
+class TTakePaymentService
 {
 public:
     static constexpr const char *ServiceName = "payment window";
+    virtual ~TTakePaymentService() = default;
+    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id); a StayId other
+    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK with nothing left
+    // due (an order) or a payment taken (a deposit); the window's sums are then in the program-wide payment
+    // values (logic/PaymentValues.h).
+    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
+};
+
+// The print commands of this subsystem: the bill of the shown order and the kitchen and bar tickets.
+class TPaymentServices
+{
+public:
+    static constexpr const char *ServiceName = "bill printing";
     virtual ~TPaymentServices() = default;
 
-    // frmTakePayment, created once at the end of start-up after a successful login.
-    virtual void CreatePaymentWindow() = 0;
-    // Kind 1 takes the payments of a client deposit (OrderId is then the CADeposit row's id); a StayId other
-    // than 0 ties the deposit's account move to that stay, and no stay is asked. True on OK; the window's sums
-    // are then in the program-wide payment values (logic/PaymentValues.h).
-    virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
     virtual void actPrintBillExecute() = 0;
     virtual void actPrintNotificationsExecute() = 0;
 };

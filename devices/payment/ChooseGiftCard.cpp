@@ -152,11 +152,12 @@ void TfrmChooseGiftCard::btnOKClick()
     accept();
 }
 
-bool ChooseGiftCardDialog(Money &Amount)
+bool ChooseGiftCardDialog(Money &Amount, int *GiftCardId)
 {
     TfrmChooseGiftCard dialog(QApplication::activeWindow());
     dialog.SetAmountToPay(Amount);
     if (dialog.exec() != QDialog::Accepted) return false;
     Amount = dialog.AmountPaid();
+    if (GiftCardId) *GiftCardId = dialog.GiftCardId();
     return true;
 }

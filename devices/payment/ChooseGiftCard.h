@@ -30,6 +30,8 @@ public:
     // The amount to pay, shown in "Amount to Pay".
     void SetAmountToPay(Money Amount);
     Money AmountPaid() const { return m_paid; }
+    // The card that paid; 0 before OK.
+    int GiftCardId() const { return m_paid > Money() ? m_cardId : 0; }
 
     void btnFindNowClick();
     void btnOKClick();
@@ -39,5 +41,6 @@ private:
     Money m_toPay, m_balance, m_paid;
 };
 
-// Shows the chooser for Amount; on OK Amount becomes the amount taken from the card and the result is True.
-bool ChooseGiftCardDialog(Money &Amount);
+// Shows the chooser for Amount; on OK Amount becomes the amount taken from the card, GiftCardId (when given)
+// the card's id, and the result is True.
+bool ChooseGiftCardDialog(Money &Amount, int *GiftCardId = nullptr);

@@ -5,6 +5,8 @@
 #include "devices/payment/CardProcessing.h"
 #include "devices/payment/CardTransData.h"
 #include "devices/payment/ProcessCard.h"
+#include "devices/payment/TakePayment.h"
+#include "logic/OrderTotals.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
@@ -283,4 +285,47 @@ TEST_P(CardGatewayTest, OfflinePaymentKeepsTheCardEnciphered)
     EncodeCardInfo();
     EXPECT_THROW(DecodeCardInfo(stored), AppError);
     EXPECT_TRUE(CardTrans.Track.isEmpty());
+}
+
+// A card kept offline is processed at a later OK of the payment window, once the computer is connected and the
+// cashier agrees; the payment then holds the approval and no card data, and the order is paid.
+TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
+{
+    Prefs->CCAcceptOffline = true;
+    Prefs->ProcessCreditCards = true;
+    CardTrans.Track = Track;
+    const QString stored = EncodeCardInfo();
+    ClearCardTransData();
+    Exec(QStringLiteral("insert into payoption (payoptionid, name, mediatype) values (71, 'Card', 0)"));
+    Exec(QStringLiteral("insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
+                        "workerid, status, mediainfo) values (gen_id(gen_orderpmntid, 1), 5, 0, 71, 10.5, 10.5, 0, "
+                        "1, 0, ?)"),
+         {stored});
+    CurrentOrderTotals.OrderTotal = Money::fromText(u"10.5");
+    const auto server = Gateway(GatewayAnswer("1", "<authCode>OFF123</authCode><transId>777</transId>"));
+    prompt.Answer = true;
+    OnNextModal([this](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        ASSERT_TRUE(form);
+        OnNextModal([this](QWidget *Card) {
+            auto *process = qobject_cast<TfrmProcessCard *>(Card);
+            ASSERT_TRUE(process);
+            const QDeadlineTimer deadline(30000);
+            while (process->Busy() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            lines = process->StatusLines();
+        });
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        if (form->isVisible()) QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(ShowTakePayment(5, 0, 0, 0));
+    EXPECT_EQ(prompt.YesNoQuestions, QStringList({"There is unprocessed credit card payment for this order.\n"
+                                                  "Do you want to process it right now?"}));
+    EXPECT_EQ(lines, QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
+    EXPECT_TRUE(Value(QStringLiteral("select mediainfo from orderpmnt where orderid = 5")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("select authcode from orderpmnt where orderid = 5")).toString(), "OFF123");
+    EXPECT_EQ(Value(QStringLiteral("select medianumber from orderpmnt where orderid = 5")).toString(),
+              "************1111");
+    EXPECT_TRUE(DatabaseColumnsHolding(Track).isEmpty());
+    CurrentOrderTotals = TOrderTotals();
 }

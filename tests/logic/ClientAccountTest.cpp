@@ -13,13 +13,12 @@ namespace {
 
 // The payment window of a deposit as a test scripts it: each payment of Payments is written as the window
 // writes it (a deposit payment and its account move), then OK (true) or Cancel as Answer says.
-class FakePayment : public TPaymentServices
+class FakePayment : public TTakePaymentService
 {
 public:
-    FakePayment() { Services::Register<TPaymentServices>(this); }
-    ~FakePayment() override { Services::Register<TPaymentServices>(nullptr); }
+    FakePayment() { Services::Register<TTakePaymentService>(this); }
+    ~FakePayment() override { Services::Register<TTakePaymentService>(nullptr); }
 
-    void CreatePaymentWindow() override {}
     bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
     {
         Calls << QStringLiteral("ShowTakePayment %1").arg(Kind);
@@ -35,9 +34,6 @@ public:
         if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
         return Answer;
     }
-    void actPrintBillExecute() override {}
-    void actPrintNotificationsExecute() override {}
-
     std::vector<Money> Payments;
     bool Answer = true, Fails = false;
     int ShownStay = -1;

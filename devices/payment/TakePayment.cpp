@@ -1,0 +1,475 @@
+#include "devices/payment/TakePayment.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/DatasetModelAccess.h"
+#include "data/FormPlacement.h"
+#include "data/LoginValues.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
+#include "data/controls/PageCommands.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/MainFrame.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "devices/payment/CardProcessing.h"
+#include "devices/payment/CardTransData.h"
+#include "devices/payment/ChooseGiftCard.h"
+#include "devices/payment/EnterCardData.h"
+#include "devices/payment/ReadCard.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroDBListView.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/TouchPanel.h"
+#include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
+#include "foundation/text/TextHelpers.h"
+#include "foundation/text/Translator.h"
+#include "hotel/ChooseStay.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderTotals.h"
+#include "logic/PaymentValues.h"
+#include "logic/PoleMessages.h"
+#include "logic/TakePayment.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString GridSection = QStringLiteral("TakePayment");
+
+QString T(int Number, const char *Text)
+{
+    return TranslateText(Number, QLatin1String(Text));
+}
+
+QLineEdit *moneyBox(QWidget *Parent, const char *Name, bool ReadOnly)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    edit->setReadOnly(ReadOnly);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+// The amount typed so far; a text that is no number yet (a lone "-") counts as 0.
+Money typedAmount(const QString &Text)
+{
+    try {
+        return ParseMoneyText(Text);
+    } catch (const EConvertError &) {
+        return Money();
+    }
+}
+
+} // namespace
+
+TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId, Money AmountToPay,
+                                 QWidget *parent)
+    : QDialog(parent),
+      m_taking(std::make_unique<TPaymentTaking>(OrderId, ClientId, TPaymentKind(Kind), AmountToPay, StayId)),
+      m_rows(*frmDM->tblOrderPmnt)
+{
+    setObjectName(QStringLiteral("frmTakePayment"));
+    setWindowTitle(T(15106, "Take Payment"));
+
+    // The header: the chosen option, the option tiles, the amounts.
+    pnlHeader = NewKeltroPanel(this, "pnlHeader", "header");
+    lblPaymentMethod = NewLabel(pnlHeader, "lblPaymentMethod", T(833, "Choose..."));
+    m_options = new Dataset(frmDM->co, this);
+    m_options->SetSQL(m_taking->PayOptionsSQL());
+    m_optionsAccess = std::make_unique<DatasetModelAccess>(*new DatasetModel(m_options, this));
+    lvPayOptions = new TKeltroDBListView(pnlHeader);
+    lvPayOptions->setObjectName(QStringLiteral("lvPayOptions"));
+    lvPayOptions->SetDataSet(m_optionsAccess.get());
+    lvPayOptions->IconCaptionField = QStringLiteral("name");
+    lvPayOptions->ValueField = QStringLiteral("payoptionid");
+    lvPayOptions->SetIconFaceColor(QColor(171, 172, 206));
+    lvPayOptions->SetIconWidth(ItemIconWidth > 0 ? ItemIconWidth : 65);
+    lvPayOptions->SetIconHeight(ItemIconHeight > 0 ? ItemIconHeight : 65);
+    edtTotalDue = moneyBox(pnlHeader, "edtTotalDue", true);
+    edtAmountPaid = moneyBox(pnlHeader, "edtAmountPaid", false);
+    edtChange = moneyBox(pnlHeader, "edtChange", true);
+    lblTotalDue = NewLabel(pnlHeader, "lblTotalDue", T(15107, "Total Due"));
+    lblChange = NewLabel(pnlHeader, "lblChange", T(15109, "Change"));
+    const QString separator = QRegularExpression::escape(QString(DecimalSeparator()));
+    edtAmountPaid->setValidator(new QRegularExpressionValidator(
+        QRegularExpression((m_taking->IsRefund() ? QStringLiteral("-?") : QString()) +
+                           QStringLiteral("[0-9]*(%1[0-9]*)?").arg(separator)),
+        edtAmountPaid));
+    edtAmountPaid->installEventFilter(this);
+    auto *amounts = new QFormLayout;
+    amounts->addRow(lblTotalDue, edtTotalDue);
+    amounts->addRow(NewLabel(pnlHeader, "lblAmountPaid", T(15108, "Amount Paid")), edtAmountPaid);
+    amounts->addRow(lblChange, edtChange);
+    auto *header = new QVBoxLayout(pnlHeader);
+    header->addWidget(lblPaymentMethod);
+    header->addWidget(lvPayOptions, 1);
+    header->addLayout(amounts);
+
+    // The payments panel.
+    pnlPayments = NewKeltroPanel(this, "pnlPayments", "details");
+    for (const char *money : {"paid", "change", "net"})
+        m_rows.DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
+    m_rows.SetSQL(m_taking->PaymentsSQL());
+    grdPayments = NewDatasetGrid(pnlPayments, "grdPayments", &m_rows,
+                                 {{QStringLiteral("paid"), T(15110, "Paid")},
+                                  {QStringLiteral("change"), T(15109, "Change")},
+                                  {QStringLiteral("net"), T(15111, "Net")},
+                                  {QStringLiteral("pmntname"), T(15112, "Payment")},
+                                  {QStringLiteral("edate"), T(15113, "Date")},
+                                  {QStringLiteral("workername"), T(15114, "Worker")},
+                                  {QStringLiteral("paidforname"), T(15115, "Paid For")}},
+                                 m_rowsAccess);
+    grdPayments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    edtTotalNet = moneyBox(pnlPayments, "edtTotalNet", true);
+    btnAdd = NewKeltroButton(pnlPayments, "btnAdd", T(15116, "Add"));
+    btnDelete = NewKeltroButton(pnlPayments, "btnDelete", T(15117, "Delete"));
+    chkTips = new QCheckBox(T(15118, "Tips"), pnlPayments);
+    chkTips->setObjectName(QStringLiteral("chkTips"));
+    chkTips->setVisible(m_taking->TipsHere());
+    auto *paymentButtons = new QHBoxLayout;
+    paymentButtons->addWidget(NewLabel(pnlPayments, "lblTotalNet", T(15119, "Total Net")));
+    paymentButtons->addWidget(edtTotalNet);
+    paymentButtons->addWidget(chkTips);
+    paymentButtons->addStretch();
+    paymentButtons->addWidget(btnAdd);
+    paymentButtons->addWidget(btnDelete);
+    auto *payments = new QVBoxLayout(pnlPayments);
+    payments->addWidget(grdPayments, 1);
+    payments->addLayout(paymentButtons);
+
+    // The window's buttons.
+    pnlButtons = NewKeltroPanel(this, "pnlButtons", "buttons");
+    btnMore = NewKeltroButton(pnlButtons, "btnMore", T(15120, "More..."));
+    btnOpenCashDrawer = NewKeltroButton(pnlButtons, "btnOpenCashDrawer", T(15121, "Open Cash Drawer"));
+    btnHelp = NewKeltroButton(pnlButtons, "btnHelp", T(15122, "Help"));
+    btnOK = NewKeltroButton(pnlButtons, "btnOK", T(15123, "OK"));
+    btnCancel = NewKeltroButton(pnlButtons, "btnCancel", T(15124, "Cancel"), mrCancel);
+    btnOK->SetDefault(true);
+    auto *buttons = new QHBoxLayout(pnlButtons);
+    for (TKeltroButton *button : {btnMore, btnOpenCashDrawer, btnHelp})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    btnOpenCashDrawer->setVisible(Prefs->ShowOpenCashDrawer && (!Prefs->OnlyAdminsOpenCashDrawer || IsAdmin) &&
+                                  Services::IsRegistered<TMainFrame>());
+    btnHelp->setVisible(Prefs->ShowHelpButtons);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlHeader, 1);
+    layout->addWidget(pnlPayments, 1);
+    layout->addWidget(pnlButtons);
+
+    connect(lvPayOptions->IconView(), &QAbstractItemView::clicked, this, [this] { OptionClick(); });
+    connect(edtAmountPaid, &QLineEdit::textChanged, this, &TfrmTakePayment::updateChange);
+    connect(chkTips, &QCheckBox::toggled, this, [this] {
+        edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
+        OptionClick();
+    });
+    connect(btnAdd, &QAbstractButton::clicked, this, &TfrmTakePayment::btnAddClick);
+    connect(btnDelete, &QAbstractButton::clicked, this, &TfrmTakePayment::btnDeleteClick);
+    connect(btnOK, &QAbstractButton::clicked, this, &TfrmTakePayment::btnOKClick);
+    connect(btnMore, &QAbstractButton::clicked, this, [this] { setPanelShown(!m_panelShown); });
+    connect(btnOpenCashDrawer, &QAbstractButton::clicked, this,
+            [] { Services::Get<TMainFrame>().OpenCashDrawer(); });
+    connect(btnHelp, &QAbstractButton::clicked, this, [] {
+        try {
+            OpenHelpPage(QStringLiteral("takepayment"));
+        } catch (const AppError &e) {
+            ShowError(e);
+        }
+    });
+    LoadGridLayouts({grdPayments}, GridSection);
+    resize(560, 620);
+
+    // Opening: the tiles, the default option, the rows, the amounts.
+    m_options->Open();
+    lvPayOptions->LoadFromDataSet();
+    lvPayOptions->SetSelectedValue(0);
+    if (Prefs->AutoChooseDefPmntMethod || m_taking->IsRefund()) {
+        const int cash = TPaymentTaking::FirstPayOption(TMediaType::mtCash);
+        lvPayOptions->SetSelectedValue(cash);
+        if (lvPayOptions->SelectedValue() == 0 && m_options->RecordCount() > 0)
+            lvPayOptions->SetSelectedValue(m_optionsAccess->FieldValue(0, QStringLiteral("payoptionid")).toInt());
+    }
+    lvPayOptions->setEnabled(!m_taking->IsRefund());
+    m_rows.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
+    m_rows.ParamByName(QStringLiteral("paidforid")).SetAsInteger(m_taking->PaidForId());
+    if (m_taking->TipsHere()) m_rows.ParamByName(QStringLiteral("paidforid2")).SetAsInteger(int(TPaidFor::pfTips));
+    m_rows.Open();
+    lblTotalDue->setVisible(!m_taking->IsDeposit());
+    edtTotalDue->setVisible(!m_taking->IsDeposit());
+    edtTotalDue->setText(FormatMoney(m_taking->AmountToPay()));
+    setPanelShown(!m_taking->IsRefund() && (!m_rows.IsEmpty() || Prefs->AlwaysMultiPayments));
+    btnMore->setVisible(Prefs->ShowMoreButton && !m_taking->IsRefund() && !Prefs->AlwaysMultiPayments);
+    Refresh();
+    OptionClick();
+}
+
+TfrmTakePayment::~TfrmTakePayment()
+{
+    SaveGridLayouts({grdPayments}, GridSection);
+    grdPayments->SetDataSet(nullptr);
+    lvPayOptions->SetDataSet(nullptr);
+    m_rows.Close();
+}
+
+bool TfrmTakePayment::Paid() const
+{
+    if (result() != QDialog::Accepted) return false;
+    return m_taking->IsDeposit() ? !m_rows.IsEmpty() : PaymentAmountDue <= Money();
+}
+
+bool TfrmTakePayment::cashChosen() const
+{
+    return m_mediaType == int(TMediaType::mtCash);
+}
+
+bool TfrmTakePayment::tips() const
+{
+    return m_taking->TipsHere() && chkTips->isChecked();
+}
+
+void TfrmTakePayment::setPanelShown(bool Shown)
+{
+    m_panelShown = Shown;
+    pnlPayments->setVisible(Shown);
+    adjustSize();
+}
+
+void TfrmTakePayment::reRead()
+{
+    m_rows.Refresh();
+    m_taking->Refresh();
+    edtTotalNet->setText(FormatMoney(PaymentTotalNet));
+    btnAdd->setVisible(m_taking->AddAllowed(tips()));
+    btnDelete->setVisible(!m_rows.IsEmpty());
+}
+
+void TfrmTakePayment::Refresh()
+{
+    reRead();
+    edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
+    if (isVisible()) edtAmountPaid->setFocus();
+}
+
+void TfrmTakePayment::updateChange()
+{
+    edtChange->setText(FormatMoney(m_taking->ChangeFor(typedAmount(edtAmountPaid->text()), cashChosen(), tips())));
+}
+
+void TfrmTakePayment::OptionClick()
+{
+    const int option = lvPayOptions->SelectedValue();
+    lblPaymentMethod->setText(option ? lvPayOptions->SelectedCaption() : T(833, "Choose..."));
+    m_mediaType = option ? frmDM->co
+                               .SelectValue(QStringLiteral("select mediatype from PayOption where payoptionid=?"),
+                                            {option})
+                               .toInt()
+                         : -1;
+    const bool change = m_taking->ShowsChange(cashChosen(), tips());
+    lblChange->setVisible(change);
+    edtChange->setVisible(change);
+    if (Prefs->ClearAmountPaidCash) edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
+    updateChange();
+}
+
+bool TfrmTakePayment::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == edtAmountPaid && Event->type() == QEvent::MouseButtonPress) ShowTouchPanel(edtAmountPaid);
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TfrmTakePayment::btnAddClick()
+{
+    try {
+        return addPayment();
+    } catch (const AppError &e) {
+        if (e.textNo() == 524) edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
+        ShowError(e);
+        Refresh();
+        return false;
+    }
+}
+
+bool TfrmTakePayment::addPayment()
+{
+    // The amount typed stays: only the rows and the totals are read again.
+    reRead();
+    const int option = lvPayOptions->SelectedValue();
+    if (option == 0) {
+        ShowMessage(T(523, "Select payment method."));
+        lvPayOptions->setFocus();
+        return false;
+    }
+    TPaymentRow row;
+    row.PayOptionId = option;
+    row.MediaType = TMediaType(m_mediaType);
+    row.Paid = typedAmount(edtAmountPaid->text());
+    if (row.Paid.isZero()) return false;
+    row.Tips = tips();
+    row.Change = m_taking->ChangeFor(row.Paid, cashChosen(), row.Tips);
+    // Every check runs before a card is charged or a gift card is taken.
+    m_taking->CheckAdd(row);
+    if (m_taking->NeedsStay(row.MediaType)) {
+        int stay = 0;
+        if (!ChooseStayDialog(m_taking->ClientId(), stay)) return false;
+        m_taking->SetStayId(stay);
+    }
+
+    bool charged = false;
+    if (row.MediaType == TMediaType::mtCard && Prefs->ProcessCreditCards) {
+        ClearCardTransData();
+        CardTrans.Amount = row.Paid;
+        CardTrans.OrderId = m_taking->OrderId();
+        if (Prefs->CCGateway == 0) {
+            const bool read = Prefs->ReadCardsByMSR      ? ReadCardDialog()
+                              : Prefs->CCAllowManualEntry ? EnterCardDataDialog()
+                                                          : false;
+            if (!read) return false;
+        }
+        charged = ProcessCardPayment();
+        if (charged) {
+            row.AuthCode = CardTrans.AuthCode;
+            row.TransId = CardTrans.TransId;
+            row.MediaNumber = CardTrans.MaskedNo;
+        } else if (Prefs->CCAcceptOffline && !IsInternetConnected() && !CardTrans.MediaInfo.isEmpty()) {
+            row.MediaInfo = CardTrans.MediaInfo;
+        } else {
+            return false;
+        }
+    }
+
+    try {
+        Transaction work(frmDM->co);
+        if (row.MediaType == TMediaType::mtGiftCard) {
+            int card = 0;
+            if (!ChooseGiftCardDialog(row.Paid, &card)) return false;
+            row.MediaNumber = QString::number(card);
+            row.Change = Money();
+            edtAmountPaid->setText(FormatMoney(row.Paid));
+        }
+        m_taking->AddPayment(row);
+        work.Commit();
+    } catch (const AppError &e) {
+        if (!charged) throw;
+        throw AppError(T(15125, "The card was charged (transaction %1), but its payment could not be recorded.")
+                           .arg(row.TransId),
+                       15125, e.fullText());
+    }
+    Refresh();
+    ShowPoleMessage(QStringLiteral("OnAddPayment"));
+    return true;
+}
+
+void TfrmTakePayment::btnDeleteClick()
+{
+    if (m_rows.IsEmpty()) return;
+    try {
+        m_taking->DeletePayment(m_rows.FieldByName(QStringLiteral("orderpmntid")).AsInteger());
+    } catch (const AppError &e) {
+        ShowError(e);
+    }
+    Refresh();
+}
+
+bool TfrmTakePayment::processStoredCards()
+{
+    if (!Prefs->CCAcceptOffline) return true;
+    for (QList<int> stored = m_taking->StoredCardPayments(); !stored.isEmpty();
+         stored = m_taking->StoredCardPayments()) {
+        for (int id : stored) {
+            if (!IsInternetConnected() ||
+                !AskYesNo(T(15126, "Confirmation"), T(15127, "There is unprocessed credit card payment for this "
+                                                             "order.\nDo you want to process it right now?")))
+                return false;
+            QString data;
+            Money net;
+            m_taking->StoredCardPayment(id, data, net);
+            DecodeCardInfo(data);
+            WipeText(data);
+            CardTrans.Amount = net;
+            CardTrans.OrderId = m_taking->OrderId();
+            if (ProcessCardPayment())
+                TPaymentTaking::CompleteCardPayment(id, CardTrans.AuthCode, CardTrans.TransId, CardTrans.MaskedNo);
+        }
+    }
+    return true;
+}
+
+void TfrmTakePayment::btnOKClick()
+{
+    try {
+        m_rows.Refresh();
+        bool added = true;
+        if (lvPayOptions->SelectedValue() == 0 || m_panelShown || !m_rows.IsEmpty()) {
+            // The account option takes what is left only where it is offered.
+            const int account = TPaymentTaking::FirstPayOption(TMediaType::mtAccount);
+            if (Prefs->AutoPutToClientAccount && !m_taking->IsDeposit() && account != 0 &&
+                m_taking->MovesAccount(TMediaType::mtAccount) && m_options->Locate(QStringLiteral("payoptionid"), account)) {
+                lvPayOptions->SetSelectedValue(account);
+                OptionClick();
+                edtAmountPaid->setText(FormatMoney(PaymentAmountDue));
+                if (PaymentAmountDue > Money()) added = btnAddClick();
+            }
+        } else {
+            added = btnAddClick();
+        }
+        if (!processStoredCards()) {
+            ShowError(AppError(T(15128, "Cannot close order: there is unprocessed credit card payment."), 15128));
+            Refresh();
+            return;
+        }
+        Refresh();
+        if (m_taking->IsDeposit() ? added : PaymentAmountDue.isZero()) {
+            accept();
+            return;
+        }
+        if (!m_taking->IsDeposit())
+            ShowError(AppError(T(525, "Cannot close order: amount paid does not match to amount due."), 525));
+    } catch (const AppError &e) {
+        ShowError(e);
+    }
+}
+
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId)
+{
+    auto *form = new TfrmTakePayment(OrderId, ClientId, Kind, StayId, CurrentOrderTotals.OrderTotal,
+                                     QApplication::activeWindow());
+    ShowPlacedForm(form, true, false);
+    const bool paid = form->Paid();
+    SaveFormPlacement(form, true);
+    return paid;
+}
+
+namespace {
+
+class TTakePaymentWindow : public TTakePaymentService
+{
+public:
+    bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
+    {
+        return ::ShowTakePayment(OrderId, ClientId, Kind, StayId);
+    }
+};
+
+} // namespace
+
+void RegisterTakePayment()
+{
+    static TTakePaymentWindow service;
+    Services::Register<TTakePaymentService>(&service);
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QDialog>
+#include <memory>
+
+class DatasetModelAccess;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TKeltroButton;
+class TKeltroDBGrid;
+class TKeltroDBListView;
+class TKeltroPanel;
+class TPaymentTaking;
+class Dataset;
+
+// "Take Payment": how an order, or a client's deposit, is paid: an option tile, the amount, and the payments
+// added so far. The rules and the writes are TPaymentTaking's; the window adds the card, gift-card and stay
+// dialogs around them. Made afresh for every call; its grid's layout is kept in section "TakePayment".
+class TfrmTakePayment : public QDialog
+{
+    Q_OBJECT
+public:
+    // Kind 0 an order of AmountToPay, 1 a deposit; StayId other than 0: the stay of the account movements.
+    TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId, Money AmountToPay, QWidget *parent = nullptr);
+    ~TfrmTakePayment() override;
+
+    TKeltroPanel *pnlHeader, *pnlPayments, *pnlButtons;
+    QLabel *lblPaymentMethod, *lblTotalDue, *lblChange;
+    TKeltroDBListView *lvPayOptions;
+    QLineEdit *edtTotalDue, *edtAmountPaid, *edtChange, *edtTotalNet;
+    TKeltroDBGrid *grdPayments;
+    QCheckBox *chkTips;
+    TKeltroButton *btnAdd, *btnDelete, *btnMore, *btnOK, *btnCancel, *btnOpenCashDrawer, *btnHelp;
+
+    // Closed with OK and nothing left due (an order) or a payment taken (a deposit).
+    bool Paid() const;
+    bool PanelShown() const { return m_panelShown; }
+
+    void Refresh();
+    void OptionClick();
+    // Add with its refusals shown; true when a payment was written.
+    bool btnAddClick();
+    void btnDeleteClick();
+    void btnOKClick();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    bool addPayment();
+    void reRead();
+    bool processStoredCards();
+    void setPanelShown(bool Shown);
+    void updateChange();
+    bool cashChosen() const;
+    bool tips() const;
+
+    std::unique_ptr<TPaymentTaking> m_taking;
+    Dataset *m_options;
+    Dataset &m_rows;
+    std::unique_ptr<DatasetModelAccess> m_optionsAccess, m_rowsAccess;
+    int m_mediaType = -1;
+    bool m_panelShown = false;
+};
+
+// Opens the window for the order (Kind 0, the amount to pay being the current order's total) or the deposit
+// (Kind 1); see TTakePaymentService.
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId);
+
+// Registers the payment window as the program's TTakePaymentService.
+void RegisterTakePayment();

@@ -1,0 +1,244 @@
+#include "devices/payment/TakePayment.h"
+#include "data/Transaction.h"
+#include "devices/payment/ChooseGiftCard.h"
+#include "logic/TakePayment.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBListView.h"
+#include "hotel/ChooseStay.h"
+#include "logic/OrderTotals.h"
+#include "logic/PaymentValues.h"
+#include "tests/dbsupport/DMTestBase.h"
+#include "tests/support/TestSupport.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest/QTest>
+
+namespace {
+
+Money M(const char *Text)
+{
+    return Money::fromText(QString::fromLatin1(Text));
+}
+
+// The payment window driven offscreen on a database with one option of each kind.
+class TakePaymentWindowTest : public DMTestBase
+{
+protected:
+    void SetUp() override
+    {
+        DMTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->AutoChooseDefPmntMethod = true;
+        Prefs->UseClientAccounts = true;
+        Exec(QStringLiteral("delete from PayOption"));
+        int id = 0;
+        for (const auto &[name, type] : std::vector<std::pair<const char *, int>>{
+                 {"Cash", 1}, {"Card", 0}, {"Check", 2}, {"Account", 3}, {"Gift Card", 4}, {"Points", 5}})
+            Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (?, ?, ?)"),
+                 {++id, QString::fromLatin1(name), type});
+    }
+    void TearDown() override
+    {
+        CurrentOrderTotals = TOrderTotals();
+        Prefs.reset();
+        DMTestBase::TearDown();
+    }
+    // Opens the window; Act runs on it and closes it (a window left open is cancelled).
+    bool Show(int OrderId, int ClientId, int Kind, int StayId, const std::function<void(TfrmTakePayment &)> &Act)
+    {
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            Act(*form);
+            if (form->isVisible()) QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        });
+        return ShowTakePayment(OrderId, ClientId, Kind, StayId);
+    }
+    QStringList Payments(int OrderId)
+    {
+        QStringList rows;
+        QSqlQuery q = dm->co.Run(QStringLiteral("select paid, change, net, paidforid from OrderPmnt where orderid = ? "
+                                                "order by orderpmntid"),
+                                 {OrderId});
+        while (q.next())
+            rows << QStringLiteral("%1 %2 %3 p%4")
+                        .arg(Money::fromDouble(q.value(0).toDouble()).toText(2),
+                             Money::fromDouble(q.value(1).toDouble()).toText(2),
+                             Money::fromDouble(q.value(2).toDouble()).toText(2))
+                        .arg(q.value(3).toInt());
+        return rows;
+    }
+    int Client()
+    {
+        return Value(QStringLiteral("insert into Client (lname, accountbalance, accountlimit) values ('Lee', 0, "
+                                    "500) returning clientid"))
+            .toInt();
+    }
+};
+
+} // namespace
+
+// An order of 10.00 paid with 20.00 in cash: change 10.00, net 10.00, and the window closes paid.
+TEST_P(TakePaymentWindowTest, OrderPaidInCashWithChange)
+{
+    CurrentOrderTotals.OrderTotal = M("10");
+    EXPECT_TRUE(Show(31, 0, 0, 0, [](TfrmTakePayment &form) {
+        EXPECT_EQ(form.lblPaymentMethod->text(), "Cash");
+        EXPECT_EQ(form.edtAmountPaid->text(), "10.00");
+        EXPECT_TRUE(form.edtTotalDue->isVisibleTo(&form));
+        EXPECT_EQ(form.lvPayOptions->Count(), 4) << "no client: no account and no points";
+        form.edtAmountPaid->setText(QStringLiteral("20"));
+        EXPECT_EQ(form.edtChange->text(), "10.00");
+        SaveRendering(QStringLiteral("take-payment-order"), &form);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Payments(31), QStringList({"20.00 10.00 10.00 p0"}));
+    EXPECT_EQ(PaymentTotalNet, M("10"));
+    EXPECT_EQ(PaymentAmountDue, Money());
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+// A refund of −12.50 opens with "0", cash chosen and the tiles disabled, and records −12.50 without change.
+TEST_P(TakePaymentWindowTest, Refund)
+{
+    Prefs->AutoChooseDefPmntMethod = false;
+    CurrentOrderTotals.OrderTotal = M("-12.50");
+    EXPECT_TRUE(Show(32, 0, 0, 0, [](TfrmTakePayment &form) {
+        EXPECT_EQ(form.edtAmountPaid->text(), "0");
+        EXPECT_FALSE(form.lvPayOptions->isEnabled());
+        EXPECT_EQ(form.lblPaymentMethod->text(), "Cash");
+        EXPECT_FALSE(form.PanelShown());
+        form.edtAmountPaid->clear();
+        QTest::keyClicks(form.edtAmountPaid, QStringLiteral("-12.50"));
+        EXPECT_EQ(form.edtAmountPaid->text(), "-12.50");
+        SaveRendering(QStringLiteral("take-payment-refund"), &form);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Payments(32), QStringList({"-12.50 0.00 -12.50 p0"}));
+}
+
+// A deposit shows no "Total Due", takes any amount and moves the balance of the stay it was made from.
+TEST_P(TakePaymentWindowTest, DepositFromAStay)
+{
+    const int client = Client();
+    EXPECT_TRUE(Show(33, client, 1, 4, [](TfrmTakePayment &form) {
+        EXPECT_FALSE(form.edtTotalDue->isVisibleTo(&form));
+        EXPECT_EQ(form.edtAmountPaid->text(), "");
+        EXPECT_FALSE(form.edtChange->isVisibleTo(&form));
+        form.edtAmountPaid->setText(QStringLiteral("150"));
+        SaveRendering(QStringLiteral("take-payment-deposit"), &form);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Payments(33), QStringList({"150.00 0.00 150.00 p2"}));
+    EXPECT_EQ(Value(QStringLiteral("select amount || ' s' || stayid from ClientAccount where clientid = ?"), {client})
+                  .toString(),
+              "-150.0000 s4");
+
+    // A deposit without a payment does not close as paid: the refusal keeps the window open.
+    EXPECT_FALSE(Show(34, client, 1, 4, [](TfrmTakePayment &form) {
+        form.edtAmountPaid->setText(QString());
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+    }));
+}
+
+// An account payment asks for the client's stay; the chooser lists the checked-in stays with their rooms.
+TEST_P(TakePaymentWindowTest, AccountPaymentToTheChosenStay)
+{
+    const int client = Client();
+    const int type = Value(QStringLiteral("insert into RoomType (name, priceday, rcperiodid, applytax1, applytax2, applytax3, "
+                                            "applytax4, applytax5, applytax6) values ('Double', 80, 0, '0', '0', "
+                                            "'0', '0', '0', '0') returning roomtypeid"))
+                         .toInt();
+    const int stay = Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"),
+                           {client})
+                         .toInt();
+    for (const char *code : {"101", "102"}) {
+        const int room = Value(QStringLiteral("insert into Room (code, roomtypeid, isclean) values (?, ?, '1') "
+                                              "returning roomid"),
+                               {QString::fromLatin1(code), type})
+                             .toInt();
+        Exec(QStringLiteral("insert into StayRoom (stayid, roomid, fromdate, todate, pricetype) values (?, ?, "
+                            "current_timestamp, current_timestamp, 0)"),
+             {stay, room});
+    }
+    CurrentOrderTotals.OrderTotal = M("40");
+    EXPECT_TRUE(Show(35, client, 0, 0, [&](TfrmTakePayment &form) {
+        EXPECT_EQ(form.lvPayOptions->Count(), 5) << "a client's order: the account too";
+        form.lvPayOptions->SetSelectedValue(4);
+        form.OptionClick();
+        OnNextModal([](QWidget *Modal) {
+            auto *chooser = qobject_cast<TfrmChooseStay *>(Modal);
+            ASSERT_TRUE(chooser);
+            SaveRendering(QStringLiteral("choose-stay"), chooser);
+            QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Value(QStringLiteral("select stayid from ClientAccount where clientid = ?"), {client}).toInt(), stay);
+    EXPECT_EQ(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {client}).toDouble(), 40);
+    Dataset stays(dm->co);
+    OpenClientStays(stays, client);
+    EXPECT_EQ(stays.FieldByName(QStringLiteral("rooms")).AsString(), "101, 102");
+}
+
+// A card above the amount due is refused with 524; "Select payment method." without an option.
+TEST_P(TakePaymentWindowTest, Refusals)
+{
+    Prefs->AutoChooseDefPmntMethod = false;
+    Prefs->AlwaysMultiPayments = true;
+    CurrentOrderTotals.OrderTotal = M("10");
+    EXPECT_FALSE(Show(36, 0, 0, 0, [](TfrmTakePayment &form) {
+        EXPECT_TRUE(form.PanelShown());
+        EXPECT_FALSE(form.btnAddClick());
+        form.lvPayOptions->SetSelectedValue(2);
+        form.OptionClick();
+        form.edtAmountPaid->setText(QStringLiteral("12"));
+        EXPECT_FALSE(form.btnAddClick());
+        EXPECT_EQ(form.edtAmountPaid->text(), "10.00");
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible()) << "nothing paid: 525";
+    }));
+    EXPECT_EQ(prompt.Messages, QStringList({"Select payment method."}));
+    QList<int> numbers;
+    for (const AppError &e : prompt.Errors)
+        numbers << e.textNo();
+    EXPECT_EQ(numbers, QList<int>({524, 525}));
+    EXPECT_TRUE(Payments(36).isEmpty());
+}
+
+// A gift card's debit is part of the Add: a deposit whose movement fails leaves the card's balance as it was.
+TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
+{
+    const int card = Value(QStringLiteral("insert into GiftCard (code, amount, balance, cdate, sdate) values ('G7', "
+                                          "50, 50, current_timestamp, current_timestamp) returning giftcardid"))
+                         .toInt();
+    const int client = Client();
+    dm->co.ExecSQL(QStringLiteral("create exception e_no_moves 'moves are closed'"));
+    dm->co.ExecSQL(QStringLiteral("create trigger no_moves for ClientAccount before insert as begin "
+                                  "exception e_no_moves; end"));
+    TPaymentTaking deposit(37, client, TPaymentKind::pkDeposit, Money(), 4);
+    deposit.Refresh();
+    TPaymentRow row;
+    row.PayOptionId = 5;
+    row.MediaType = TMediaType::mtGiftCard;
+    row.Paid = M("20");
+    row.MediaNumber = QString::number(card);
+    EXPECT_THROW(
+        {
+            Transaction work(dm->co);
+            PayFromGiftCard(dm->co, card, row.Paid);
+            deposit.AddPayment(row);
+            work.Commit();
+        },
+        AppError);
+    EXPECT_EQ(Value(QStringLiteral("select balance from GiftCard where giftcardid = ?"), {card}).toDouble(), 50);
+    EXPECT_TRUE(Payments(37).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, TakePaymentWindowTest, ::testing::Values(Where::Embedded), WhereName);

@@ -7,6 +7,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/CashDrawer.h"
 #include "devices/printing/NPrinters.h"
+#include "devices/printing/PrintCommands.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -30,6 +31,7 @@ void RegisterServices()
     RegisterCustomerDocuments();
     RegisterReportMail();
     RegisterBillPrinter();
+    RegisterBillTexts();
     RegisterCashDrawer();
     RegisterBillConfig();
     RegisterDeviceServices();

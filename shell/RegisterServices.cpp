@@ -8,6 +8,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/CashDrawer.h"
 #include "devices/printing/NPrinters.h"
+#include "devices/printing/PrintCommands.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -32,6 +33,7 @@ void RegisterServices()
     RegisterCustomerDocuments();
     RegisterReportMail();
     RegisterBillPrinter();
+    RegisterPrintCommands();
     RegisterCashDrawer();
     RegisterBillConfig();
     RegisterDeviceServices();

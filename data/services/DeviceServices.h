@@ -209,6 +209,8 @@ public:
     static constexpr const char *ServiceName = "bill printing";
     virtual ~TPaymentServices() = default;
 
+    // The bill of the open order; true only when the printer or fiscal device took it.
+    virtual bool PrintBill() = 0;
     virtual void actPrintBillExecute() = 0;
     virtual void actPrintNotificationsExecute() = 0;
 };

@@ -39,6 +39,10 @@ public:
     virtual int OrderTypeId() const = 0;  // 0 = none
     virtual quint8 PrintMode() const = 0; // 0 notification ticket, 1 bill, 2 invoice
     virtual void SetPrintMode(quint8 mode) = 0;
+    virtual int TicketStatus() const = 0; // 1 once the bill is printed, 2 while a copy is printed
+    virtual void SetTicketStatus(int Status) = 0;
+    // Saves the open order shown (UpdateOrder); false when the save failed (shown).
+    virtual bool SaveOrder() = 0;
     virtual Dataset &qryCurrOrders() = 0;
     virtual Dataset &qryClient() = 0;
     virtual QAction *actAddToOrder() = 0; // its Enabled state gates adding and removing lines

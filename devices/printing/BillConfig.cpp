@@ -13,6 +13,7 @@
 #include "devices/printing/CashDrawerOpts.h"
 #include "devices/printing/POSCashDrawer.h"
 #include "devices/printing/POSPrinter.h"
+#include "devices/printing/RenderTicket.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/Errors.h"
@@ -491,16 +492,7 @@ void TfrmBillConfig::Load()
         pnlNotifOptions->hide();
         m_ini = MemIni.get();
         // Without a template file the window starts from the built-in bill, as bills are then printed.
-        QStringList lines = DefaultBillTemplate();
-        QFile file(frmDM->DataFolder + QStringLiteral("billtemp.cfg"));
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot read the file \"%1\".").arg(file.fileName()), 0,
-                                 file.errorString());
-            TTextEncoding encoding;
-            lines = SplitTextLines(DecodeText(file.readAll(), DefaultCodePage, encoding));
-        }
-        mmoTemplate->setPlainText(lines.join(QLatin1Char('\n')));
+        mmoTemplate->setPlainText(BillTemplateLines().join(QLatin1Char('\n')));
     } else {
         setWindowTitle(TranslateText(276, QStringLiteral("Notification Printer Configuration")));
         pgcMain->setTabVisible(pgcMain->indexOf(tsCashDrawer), false);

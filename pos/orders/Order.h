@@ -46,6 +46,9 @@ public:
     int OrderTypeId() const override { return m_header.OrderTypeId; }
     quint8 PrintMode() const override { return m_printMode; }
     void SetPrintMode(quint8 mode) override { m_printMode = mode; }
+    int TicketStatus() const override { return m_header.TicketStatus; }
+    void SetTicketStatus(int Status) override { m_header.TicketStatus = Status; }
+    bool SaveOrder() override { return UpdateAll(); }
     Dataset &qryCurrOrders() override { return *m_qryCurrOrders; }
     Dataset &qryClient() override { return *m_qryClient; }
     QAction *actAddToOrder() override { return m_actAddToOrder; }

@@ -18,8 +18,9 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
-    EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
+    EXPECT_TRUE(Services::IsRegistered<TPaymentServices>()) << "the print commands are built";
     EXPECT_TRUE(Services::IsRegistered<TBillConfigServices>()) << "the bill configuration is built";
+    Services::Register<TPaymentServices>(nullptr);
     Services::Register<TBillConfigServices>(nullptr);
     Services::Register<TReportViewer>(nullptr);
     Services::Register<TCustomerDocuments>(nullptr);

@@ -107,6 +107,9 @@ public:
     int OrderTypeId() const override { return 0; }
     quint8 PrintMode() const override { return 0; }
     void SetPrintMode(quint8) override {}
+    int TicketStatus() const override { return 0; }
+    void SetTicketStatus(int) override {}
+    bool SaveOrder() override { return true; }
     Dataset &qryCurrOrders() override { throw AppError(QStringLiteral("not here")); }
     Dataset &qryClient() override { throw AppError(QStringLiteral("not here")); }
     QAction *actAddToOrder() override { return &AddAction; }

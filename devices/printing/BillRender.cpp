@@ -1,0 +1,439 @@
+#include "devices/printing/BillRender.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/formula/CalculText.h"
+#include "foundation/text/Formats.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderTotals.h"
+#include "logic/SharedLookups.h"
+#include "logic/Templates.h"
+#include <algorithm>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString Section = QStringLiteral("frmBillConfig");
+
+// A value of the order as the template takes it: its script marks kept from opening a block.
+QString value(const QString &Text)
+{
+    return TemplateValue(Text, 1);
+}
+
+QString wrapped(const QString &Text, int Width)
+{
+    return WrapText(Text, CRLF, QStringLiteral(" \t-"), Width).value_or(Text);
+}
+
+// Text between the first Open and the next Close; empty when either is missing.
+QString between(const QString &Text, const QString &Open, const QString &Close)
+{
+    const qsizetype at = Text.indexOf(Open);
+    if (at < 0) return QString();
+    const qsizetype from = at + Open.size();
+    const qsizetype end = Text.indexOf(Close, from);
+    return end < 0 ? QString() : Text.mid(from, end - from);
+}
+
+QString before(const QString &Text, const QString &Tag)
+{
+    const qsizetype at = Text.indexOf(Tag);
+    return at < 0 ? Text : Text.left(at);
+}
+
+QString after(const QString &Text, const QString &Tag)
+{
+    const qsizetype at = Text.indexOf(Tag);
+    return at < 0 ? QString() : Text.mid(at + Tag.size());
+}
+
+bool charges(int Tax)
+{
+    const bool calc[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
+    return calc[Tax];
+}
+
+TItemRec lineItem(const TRenderLine &Line)
+{
+    TItemRec item;
+    InitItemRec(item);
+    item.VatId = Line.VatId;
+    bool *flags[] = {&item.ApplyTax1, &item.ApplyTax2, &item.ApplyTax3,
+                     &item.ApplyTax4, &item.ApplyTax5, &item.ApplyTax6};
+    for (int n = 0; n < 6; ++n)
+        *flags[n] = charges(n) && Line.ApplyTax[size_t(n)] == QLatin1String("1");
+    item.NonTaxable = Line.NonTaxable;
+    item.CField1 = Line.CField1;
+    return item;
+}
+
+// Builds the rows of one rendering.
+class TBodyBuilder
+{
+public:
+    TBodyBuilder(const QString &Template, const TBillLayout &Layout, quint8 Mode, const TBillHtml &Html,
+                 TFiscalFeed *Fiscal, const TBillColumns &Columns)
+        : L(Layout), m_mode(Mode), H(Html), m_fiscal(Fiscal), W(Columns)
+    {
+        if (Template.contains(QLatin1String("</itemcats>")))
+            CatTemplate = between(Template, QStringLiteral("<itemcats>"), QStringLiteral("</itemcats>"));
+        HasItems = Template.contains(QLatin1String("</items>"));
+        if (HasItems) {
+            ItemTemplate = between(Template, QStringLiteral("<items>"), QStringLiteral("</items>"));
+            if (ItemTemplate.contains(QLatin1String("</mods>")))
+                ModTemplate = between(ItemTemplate, QStringLiteral("<mods>"), QStringLiteral("</mods>"));
+        }
+    }
+
+    void AddLine(const TRenderLine &Line, bool First)
+    {
+        Body.ItemsCount += Line.Qty;
+        if (First || Line.ItemCatId != m_catId) {
+            if (!First) FlushCategory();
+            m_catId = Line.ItemCatId;
+            m_catName = Line.CatName.trimmed();
+            m_catTotal = Money();
+            m_catQty = 0;
+            m_buffer.clear();
+        }
+        m_catTotal += Line.Price.MulHalfEven(Line.Qty);
+        m_catQty += L.CalcQtyForCats ? Line.Qty : 1;
+        if (L.ShowMenuItems) addItemRows(Line);
+    }
+
+    void FlushCategory()
+    {
+        const int nameW = W.RowNameW();
+        if (!CatTemplate.isEmpty()) {
+            QString cat = CatTemplate;
+            FillCategoryTags(cat, value(m_catName), m_catQty, m_catTotal, W, H);
+            if (HasItems)
+                Body.Text += before(cat, QStringLiteral("<items>")) + m_buffer + after(cat, QStringLiteral("</items>"));
+            else
+                Body.Text += cat.replace(QStringLiteral("<items>"), m_buffer);
+            return;
+        }
+        if (L.ShowCategories) {
+            QString header = PadBillField(H, value(m_catName), nameW, true) +
+                             PadBillField(H, FormatQuantity(m_catQty), W.QtyW, false);
+            if (pricesShown()) {
+                if (L.ShowPrice) header += QString(W.PriceW, QLatin1Char(' '));
+                header += PadBillField(H, FormatMoneyWithSymbol(m_catTotal), W.TotalW, false);
+            }
+            Body.Text += header + CRLF;
+        }
+        if (L.ShowMenuItems) Body.Text += m_buffer;
+    }
+
+    TBillBody Body;
+    QString CatTemplate, ItemTemplate, ModTemplate;
+    bool HasItems = false;
+
+private:
+    bool pricesShown() const { return m_mode == 1 || L.ShowPricesForItems; }
+    QString td(const QString &Text) const { return WrapHtmlTag(H, Text, QStringLiteral("td")); }
+    QString cell(const QString &Text, int Width, bool PadRight, const char *Class) const
+    {
+        return td(WrapSpanClass(H, PadBillField(H, Text, Width, PadRight), QLatin1String(Class)));
+    }
+    void addRow(const QString &Row) { m_buffer += WrapHtmlTag(H, Row, QStringLiteral("tr")) + CRLF; }
+
+    void addItemRows(const TRenderLine &Line)
+    {
+        const QString name = value(Line.Name);
+        int nameW = W.ItemNameW();
+        QString row;
+        if (HasItems) {
+            row = ItemTemplate;
+            TBillLine tags;
+            tags.ItemNo = ++m_itemNo;
+            tags.Code = value(Line.Code);
+            tags.Name = name;
+            tags.Qty = Line.Qty;
+            tags.Price = Line.Price;
+            tags.ApplyTax = Line.ApplyTax;
+            FillItemTags(row, tags, W, H);
+            nameW = W.MaxItemNameLen;
+        } else {
+            row = cell(name, nameW, true, "itemname") +
+                  cell(FormatQuantity(Line.Qty), W.QtyW, false, "itemqty");
+            if (pricesShown()) {
+                if (L.ShowPrice) row += cell(FormatMoneyWithSymbol(Line.Price), W.PriceW, false, "itemprice");
+                row += cell(FormatMoneyWithSymbol(Line.Price.MulHalfEven(Line.Qty)), W.TotalW, false,
+                            "itemtotal");
+            }
+            if (L.ShowTaxName) row += td(QLatin1Char(' ') + PadBillField(H, LineTaxNames(Line), W.TaxW, true));
+        }
+        addRow(row);
+        if (L.WrapItemNames && name.size() > nameW) addRow(td(name.mid(nameW)));
+        if (L.ShowAltName && !Line.AltName.isEmpty())
+            addRow(td(PadBillField(H, value(Line.AltName), W.CharsCount, true)));
+        if (L.ShowNote && !Line.Note.isEmpty()) addRow(td(wrapped(value(Line.Note), W.CharsCount)));
+        if (L.ShowMenuItemIcons && !Line.Picture.isNull()) Body.Bitmaps.append({Line.Picture, row});
+        TItemRec item;
+        if (m_fiscal) {
+            item = lineItem(Line);
+            m_fiscal->SendFiscalLine(Line.Name, item, Line.Price, Line.Qty);
+        }
+        addModifiers(Line, item);
+        if (L.ShowTimeAdded && Line.AddTime.isValid())
+            m_buffer += wrapped(FormatDateTime(QString(), Line.AddTime), W.CharsCount) + CRLF;
+        if (m_mode == 1 && !Line.RefundReason.isEmpty())
+            m_buffer += wrapped(value(Line.RefundReason), W.CharsCount) + CRLF;
+        if (L.ShowNotesForItems && !Line.Notes.isEmpty())
+            m_buffer += wrapped(value(Line.Notes), W.CharsCount) + CRLF;
+    }
+
+    void addModifiers(const TRenderLine &Line, TItemRec Item)
+    {
+        const QString indent(ModifierIndent, QLatin1Char(' '));
+        QString modRows;
+        for (const TRenderModifier &m : Line.Modifiers) {
+            const bool priced = m.Price > Money();
+            if (!priced && !L.ShowFreeModifiers) continue;
+            if (HasItems && !ModTemplate.isEmpty()) {
+                QString row = ModTemplate;
+                FillModTags(row, {value(m.Name), m.Qty, m.Price}, W, H);
+                modRows += WrapHtmlTag(H, row, QStringLiteral("tr"));
+            } else {
+                QString row = td(PadBillField(H, indent + value(m.Name), W.RowNameW(), true)) +
+                              td(PadBillField(H, QString::number(m.Qty), W.QtyW, false));
+                if (pricesShown()) {
+                    if (L.ShowPrice) row += td(PadBillField(H, FormatMoneyWithSymbol(m.Price), W.PriceW, false));
+                    row += td(PadBillField(H, FormatMoneyWithSymbol(m.Price * m.Qty), W.TotalW, false));
+                }
+                addRow(row);
+            }
+            if (m_fiscal && priced) {
+                Item.CField1.clear();
+                Item.VatId = Line.VatId;
+                m_fiscal->SendFiscalLine(indent + m.Name, Item, m.Price, Line.Qty * m.Qty);
+            }
+        }
+        if (HasItems && !ModTemplate.isEmpty()) {
+            const QString open = QStringLiteral("<mods>"), close = QStringLiteral("</mods>");
+            const qsizetype at = m_buffer.lastIndexOf(open);
+            const qsizetype end = at < 0 ? -1 : m_buffer.indexOf(close, at);
+            if (end >= 0) m_buffer.replace(at, end + close.size() - at, modRows);
+        }
+    }
+
+    const TBillLayout &L;
+    quint8 m_mode;
+    const TBillHtml &H;
+    TFiscalFeed *m_fiscal;
+    const TBillColumns &W;
+    int m_catId = 0, m_itemNo = 0;
+    QString m_catName, m_buffer;
+    Money m_catTotal;
+    double m_catQty = 0;
+};
+
+} // namespace
+
+TBillLayout ReadBillLayout(const TKeltroMemIniFile &Ini)
+{
+    TBillLayout l;
+    const auto b = [&Ini](const char *Key, bool &Value) { Value = Ini.ReadBool(Section, QLatin1String(Key), Value); };
+    const auto i = [&Ini](const char *Key, int &Value) { Value = Ini.ReadInteger(Section, QLatin1String(Key), Value); };
+    const auto f = [&Ini](const char *Key, double &Value) { Value = Ini.ReadFloat(Section, QLatin1String(Key), Value); };
+    const auto s = [&Ini](const char *Key, QString &Value) { Value = Ini.ReadString(Section, QLatin1String(Key), Value); };
+    b("ShowPricesForItems", l.ShowPricesForItems);
+    b("ShowLogo", l.ShowLogo);
+    b("StretchLogo", l.StretchLogo);
+    b("ShowCategories", l.ShowCategories);
+    b("ShowQuantity", l.ShowQuantity);
+    b("ShowPrice", l.ShowPrice);
+    b("CalcQtyForCats", l.CalcQtyForCats);
+    b("ShowMenuItemIcons", l.ShowMenuItemIcons);
+    b("ShowTimeAdded", l.ShowTimeAdded);
+    i("IconScaleFactor", l.IconScaleFactor);
+    i("LogoScaleFactor", l.LogoScaleFactor);
+    i("QRCodeScaleFactor", l.QRCodeScaleFactor);
+    b("ShowName", l.ShowName);
+    b("ShowDiscountedPrices", l.ShowDiscountedPrices);
+    b("ShowAltName", l.ShowAltName);
+    b("ShowNote", l.ShowNote);
+    b("UseHTMLTags", l.UseHTMLTags);
+    b("ShowNotesForItems", l.ShowNotesForItems);
+    i("CashDrawerMode", l.CashDrawerMode);
+    b("AutocutBill", l.AutocutBill);
+    i("CuttingRate", l.CuttingRate);
+    b("ShowMenuItems", l.ShowMenuItems);
+    b("WrapItemNames", l.WrapItemNames);
+    b("ShowLogoOnlyOnFirstCopy", l.ShowLogoOnlyOnFirstCopy);
+    i("MaxItemNameLen", l.MaxItemNameLen);
+    i("CharsCount", l.CharsCount);
+    i("BillCopies", l.BillCopies);
+    l.PrnModule = Ini.ReadInteger(Section, QStringLiteral("PrnModule"), -1);
+    if (l.PrnModule == -1) {
+        if (Ini.ReadBool(Section, QStringLiteral("UseAltPrnModule"), false))
+            l.PrnModule = 1;
+        else
+            l.PrnModule = Ini.ReadBool(Section, QStringLiteral("UseHTMLPrnModule"), false) ? 2 : 0;
+    }
+    s("PrnCOMPort", l.PrnCOMPort);
+    s("PrnCommand", l.PrnCommand);
+    f("MarginTop", l.MarginTop);
+    f("MarginLeft", l.MarginLeft);
+    f("MarginBottom", l.MarginBottom);
+    f("MarginRight", l.MarginRight);
+    b("ShowFreeModifiers", l.ShowFreeModifiers);
+    b("ShowTaxName", l.ShowTaxName);
+    b("PrintInCenter", l.PrintInCenter);
+    s("BillFont", l.BillFont);
+    b("PrintAllCatsItems", l.PrintAllCatsItems);
+    b("PrintOnlyNewItems", l.PrintOnlyNewItems);
+    return l;
+}
+
+std::vector<TRenderLine> ReadBillLines()
+{
+    Dataset &bill = *frmDM->qryBill;
+    Dataset &mods = *frmDM->tblOrderMod;
+    std::vector<TRenderLine> lines;
+    const QVariant noted = bill.Active() && !bill.IsEmpty() ? bill.FieldByName(QStringLiteral("menuitemid")).Value() : QVariant();
+    const auto text = [&bill](const char *Column) { return bill.FieldByName(QLatin1String(Column)).AsString(); };
+    for (bill.First(); !bill.Eof(); bill.Next()) {
+        TRenderLine l;
+        l.MenuItemId = bill.FieldByName(QStringLiteral("menuitemid")).AsInteger();
+        l.ItemCatId = bill.FieldByName(QStringLiteral("itemcatid")).AsInteger();
+        l.CatName = text("catname");
+        l.Name = text("name");
+        l.Code = text("code");
+        l.AltName = text("altname");
+        l.Note = text("note");
+        l.CField1 = text("cfield1");
+        l.RefundReason = text("refundreason");
+        l.Notes = text("notes");
+        l.VatId = bill.FieldByName(QStringLiteral("vatid")).AsInteger();
+        for (int n = 0; n < 6; ++n)
+            l.ApplyTax[size_t(n)] = bill.FieldByName(n == 0 ? QStringLiteral("applytax")
+                                                            : QStringLiteral("applytax%1").arg(n + 1))
+                                        .AsString();
+        l.NonTaxable = IsTrueField(bill.FieldByName(QStringLiteral("nontaxable")));
+        l.Price = bill.FieldByName(QStringLiteral("price")).AsMoney();
+        l.Qty = bill.FieldByName(QStringLiteral("qty")).AsFloat();
+        const Field &added = bill.FieldByName(QStringLiteral("addtime"));
+        if (!added.IsNull()) l.AddTime = added.AsDateTime();
+        const QVariant picture = bill.FieldByName(QStringLiteral("largeicon")).Value();
+        if (!picture.isNull()) l.Picture.loadFromData(picture.toByteArray());
+        for (mods.First(); !mods.Eof(); mods.Next())
+            l.Modifiers.push_back({mods.FieldByName(QStringLiteral("name")).AsString(),
+                                   mods.FieldByName(QStringLiteral("qty")).AsInteger(),
+                                   mods.FieldByName(QStringLiteral("price")).AsMoney()});
+        lines.push_back(std::move(l));
+    }
+    if (!noted.isNull()) bill.Locate(QStringLiteral("menuitemid"), noted);
+    return lines;
+}
+
+QString LineTaxNames(const TRenderLine &Line)
+{
+    const QString names[] = {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
+    QStringList out;
+    for (int n = 0; n < 6; ++n)
+        if (charges(n) && Line.ApplyTax[size_t(n)] == QLatin1String("1")) out << names[n];
+    return out.join(QLatin1Char(','));
+}
+
+TBillColumns BillColumnWidths(const std::vector<TRenderLine> &Lines, const TBillLayout &Layout, quint8 Mode)
+{
+    TBillColumns w;
+    w.CharsCount = Layout.CharsCount;
+    w.MaxItemNameLen = Layout.MaxItemNameLen;
+    w.QtyW = Layout.ShowQuantity ? 2 : 0;
+    if (Mode == 1 || Layout.ShowPricesForItems) {
+        int total = 0, price = 0, qty = w.QtyW, tax = 0;
+        for (const TRenderLine &l : Lines) {
+            total = std::max(total, int(FormatMoneyWithSymbol(l.Price.MulHalfEven(l.Qty)).size()));
+            price = std::max(price, int(FormatMoneyWithSymbol(l.Price).size()));
+            if (Layout.ShowQuantity) qty = std::max(qty, int(FormatQuantity(l.Qty).size()));
+            if (Layout.ShowTaxName) tax = std::max(tax, int(LineTaxNames(l).size()));
+        }
+        w.TotalW = std::max(total, 11) + 1;
+        w.PriceW = std::max(price, 7) + 1;
+        if (Layout.ShowQuantity) w.QtyW = std::max(qty, 2) + 1;
+        w.TaxW = tax;
+    }
+    if (!Layout.ShowPrice) w.PriceW = 0;
+    return w;
+}
+
+TFiscalFeed::TFiscalFeed(TPOSFiscPrinter &Driver, bool ShowName, bool DiscountedPrices, const TOrderTotals &Totals)
+    : m_driver(Driver), m_showName(ShowName), m_discountedPrices(DiscountedPrices), m_totals(Totals)
+{
+}
+
+void TFiscalFeed::SendFiscalLine(const QString &Name, const TItemRec &Item, Money Price, double Quantity)
+{
+    const QString name = m_showName ? Name : QString();
+    if (m_discountedPrices && m_totals.OrderDiscount != Money())
+        Price = RoundToCurrency(Price.MulHalfEven(1.0 - m_totals.OrderDiscRate));
+    if (Price >= Money())
+        m_driver.PrintItem(name, Item, Quantity, Price);
+    else
+        m_driver.PrintVoidItem(name, Item, Quantity, -Price);
+}
+
+void TFiscalFeed::Finish(bool ShowMenuItems)
+{
+    m_driver.Discount = m_discountedPrices ? Money() : m_totals.OrderDiscount;
+    if (!ShowMenuItems) {
+        m_driver.Discount = Money();
+        TItemRec item;
+        InitItemRec(item);
+        m_driver.PrintItem(QString(), item, 1, m_totals.OrderDiscountedSubtotal);
+    }
+}
+
+void TFiscalFeed::SendTipsAndSubtotal()
+{
+    if (m_totals.OrderTips > Money()) {
+        TItemRec item;
+        InitItemRec(item);
+        item.VatId = TipsVATID;
+        SendFiscalLine(TipsName, item, m_totals.OrderTips, 1);
+    }
+    m_driver.PrintSubtotal();
+}
+
+TBillBody RenderBillBody(const QString &Template, const std::vector<TRenderLine> &Lines,
+                         const TBillLayout &Layout, quint8 Mode, const TBillHtml &Html, bool HtmlPrint,
+                         TFiscalFeed *Fiscal)
+{
+    const TBillColumns columns = BillColumnWidths(Lines, Layout, Mode);
+    TBodyBuilder b(Template, Layout, Mode, Html, Fiscal, columns);
+    for (size_t n = 0; n < Lines.size(); ++n)
+        b.AddLine(Lines[n], n == 0);
+    if (Fiscal) Fiscal->Finish(Layout.ShowMenuItems);
+    if (!Lines.empty()) b.FlushCategory();
+    const bool itemCats = Template.contains(QLatin1String("</itemcats>"));
+    if (!(HtmlPrint && Template.contains(QLatin1String("<table"))) && !b.HasItems && !itemCats)
+        b.Body.Text += QString(Layout.CharsCount, QLatin1Char('-'));
+    if (Fiscal) Fiscal->SendTipsAndSubtotal();
+    QString text;
+    if (itemCats)
+        text = before(Template, QStringLiteral("<itemcats>")) + b.Body.Text + after(Template, QStringLiteral("</itemcats>"));
+    else if (b.HasItems)
+        text = before(Template, QStringLiteral("<items>")) + b.Body.Text + after(Template, QStringLiteral("</items>"));
+    else
+        text = QString(Template).replace(QStringLiteral("--"), b.Body.Text);
+    b.Body.Text = text;
+    return std::move(b.Body);
+}
+
+bool BillHtmlPrint(int PrinterType, const TBillLayout &Layout)
+{
+    return PrinterType == 1 && Layout.PrnModule == 2;
+}
+
+TBillHtml BillHtmlConditions(int PrinterType, const TBillLayout &Layout, const QString &Template)
+{
+    TBillHtml h;
+    h.Tags = BillHtmlPrint(PrinterType, Layout) && Layout.UseHTMLTags;
+    h.Table = h.Tags && Template.contains(QLatin1String("<table"));
+    return h;
+}

@@ -96,7 +96,7 @@ TfrmOrder::~TfrmOrder()
 
 bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
-    return Command == TOrderCommand::SplitOrder;
+    return Command == TOrderCommand::SplitOrder || Command == TOrderCommand::ChooseTable;
 }
 
 void TfrmOrder::setupUi()
@@ -251,7 +251,7 @@ void TfrmOrder::setupUi()
     table->addWidget(m_cbxTables);
     auto *btnChooseTable = button(pnlTable, "btnChooseTable", QStringLiteral("..."));
     btnChooseTable->setToolTip(QStringLiteral("Choose a table"));
-    btnChooseTable->setEnabled(false);
+    connect(btnChooseTable, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseTableClick(); }); });
     table->addWidget(btnChooseTable);
     boxes->addWidget(pnlTable);
     pnlDueDate = new QWidget(shtOrder);

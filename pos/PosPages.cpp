@@ -7,6 +7,7 @@
 #include "pos/catalog/Items.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
+#include "pos/orders/TablesPlan.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -14,6 +15,7 @@
 bool TPosPages::HasPage(TPosPage page) const
 {
     switch (page) {
+    case TPosPage::TablesPlan:
     case TPosPage::Items:
     case TPosPage::ItemCats:
     case TPosPage::ItemMods:
@@ -34,6 +36,8 @@ bool TPosPages::HasPage(TPosPage page) const
 QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
 {
     switch (page) {
+    case TPosPage::TablesPlan:
+        return TablesPlanPage(parent);
     case TPosPage::Items:
         return KeptPage<TfrmItems>(frmItems, parent);
     case TPosPage::ItemCats:
@@ -59,6 +63,14 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }
+}
+
+void TPosPages::BuildTablesPlan()
+{
+    if (!frmTablesPlan) throw AppError(QStringLiteral("The tables plan page has not been created."));
+    auto *plan = static_cast<TfrmTablesPlan *>(frmTablesPlan.data());
+    plan->PlanMode = 0;
+    plan->BuildTablesPlan();
 }
 
 void RegisterPosServices()

@@ -9,6 +9,7 @@ class TPosPages : public TPosServices
 public:
     bool HasPage(TPosPage page) const override;
     QWidget *Page(TPosPage page, QWidget *parent) override;
+    void BuildTablesPlan() override;
 
 private:
     std::map<TPosPage, QPointer<QWidget>> m_pages;

@@ -358,7 +358,7 @@ void TMainCommands::BuildConfigurationMenu()
     Add(m, "actTables", QStringLiteral("Tables..."), 14, {}, tables, Always,
         [] { ShowDockedForm<TfrmTables>(frmTables); });
     Add(m, "actTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, tables,
-        hasPosPage(TPosPage::TablesPlan, true), [this] { actTablesPlanExecute(); });
+        hasPosPage(TPosPage::TablesPlan), [this] { actTablesPlanExecute(); });
     Add(m, "actBillConfig", QStringLiteral("Bill Configuration..."), 15, {}, Admin, has<TBillConfigServices>(),
         [] { Services::Get<TBillConfigServices>().ShowBillConfig(1); });
     Add(m, "actPayMethods", QStringLiteral("Payment Methods..."), 16, {}, Admin, Always,
@@ -591,6 +591,6 @@ void TMainCommands::actPreferencesExecute()
 void TMainCommands::actTablesPlanExecute()
 {
     QWidget *plan = Services::Get<TPosServices>().Page(TPosPage::TablesPlan, m_main.ClientPanel());
-    Services::Get<TPosDialogs>().BuildTablesPlan();
+    Services::Get<TPosServices>().BuildTablesPlan();
     DockFormInMain(plan);
 }

@@ -130,6 +130,8 @@ public:
     // The page of that kind, created on the first call as a child of `parent` and the same page afterwards;
     // only a page that HasPage names.
     virtual QWidget *Page(TPosPage page, QWidget *parent) = 0;
+    // The tables plan page in arranging mode (PlanMode 0), built again; only when HasPage names it.
+    virtual void BuildTablesPlan() = 0;
 };
 
 // The choice of this workstation's current sales and stock locations until the next login.
@@ -165,8 +167,6 @@ public:
     static constexpr const char *ServiceName = "point of sale dialogs";
     virtual ~TPosDialogs() = default;
 
-    // The tables plan in arranging mode (PlanMode 0), built again.
-    virtual void BuildTablesPlan() = 0;
     // Vendor documents of a kind (TVendorDocKind) under the given caption.
     virtual void SetVOrdersKind(int DocKind, const QString &Caption) = 0;
     // VendorId and VOrderId: 0 for none.

@@ -98,7 +98,7 @@ bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
     if (Command == TOrderCommand::CloseOrder)
         return Services::IsRegistered<TTakePaymentService>() && Services::IsRegistered<TPaymentServices>();
-    return Command == TOrderCommand::SplitOrder;
+    return Command == TOrderCommand::SplitOrder || Command == TOrderCommand::ChooseTable;
 }
 
 void TfrmOrder::setupUi()
@@ -253,7 +253,7 @@ void TfrmOrder::setupUi()
     table->addWidget(m_cbxTables);
     auto *btnChooseTable = button(pnlTable, "btnChooseTable", QStringLiteral("..."));
     btnChooseTable->setToolTip(QStringLiteral("Choose a table"));
-    btnChooseTable->setEnabled(false);
+    connect(btnChooseTable, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseTableClick(); }); });
     table->addWidget(btnChooseTable);
     boxes->addWidget(pnlTable);
     pnlDueDate = new QWidget(shtOrder);

@@ -7,6 +7,7 @@
 #include "foundation/controls/KeltroColors.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/text/Translator.h"
+#include "logic/FormHelpers.h"
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
@@ -22,6 +23,7 @@
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderItemList.h"
 #include "pos/orders/SplitOrder.h"
+#include "pos/orders/TablesPlan.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
@@ -241,11 +243,20 @@ void TfrmOrder::TransferOrderToTable()
 
 void TfrmOrder::btnChooseTableClick()
 {
-    throw AppError(QStringLiteral("This program has no tables plan yet."));
+    auto *plan = static_cast<TfrmTablesPlan *>(
+        CreateDockedForm([](QWidget *Parent) { return new TfrmTablesPlan(Parent); }, frmTablesPlan));
+    if (!plan) return; // no main window to show it in
+    plan->PlanMode = 1;
+    plan->OnTableChosen = [this](const QString &Code) { TableChosen(Code); };
+    plan->BuildTablesPlan();
+    DockFormInMain(plan);
 }
 
 bool TfrmOrder::SplitOrder(int OrderId)
 {
+    // The split leaves the order shown: what the screen holds unsaved (a discount given) is written first,
+    // and nothing is split when that fails (the save shows why).
+    if (!UpdateAll()) return false;
     return ::SplitOrder(*this, OrderId);
 }
 

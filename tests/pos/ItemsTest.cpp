@@ -398,7 +398,6 @@ namespace {
 // The import window as the catalogue sees it: it records the columns offered and reports success.
 struct RecordingImport : TPosDialogs
 {
-    void BuildTablesPlan() override {}
     void SetVOrdersKind(int, const QString &) override {}
     void ShowVendors(int, int) override {}
     void ShowStoreSync() override {}

@@ -6,6 +6,7 @@
 #include "data/services/DeviceServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "logic/OrderLines.h"
+#include "logic/OrderTotals.h"
 #include "logic/SqlValues.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -47,6 +48,20 @@ protected:
                      {Cat, QString::fromLatin1(Name), QVariant::fromValue(Money::fromText(QString::fromLatin1(Price))),
                       QString::fromLatin1(Barcode)})
             .toInt();
+    }
+    // A money column of the stored order row.
+    Money Stored(int OrderId, const char *Column)
+    {
+        return MoneyValue(Value(QStringLiteral("select %1 from SOrder where orderid = ?").arg(QLatin1String(Column)),
+                                {OrderId}));
+    }
+    // The order's totals as its lines give them now.
+    TOrderTotals Computed(int OrderId)
+    {
+        TOrderTotals totals;
+        TOrderModel model;
+        CalcOrderTotals(ReadOrderTotalsInput(dm->co, OrderId), totals, model);
+        return totals;
     }
     template <class T = QWidget> static T *Find(QWidget *Dialog, const char *Name)
     {

@@ -31,19 +31,6 @@ protected:
                       QString::fromLatin1(Waitress), QString::fromLatin1(Barcode)})
             .toInt();
     }
-    Money Stored(int OrderId, const char *Column)
-    {
-        return MoneyValue(Value(QStringLiteral("select %1 from SOrder where orderid = ?").arg(QLatin1String(Column)),
-                                {OrderId}));
-    }
-    // The order's totals as its lines give them now.
-    TOrderTotals Computed(int OrderId)
-    {
-        TOrderTotals totals;
-        TOrderModel model;
-        CalcOrderTotals(ReadOrderTotalsInput(dm->co, OrderId), totals, model);
-        return totals;
-    }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
+#include "pos/orders/TablesPlan.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
@@ -50,10 +51,10 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
 
         for (const char *name : {"actItems", "actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
                                  "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations",
-                                 "actStockLocations", "actChooseLocations"})
+                                 "actStockLocations", "actChooseLocations", "actTablesPlan"})
             EXPECT_TRUE(action(name)->isEnabled()) << name;
         for (const char *name :
-             {"actPhysInv", "actVendors", "actPurchaseOrders", "actTablesPlan", "actStoreSync"})
+             {"actPhysInv", "actVendors", "actPurchaseOrders", "actStoreSync"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
 
         action("actItems")->trigger();
@@ -87,6 +88,12 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
             EXPECT_EQ(main.pnlHeader->Caption(), caption) << name;
             EXPECT_TRUE(DockedForm && DockedForm->isVisible()) << name;
         }
+        // The tables plan docks in arrange mode, its header naming the mode.
+        action("actTablesPlan")->trigger();
+        ASSERT_TRUE(frmTablesPlan);
+        EXPECT_EQ(DockedForm.data(), frmTablesPlan.data());
+        EXPECT_EQ(main.pnlHeader->Caption(), "Tables Plan: drag-n-drop tables into desired position");
+        EXPECT_EQ(static_cast<TfrmTablesPlan *>(frmTablesPlan.data())->PlanMode, 0);
         EXPECT_TRUE(prompt.Errors.isEmpty());
         delete frmItemCats.data();
         delete frmItemMods.data();

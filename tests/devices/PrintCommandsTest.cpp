@@ -1,17 +1,24 @@
 #include "devices/printing/PrintCommands.h"
 #include "data/SettingsFile.h"
+#include "devices/payment/CardProcessing.h"
+#include "devices/payment/CardTransData.h"
+#include "devices/payment/ProcessCard.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/SqlValues.h"
+#include "logic/TakePayment.h"
+#include "tests/devices/CardTestSupport.h"
 #include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/devices/CupsTestServer.h"
 #include "tests/devices/DeviceTestBase.h"
 #include "tests/pos/OrderScreenFixture.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
+#include <QSqlQuery>
 
 namespace {
 
@@ -248,6 +255,111 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
         EXPECT_EQ(bills.count(cells), 2) << cells.toStdString() << "\n" << bills.toStdString();
     }
     EXPECT_FALSE(bills.contains("<itemnet")) << bills.toStdString();
+}
+
+// The guest of an open stay pays part by card through the local TLS gateway, part to the stay and the rest in cash
+// with change; the bill then goes out.
+TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
+{
+    UseTestNetwork(programDir.filePath(QStringLiteral("installation.ini")));
+    Prefs->CCAPILoginID = QStringLiteral("L");
+    Prefs->CCTransKey = QStringLiteral("tr4nsKey");
+    Prefs->UseClientAccounts = true;
+    QTemporaryDir answers;
+    {
+        QFile answer(answers.filePath(QStringLiteral("answer.xml")));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+        answer.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><createTransactionResponse><messages><resultCode>Ok"
+                     "</resultCode></messages><transactionResponse><responseCode>1</responseCode><authCode>A1B2C3"
+                     "</authCode><transId>60012345</transId><accountNumber>XXXX1111</accountNumber>"
+                     "</transactionResponse></createTransactionResponse>");
+    }
+    const TestCertificates &certs = TestCertificates::Get();
+    NetServer gateway(QStringLiteral("https_server.py"),
+                      {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                       QStringLiteral("--answer"), answers.filePath(QStringLiteral("answer.xml"))});
+    ASSERT_TRUE(gateway.Started());
+    Prefs->CCPOSTtoURL = QStringLiteral("https://127.0.0.1:%1/xml/v1/request.api").arg(gateway.Port());
+
+    Exec(QStringLiteral("delete from PayOption"));
+    for (const auto &[id, name, type] : std::vector<std::tuple<int, const char *, int>>{
+             {1, "Cash", 1}, {2, "Card", 0}, {3, "Room", 3}})
+        Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (?, ?, ?)"),
+             {id, QString::fromLatin1(name), type});
+    const int guest = Value(QStringLiteral("insert into Client (lname, accountbalance, accountlimit) values "
+                                           "('Guest', 0, 500) returning clientid"))
+                          .toInt();
+    const int stay =
+        Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"), {guest}).toInt();
+    const int order = OrderSoupAndColas();
+    Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {guest, order});
+    const Money total = screen->CalcTotal();
+    ASSERT_EQ(total, Money::fromText(u"9.50"));
+    TPaymentTaking pay(order, guest, TPaymentKind::pkOrder, total);
+
+    ClearCardTransData();
+    CardTrans.Amount = Money::fromText(u"3");
+    CardTrans.OrderId = order;
+    CardTrans.Track = QStringLiteral("B4111111111111111^GUEST/A^2512");
+    OnNextModal([](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmProcessCard *>(Modal);
+        ASSERT_TRUE(form);
+        const QDeadlineTimer deadline(30000);
+        while (form->Busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (form->isVisible()) form->reject();
+    });
+    ASSERT_TRUE(ProcessCardPayment()) << prompt.ErrorTexts().join('\n').toStdString();
+    TPaymentRow card;
+    card.PayOptionId = 2;
+    card.MediaType = TMediaType::mtCard;
+    card.Paid = CardTrans.Amount;
+    card.AuthCode = CardTrans.AuthCode;
+    card.TransId = CardTrans.TransId;
+    pay.AddPayment(card);
+    ClearCardTransData();
+
+    TPaymentRow room;
+    room.PayOptionId = 3;
+    room.MediaType = TMediaType::mtAccount;
+    room.Paid = Money::fromText(u"4");
+    ASSERT_TRUE(pay.NeedsStay(room.MediaType));
+    pay.SetStayId(stay);
+    pay.CheckAdd(room);
+    pay.AddPayment(room);
+
+    pay.Refresh();
+    TPaymentRow cash;
+    cash.PayOptionId = 1;
+    cash.Paid = Money::fromText(u"5");
+    cash.Change = pay.ChangeFor(cash.Paid, true, false);
+    pay.CheckAdd(cash);
+    pay.AddPayment(cash);
+
+    QStringList rows;
+    QSqlQuery q = dm->co.Run(QStringLiteral("select payoptionid, paid, change, net, authcode from OrderPmnt where "
+                                            "orderid = ? order by orderpmntid"),
+                             {order});
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.value(0).toInt())
+                    .arg(MoneyValue(q.value(1)).toText(2), MoneyValue(q.value(2)).toText(2),
+                         MoneyValue(q.value(3)).toText(2), q.value(4).toString());
+    EXPECT_EQ(rows, QStringList({"2 3.00 0.00 3.00 A1B2C3", "3 4.00 0.00 4.00 ", "1 5.00 2.50 2.50 "}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) || ' ' || sum(amount) || ' s' || max(stayid) from ClientAccount "
+                                   "where clientid = ?"),
+                    {guest})
+                  .toString(),
+              QStringLiteral("1 4.0000 s%1").arg(stay));
+    EXPECT_EQ(MoneyValue(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {guest})),
+              Money::fromText(u"4"));
+    EndTestNetwork();
+
+    actPrintBillExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QByteArray bill = cups.WaitForJobs(QStringLiteral("Bills"), 1, billJobs);
+    EXPECT_TRUE(bill.startsWith("BILL ")) << bill.toStdString();
+    EXPECT_EQ(main.DrawerOpens, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrintCommandsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -15,10 +15,12 @@
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QSqlQuery>
+#include <tuple>
 
 namespace {
 
@@ -85,6 +87,8 @@ protected:
                             QStringLiteral("PrinterType=1"), QStringLiteral("PrnModule=3"),
                             QStringLiteral("ShowCategories=0"), QStringLiteral("CashDrawerMode=1")});
         Prefs->AskForPrintBill = false;
+        AskForCloseOrder = false;
+        CloseOrderAfterPrint = false;
         BillPrinter = &printer;
     }
     void TearDown() override
@@ -228,6 +232,7 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
     CalcTax = true;
     TaxRate = 10;
     TaxesAreIncluded = true;
+    MemIni->WriteBool(QStringLiteral("frmBillConfig"), QStringLiteral("ShowPrice"), true);
     Exec(QStringLiteral("update Item set applytax = '1'"));
     WriteBillTemplate("BILL <ticketno>\r\n<items><itemname>|<itemnetprice>|<itemnettotal>\r\n</items>");
     const int type = Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax, calctax2, "
@@ -249,7 +254,7 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
             << "without the included tax";
         const double qty =
             Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {item.MenuItemId}).toDouble();
-        const QByteArray cells = ("|" + FormatMoneyWithSymbol(item.NetPrice) + "|" +
+        const QByteArray cells = ("|" + FormatMoneyWithSymbol(item.NetPrice).rightJustified(8) + "|" +
                                   FormatMoneyWithSymbol(item.NetPrice.MulHalfEven(qty)).rightJustified(12))
                                      .toLatin1();
         EXPECT_EQ(bills.count(cells), 2) << cells.toStdString() << "\n" << bills.toStdString();
@@ -296,6 +301,7 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     const Money total = screen->CalcTotal();
     ASSERT_EQ(total, Money::fromText(u"9.50"));
     TPaymentTaking pay(order, guest, TPaymentKind::pkOrder, total);
+    pay.Refresh();
 
     ClearCardTransData();
     CardTrans.Amount = Money::fromText(u"3");
@@ -317,6 +323,7 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     card.AuthCode = CardTrans.AuthCode;
     card.TransId = CardTrans.TransId;
     pay.AddPayment(card);
+    pay.Refresh();
     ClearCardTransData();
 
     TPaymentRow room;

@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 namespace {
 
@@ -26,7 +27,9 @@ EDatabaseError::EDatabaseError(const QString &message, const QString &statement)
 
 Connection::Connection()
 {
-    static int count = 0;
+    // Workstation threads make connections at the same moment; a name given twice would let one replace the
+    // other's driver connection.
+    static std::atomic<int> count{0};
     m_name = QStringLiteral("keltro-%1").arg(++count);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
 }

@@ -24,6 +24,12 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableMo
     resolveColumns();
 }
 
+// Out of line: the header only declares Dataset, and code generated from it must not need more.
+Dataset *DatasetModel::dataset() const
+{
+    return m_ds;
+}
+
 void DatasetModel::SetColumns(const QList<Column> &columns)
 {
     beginResetModel();

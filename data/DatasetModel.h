@@ -23,7 +23,7 @@ public:
 
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
 
-    Dataset *dataset() const { return m_ds; }
+    Dataset *dataset() const;
     void SetColumns(const QList<Column> &columns);
     // The dataset's field shown in a column; -1 when the dataset has no such field.
     int FieldIndex(int column) const;

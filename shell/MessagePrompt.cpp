@@ -1,4 +1,5 @@
 #include "shell/MessagePrompt.h"
+#include "shell/DlgYesNo.h"
 #include "foundation/system/Errors.h"
 #include <QApplication>
 #include <QMessageBox>
@@ -17,9 +18,11 @@ bool TMessagePrompt::Confirm(const QString &text)
 
 bool TMessagePrompt::AskYesNo(const QString &Caption, const QString &Question)
 {
-    return QMessageBox::question(QApplication::activeWindow(),
-                                 Caption.isEmpty() ? QApplication::applicationDisplayName() : Caption, Question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (Caption.isEmpty())
+        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), Question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    TfrmDlgYesNo dialog(Caption, Question, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TMessagePrompt::ShowMessage(const QString &text)

@@ -1,7 +1,8 @@
 #pragma once
 #include "data/services/Prompt.h"
 
-// The program's prompt: message boxes over the active window.
+// The program's prompt over the active window: message boxes, and the question window for a yes/no question
+// with its own caption.
 class TMessagePrompt : public TPrompt
 {
 public:

@@ -7,6 +7,7 @@ class Dataset;
 class QAction;
 class QWidget;
 class TCheckBoxListItems;
+class TOrderModel;
 
 // What the shell and the shared logic need of the point of sale. Pages are created once with the application
 // as owner and docked; each gives its caption (windowTitle) and text number (the dynamic property "Tag").
@@ -60,6 +61,8 @@ public:
     virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal
     virtual Money OrderTips() const = 0;
     virtual Money OrderTax() const = 0; // amount of tax 1
+    // The net unit prices of the lines, as the last CalcTotal left them (filled only with UseTickets).
+    virtual const TOrderModel &OrderModel() const = 0;
     // True when there is no open current order (shows message 639 when the screen is editable).
     virtual bool OrderNoLongerOpen() = 0;
     virtual void RefreshFlaggedOrders() = 0;

@@ -14,7 +14,8 @@ public:
     virtual void ShowError(const AppError &error) = 0;
     // Asks a question that OK (true) or Cancel (false) answers.
     virtual bool Confirm(const QString &text) = 0;
-    // Asks a question that Yes (true) or No (false) answers, under Caption (the program's name when empty).
+    // Asks a question that Yes (true) or No (false) answers: with a Caption in the question window, else in a plain
+    // box under the program's name.
     virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;

@@ -154,6 +154,7 @@ private:
             tags.Qty = Line.Qty;
             tags.Price = Line.Price;
             tags.ApplyTax = Line.ApplyTax;
+            tags.NetPrice = Line.NetPrice;
             FillItemTags(row, tags, W, H);
             nameW = W.MaxItemNameLen;
         } else {

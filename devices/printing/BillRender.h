@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 class TKeltroMemIniFile;
@@ -62,6 +63,7 @@ struct TRenderLine
     QDateTime AddTime; // invalid when not known
     QImage Picture;
     std::vector<TRenderModifier> Modifiers;
+    std::optional<Money> NetPrice; // with tickets: the order model's net unit price
 };
 
 // The lines of frmDM's qryBill as OpenBillLines left it, each with its modifiers (tblOrderMod); the cursor

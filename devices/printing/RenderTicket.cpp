@@ -23,6 +23,7 @@
 #include "logic/BarcodeLookup.h"
 #include "logic/BillTags.h"
 #include "logic/ElectronicJournal.h"
+#include "logic/OrderModel.h"
 #include "logic/FormHelpers.h"
 #include "logic/OrderNumbers.h"
 #include "logic/OrderTags.h"
@@ -212,7 +213,10 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     // 4: the lines.
     ReplacePropertyTags(tmpl);
     OpenBillLines(bill, orderId, layout.PrintOnlyNewItems, layout.ShowCategories, layout.PrintAllCatsItems);
-    const std::vector<TRenderLine> lines = ReadBillLines();
+    std::vector<TRenderLine> lines = ReadBillLines();
+    if (Prefs->UseTickets)
+        for (TRenderLine &line : lines)
+            line.NetPrice = screen.OrderModel().GetLineAmount(line.MenuItemId);
     if (!bill && lines.empty()) return true;
     if (TicketLines)
         for (const TRenderLine &line : lines)

@@ -47,6 +47,7 @@ public:
     quint8 PrintMode() const override { return m_printMode; }
     void SetPrintMode(quint8 mode) override { m_printMode = mode; }
     int TicketStatus() const override { return m_header.TicketStatus; }
+    const TOrderModel &OrderModel() const override { return FOrderModel; }
     void SetTicketStatus(int Status) override { m_header.TicketStatus = Status; }
     bool SaveOrder() override { return UpdateAll(); }
     Dataset &qryCurrOrders() override { return *m_qryCurrOrders; }

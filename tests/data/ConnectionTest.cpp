@@ -6,7 +6,12 @@
 #include "data/services/Services.h"
 #include "tests/dbsupport/TestDb.h"
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QStandardPaths>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -163,4 +168,26 @@ TEST(DataModule, FoldersAndClosingNeverReconnect)
     dm.AutoReconnect = false;
     dm.co.Disconnect();
     EXPECT_FALSE(dm.co.Connected());
+}
+
+// Workstation threads make their connections at the same moment: each gets a name of its own, so that none
+// replaces or, when freed, removes another's driver connection while it is in use.
+TEST(ConnectionThreads, ConnectionsMadeAtOnceKeepTheirOwnNames)
+{
+    constexpr int Threads = 8, PerThread = 300;
+    const qsizetype before = QSqlDatabase::connectionNames().size();
+    std::vector<std::vector<std::unique_ptr<Connection>>> made(Threads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (++ready; ready < Threads;) std::this_thread::yield();
+            for (int i = 0; i < PerThread; ++i)
+                made[size_t(t)].push_back(std::make_unique<Connection>());
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + Threads * PerThread);
+    made.clear();
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
 }

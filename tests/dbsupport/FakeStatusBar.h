@@ -19,7 +19,8 @@ struct FakeStatusBar : TMainFrame
     }
     void ApplyRoleRights() override {}
     void ShowStartPage() override {}
-    void OpenCashDrawer() override {}
+    void OpenCashDrawer() override { ++DrawerOpens; }
+    int DrawerOpens = 0;
     void ShowOrdersPage(int) override {}
     void LoadSettings() override {}
 };

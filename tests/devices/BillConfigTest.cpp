@@ -2,7 +2,11 @@
 #include "data/Dataset.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
+#include "devices/printing/CashDrawer.h"
+#include "devices/printing/CashDrawerOpts.h"
 #include "devices/printing/NPrinters.h"
+#include "devices/printing/POSCashDrawer.h"
+#include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/KeltroMemIniFile.h"
@@ -22,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -197,6 +202,69 @@ TEST_P(BillConfigTest, FiscalPanelFollowsTheInterfaceAndTheTemplateTakesThePaste
     EXPECT_TRUE(form.mmoPreview->toPlainText().endsWith("pasted <total>"))
         << form.mmoPreview->toPlainText().toStdString();
     EXPECT_EQ(form.mmoPreview->textCursor().position(), 0);
+}
+
+// "Details..." of the drawer: Cancel keeps the drawer as it was; OK takes the options and checks them, a command
+// that does not convert being named before message 456, an OPOS drawer needing the device name of the window.
+// Every modal window is answered: the options window once, anything else fails the test and is closed.
+TEST_P(BillConfigTest, CashDrawerDetailsTakeTheOptionsAndCheckThem)
+{
+    const struct
+    {
+        const char *name;
+        bool ok;
+        const char *method, *command, *ldn;
+        QList<int> errors;
+        const char *keptMethod, *keptCommand;
+    } cases[] = {
+        {"cancel", false, "com", "1B,70", "", {}, "opos", "27;112;0;25;250"},
+        {"a serial command", true, "com", "27;112;0;25;251", "", {}, "com", "27;112;0;25;251"},
+        {"a command that does not convert", true, "winprinter", "1B,70", "", {15001, 456}, "winprinter", "1B,70"},
+        {"an OPOS drawer without a name", true, "opos", "7", "", {456}, "opos", "7"},
+        {"an OPOS drawer with its name", true, "opos", "7", "Drawer 1", {}, "opos", "7"},
+    };
+    TfrmBillConfig form(1);
+    form.Load();
+    form.show();
+    form.pgcMain->setCurrentWidget(form.tsCashDrawer);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPOSCashDrawer drawer;
+        CashDrawer = &drawer;
+        prompt.Errors.clear();
+        form.cbxCashDrawerLDN->setCurrentText(QLatin1String(c.ldn));
+        int optionWindows = 0;
+        QStringList others;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            auto *options = qobject_cast<TfrmCashDrawerOpts *>(modal);
+            if (!options || optionWindows++ > 0) {
+                others << modal->objectName();
+                modal->close();
+                return;
+            }
+            SelectCodedValue(options->cbxConMethod, QLatin1String(c.method));
+            options->edtCommand->setText(QLatin1String(c.command));
+            SelectCodedValue(options->cbxCommandFormat, QStringLiteral("dec"));
+            (c.ok ? options->btnOK : options->btnCancel)->Click();
+        });
+        answer.start(20);
+        QTest::mouseClick(form.btnCashDrawerDetails, Qt::LeftButton);
+        answer.stop();
+        CashDrawer = nullptr;
+        EXPECT_EQ(optionWindows, 1);
+        EXPECT_TRUE(others.isEmpty()) << others.join(',').toStdString();
+        QList<int> errors;
+        for (const AppError &e : prompt.Errors)
+            errors << e.textNo();
+        EXPECT_EQ(errors, c.errors) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(drawer.ConMethod, c.keptMethod);
+        EXPECT_EQ(drawer.CommandText, c.keptCommand);
+        EXPECT_EQ(drawer.LDN, c.ldn);
+    }
+    prompt.Errors.clear();
 }
 
 // A ticket printer keeps its template and layout in its row; the pole belongs to the workstation.

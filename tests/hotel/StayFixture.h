@@ -121,6 +121,25 @@ public:
         return stay;
     }
 
+    // The property of the guest's stay from reservation to check-out: six taxes on at 6.5, 2, 1.5, 3, 0.5 and 1 %,
+    // a daily room type at 100.00 with a Saturday price of 120.00 and its clean room "101".
+    int SixTaxRoom()
+    {
+        CalcTax = CalcTax2 = CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = true;
+        TaxRate = 6.5;
+        TaxRate2 = 2;
+        TaxRate3 = 1.5;
+        TaxRate4 = 3;
+        TaxRate5 = 0.5;
+        TaxRate6 = 1;
+        const int type = RoomType(1, 100);
+        Exec(QStringLiteral("update RoomType set applytax3 = '1', applytax4 = '1', applytax5 = '1', "
+                            "applytax6 = '1' where roomtypeid = ?"),
+             {type});
+        Schedule(type, "0000010", 120);
+        return Room(QStringLiteral("101"), type);
+    }
+
     std::unique_ptr<TfrmStay> page;
 
 private:

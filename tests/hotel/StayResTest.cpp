@@ -453,22 +453,12 @@ class StayEndToEndTest : public StayResTest
 
 // A guest's stay from the reservation to the check-out through the windows, on a database the test server
 // serves: six taxes, a daily room type at 100.00 with a Saturday price of 120.00, room 101. The deposit is
-// written as the payment window writes a cash deposit.
+// written as the payment window writes a cash deposit. Its folio is printed in the reports' tests, which have the
+// documents.
 TEST_P(StayEndToEndTest, ReservationToCheckOut)
 {
-    CalcTax = CalcTax2 = CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = true;
-    TaxRate = 6.5;
-    TaxRate2 = 2;
-    TaxRate3 = 1.5;
-    TaxRate4 = 3;
-    TaxRate5 = 0.5;
-    TaxRate6 = 1;
     Prefs->SetRoomDirtyAfterCheckOut = true;
-    const int type = RoomType(1, 100);
-    Exec(QStringLiteral(
-        "update RoomType set applytax3 = '1', applytax4 = '1', applytax5 = '1', applytax6 = '1'"));
-    Schedule(type, "0000010", 120);
-    const int room = Room(QStringLiteral("101"), type);
+    const int room = SixTaxRoom();
     const int guest = Client(QStringLiteral("Ann"));
 
     // Fri 2024-03-01 to Mon 03-04 for the guest, room 101 booked.

@@ -11,6 +11,7 @@
 #include "hotel/HotelServices.h"
 #include "hotel/Tempates.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include "tests/dbsupport/FakeReportViewer.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,16 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-// The report viewer records the pages it was given.
-class FakeViewer : public TReportViewer
-{
-public:
-    FakeViewer() { Services::Register<TReportViewer>(this); }
-    ~FakeViewer() override { Services::Register<TReportViewer>(nullptr); }
-    void ShowReport(const QString &Html, bool) override { Shown << Html; }
-    QStringList Shown;
-};
 
 class TemplatesTest : public DMTestBase
 {
@@ -167,7 +158,7 @@ TEST_P(TemplatesTest, ChooserWithThreeTemplates)
 
 TEST_P(TemplatesTest, TemplatesPageEditsPreviewsAndDeletes)
 {
-    FakeViewer viewer;
+    FakeReportViewer viewer;
     RegisterHotelServices();
     QWidget main;
     main.resize(900, 560);

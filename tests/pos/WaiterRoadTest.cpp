@@ -34,13 +34,17 @@ protected:
         OrderDialogsFixture::SetUp();
         if (HasFatalFailure()) return;
         T5 = Value(QStringLiteral("insert into RTable (code, posleft, postop) values ('5', 200, 30) "
-                                  "returning tableid")).toInt();
+                                  "returning tableid"))
+                 .toInt();
         Cheese = Item("Cheese", "10.00", "C1");
         Water = Item("Water", "1.00", "W1");
         // Tax 1 on the drinks; tax 2 on the cheese, sold by weight and never discounted.
-        Exec(QStringLiteral("update Item set applytax = '1', applytax2 = '0' where itemid in (?, ?)"), {Tea, Cola});
-        Exec(QStringLiteral("update Item set barcode = '2000001', barcodetype = 2, nondisc = '1', applytax = '0', "
-                            "applytax2 = '1' where itemid = ?"), {Cheese});
+        Exec(QStringLiteral("update Item set applytax = '1', applytax2 = '0' where itemid in (?, ?)"),
+             {Tea, Cola});
+        Exec(QStringLiteral(
+                 "update Item set barcode = '2000001', barcodetype = 2, nondisc = '1', applytax = '0', "
+                 "applytax2 = '1' where itemid = ?"),
+             {Cheese});
         const int cat = ModCat();
         Lemon = Modifier(cat, "Lemon", "0.30");
         Exec(QStringLiteral("update Item set modcatid = ? where itemid = ?"), {cat, Tea});
@@ -63,7 +67,10 @@ protected:
         ResetSettingsGlobals();
         OrderDialogsFixture::TearDown();
     }
-    template <class T = QWidget> T *Child(const char *Name) { return screen->findChild<T *>(QLatin1String(Name)); }
+    template <class T = QWidget> T *Child(const char *Name)
+    {
+        return screen->findChild<T *>(QLatin1String(Name));
+    }
     TfrmTablesPlan *Plan() { return static_cast<TfrmTablesPlan *>(frmTablesPlan.data()); }
     // The order screen's "Choose a table" button: the plan in choose mode.
     TKeltroPanel *OpenPlanAt(const char *Code)
@@ -103,8 +110,9 @@ protected:
                                     MoneyValue(q.value(2)).toText(), q.value(3).toString());
             if (!q.value(4).isNull()) line += QStringLiteral(" note '%1'").arg(q.value(4).toString());
             if (!q.value(5).isNull())
-                line += QStringLiteral(" + %1 %2 x %3")
-                            .arg(q.value(5).toString(), q.value(6).toString(), MoneyValue(q.value(7)).toText());
+                line +=
+                    QStringLiteral(" + %1 %2 x %3")
+                        .arg(q.value(5).toString(), q.value(6).toString(), MoneyValue(q.value(7)).toText());
             lines << line;
         }
         return lines;
@@ -205,7 +213,8 @@ TEST_P(WaiterRoadTest, FromThePlanToTheSavedOrder)
     EXPECT_EQ(t.OrderTotal, M("19.69"));
     const QString panel = Child<QLabel>("lblTotalInfo")->text();
     for (const char *amount : {"19.14", "0.68", "0.61", "0.62"})
-        EXPECT_TRUE(panel.contains(FormatMoneyWithSymbol(M(amount)))) << amount << " in " << panel.toStdString();
+        EXPECT_TRUE(panel.contains(FormatMoneyWithSymbol(M(amount))))
+            << amount << " in " << panel.toStdString();
     EXPECT_TRUE(panel.contains(QLatin1String("Tax A")) && panel.contains(QLatin1String("Tax B")));
     EXPECT_EQ(Child<QLabel>("lblTotal")->text(), FormatMoneyWithSymbol(M("19.69")));
     SaveRendering(QStringLiteral("waiter-order"), screen.get());
@@ -219,8 +228,10 @@ TEST_P(WaiterRoadTest, FromThePlanToTheSavedOrder)
                                          "Cola 1 x 2.5 status 0", "Cheese 1.234 x 10 status 0"}));
     EXPECT_EQ(Lines(split), QStringList{"Cola 1 x 2.5 status 0"});
     for (int id : {order, split}) {
-        EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {id}).toInt(), 0) << id;
-        EXPECT_EQ(Value(QStringLiteral("select tableid from SOrder where orderid = ?"), {id}).toInt(), T5) << id;
+        EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {id}).toInt(), 0)
+            << id;
+        EXPECT_EQ(Value(QStringLiteral("select tableid from SOrder where orderid = ?"), {id}).toInt(), T5)
+            << id;
     }
     // What stays: 16.64 less 10 % of 4.30; tax A 10 % of 3.87, tax B 5 % of 12.34.
     EXPECT_EQ(Stored(order, "subtotal"), M("16.64"));
@@ -242,14 +253,17 @@ TEST_P(WaiterRoadTest, FromThePlanToTheSavedOrder)
 TEST_P(WaiterRoadServerTest, SecondWorkstationMeanwhile)
 {
     Workstation b(Path, programDir.path());
+    // The other workstation charges the same taxes.
+    b.Send("taxes", QStringLiteral("%1 %2").arg(TaxRate).arg(TaxRate2));
+    b.Answer();
     b.Send("open", QStringLiteral("5"));
     b.Answer();
     int waters = 0;
     const int order = Road([&] {
-                          b.Send("add", Water);
-                          b.Answer();
-                          ++waters;
-                      });
+        b.Send("add", Water);
+        b.Answer();
+        ++waters;
+    });
     ASSERT_NE(order, 0);
     const int split = SplitCola(order);
     ASSERT_NE(split, 0);

@@ -1,16 +1,18 @@
 // A second workstation for the order screen's tests: the order screen offscreen on its own connection to a
-// database on the test server. Usage: order_probe <database path on the server> <program folder>; the server, user and
-// password come from the KELTRO_TEST_FB_* variables. Reads one command a line and answers "ok <current
-// order> <messages shown so far>" after each. The program folder (with the installation settings) is the second
-// argument. Commands:
+// database on the test server. Usage: order_probe <database path on the server> <program folder>; the server,
+// user and password come from the KELTRO_TEST_FB_* variables. Reads one command a line and answers "ok
+// <current order> <messages shown so far>" after each. The program folder (with the installation settings) is
+// the second argument. Commands:
 //   open <table code>   the table box takes the code
 //   add <itemid>        adds one of the item
 //   discount <percent>  the screen's order discount
+//   taxes <rate> <rate2>  taxes 1 and 2 charged at these rates, as the installation of the test sets them
 //   hide                leaves the screen (it saves)
 //   close <orderid>     closes the order with its stock booked; the answer's last number is then the number of
 //                       the refusal (639 when it was no longer open), 0 when it closed
 //   quit
 #include "data/DM.h"
+#include "data/SettingsGlobals.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
@@ -80,6 +82,10 @@ int main(int argc, char *argv[])
                 CurrentOrderTotals.OrderDiscTypeID = dtPercent;
                 CurrentOrderTotals.OrderDiscRate = arg.toDouble() / 100;
                 screen.CalcTotal();
+            } else if (command == QLatin1String("taxes")) {
+                CalcTax = CalcTax2 = true;
+                TaxRate = arg.section(QLatin1Char(' '), 0, 0).toDouble();
+                TaxRate2 = arg.section(QLatin1Char(' '), 1, 1).toDouble();
             } else if (command == QLatin1String("hide")) {
                 screen.hide();
             } else if (command == QLatin1String("close")) {

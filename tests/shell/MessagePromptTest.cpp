@@ -1,7 +1,10 @@
 #include "shell/MessagePrompt.h"
+#include "foundation/controls/KeltroButton.h"
+#include "shell/DlgYesNo.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,19 +44,42 @@ TEST(MessagePromptTest, QuestionsShowTheirOwnButtonsAndGiveTheAnswer)
     }
 }
 
-// A question with its own caption shows it; without one the box carries the program's name.
-TEST(MessagePromptTest, YesNoQuestionShowsItsCaption)
+// A question with its own caption comes in the question window: the caption is its title and header, "Yes" the
+// default; without a caption a plain box carries the program's name.
+TEST(MessagePromptTest, YesNoQuestionWithCaptionComesInTheQuestionWindow)
 {
     TMessagePrompt prompt;
-    for (const QString &caption : {QStringLiteral("Confirmation"), QString()}) {
-        QString shown;
+    const QString question = QStringLiteral("There is unprocessed credit card payment for this order.\n"
+                                            "Do you want to process it right now?");
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
         OnNextModal([&](QWidget *modal) {
-            shown = modal->windowTitle();
-            static_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+            auto *dialog = qobject_cast<TfrmDlgYesNo *>(modal);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Confirmation"));
+            EXPECT_EQ(dialog->lblHeader->text(), QStringLiteral("Confirmation"));
+            EXPECT_EQ(dialog->lblQuestion->text(), question);
+            EXPECT_EQ(dialog->btnOK->text(), QStringLiteral("Yes"));
+            EXPECT_EQ(dialog->btnCancel->text(), QStringLiteral("No"));
+            EXPECT_TRUE(dialog->btnOK->Default());
+            if (yes) SaveRendering(QStringLiteral("question-window"), dialog);
+            (yes ? dialog->btnOK : dialog->btnCancel)->Click();
         });
-        EXPECT_FALSE(prompt.AskYesNo(caption, QStringLiteral("Do you wish to check out with due balance?")));
-        EXPECT_EQ(shown, caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        EXPECT_EQ(prompt.AskYesNo(QStringLiteral("Confirmation"), question), yes);
     }
+    // Closing the window is no agreement.
+    OnNextModal([](QWidget *modal) { modal->close(); });
+    EXPECT_FALSE(prompt.AskYesNo(QStringLiteral("Confirmation"), question));
+
+    QString shown;
+    OnNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        shown = box->windowTitle();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(prompt.AskYesNo(QString(), QStringLiteral("Do you wish to check out with due balance?")));
+    EXPECT_EQ(shown, QApplication::applicationDisplayName());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/services/PosServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "logic/OrderModel.h"
 #include <QAction>
 #include <QEvent>
 #include <QPointer>
@@ -128,6 +129,8 @@ public:
     double OrderDiscRate() const override { return 0; }
     Money OrderTips() const override { return Money(); }
     Money OrderTax() const override { return Money(); }
+    const TOrderModel &OrderModel() const override { return Model; }
+    TOrderModel Model;
     bool OrderNoLongerOpen() override { return false; }
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override { FlaggedTexts << Text; }

@@ -1,0 +1,372 @@
+#include "devices/printing/PrintCommands.h"
+#include "data/SettingsFile.h"
+#include "devices/payment/CardProcessing.h"
+#include "devices/payment/CardTransData.h"
+#include "devices/payment/ProcessCard.h"
+#include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSPrinter.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "logic/SqlValues.h"
+#include "logic/TakePayment.h"
+#include "tests/devices/CardTestSupport.h"
+#include "tests/dbsupport/FakeStatusBar.h"
+#include "tests/devices/CupsTestServer.h"
+#include "tests/devices/DeviceTestBase.h"
+#include "tests/pos/OrderScreenFixture.h"
+#include "tests/support/NetServers.h"
+#include "tests/support/TestSupport.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QSqlQuery>
+#include <tuple>
+
+namespace {
+
+const QString Dashes(38, QLatin1Char('-'));
+
+void WriteBillTemplate(const QByteArray &Text)
+{
+    QFile file(frmDM->DataFolder + QStringLiteral("billtemp.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Text);
+}
+
+// A ticket or bill row of an item: its name on the left, the quantity in the last two places.
+QByteArray TicketRow(const char *Name, const char *Qty)
+{
+    return QString::fromLatin1(Name).leftJustified(36).toLatin1() + QByteArray(Qty).rightJustified(2) + "\r\n";
+}
+
+// The order screen on a fresh database with a kitchen printer (a raw queue of a private CUPS server), a bar
+// printer on a serial line (socat) that speaks ESC/POS, and the bill on another queue; Cola and Tea are the
+// bar's drinks, Soup the kitchen's.
+class PrintCommandsTest : public OrderScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrderScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(cups.Error.isEmpty()) << cups.Error.toStdString();
+        kitchenJobs = cups.AddQueue(QStringLiteral("Kitchen"));
+        billJobs = cups.AddQueue(QStringLiteral("Bills"));
+        ASSERT_FALSE(kitchenJobs.isEmpty() || billJobs.isEmpty());
+        ConnectBar();
+
+        const int kitchen =
+            Value(QStringLiteral("insert into NPrinter (ldn, cntype, template, params) values ('Kitchen', 0, "
+                                 "'KITCHEN\r\n--\r\n', ?) returning nprinterid"),
+                  {QStringLiteral("[frmBillConfig]\r\nPrnModule=3\r\nShowCategories=0\r\nShowPricesForItems=0")})
+                .toInt();
+        // ESC @ first, a full cut at the end.
+        const int bar = Value(QStringLiteral("insert into NPrinter (ldn, cntype, template, params) values ('Bar', 2, "
+                                             "'{$command}27,64{$/command}BAR\r\n--\r\n{$command}29,86,0{$/command}', "
+                                             "?) returning nprinterid"),
+                              {QStringLiteral("[frmBillConfig]\r\nShowCategories=0\r\nShowPricesForItems=0\r\n"
+                                              "PrnCOMPort=") +
+                               barLine->Port})
+                              .toInt();
+        Exec(QStringLiteral("update ItemCat set nprinterid = ? where itemcatid = ?"), {bar, Cat});
+        const int meals =
+            Value(QStringLiteral("insert into ItemCat (name, btcolor, nprinterid) values ('Meals', 0, ?) returning "
+                                 "itemcatid"),
+                  {kitchen})
+                .toInt();
+        Soup = Value(QStringLiteral("insert into Item (name, price, code, status, issaleitem, isstockitem, itemcatid) "
+                                    "values ('Soup', 4.5, '2001', 0, '1', '0', ?) returning itemid"),
+                     {meals})
+                   .toInt();
+
+        // The bill: its own template, on the raw queue "Bills", the drawer opened once the bill is out.
+        Exec(QStringLiteral("delete from Template where templatetype = 9"));
+        WriteBillTemplate("BILL <ticketno>\r\n--\r\nTOTAL <total>\r\n");
+        MemIni = std::make_unique<TKeltroMemIniFile>();
+        MemIni->SetStrings({QStringLiteral("[frmBillConfig]"), QStringLiteral("BillPrinterName=Bills"),
+                            QStringLiteral("PrinterType=1"), QStringLiteral("PrnModule=3"),
+                            QStringLiteral("ShowCategories=0"), QStringLiteral("CashDrawerMode=1")});
+        Prefs->AskForPrintBill = false;
+        AskForCloseOrder = false;
+        CloseOrderAfterPrint = false;
+        BillPrinter = &printer;
+    }
+    void TearDown() override
+    {
+        BillPrinter = nullptr;
+        MemIni.reset();
+        OrderScreenFixture::TearDown();
+        ResetSettingsGlobals();
+    }
+    void ConnectBar()
+    {
+        barLine = std::make_unique<SerialPair>(dataDir.path(), QStringLiteral("bar"));
+        ASSERT_TRUE(barLine->Started());
+        barEnd = std::make_unique<QSerialPort>(barLine->FarEnd);
+        ASSERT_TRUE(barEnd->open(QIODevice::ReadOnly));
+    }
+    void DisconnectBar()
+    {
+        barEnd.reset();
+        barLine.reset();
+    }
+    // What the bar printer received, once Expected bytes came or a few seconds passed.
+    QByteArray BarReceived(qsizetype Expected)
+    {
+        QByteArray data;
+        const QDeadlineTimer deadline(5000);
+        while (data.size() < Expected && !deadline.hasExpired())
+            if (barEnd->waitForReadyRead(100)) data += barEnd->readAll();
+        return data + barEnd->readAll();
+    }
+    // The order on T1 with Soup and two Colas.
+    int OrderSoupAndColas()
+    {
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        screen->AddItem(Soup, 1);
+        screen->AddItem(Cola, 2);
+        return screen->CurrentOrderId();
+    }
+    int NewLines(int OrderId)
+    {
+        return Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and status = 0"), {OrderId})
+            .toInt();
+    }
+    static QByteArray BarTicket(const QByteArray &Rows)
+    {
+        return Bytes({27, 64}) + "BAR\r\n" + Rows + Dashes.toLatin1() + "\r\n" + Bytes({29, 86, 0}) + "\r\n";
+    }
+
+    CupsTestServer cups;
+    QString kitchenJobs, billJobs;
+    std::unique_ptr<SerialPair> barLine;
+    std::unique_ptr<QSerialPort> barEnd;
+    TPOSPrinter printer;
+    FakeStatusBar main;
+    int Soup = 0;
+};
+
+} // namespace
+
+// Print Notifications sends each printer the ticket of its new lines and marks them sent; Print Bill puts the
+// bill on its queue and opens the drawer afterwards.
+TEST_P(PrintCommandsTest, TicketsAndBillReachTheirPrinters)
+{
+    const int order = OrderSoupAndColas();
+    ASSERT_EQ(NewLines(order), 2);
+    actPrintNotificationsExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(cups.WaitForJobs(QStringLiteral("Kitchen"), 1, kitchenJobs),
+              "KITCHEN\r\n" + TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\n");
+    const QByteArray bar = BarTicket(TicketRow("Cola", "2"));
+    EXPECT_EQ(BarReceived(bar.size()), bar);
+    EXPECT_EQ(NewLines(order), 0);
+
+    actPrintBillExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QByteArray bill = cups.WaitForJobs(QStringLiteral("Bills"), 1, billJobs);
+    EXPECT_TRUE(bill.startsWith("BILL <ticketno>\r\n")) << bill.toStdString();
+    EXPECT_TRUE(bill.contains("Soup")) << bill.toStdString();
+    EXPECT_TRUE(bill.contains("Cola")) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(FormatMoneyWithSymbol(Money::fromText(u"9.50")).toLatin1())) << bill.toStdString();
+    EXPECT_EQ(main.DrawerOpens, 1);
+}
+
+// A bar ticket that cannot reach its printer is shown with the printer's name; its line stays new while the
+// kitchen's line is sent, and goes with the next Print Notifications once the printer is back.
+TEST_P(PrintCommandsTest, BarPrinterAwayKeepsItsLinesNew)
+{
+    const int order = OrderSoupAndColas();
+    actPrintNotificationsExecute();
+    BarReceived(BarTicket(TicketRow("Cola", "2")).size());
+    ASSERT_EQ(NewLines(order), 0);
+
+    DisconnectBar();
+    screen->AddItem(Tea, 1);
+    screen->AddItem(Soup, 1);
+    actPrintNotificationsExecute();
+    const QStringList errors = prompt.ErrorTexts();
+    ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot connect to printer via "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("\"Bar\""))) << errors[1].toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select i.name from MenuItem m join Item i on i.itemid = m.itemid where "
+                                   "m.orderid = ? and m.status = 0"),
+                    {order})
+                  .toString(),
+              QStringLiteral("Tea"));
+    EXPECT_EQ(cups.WaitForJobs(QStringLiteral("Kitchen"), 2, kitchenJobs),
+              "KITCHEN\r\n" + TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\nKITCHEN\r\n" + TicketRow("Soup", "1") +
+                  Dashes.toLatin1() + "\r\n");
+
+    prompt.Errors.clear();
+    ConnectBar();
+    actPrintNotificationsExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QByteArray tea = BarTicket(TicketRow("Tea", "1"));
+    EXPECT_EQ(BarReceived(tea.size()), tea);
+    EXPECT_EQ(NewLines(order), 0);
+}
+
+// With the bill queue stopped the bill fails: shown, PrintBill gives false, the drawer stays shut and the order
+// stays open.
+TEST_P(PrintCommandsTest, StoppedBillQueue)
+{
+    const int order = OrderSoupAndColas();
+    ASSERT_TRUE(cups.Admin(QStringLiteral("cupsdisable"), {QStringLiteral("Bills")}));
+    EXPECT_FALSE(PrintBill());
+    ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_TRUE(prompt.ErrorTexts()[0].contains(QLatin1String("stopped"))) << prompt.ErrorTexts()[0].toStdString();
+    actPrintBillExecute();
+    EXPECT_EQ(prompt.Errors.size(), 2);
+    EXPECT_EQ(main.DrawerOpens, 0);
+    EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {order}).toInt(), 0);
+    EXPECT_TRUE(cups.WaitForJobs(QStringLiteral("Bills"), 0, billJobs).isEmpty());
+}
+
+// With tickets the bill takes the next number of its order type; a copy (TicketStatus 2) keeps it. The items
+// block shows the order model's net prices.
+TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
+{
+    Prefs->UseTickets = true;
+    CalcTax = true;
+    TaxRate = 10;
+    TaxesAreIncluded = true;
+    MemIni->WriteBool(QStringLiteral("frmBillConfig"), QStringLiteral("ShowPrice"), true);
+    Exec(QStringLiteral("update Item set applytax = '1'"));
+    WriteBillTemplate("BILL <ticketno>\r\n<items><itemname>|<itemnetprice>|<itemnettotal>\r\n</items>");
+    const int type = Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax, calctax2, "
+                                          "calctax3, calctax4, calctax5, calctax6, chargetips) values ('Here', 'h', "
+                                          "'A', 100, '1', '0', '0', '0', '0', '0', '0') returning ordertypeid"))
+                         .toInt();
+    OrderSoupAndColas();
+    screen->SetOrderType(type);
+    ASSERT_TRUE(PrintBill()) << prompt.ErrorTexts().join('\n').toStdString();
+    screen->SetTicketStatus(2);
+    ASSERT_TRUE(PrintBill()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QByteArray bills = cups.WaitForJobs(QStringLiteral("Bills"), 2, billJobs);
+    EXPECT_EQ(bills.count("BILL 1\r\n"), 2) << bills.toStdString();
+    const TOrderModel &model = screen->OrderModel();
+    ASSERT_EQ(model.Items().size(), 2u);
+    for (const TOrderItem &item : model.Items()) {
+        EXPECT_LT(item.NetPrice, MoneyValue(Value(QStringLiteral("select price from MenuItem where menuitemid = ?"),
+                                                  {item.MenuItemId})))
+            << "without the included tax";
+        const double qty =
+            Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {item.MenuItemId}).toDouble();
+        const QByteArray cells = ("|" + FormatMoneyWithSymbol(item.NetPrice).rightJustified(8) + "|" +
+                                  FormatMoneyWithSymbol(item.NetPrice.MulHalfEven(qty)).rightJustified(12))
+                                     .toLatin1();
+        EXPECT_EQ(bills.count(cells), 2) << cells.toStdString() << "\n" << bills.toStdString();
+    }
+    EXPECT_FALSE(bills.contains("<itemnet")) << bills.toStdString();
+}
+
+// The guest of an open stay pays part by card through the local TLS gateway, part to the stay and the rest in cash
+// with change; the bill then goes out.
+TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
+{
+    UseTestNetwork(programDir.filePath(QStringLiteral("installation.ini")));
+    Prefs->CCAPILoginID = QStringLiteral("L");
+    Prefs->CCTransKey = QStringLiteral("tr4nsKey");
+    Prefs->UseClientAccounts = true;
+    QTemporaryDir answers;
+    {
+        QFile answer(answers.filePath(QStringLiteral("answer.xml")));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+        answer.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><createTransactionResponse><messages><resultCode>Ok"
+                     "</resultCode></messages><transactionResponse><responseCode>1</responseCode><authCode>A1B2C3"
+                     "</authCode><transId>60012345</transId><accountNumber>XXXX1111</accountNumber>"
+                     "</transactionResponse></createTransactionResponse>");
+    }
+    const TestCertificates &certs = TestCertificates::Get();
+    NetServer gateway(QStringLiteral("https_server.py"),
+                      {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                       QStringLiteral("--answer"), answers.filePath(QStringLiteral("answer.xml"))});
+    ASSERT_TRUE(gateway.Started());
+    Prefs->CCPOSTtoURL = QStringLiteral("https://127.0.0.1:%1/xml/v1/request.api").arg(gateway.Port());
+
+    Exec(QStringLiteral("delete from PayOption"));
+    for (const auto &[id, name, type] : std::vector<std::tuple<int, const char *, int>>{
+             {1, "Cash", 1}, {2, "Card", 0}, {3, "Room", 3}})
+        Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (?, ?, ?)"),
+             {id, QString::fromLatin1(name), type});
+    const int guest = Value(QStringLiteral("insert into Client (lname, accountbalance, accountlimit) values "
+                                           "('Guest', 0, 500) returning clientid"))
+                          .toInt();
+    const int stay =
+        Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"), {guest}).toInt();
+    const int order = OrderSoupAndColas();
+    Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {guest, order});
+    const Money total = screen->CalcTotal();
+    ASSERT_EQ(total, Money::fromText(u"9.50"));
+    TPaymentTaking pay(order, guest, TPaymentKind::pkOrder, total);
+    pay.Refresh();
+
+    ClearCardTransData();
+    CardTrans.Amount = Money::fromText(u"3");
+    CardTrans.OrderId = order;
+    CardTrans.Track = QStringLiteral("B4111111111111111^GUEST/A^2512");
+    OnNextModal([](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmProcessCard *>(Modal);
+        ASSERT_TRUE(form);
+        const QDeadlineTimer deadline(30000);
+        while (form->Busy() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (form->isVisible()) form->reject();
+    });
+    ASSERT_TRUE(ProcessCardPayment()) << prompt.ErrorTexts().join('\n').toStdString();
+    TPaymentRow card;
+    card.PayOptionId = 2;
+    card.MediaType = TMediaType::mtCard;
+    card.Paid = CardTrans.Amount;
+    card.AuthCode = CardTrans.AuthCode;
+    card.TransId = CardTrans.TransId;
+    pay.AddPayment(card);
+    pay.Refresh();
+    ClearCardTransData();
+
+    TPaymentRow room;
+    room.PayOptionId = 3;
+    room.MediaType = TMediaType::mtAccount;
+    room.Paid = Money::fromText(u"4");
+    ASSERT_TRUE(pay.NeedsStay(room.MediaType));
+    pay.SetStayId(stay);
+    pay.CheckAdd(room);
+    pay.AddPayment(room);
+
+    pay.Refresh();
+    TPaymentRow cash;
+    cash.PayOptionId = 1;
+    cash.Paid = Money::fromText(u"5");
+    cash.Change = pay.ChangeFor(cash.Paid, true, false);
+    pay.CheckAdd(cash);
+    pay.AddPayment(cash);
+
+    QStringList rows;
+    QSqlQuery q = dm->co.Run(QStringLiteral("select payoptionid, paid, change, net, authcode from OrderPmnt where "
+                                            "orderid = ? order by orderpmntid"),
+                             {order});
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.value(0).toInt())
+                    .arg(MoneyValue(q.value(1)).toText(2), MoneyValue(q.value(2)).toText(2),
+                         MoneyValue(q.value(3)).toText(2), q.value(4).toString());
+    EXPECT_EQ(rows, QStringList({"2 3.00 0.00 3.00 A1B2C3", "3 4.00 0.00 4.00 ", "1 5.00 2.50 2.50 "}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) || ' ' || sum(amount) || ' s' || max(stayid) from ClientAccount "
+                                   "where clientid = ?"),
+                    {guest})
+                  .toString(),
+              QStringLiteral("1 4.0000 s%1").arg(stay));
+    EXPECT_EQ(MoneyValue(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {guest})),
+              Money::fromText(u"4"));
+    EndTestNetwork();
+
+    actPrintBillExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QByteArray bill = cups.WaitForJobs(QStringLiteral("Bills"), 1, billJobs);
+    EXPECT_TRUE(bill.startsWith("BILL ")) << bill.toStdString();
+    EXPECT_EQ(main.DrawerOpens, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, PrintCommandsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -306,11 +306,28 @@ void undoBooking(int OrderItemId, TInvChangeType Returned, TInvChangeType Sold, 
         QString SerialN;
         QDateTime ExpDate;
     };
+    // A booking given back before (an order reopened and closed again) is not given back twice: the undo
+    // rows follow the booked rows of their kind in order, so that many of the oldest of each kind are done.
+    QSqlQuery undone = frmDM->co.Run(
+        QStringLiteral("select sum(case when changetypeid = ? then 1 else 0 end), "
+                       "sum(case when changetypeid = ? then 1 else 0 end) from InvChange where orderitemid = ?"),
+        {int(UndoReturned), int(UndoSold), OrderItemId});
+    int skipReturned = 0, skipSold = 0;
+    if (undone.next()) {
+        skipReturned = undone.value(0).toInt();
+        skipSold = undone.value(1).toInt();
+    }
     QVector<Row> booked;
-    while (rows.next())
+    while (rows.next()) {
+        const bool returned = rows.value(2).toInt() == int(Returned);
+        if (int &skip = returned ? skipReturned : skipSold; skip > 0) {
+            --skip;
+            continue;
+        }
         booked.append({rows.value(0).toInt(), std::fabs(rows.value(1).toDouble()),
-                       rows.value(2).toInt() == int(Returned) ? UndoReturned : UndoSold,
-                       MoneyValue(rows.value(3)), rows.value(4).toString(), rows.value(5).toDateTime()});
+                       returned ? UndoReturned : UndoSold, MoneyValue(rows.value(3)), rows.value(4).toString(),
+                       rows.value(5).toDateTime()});
+    }
     for (const Row &r : booked)
         journal().AddChange(r.ItemId, r.Undo, r.Qty * TInvChange::ChangeSign(r.Undo), OrderItemId, r.Cost,
                             r.SerialN, r.ExpDate);

@@ -96,6 +96,8 @@ TfrmOrder::~TfrmOrder()
 
 bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
+    if (Command == TOrderCommand::CloseOrder)
+        return Services::IsRegistered<TTakePaymentService>() && Services::IsRegistered<TPaymentServices>();
     return Command == TOrderCommand::SplitOrder || Command == TOrderCommand::ChooseTable;
 }
 
@@ -435,10 +437,24 @@ void TfrmOrder::setupUi()
     for (const auto &[name, command] : std::initializer_list<std::pair<const char *, void (TfrmOrder::*)()>>{
              {"btnOrderType", &TfrmOrder::btnOrderTypeClick},
              {"btnClientType", &TfrmOrder::btnClientTypeClick},
-             {"btnTaxFree", &TfrmOrder::btnTaxFreeClick}}) {
+             {"btnTaxFree", &TfrmOrder::btnTaxFreeClick},
+             {"btnOpenOrder", &TfrmOrder::btnOpenOrderClick},
+             {"btnDeleteOrder", &TfrmOrder::btnDeleteOrderClick},
+             {"btnPrintCopy", &TfrmOrder::btnPrintCopyClick}}) {
         auto *b = pnlItemButtons->findChild<QPushButton *>(QLatin1String(name));
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });
+    }
+    // These buttons run the main window's commands of the same names, enabled as those are.
+    for (const auto &[name, command] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"btnCloseOrder", "actCloseOrder"},
+             {"btnPrintBill", "actPrintBill"},
+             {"btnPrintNotifications", "actPrintNotifications"}}) {
+        auto *b = pnlItemButtons->findChild<QPushButton *>(QLatin1String(name));
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [command] {
+            if (QAction *a = MainWindowAction(command); a && a->isEnabled()) a->trigger();
+        });
     }
     auto *btnMoreActions = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnMoreActions"));
     btnMoreActions->setEnabled(true);
@@ -533,6 +549,7 @@ void TfrmOrder::FormShow()
         return;
     }
     arrange();
+    m_keptCloseTime = QDateTime();
     ctlOrder->setCurrentWidget(shtOrder);
     if (Prefs->ShowItemsCats) {
         SetItemCatsViewsType(OrderItemCatsViewsType);

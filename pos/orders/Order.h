@@ -88,6 +88,13 @@ public:
     // False for a cleared screen, True when the order shown is open (status 0).
     bool IsOrderOpen() const { return m_isOrderOpen; }
     bool UpdateAll();
+    // Closes (True) or opens again (False) the order shown; errors reach the caller with nothing written.
+    void CloseOrder(bool Close);
+    void btnOpenOrderClick();
+    // Asks 79, deletes the order and gives the table a new empty order at once.
+    void btnDeleteOrderClick();
+    // Prints a copy of the bill (TicketStatus 2) and stores the ticket status.
+    void btnPrintCopyClick();
     void BuildCategoryList(int ParentId);
     void BuildItemList();
     int ItemsViewsType() const { return m_itemsViewsType; }
@@ -183,6 +190,7 @@ private:
     bool m_scanFlash = false; // the code box shows a code not found
     bool m_scannerHandler = false;
     QDateTime m_orderStartTime;
+    QDateTime m_keptCloseTime; // the closing time of the order reopened here; cleared on each show
     TOrderHeader m_header;       // as the screen holds it
     TOrderHeader m_loadedHeader; // as loaded from the row
     QString m_loadedAddress;

@@ -236,11 +236,6 @@ bool TfrmOrder::EditLineNote(int MenuItemId)
     return ::EditLineNote(MenuItemId);
 }
 
-void TfrmOrder::PayAndCloseOrder()
-{
-    throw AppError(QStringLiteral("This program cannot close orders yet."));
-}
-
 void TfrmOrder::TransferOrderToTable()
 {
     throw AppError(QStringLiteral("This program cannot transfer orders yet."));

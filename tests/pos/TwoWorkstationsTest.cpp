@@ -1,5 +1,9 @@
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
+#include "data/Transaction.h"
+#include "logic/InvChange.h"
+#include "logic/OrderClose.h"
+#include <QThread>
 
 namespace {
 
@@ -80,6 +84,35 @@ TEST_P(TwoWorkstationsTest, OneTable)
         EXPECT_EQ(current, next);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), before);
     }
+}
+
+// Two workstations close one order at once: A closes it while B waits for the row; B is then refused with 639
+// and the stock of the order is booked once.
+TEST_P(TwoWorkstationsTest, OneOrderClosedAtOnce)
+{
+    Prefs->UseInventoryModule = true;
+    CurrentStockLocID = 1;
+    RegisterStockJournal(dm->co);
+    const int soap = Item("Soap", "4.00", "2001");
+    Exec(QStringLiteral("update Item set isstockitem = '1' where itemid = ?"), {soap});
+    StockJournal->AddChange(soap, TInvChangeType::icReceipt, 10, 0, Money::fromText(QStringLiteral("1")));
+    const int order = Order(T1);
+    Exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, 4, 0)"),
+         {order, soap});
+    Workstation b(Path, programDir.path());
+    {
+        Transaction first(dm->co);
+        QDateTime kept;
+        CloseOrder(order, 1, kept);
+        b.Send("close", order);
+        QThread::msleep(500); // B meets the order row that A holds
+        first.Commit();
+    }
+    EXPECT_EQ(b.Answer().second, 639);
+    EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(StockJournal->GetOnHandQty(soap), 8);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvChange where orderitemid > 0")).toInt(), 1);
+    FreeStockJournal();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TwoWorkstationsTest, ::testing::Values(Where::Server), WhereName);

@@ -8,12 +8,17 @@
 //   discount <percent>  the screen's order discount
 //   taxes <rate> <rate2>  taxes 1 and 2 charged at these rates, as the installation of the test sets them
 //   hide                leaves the screen (it saves)
+//   close <orderid>     closes the order with its stock booked; the answer's last number is then the number of
+//                       the refusal (639 when it was no longer open), 0 when it closed
 //   quit
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
+#include "foundation/system/Errors.h"
+#include "logic/InvChange.h"
+#include "logic/OrderClose.h"
 #include "pos/orders/Order.h"
 #include "tests/pos/OrderScreenSettings.h"
 #include <QApplication>
@@ -65,6 +70,7 @@ int main(int argc, char *argv[])
         while (std::getline(std::cin, line)) {
             const QString command = QString::fromStdString(line).section(QLatin1Char(' '), 0, 0);
             const QString arg = QString::fromStdString(line).section(QLatin1Char(' '), 1);
+            int last = -1; // the answer's last number when not the messages
             if (command == QLatin1String("quit")) break;
             if (command == QLatin1String("open")) {
                 auto *box = screen.findChild<QComboBox *>(QStringLiteral("cbxTables"));
@@ -82,11 +88,23 @@ int main(int argc, char *argv[])
                 TaxRate2 = arg.section(QLatin1Char(' '), 1, 1).toDouble();
             } else if (command == QLatin1String("hide")) {
                 screen.hide();
+            } else if (command == QLatin1String("close")) {
+                Prefs->UseInventoryModule = true;
+                CurrentStockLocID = 1;
+                if (!StockJournal) RegisterStockJournal(dm.co);
+                QDateTime kept;
+                try {
+                    CloseOrder(arg.toInt(), 1, kept);
+                    last = 0;
+                } catch (const AppError &e) {
+                    last = e.textNo();
+                }
             }
-            std::printf("ok %d %d\n", screen.CurrentOrderId(), prompt.Messages);
+            std::printf("ok %d %d\n", screen.CurrentOrderId(), last >= 0 ? last : prompt.Messages);
             std::fflush(stdout);
         }
         Services::Register<TOrderScreen>(nullptr);
+        if (StockJournal) FreeStockJournal();
         dm.co.Disconnect();
         frmDM = nullptr;
     } catch (const std::exception &e) {

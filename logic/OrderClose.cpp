@@ -1,0 +1,111 @@
+#include "logic/OrderClose.h"
+#include "data/CodedColumns.h"
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "data/Transaction.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/ClientAccount.h"
+#include "logic/OrderNumbers.h"
+#include "logic/OrderStock.h"
+#include "logic/OrderTags.h"
+#include "logic/WorkStation.h"
+#include "logic/WorkerLog.h"
+#include <QSqlQuery>
+
+namespace {
+
+struct TOrderRow
+{
+    int ClientId = 0;
+    int Points = 0;
+};
+
+TOrderRow readOrder(Connection &co, int OrderId)
+{
+    TOrderRow r;
+    QSqlQuery q = co.Run(QStringLiteral("select clientid, points from SOrder where orderid = ?"), {OrderId});
+    if (q.next()) {
+        r.ClientId = q.value(0).toInt();
+        r.Points = q.value(1).toInt();
+    }
+    return r;
+}
+
+// The states of the order, its lines and its order and tip payments; Guard limits the order row to the
+// states it may leave. False when the order row was not in one of them.
+bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, int TicketStatus)
+{
+    const QSqlQuery order = co.Run(
+        QStringLiteral("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
+                       "WHERE orderid = ? and ") +
+            (Close ? QStringLiteral("status = 0") : QStringLiteral("status <> 0")),
+        {Close ? int(TOrderStatus::osClosed) : int(TOrderStatus::osOpen), EDate,
+         CurrentWorkStationID != 0 ? QVariant(CurrentWorkStationID) : QVariant(QMetaType(QMetaType::Int)),
+         TicketStatus, OrderId});
+    if (order.numRowsAffected() == 0) return false;
+    co.Run(QStringLiteral("UPDATE MenuItem SET status = ? WHERE orderid = ?"), {Close ? 8 : 2, OrderId});
+    co.Run(QStringLiteral("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = ? or paidforid = ?)"),
+           {Close ? 1 : 0, OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+    return true;
+}
+
+} // namespace
+
+int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId)
+{
+    const Money size = OrderTotal < Money() ? -OrderTotal : OrderTotal;
+    const bool required = (Prefs->RequireClientChoosingForTotal && size >= Prefs->RequireMinTotal) ||
+                          (Prefs->RequireClientChoosingForRefunds && OrderTotal < Money()) ||
+                          IsTaxInvoiceOrderType(OrderTypeId);
+    if (!required) return 0;
+    if (ClientId == 0) return 942;
+    if (Prefs->RequireVATID &&
+        frmDM->co.SelectValue(QStringLiteral("select vatid from Client where clientid = ?"), {ClientId})
+            .toString()
+            .trimmed()
+            .isEmpty())
+        return 943;
+    return 0;
+}
+
+void CloseOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
+{
+    Connection &co = frmDM->co;
+    const bool keep = KeptCloseTime.isValid() && Prefs->KeepOldOrderEDate;
+    RunWork(co, [&] {
+        const TOrderRow order = readOrder(co, OrderId);
+        if (!setStates(co, OrderId, true, keep ? KeptCloseTime : QDateTime::currentDateTime(), TicketStatus))
+            throw AppError(
+                TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+                639);
+        BookOrderStock(OrderId);
+        if (order.ClientId != 0) {
+            if (Prefs->UseLoyaltyPointsProgram) AddLoyaltyPoints(order.ClientId, OrderId, order.Points);
+            if (Prefs->SetClientDiscountOnTurnover) UpdateTurnoverDiscount(order.ClientId);
+        }
+        if (WorkerLogger)
+            WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderClosed),
+                                   QStringLiteral("Closed order # %1").arg(GetOrderNo(co, OrderId)));
+    });
+    if (keep) KeptCloseTime = QDateTime();
+}
+
+void ReopenOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
+{
+    Connection &co = frmDM->co;
+    QDateTime closed;
+    RunWork(co, [&] {
+        const QVariant edate = co.SelectValue(QStringLiteral("select edate from SOrder where orderid = ?"), {OrderId});
+        closed = edate.isNull() ? QDateTime() : edate.toDateTime();
+        const TOrderRow order = readOrder(co, OrderId);
+        if (!setStates(co, OrderId, false, QVariant(QMetaType(QMetaType::QDateTime)), TicketStatus)) return;
+        UndoOrderStock(OrderId);
+        if (order.ClientId != 0) {
+            // The points of the close; points spent on the order's payments stay with their payments.
+            RemoveLoyaltyPoints(order.ClientId, OrderId, order.Points);
+            if (Prefs->SetClientDiscountOnTurnover) UpdateTurnoverDiscount(order.ClientId);
+        }
+    });
+    KeptCloseTime = closed;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QDateTime>
+
+// Closing an order and opening it again: the order row, its lines and its order and tip payments change state
+// together with what the close books (the stock of the lines and modifiers, the client's loyalty points, the
+// client's turnover discount and the worker-log event), as one unit of work. Only an open order is closed,
+// so an order that two workstations close at once is booked once: the second gets AppError 639. Reopening
+// takes back the stock and points of the close, so a later close books them again exactly once. Database
+// errors reach the caller with nothing written.
+
+// The client rule of closing: 0 when the order may close; 942 when a client is required (a total of at least
+// RequireMinTotal either way, a refund, or a tax-invoice order type) and the order has none; 943 when
+// RequireVATID is on and the client has no VAT id.
+int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId);
+
+// Closes the open order: status 1, closed at KeptCloseTime when it is valid and KeepOldOrderEDate is on
+// (KeptCloseTime is then cleared), else now; the workstation and TicketStatus written. Lines take status 8,
+// order and tip payments status 1. Raises AppError 639 when the order is no longer open.
+void CloseOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime);
+// Opens the closed order again (status 0, no closing time, lines 2, payments 0) and gives back the stock and
+// points its close booked; KeptCloseTime gets the closing time it had. An order already open is left as it is.
+void ReopenOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime);

@@ -1,0 +1,123 @@
+// The order screen's closing commands: pay and close, open again, delete, and a copy of the bill.
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "foundation/controls/ModalResult.h"
+#include "foundation/controls/Tip.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/DeleteOrder.h"
+#include "logic/FormHelpers.h"
+#include "logic/OrderClose.h"
+#include "logic/OrderTotals.h"
+#include "logic/PaymentValues.h"
+#include "logic/PoleMessages.h"
+#include "logic/SharedLookups.h"
+#include "pos/orders/Order.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+// The question after the payment; PrintBillAfterCloseOrder takes the answer and the box decides whether it
+// is asked again.
+void askPrintBillAfterClose(QWidget *Parent)
+{
+    TfrmTip tip(Parent);
+    tip.lblMessage->setText(TranslateText(
+        287, QStringLiteral("You just took payment in full and ready to close order. Would you like to print bill "
+                            "now?\r\n\r\nYou can always change this option in main menu - Configuration \u2013 "
+                            "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")));
+    tip.chkDontShow->setChecked(true);
+    PrintBillAfterCloseOrder = tip.exec() == mrYes;
+    AskForPrintBillAfterCloseOrder = !tip.chkDontShow->isChecked();
+}
+
+bool printBill()
+{
+    return Services::Get<TPaymentServices>().PrintBill();
+}
+
+} // namespace
+
+void TfrmOrder::PayAndCloseOrder()
+{
+    if (OrderNoLongerOpen()) return;
+    if (Prefs->ShowOrderTypeButton && m_header.OrderTypeId == 0) btnOrderTypeClick();
+    if (Prefs->ShowClientTypeButton && m_header.ClientTypeId == 0) btnClientTypeClick();
+    // The lines as stored now, a line added on another workstation included: the payment covers them all.
+    CalcTotal();
+    if (const int refused = CloseOrderClientCheck(OrderTotal(), m_clientId, m_header.OrderTypeId)) {
+        ShowMessage(refused == 942
+                        ? TranslateText(942, QStringLiteral("It is required to choose client for this order."))
+                        : TranslateText(943, QStringLiteral("It is required to enter VAT ID for client.")));
+        btnChooseClientClick();
+        return;
+    }
+    PaymentTotalPaid = OrderTotal();
+    PaymentTotalChange = Money();
+    if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
+    if (ShowPaymentOnClose) {
+        ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
+        if (!Services::Get<TTakePaymentService>().ShowTakePayment(m_currentOrderId, m_clientId, 0, 0)) return;
+        RefreshMajorTables();
+        ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
+    }
+    if (!UpdateAll()) return;
+    if (AskForPrintBillAfterCloseOrder && !IsFiscalPrinter) askPrintBillAfterClose(this);
+    if (PrintBillAfterCloseOrder || IsFiscalPrinter) {
+        if (!printBill()) {
+            GetOrder();
+            return;
+        }
+    }
+    try {
+        CloseOrder(true);
+    } catch (const AppError &e) {
+        // Nothing of the close was written: the order stays open as it is shown again.
+        ShowError(e);
+        GetOrder();
+        return;
+    }
+    // The mail of the close joins with the background mail; the screen moves to the table's next open order.
+    m_currentOrderId = 0;
+    cbxTablesChange();
+    if (!Prefs->AutoSelectTable) GetOrder();
+}
+
+void TfrmOrder::CloseOrder(bool Close)
+{
+    if (Close)
+        ::CloseOrder(m_currentOrderId, m_header.TicketStatus, m_keptCloseTime);
+    else
+        ReopenOrder(m_currentOrderId, m_header.TicketStatus, m_keptCloseTime);
+    m_isOrderOpen = !Close;
+}
+
+void TfrmOrder::btnOpenOrderClick()
+{
+    CloseOrder(false);
+    RefreshMajorTables();
+    GetOrder();
+    UpdateOrderControls();
+}
+
+void TfrmOrder::btnDeleteOrderClick()
+{
+    if (!AskYesNo(TranslateText(79, QStringLiteral("Are you sure you want to delete this order?")))) return;
+    DeleteOrder(m_currentOrderId);
+    NewOrder(0);
+    GetOrder();
+}
+
+void TfrmOrder::btnPrintCopyClick()
+{
+    m_header.TicketStatus = 2;
+    Services::Get<TPaymentServices>().actPrintBillExecute();
+    frmDM->co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),
+                  {m_header.TicketStatus, m_currentOrderId});
+}

@@ -1,0 +1,228 @@
+#include "data/SettingsFile.h"
+#include "data/services/DeviceServices.h"
+#include "devices/payment/TakePayment.h"
+#include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSPrinter.h"
+#include "devices/printing/PrintCommands.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/Tip.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "logic/BillTags.h"
+#include "logic/InvChange.h"
+#include "logic/WorkerLog.h"
+#include "tests/pos/OrderScreenFixture.h"
+#include "tests/support/TestSupport.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+Money M(const char *Text)
+{
+    return Money::fromText(QString::fromLatin1(Text));
+}
+
+// The order screen with the real payment window and bill printing; the bill printer is a command that
+// leaves the bill in the data folder's "bill.txt". Table T1 holds an order of a client: two colas and a
+// stock item.
+class CloseOrderTest : public OrderScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrderScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(LoadConfigFile());
+        MemIni->WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrinterType"), 4);
+        MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"), QStringLiteral("true"));
+        // The built-in bill with the payment block.
+        QFile bill(dm->DataFolder + QStringLiteral("billtemp.cfg"));
+        ASSERT_TRUE(bill.open(QIODevice::WriteOnly));
+        bill.write((DefaultBillTemplate() << QStringLiteral("<payment>")).join(QStringLiteral("\r\n")).toUtf8());
+        bill.close();
+        RegisterTakePayment();
+        RegisterPrintCommands();
+        RegisterBillPrinter();
+        Services::Get<TBillPrinterService>().CreateBillPrinter();
+        Exec(QStringLiteral("delete from PayOption"));
+        Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (1, 'Cash', 1)"));
+        Prefs->AutoChooseDefPmntMethod = true;
+        Prefs->ShowOrderTypeButton = Prefs->ShowClientTypeButton = false;
+        Prefs->UseInventoryModule = true;
+        Prefs->UseLoyaltyPointsProgram = true;
+        Prefs->UseWorkerLogging = true;
+        Prefs->WorkerLogggingEvents = QStringLiteral("4");
+        WorkerLogger = std::make_unique<TWorkerLog>(dm->co);
+        CurrentStockLocID = 1;
+        RegisterStockJournal(dm->co);
+        ShowPaymentOnClose = true;
+        AskForPrintBillAfterCloseOrder = true;
+        PrintBillAfterCloseOrder = false;
+        Soap = Item("Soap", "4.00", "2001");
+        Exec(QStringLiteral("update Item set isstockitem = '1' where itemid = ?"), {Soap});
+        StockJournal->AddChange(Soap, TInvChangeType::icReceipt, 10, 0, M("1"));
+        Prefs->CurrToPointsRate = 3;
+        Client = Value(QStringLiteral("insert into Client (lname) values ('Lee') returning clientid")).toInt();
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        screen->AddItem(Cola, 2);
+        screen->AddItem(Soap, 1);
+        Order = screen->CurrentOrderId();
+        Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {Client, Order});
+        screen->GetOrder();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        Services::Get<TBillPrinterService>().FreeBillPrinter();
+        Services::Register<TTakePaymentService>(nullptr);
+        Services::Register<TPaymentServices>(nullptr);
+        Services::Register<TBillTextService>(nullptr);
+        Services::Register<TBillPrinterService>(nullptr);
+        FreeStockJournal();
+        WorkerLogger.reset();
+        MemIni.reset();
+        ResetSettingsGlobals();
+        OrderScreenFixture::TearDown();
+    }
+    // Pays Paid in cash in the payment window, then answers the question about the bill (Yes: print it).
+    void PayAndClose(const char *Paid, bool PrintBill)
+    {
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            if (!form) {
+                ADD_FAILURE() << "not the payment window: " << Modal->metaObject()->className();
+                Modal->close();
+                return;
+            }
+            form->edtAmountPaid->setText(QString::fromLatin1(Paid));
+            OnNextModal([&](QWidget *Question) {
+                auto *tip = qobject_cast<TfrmTip *>(Question);
+                if (!tip) {
+                    ADD_FAILURE() << "not the question: " << Question->metaObject()->className();
+                    Question->close();
+                    return;
+                }
+                EXPECT_TRUE(tip->chkDontShow->isChecked());
+                Asked = tip->lblMessage->text();
+                SaveRendering(QStringLiteral("close-order-question"), tip);
+                QTest::mouseClick(PrintBill ? tip->btnYes : tip->btnNo, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+    }
+    QString Row(const char *Sql) { return Value(QString::fromLatin1(Sql), {Order}).toString(); }
+    int Points() { return Value(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint")).toInt(); }
+
+    int Soap = 0, Client = 0, Order = 0;
+    QString Asked;
+};
+
+} // namespace
+
+// Paid in cash with change and closed: the order, its lines and payment closed, the stock and points booked
+// once, the close logged, the bill printed with the payment and the change, and the screen moved on.
+TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
+{
+    EXPECT_EQ(CurrentOrderTotals.OrderTotal, M("9.00"));
+    PayAndClose("20", true);
+    ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.Errors[0].fullText().toStdString();
+    EXPECT_EQ(Asked, QStringLiteral("You just took payment in full and ready to close order. Would you like to "
+                                    "print bill now?\r\n\r\nYou can always change this option in main menu - "
+                                    "Configuration \u2013 Preferences - Order.\r\n\r\nPlease press Yes to print "
+                                    "bill or No in opposite case."));
+    EXPECT_TRUE(PrintBillAfterCloseOrder);
+    EXPECT_FALSE(AskForPrintBillAfterCloseOrder);
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_FALSE(Row("select edate from SOrder where orderid = ?").isEmpty());
+    EXPECT_EQ(Row("select list(distinct status) from MenuItem where orderid = ?"), "8");
+    EXPECT_EQ(Row("select list(status) from OrderPmnt where orderid = ?"), "1");
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
+    EXPECT_EQ(Points(), 3);
+    EXPECT_EQ(Value(QStringLiteral("select list(msg) from WorkerLog where eventtype = 4")).toString(),
+              QStringLiteral("Closed order # %1").arg(Row("select orderno from SOrder where orderid = ?")));
+    const QString bill = QString::fromUtf8(ReadTestFile(BillWorkFolder() + QStringLiteral("bill.txt")));
+    EXPECT_TRUE(bill.contains(QLatin1String("Payment: Cash"))) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(FormatMoneyWithSymbol(M("20")))) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(QLatin1String("Change")) && bill.contains(FormatMoneyWithSymbol(M("11"))))
+        << bill.toStdString();
+    EXPECT_NE(screen->CurrentOrderId(), Order);
+    EXPECT_TRUE(screen->IsOrderOpen());
+    SaveRendering(QStringLiteral("close-order-closed"), screen.get());
+
+    // Opened again: the stock and points of the close are given back; closing again books them once.
+    screen->SetCurrentOrderId(Order);
+    screen->GetOrder();
+    EXPECT_FALSE(screen->IsOrderOpen());
+    screen->btnOpenOrderClick();
+    EXPECT_TRUE(screen->IsOrderOpen());
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 10);
+    EXPECT_EQ(Points(), 0);
+    AskForPrintBillAfterCloseOrder = false;
+    PrintBillAfterCloseOrder = false;
+    // The payment of the first close still stands: nothing is due, OK closes the window.
+    OnNextModal([](QWidget *Modal) { QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton); });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
+    EXPECT_EQ(Points(), 3);
+}
+
+// Cancelling the payment window, a missing client or a failing stock booking leave the order open with
+// every row as it was; the failure is shown.
+TEST_P(CloseOrderTest, NothingClosesWithoutPaymentClientOrStock)
+{
+    OnNextModal([](QWidget *Modal) { QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnCancel, Qt::LeftButton); });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
+    EXPECT_EQ(screen->CurrentOrderId(), Order);
+
+    Prefs->RequireClientChoosingForTotal = true;
+    Prefs->RequireVATID = true;
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(prompt.Messages, QStringList{"It is required to enter VAT ID for client."});
+    Prefs->RequireClientChoosingForTotal = Prefs->RequireVATID = false;
+
+    Prefs->UnlimitedPropagation = true;
+    const int loop = Item("Loop", "1.00", "3001");
+    const int back = Item("Back", "1.00", "3002");
+    Exec(QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (?, ?, 1)"), {loop, back});
+    Exec(QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (?, ?, 1)"), {back, loop});
+    screen->AddItem(loop, 1);
+    PayAndClose("20", false);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 12106);
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
+    EXPECT_TRUE(Row("select edate from SOrder where orderid = ?").isEmpty());
+    EXPECT_EQ(Row("select list(distinct status) from MenuItem where orderid = ?"), "0");
+    EXPECT_EQ(Row("select list(status) from OrderPmnt where orderid = ?"), "0");
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 10);
+    EXPECT_EQ(Points(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from WorkerLog")).toInt(), 0);
+    EXPECT_EQ(screen->CurrentOrderId(), Order);
+    EXPECT_TRUE(screen->IsOrderOpen());
+}
+
+// Delete Order asks first; the table then shows a new empty order.
+TEST_P(CloseOrderTest, DeleteOrderLeavesANewEmptyOrder)
+{
+    prompt.Answers = {false, true};
+    screen->btnDeleteOrderClick();
+    EXPECT_EQ(Row("select count(*) from SOrder where orderid = ?"), "1");
+    screen->btnDeleteOrderClick();
+    EXPECT_EQ(prompt.YesNoQuestions.value(1), QStringLiteral("Are you sure you want to delete this order?"));
+    EXPECT_EQ(Row("select count(*) from SOrder where orderid = ?"), "0");
+    const int fresh = screen->CurrentOrderId();
+    EXPECT_NE(fresh, 0);
+    EXPECT_NE(fresh, Order);
+    EXPECT_EQ(OpenOrders(T1), 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ?"), {fresh}).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTest, ::testing::Values(Where::Embedded), WhereName);

@@ -11,6 +11,7 @@
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/RenderTicket.h"
+#include "foundation/controls/ModalResult.h"
 #include "foundation/controls/Tip.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
@@ -68,12 +69,13 @@ void closeOrderAfterPrint()
     if (AskForCloseOrder) {
         TfrmTip tip(QApplication::activeWindow());
         tip.lblMessage->setText(TranslateText(
-            181, QStringLiteral("You just printed the bill. Do you want immediately close the order?\r\nIt might be "
-                                "useful automatically close the order if you are working in fast food restaurant. "
-                                "You can always change this option in main menu - Configuration - Preferences."
-                                "\r\n\r\nPlease press Yes for closing the order or No in opposite case.")));
+            181, QStringLiteral(
+                     "You just printed the bill. Do you want immediately close the order?\r\nIt might be "
+                     "useful automatically close the order if you are working in fast food restaurant. "
+                     "You can always change this option in main menu - Configuration - Preferences."
+                     "\r\n\r\nPlease press Yes for closing the order or No in opposite case.")));
         tip.chkDontShow->setChecked(true);
-        CloseOrderAfterPrint = tip.exec() == QDialog::Accepted;
+        CloseOrderAfterPrint = tip.exec() == mrYes;
         AskForCloseOrder = !tip.chkDontShow->isChecked();
     }
     if (CloseOrderAfterPrint && !PrintBillBeforeCloseOrder) runMainCommand("actCloseOrder");
@@ -97,10 +99,11 @@ bool PrintBill()
 {
     TOrderScreen &screen = Services::Get<TOrderScreen>();
     if (Prefs->PrintBillsForCashOrders) {
-        QSqlQuery q = co().Run(QStringLiteral("select count(*) from OrderPmnt p join PayOption o on o.payoptionid = "
-                                              "p.payoptionid where p.orderid = ? and o.mediatype = ? and "
-                                              "(p.paidforid = 0 or p.paidforid = 1)"),
-                               {screen.CurrentOrderId(), 1});
+        QSqlQuery q =
+            co().Run(QStringLiteral("select count(*) from OrderPmnt p join PayOption o on o.payoptionid = "
+                                    "p.payoptionid where p.orderid = ? and o.mediatype = ? and "
+                                    "(p.paidforid = 0 or p.paidforid = 1)"),
+                     {screen.CurrentOrderId(), 1});
         if (!q.next() || q.value(0).toInt() != 1) return false;
     }
     if (screen.TicketStatus() < 2) screen.SetTicketStatus(1);
@@ -112,9 +115,8 @@ void actPrintBillExecute()
 {
     TOrderScreen &screen = Services::Get<TOrderScreen>();
     if (screen.CurrentOrderId() == 0) return;
-    if (Prefs->AskForPrintBill &&
-        !AskYesNo(TranslateText(920, QStringLiteral("Print Bill confirmation")),
-                  TranslateText(921, QStringLiteral("Do you want to print bill?"))))
+    if (Prefs->AskForPrintBill && !AskYesNo(TranslateText(920, QStringLiteral("Print Bill confirmation")),
+                                            TranslateText(921, QStringLiteral("Do you want to print bill?"))))
         return;
     if (!screen.SaveOrder()) return;
     try {
@@ -154,10 +156,11 @@ void actPrintNotificationsExecute()
             }
             if (lines.isEmpty()) unknownFailure = true;
             failed += lines;
-            ShowError(AppError(TranslateText(15401, QStringLiteral("The ticket for the printer \"%1\" was not "
-                                                                   "printed; its lines stay new."))
-                                   .arg(ldn),
-                               15401));
+            ShowError(
+                AppError(TranslateText(15401, QStringLiteral("The ticket for the printer \"%1\" was not "
+                                                             "printed; its lines stay new."))
+                             .arg(ldn),
+                         15401));
         }
         // The new lines no printer takes count as sent, as before; those of a failed ticket wait.
         if (!unknownFailure) markSent(orderId, failed, true);

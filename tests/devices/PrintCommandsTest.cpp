@@ -8,18 +8,21 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/SqlValues.h"
 #include "logic/TakePayment.h"
-#include "tests/devices/CardTestSupport.h"
 #include "tests/dbsupport/FakeStatusBar.h"
+#include "tests/devices/CardTestSupport.h"
 #include "tests/devices/CupsTestServer.h"
 #include "tests/devices/DeviceTestBase.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSerialPort>
 #include <QSqlQuery>
+#include <QTest>
 #include <tuple>
 
 namespace {
@@ -36,7 +39,8 @@ void WriteBillTemplate(const QByteArray &Text)
 // A ticket or bill row of an item: its name on the left, the quantity in the last two places.
 QByteArray TicketRow(const char *Name, const char *Qty)
 {
-    return QString::fromLatin1(Name).leftJustified(36).toLatin1() + QByteArray(Qty).rightJustified(2) + "\r\n";
+    return QString::fromLatin1(Name).leftJustified(36).toLatin1() + QByteArray(Qty).rightJustified(2) +
+           "\r\n";
 }
 
 // The order screen on a fresh database with a kitchen printer (a raw queue of a private CUPS server), a bar
@@ -58,24 +62,28 @@ protected:
         const int kitchen =
             Value(QStringLiteral("insert into NPrinter (ldn, cntype, template, params) values ('Kitchen', 0, "
                                  "'KITCHEN\r\n--\r\n', ?) returning nprinterid"),
-                  {QStringLiteral("[frmBillConfig]\r\nPrnModule=3\r\nShowCategories=0\r\nShowPricesForItems=0")})
+                  {QStringLiteral(
+                      "[frmBillConfig]\r\nPrnModule=3\r\nShowCategories=0\r\nShowPricesForItems=0")})
                 .toInt();
         // ESC @ first, a full cut at the end.
-        const int bar = Value(QStringLiteral("insert into NPrinter (ldn, cntype, template, params) values ('Bar', 2, "
-                                             "'{$command}27,64{$/command}BAR\r\n--\r\n{$command}29,86,0{$/command}', "
-                                             "?) returning nprinterid"),
-                              {QStringLiteral("[frmBillConfig]\r\nShowCategories=0\r\nShowPricesForItems=0\r\n"
-                                              "PrnCOMPort=") +
-                               barLine->Port})
-                              .toInt();
+        const int bar =
+            Value(QStringLiteral("insert into NPrinter (ldn, cntype, template, params) values ('Bar', 2, "
+                                 "'{$command}27,64{$/command}BAR\r\n--\r\n{$command}29,86,0{$/command}', "
+                                 "?) returning nprinterid"),
+                  {QStringLiteral("[frmBillConfig]\r\nShowCategories=0\r\nShowPricesForItems=0\r\n"
+                                  "PrnCOMPort=") +
+                   barLine->Port})
+                .toInt();
         Exec(QStringLiteral("update ItemCat set nprinterid = ? where itemcatid = ?"), {bar, Cat});
         const int meals =
-            Value(QStringLiteral("insert into ItemCat (name, btcolor, nprinterid) values ('Meals', 0, ?) returning "
-                                 "itemcatid"),
+            Value(QStringLiteral(
+                      "insert into ItemCat (name, btcolor, nprinterid) values ('Meals', 0, ?) returning "
+                      "itemcatid"),
                   {kitchen})
                 .toInt();
-        Soup = Value(QStringLiteral("insert into Item (name, price, code, status, issaleitem, isstockitem, itemcatid) "
-                                    "values ('Soup', 4.5, '2001', 0, '1', '0', ?) returning itemid"),
+        Soup = Value(QStringLiteral(
+                         "insert into Item (name, price, code, status, issaleitem, isstockitem, itemcatid) "
+                         "values ('Soup', 4.5, '2001', 0, '1', '0', ?) returning itemid"),
                      {meals})
                    .toInt();
 
@@ -130,7 +138,8 @@ protected:
     }
     int NewLines(int OrderId)
     {
-        return Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and status = 0"), {OrderId})
+        return Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and status = 0"),
+                     {OrderId})
             .toInt();
     }
     static QByteArray BarTicket(const QByteArray &Rows)
@@ -169,7 +178,8 @@ TEST_P(PrintCommandsTest, TicketsAndBillReachTheirPrinters)
     EXPECT_TRUE(bill.startsWith("BILL <ticketno>\r\n")) << bill.toStdString();
     EXPECT_TRUE(bill.contains("Soup")) << bill.toStdString();
     EXPECT_TRUE(bill.contains("Cola")) << bill.toStdString();
-    EXPECT_TRUE(bill.contains(FormatMoneyWithSymbol(Money::fromText(u"9.50")).toLatin1())) << bill.toStdString();
+    EXPECT_TRUE(bill.contains(FormatMoneyWithSymbol(Money::fromText(u"9.50")).toLatin1()))
+        << bill.toStdString();
     EXPECT_EQ(main.DrawerOpens, 1);
 }
 
@@ -188,7 +198,8 @@ TEST_P(PrintCommandsTest, BarPrinterAwayKeepsItsLinesNew)
     actPrintNotificationsExecute();
     const QStringList errors = prompt.ErrorTexts();
     ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot connect to printer via "))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Cannot connect to printer via ")))
+        << errors[0].toStdString();
     EXPECT_TRUE(errors[1].contains(QStringLiteral("\"Bar\""))) << errors[1].toStdString();
     EXPECT_EQ(Value(QStringLiteral("select i.name from MenuItem m join Item i on i.itemid = m.itemid where "
                                    "m.orderid = ? and m.status = 0"),
@@ -196,8 +207,8 @@ TEST_P(PrintCommandsTest, BarPrinterAwayKeepsItsLinesNew)
                   .toString(),
               QStringLiteral("Tea"));
     EXPECT_EQ(cups.WaitForJobs(QStringLiteral("Kitchen"), 2, kitchenJobs),
-              "KITCHEN\r\n" + TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\nKITCHEN\r\n" + TicketRow("Soup", "1") +
-                  Dashes.toLatin1() + "\r\n");
+              "KITCHEN\r\n" + TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\nKITCHEN\r\n" +
+                  TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\n");
 
     prompt.Errors.clear();
     ConnectBar();
@@ -208,15 +219,16 @@ TEST_P(PrintCommandsTest, BarPrinterAwayKeepsItsLinesNew)
     EXPECT_EQ(NewLines(order), 0);
 }
 
-// With the bill queue stopped the bill fails: shown, PrintBill gives false, the drawer stays shut and the order
-// stays open.
+// With the bill queue stopped the bill fails: shown, PrintBill gives false, the drawer stays shut and the
+// order stays open.
 TEST_P(PrintCommandsTest, StoppedBillQueue)
 {
     const int order = OrderSoupAndColas();
     ASSERT_TRUE(cups.Admin(QStringLiteral("cupsdisable"), {QStringLiteral("Bills")}));
     EXPECT_FALSE(PrintBill());
     ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_TRUE(prompt.ErrorTexts()[0].contains(QLatin1String("stopped"))) << prompt.ErrorTexts()[0].toStdString();
+    EXPECT_TRUE(prompt.ErrorTexts()[0].contains(QLatin1String("stopped")))
+        << prompt.ErrorTexts()[0].toStdString();
     actPrintBillExecute();
     EXPECT_EQ(prompt.Errors.size(), 2);
     EXPECT_EQ(main.DrawerOpens, 0);
@@ -235,10 +247,11 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
     MemIni->WriteBool(QStringLiteral("frmBillConfig"), QStringLiteral("ShowPrice"), true);
     Exec(QStringLiteral("update Item set applytax = '1'"));
     WriteBillTemplate("BILL <ticketno>\r\n<items><itemname>|<itemnetprice>|<itemnettotal>\r\n</items>");
-    const int type = Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax, calctax2, "
-                                          "calctax3, calctax4, calctax5, calctax6, chargetips) values ('Here', 'h', "
-                                          "'A', 100, '1', '0', '0', '0', '0', '0', '0') returning ordertypeid"))
-                         .toInt();
+    const int type =
+        Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax, calctax2, "
+                             "calctax3, calctax4, calctax5, calctax6, chargetips) values ('Here', 'h', "
+                             "'A', 100, '1', '0', '0', '0', '0', '0', '0') returning ordertypeid"))
+            .toInt();
     OrderSoupAndColas();
     screen->SetOrderType(type);
     ASSERT_TRUE(PrintBill()) << prompt.ErrorTexts().join('\n').toStdString();
@@ -249,11 +262,13 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
     const TOrderModel &model = screen->OrderModel();
     ASSERT_EQ(model.Items().size(), 2u);
     for (const TOrderItem &item : model.Items()) {
-        EXPECT_LT(item.NetPrice, MoneyValue(Value(QStringLiteral("select price from MenuItem where menuitemid = ?"),
-                                                  {item.MenuItemId})))
+        EXPECT_LT(item.NetPrice,
+                  MoneyValue(Value(QStringLiteral("select price from MenuItem where menuitemid = ?"),
+                                   {item.MenuItemId})))
             << "without the included tax";
         const double qty =
-            Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {item.MenuItemId}).toDouble();
+            Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {item.MenuItemId})
+                .toDouble();
         const QByteArray cells = ("|" + FormatMoneyWithSymbol(item.NetPrice).rightJustified(8) + "|" +
                                   FormatMoneyWithSymbol(item.NetPrice.MulHalfEven(qty)).rightJustified(12))
                                      .toLatin1();
@@ -262,8 +277,8 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
     EXPECT_FALSE(bills.contains("<itemnet")) << bills.toStdString();
 }
 
-// The guest of an open stay pays part by card through the local TLS gateway, part to the stay and the rest in cash
-// with change; the bill then goes out.
+// The guest of an open stay pays part by card through the local TLS gateway, part to the stay and the rest in
+// cash with change; the bill then goes out.
 TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
 {
     UseTestNetwork(programDir.filePath(QStringLiteral("installation.ini")));
@@ -274,10 +289,11 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     {
         QFile answer(answers.filePath(QStringLiteral("answer.xml")));
         ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
-        answer.write("<?xml version=\"1.0\" encoding=\"utf-8\"?><createTransactionResponse><messages><resultCode>Ok"
-                     "</resultCode></messages><transactionResponse><responseCode>1</responseCode><authCode>A1B2C3"
-                     "</authCode><transId>60012345</transId><accountNumber>XXXX1111</accountNumber>"
-                     "</transactionResponse></createTransactionResponse>");
+        answer.write(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><createTransactionResponse><messages><resultCode>Ok"
+            "</resultCode></messages><transactionResponse><responseCode>1</responseCode><authCode>A1B2C3"
+            "</authCode><transId>60012345</transId><accountNumber>XXXX1111</accountNumber>"
+            "</transactionResponse></createTransactionResponse>");
     }
     const TestCertificates &certs = TestCertificates::Get();
     NetServer gateway(QStringLiteral("https_server.py"),
@@ -287,15 +303,16 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     Prefs->CCPOSTtoURL = QStringLiteral("https://127.0.0.1:%1/xml/v1/request.api").arg(gateway.Port());
 
     Exec(QStringLiteral("delete from PayOption"));
-    for (const auto &[id, name, type] : std::vector<std::tuple<int, const char *, int>>{
-             {1, "Cash", 1}, {2, "Card", 0}, {3, "Room", 3}})
+    for (const auto &[id, name, type] :
+         std::vector<std::tuple<int, const char *, int>>{{1, "Cash", 1}, {2, "Card", 0}, {3, "Room", 3}})
         Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (?, ?, ?)"),
              {id, QString::fromLatin1(name), type});
     const int guest = Value(QStringLiteral("insert into Client (lname, accountbalance, accountlimit) values "
                                            "('Guest', 0, 500) returning clientid"))
                           .toInt();
     const int stay =
-        Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"), {guest}).toInt();
+        Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"), {guest})
+            .toInt();
     const int order = OrderSoupAndColas();
     Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {guest, order});
     const Money total = screen->CalcTotal();
@@ -344,22 +361,25 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     pay.AddPayment(cash);
 
     QStringList rows;
-    QSqlQuery q = dm->co.Run(QStringLiteral("select payoptionid, paid, change, net, authcode from OrderPmnt where "
-                                            "orderid = ? order by orderpmntid"),
-                             {order});
+    QSqlQuery q =
+        dm->co.Run(QStringLiteral("select payoptionid, paid, change, net, authcode from OrderPmnt where "
+                                  "orderid = ? order by orderpmntid"),
+                   {order});
     while (q.next())
         rows << QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(q.value(0).toInt())
                     .arg(MoneyValue(q.value(1)).toText(2), MoneyValue(q.value(2)).toText(2),
                          MoneyValue(q.value(3)).toText(2), q.value(4).toString());
     EXPECT_EQ(rows, QStringList({"2 3.00 0.00 3.00 A1B2C3", "3 4.00 0.00 4.00 ", "1 5.00 2.50 2.50 "}));
-    EXPECT_EQ(Value(QStringLiteral("select count(*) || ' ' || sum(amount) || ' s' || max(stayid) from ClientAccount "
-                                   "where clientid = ?"),
+    EXPECT_EQ(Value(QStringLiteral(
+                        "select count(*) || ' ' || sum(amount) || ' s' || max(stayid) from ClientAccount "
+                        "where clientid = ?"),
                     {guest})
                   .toString(),
               QStringLiteral("1 4.0000 s%1").arg(stay));
-    EXPECT_EQ(MoneyValue(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {guest})),
-              Money::fromText(u"4"));
+    EXPECT_EQ(
+        MoneyValue(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {guest})),
+        Money::fromText(u"4"));
     EndTestNetwork();
 
     actPrintBillExecute();
@@ -367,6 +387,33 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     const QByteArray bill = cups.WaitForJobs(QStringLiteral("Bills"), 1, billJobs);
     EXPECT_TRUE(bill.startsWith("BILL ")) << bill.toStdString();
     EXPECT_EQ(main.DrawerOpens, 1);
+}
+
+// After the bill the question whether to close the order: Yes runs the main window's Close Order, No does
+// not; the ticked box keeps the question off afterwards.
+TEST_P(PrintCommandsTest, YesAfterTheBillClosesTheOrder)
+{
+    QWidget mainWindow;
+    auto *closeOrder = new QAction(&mainWindow);
+    closeOrder->setObjectName(QStringLiteral("actCloseOrder"));
+    int closes = 0;
+    QObject::connect(closeOrder, &QAction::triggered, [&closes] { ++closes; });
+    // Close Order stays enabled, as in a program whose payment window is registered.
+    QObject::connect(closeOrder, &QAction::enabledChanged, closeOrder,
+                     [closeOrder] { closeOrder->setEnabled(true); });
+    OrderSoupAndColas();
+    for (const auto &[button, expected] : {std::pair{"btnNo", 0}, std::pair{"btnYes", 1}}) {
+        AskForCloseOrder = true;
+        const char *name = button;
+        OnNextModal([name](QWidget *Modal) {
+            if (auto *b = Modal->findChild<QAbstractButton *>(QLatin1String(name)))
+                QTest::mouseClick(b, Qt::LeftButton);
+        });
+        actPrintBillExecute();
+        EXPECT_EQ(closes, expected) << name;
+        EXPECT_FALSE(AskForCloseOrder) << "the ticked box asks no more";
+    }
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, PrintCommandsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -225,4 +225,16 @@ TEST_P(CloseOrderTest, DeleteOrderLeavesANewEmptyOrder)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ?"), {fresh}).toInt(), 0);
 }
 
+// Print Copy prints the bill again as a copy: the order keeps ticket status 2, so later prints keep its number.
+TEST_P(CloseOrderTest, PrintCopyMarksTheOrderACopy)
+{
+    Prefs->AskForPrintBill = false;
+    AskForCloseOrder = false;
+    CloseOrderAfterPrint = false;
+    screen->btnPrintCopyClick();
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+    EXPECT_EQ(Row("select ticketstatus from SOrder where orderid = ?"), "2");
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0") << "a copy does not close the order";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTest, ::testing::Values(Where::Embedded), WhereName);

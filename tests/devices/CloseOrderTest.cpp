@@ -38,11 +38,13 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(LoadConfigFile());
         MemIni->WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrinterType"), 4);
-        MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"), QStringLiteral("true"));
+        MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                            QStringLiteral("true"));
         // The built-in bill with the payment block.
         QFile bill(dm->DataFolder + QStringLiteral("billtemp.cfg"));
         ASSERT_TRUE(bill.open(QIODevice::WriteOnly));
-        bill.write((DefaultBillTemplate() << QStringLiteral("<payment>")).join(QStringLiteral("\r\n")).toUtf8());
+        bill.write(
+            (DefaultBillTemplate() << QStringLiteral("<payment>")).join(QStringLiteral("\r\n")).toUtf8());
         bill.close();
         RegisterTakePayment();
         RegisterPrintCommands();
@@ -66,7 +68,8 @@ protected:
         Exec(QStringLiteral("update Item set isstockitem = '1' where itemid = ?"), {Soap});
         StockJournal->AddChange(Soap, TInvChangeType::icReceipt, 10, 0, M("1"));
         Prefs->CurrToPointsRate = 3;
-        Client = Value(QStringLiteral("insert into Client (lname) values ('Lee') returning clientid")).toInt();
+        Client =
+            Value(QStringLiteral("insert into Client (lname) values ('Lee') returning clientid")).toInt();
         Show();
         ChooseTable(QStringLiteral("T1"));
         screen->AddItem(Cola, 2);
@@ -117,7 +120,10 @@ protected:
         screen->PayAndCloseOrder();
     }
     QString Row(const char *Sql) { return Value(QString::fromLatin1(Sql), {Order}).toString(); }
-    int Points() { return Value(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint")).toInt(); }
+    int Points()
+    {
+        return Value(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint")).toInt();
+    }
 
     int Soap = 0, Client = 0, Order = 0;
     QString Asked;
@@ -132,10 +138,11 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
     EXPECT_EQ(CurrentOrderTotals.OrderTotal, M("9.00"));
     PayAndClose("20", true);
     ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.Errors[0].fullText().toStdString();
-    EXPECT_EQ(Asked, QStringLiteral("You just took payment in full and ready to close order. Would you like to "
-                                    "print bill now?\r\n\r\nYou can always change this option in main menu - "
-                                    "Configuration \u2013 Preferences - Order.\r\n\r\nPlease press Yes to print "
-                                    "bill or No in opposite case."));
+    EXPECT_EQ(Asked,
+              QStringLiteral("You just took payment in full and ready to close order. Would you like to "
+                             "print bill now?\r\n\r\nYou can always change this option in main menu - "
+                             "Configuration \u2013 Preferences - Order.\r\n\r\nPlease press Yes to print "
+                             "bill or No in opposite case."));
     EXPECT_TRUE(PrintBillAfterCloseOrder);
     EXPECT_FALSE(AskForPrintBillAfterCloseOrder);
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
@@ -167,7 +174,9 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
     AskForPrintBillAfterCloseOrder = false;
     PrintBillAfterCloseOrder = false;
     // The payment of the first close still stands: nothing is due, OK closes the window.
-    OnNextModal([](QWidget *Modal) { QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton); });
+    OnNextModal([](QWidget *Modal) {
+        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
+    });
     screen->PayAndCloseOrder();
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
@@ -178,7 +187,9 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
 // every row as it was; the failure is shown.
 TEST_P(CloseOrderTest, NothingClosesWithoutPaymentClientOrStock)
 {
-    OnNextModal([](QWidget *Modal) { QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnCancel, Qt::LeftButton); });
+    OnNextModal([](QWidget *Modal) {
+        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnCancel, Qt::LeftButton);
+    });
     screen->PayAndCloseOrder();
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
     EXPECT_EQ(screen->CurrentOrderId(), Order);
@@ -225,7 +236,8 @@ TEST_P(CloseOrderTest, DeleteOrderLeavesANewEmptyOrder)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ?"), {fresh}).toInt(), 0);
 }
 
-// Print Copy prints the bill again as a copy: the order keeps ticket status 2, so later prints keep its number.
+// Print Copy prints the bill again as a copy: the order keeps ticket status 2, so later prints keep its
+// number.
 TEST_P(CloseOrderTest, PrintCopyMarksTheOrderACopy)
 {
     Prefs->AskForPrintBill = false;

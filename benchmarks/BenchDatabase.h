@@ -4,6 +4,9 @@
 #include "foundation/system/AppFolder.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
 
 // The program folder of the build (for the template database) and a new database at Path made from it,
 // without forced writes: the disk's wait at every commit, the same for our code and the bare SQL, would hide
@@ -22,4 +25,16 @@ inline void ConnectNewBenchDatabase(Connection &co, const QString &Path)
     co.Database = Path;
     co.User = QStringLiteral("SYSDBA");
     co.Connect();
+}
+
+// The bare cost of a statement: runs it and reads every column of its first Rows rows (all rows when Rows is
+// negative).
+inline void ReadBare(Connection &co, const QString &Sql, const QVariantList &Values, int Rows = -1)
+{
+    QSqlQuery q = co.Run(Sql, Values);
+    q.setForwardOnly(true);
+    const int columns = q.record().count();
+    for (int row = 0; (Rows < 0 || row < Rows) && q.next(); ++row)
+        for (int i = 0; i < columns; ++i)
+            benchmark::DoNotOptimize(q.value(i));
 }

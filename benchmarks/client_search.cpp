@@ -40,14 +40,8 @@ void BareSearch(benchmark::State &state)
         values << (like ? QStringLiteral("%smyth%") : QStringLiteral("smyth"));
         sql.replace(at, 9, QStringLiteral("?"));
     }
-    for (auto _ : state) {
-        QSqlQuery q = frmDM->co.Run(sql, values);
-        q.setForwardOnly(true);
-        const int columns = q.record().count();
-        for (int row = 0; row < rowsRead && q.next(); ++row)
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-    }
+    for (auto _ : state)
+        ReadBare(frmDM->co, sql, values, rowsRead);
 }
 
 } // namespace

@@ -27,14 +27,8 @@ int rowsRead = 20;
 // The bare statement, reading the rows the page read.
 void Bare(benchmark::State &state, const QString &Sql, const QVariantList &Values)
 {
-    for (auto _ : state) {
-        QSqlQuery q = frmDM->co.Run(Sql, Values);
-        q.setForwardOnly(true);
-        const int columns = q.record().count();
-        for (int row = 0; row < rowsRead && q.next(); ++row)
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-    }
+    for (auto _ : state)
+        ReadBare(frmDM->co, Sql, Values, rowsRead);
 }
 
 void ShowPage(benchmark::State &state)
@@ -67,9 +61,11 @@ void Search(benchmark::State &state)
 void BareSearch(benchmark::State &state)
 {
     Bare(state,
-         QStringLiteral("SELECT * FROM Item WHERE (position(? in lower(code)) > 0 or position(? in lower(name)) > 0 "
-                        "or position(? in lower(altname)) > 0 or position(? in lower(note)) > 0) ORDER BY code asc"),
-         {QStringLiteral("special"), QStringLiteral("special"), QStringLiteral("special"), QStringLiteral("special")});
+         QStringLiteral(
+             "SELECT * FROM Item WHERE (position(? in lower(code)) > 0 or position(? in lower(name)) > 0 "
+             "or position(? in lower(altname)) > 0 or position(? in lower(note)) > 0) ORDER BY code asc"),
+         {QStringLiteral("special"), QStringLiteral("special"), QStringLiteral("special"),
+          QStringLiteral("special")});
 }
 
 void SortByName(benchmark::State &state)
@@ -136,7 +132,8 @@ int main(int argc, char **argv)
     for (const auto &[ours, bare] : {std::pair{"ShowPage", "BareShow"}, std::pair{"Search", "BareSearch"},
                                      std::pair{"SortByName", "BareSort"}})
         if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / bare statement: %.2f\n", ours, reporter.times[ours] / reporter.times[bare]);
+            std::printf("ratio %s / bare statement: %.2f\n", ours,
+                        reporter.times[ours] / reporter.times[bare]);
     delete page;
     frmDM = nullptr;
     benchmark::Shutdown();

@@ -25,17 +25,6 @@ TfrmStays *page = nullptr;
 int staysRead = 0, roomsRead = 0;
 const QDateTime From(QDate(2024, 3, 1), QTime(0, 0)), To(QDate(2024, 3, 4), QTime(0, 0));
 
-// Reads Rows rows of the statement, every column.
-void ReadBare(const QString &Sql, const QVariantList &Values, int Rows)
-{
-    QSqlQuery q = frmDM->co.Run(Sql, Values);
-    q.setForwardOnly(true);
-    const int columns = q.record().count();
-    for (int row = 0; row < Rows && q.next(); ++row)
-        for (int i = 0; i < columns; ++i)
-            benchmark::DoNotOptimize(q.value(i));
-}
-
 // A statement's named values put in place of the positions they take.
 QString Positional(QString Sql, const QString &Name)
 {
@@ -58,7 +47,7 @@ void BareStaysSearch(benchmark::State &state)
     const QString sql = Positional(frmDMHotel->qryStays->SQL(), QStringLiteral("findtext"));
     const QString like = LikePattern(QStringLiteral("ab"));
     for (auto _ : state)
-        ReadBare(sql, {like, like, like}, staysRead);
+        ReadBare(frmDM->co, sql, {like, like, like}, staysRead);
 }
 
 void AvailableRooms(benchmark::State &state)
@@ -76,7 +65,7 @@ void BareAvailableRooms(benchmark::State &state)
     for (const char *name : {"todate1", "fromdate1", "todate", "fromdate"})
         sql = Positional(sql, QLatin1String(name));
     for (auto _ : state)
-        ReadBare(sql, {To, From, To, From}, roomsRead);
+        ReadBare(frmDM->co, sql, {To, From, To, From}, roomsRead);
 }
 
 } // namespace

@@ -38,10 +38,12 @@ void BareOpenStay(benchmark::State &state)
         {"select * from Room order by code", false},
         {"select clientid, fname, lname, company from Client", false},
         {"select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
-         "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, rooms.roomcode "
+         "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
+         "rooms.roomcode "
          "from Stay left join Client on Client.clientid = Stay.clientid left join (select StayRoom.stayid, "
          "cast(list(Room.code) as varchar(1024)) as roomcode from StayRoom inner join Room on Room.roomid = "
-         "StayRoom.roomid group by StayRoom.stayid) rooms on rooms.stayid = Stay.stayid where Stay.stayid = ? "
+         "StayRoom.roomid group by StayRoom.stayid) rooms on rooms.stayid = Stay.stayid where Stay.stayid = "
+         "? "
          "order by Stay.stayid",
          true},
         {"select * from StayRoom where stayid = ?", true},
@@ -49,13 +51,8 @@ void BareOpenStay(benchmark::State &state)
         {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
     };
     for (auto _ : state)
-        for (const auto &[sql, byStay] : statements) {
-            QSqlQuery q = frmDM->co.Run(QLatin1String(sql), byStay ? QVariantList{stayId} : QVariantList{});
-            const int columns = q.record().count();
-            while (q.next())
-                for (int i = 0; i < columns; ++i)
-                    benchmark::DoNotOptimize(q.value(i));
-        }
+        for (const auto &[sql, byStay] : statements)
+            ReadBare(frmDM->co, QLatin1String(sql), byStay ? QVariantList{stayId} : QVariantList{});
 }
 
 } // namespace
@@ -70,22 +67,31 @@ int main(int argc, char **argv)
     frmDM = &dm;
     Prefs = std::make_unique<TPrefs>();
     MemIni = std::make_unique<TKeltroMemIniFile>();
-    dm.co.ExecSQL(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE s INTEGER; BEGIN "
-        "INSERT INTO ROOMTYPE (NAME, PRICEDAY, RCPERIODID, APPLYTAX1, APPLYTAX2, APPLYTAX3, APPLYTAX4, APPLYTAX5, "
-        "APPLYTAX6) VALUES ('Double', 50, 1, '1', '0', '0', '0', '0', '0') RETURNING ROOMTYPEID INTO :t; "
-        "WHILE (i < 200) DO BEGIN INSERT INTO ROOM (CODE, ROOMTYPEID, ISCLEAN) VALUES ('R' || :i, :t, '1'); "
-        "INSERT INTO CLIENT (FNAME, LNAME, ACCOUNTBALANCE) VALUES ('Guest', :i, 0); i = i + 1; END i = 0; "
-        "WHILE (i < %1) DO BEGIN "
-        "INSERT INTO STAY (STAYID, CLIENTID, STATUS, CIDATE, CODATE) VALUES (GEN_ID(GEN_STAYID, 1), "
-        "(SELECT MIN(CLIENTID) FROM CLIENT) + MOD(:i, 200), 1, '2024-01-01', '2024-01-03') RETURNING STAYID INTO :s; "
-        "INSERT INTO STAYROOM (STAYROOMID, STAYID, ROOMID, FROMDATE, TODATE) VALUES (GEN_ID(GEN_STAYROOMID, 1), :s, "
-        "(SELECT MIN(ROOMID) FROM ROOM) + MOD(:i, 200), '2024-01-01', '2024-01-03'); "
-        "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, STAYID) "
-        "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, 100, 2, 0, :s); "
-        "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, STAYID) "
-        "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, -100, 1, 0, :s); i = i + 1; END END")
-                      .arg(Stays));
+    dm.co.ExecSQL(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE s INTEGER; BEGIN "
+            "INSERT INTO ROOMTYPE (NAME, PRICEDAY, RCPERIODID, APPLYTAX1, APPLYTAX2, APPLYTAX3, APPLYTAX4, "
+            "APPLYTAX5, "
+            "APPLYTAX6) VALUES ('Double', 50, 1, '1', '0', '0', '0', '0', '0') RETURNING ROOMTYPEID INTO :t; "
+            "WHILE (i < 200) DO BEGIN INSERT INTO ROOM (CODE, ROOMTYPEID, ISCLEAN) VALUES ('R' || :i, :t, "
+            "'1'); "
+            "INSERT INTO CLIENT (FNAME, LNAME, ACCOUNTBALANCE) VALUES ('Guest', :i, 0); i = i + 1; END i = "
+            "0; "
+            "WHILE (i < %1) DO BEGIN "
+            "INSERT INTO STAY (STAYID, CLIENTID, STATUS, CIDATE, CODATE) VALUES (GEN_ID(GEN_STAYID, 1), "
+            "(SELECT MIN(CLIENTID) FROM CLIENT) + MOD(:i, 200), 1, '2024-01-01', '2024-01-03') RETURNING "
+            "STAYID INTO :s; "
+            "INSERT INTO STAYROOM (STAYROOMID, STAYID, ROOMID, FROMDATE, TODATE) VALUES "
+            "(GEN_ID(GEN_STAYROOMID, 1), :s, "
+            "(SELECT MIN(ROOMID) FROM ROOM) + MOD(:i, 200), '2024-01-01', '2024-01-03'); "
+            "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, "
+            "STAYID) "
+            "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, 100, 2, 0, :s); "
+            "INSERT INTO CLIENTACCOUNT (CLIENTACCOUNTID, SDATE, CLIENTID, AMOUNT, MOVETYPEID, MOVEORDERID, "
+            "STAYID) "
+            "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, -100, 1, 0, :s); i = i + 1; END "
+            "END")
+            .arg(Stays));
     stayId = dm.co.SelectValue(QStringLiteral("select min(stayid) + 50000 from Stay")).toInt();
     frmDMHotel = new TfrmDMHotel(dm.co);
     page = new TfrmStay;

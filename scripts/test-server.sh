@@ -2,13 +2,14 @@
 # A private Firebird server for the tests of the remote path, on 127.0.0.1:3060.
 #   test-server.sh start   prints the shell exports the tests read (KELTRO_TEST_FB_*)
 #   test-server.sh stop
+# KELTRO_FB_STATE and KELTRO_FB_PORT give a second instance its own folder and port.
 # The instance has its own configuration, security database and SYSDBA password (made up at each start) in
 # $KELTRO_FB_STATE; the system's Firebird configuration is left as it is. Idempotent: a start first ends an
 # instance that an earlier run left behind. Runs as root; the server itself runs as the user "firebird".
 set -euo pipefail
 
 state=${KELTRO_FB_STATE:-/tmp/keltro-test-firebird}
-port=3060
+port=${KELTRO_FB_PORT:-3060}
 sys_root=/usr/lib/$(gcc -dumpmachine)/firebird/3.0
 
 stop() {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the program, its tests and benchmarks into build/.
+# Installs what is missing and builds into build/: the targets named as arguments (the program alone is "tuvo",
+# which brings the template database, languages and themes beside it), or without arguments everything: the
+# program, its tests, benchmarks and fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,6 +14,6 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 
 build="$root/build"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" ${1:+--target "$@"}

@@ -14,7 +14,8 @@ void DMTestBase::SetUp()
         ASSERT_TRUE(ServerConfigured())
             << "the server tests run through scripts/test.sh, which starts the server";
     }
-    place = std::make_unique<TestDatabase>(GetParam());
+    // The test works on a copy of a schema database, so no empty one is made.
+    place = std::make_unique<TestDatabase>(GetParam(), false);
     m_savedAppFolder = AppFolder;
     QFile source(ProgramDir() + QStringLiteral("/installation.ini"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

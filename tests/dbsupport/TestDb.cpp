@@ -11,7 +11,7 @@ bool ServerConfigured()
            !qEnvironmentVariable("KELTRO_TEST_FB_DIR").isEmpty();
 }
 
-TestDatabase::TestDatabase(Where where) : Place(where)
+TestDatabase::TestDatabase(Where where, bool CreateFile) : Place(where)
 {
     User = qEnvironmentVariable("KELTRO_TEST_FB_USER", QStringLiteral("SYSDBA"));
     Password = qEnvironmentVariable("KELTRO_TEST_FB_PASSWORD");
@@ -24,6 +24,7 @@ TestDatabase::TestDatabase(Where where) : Place(where)
         Folder = qEnvironmentVariable("KELTRO_TEST_FB_DIR");
     }
     Path = FilePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"));
+    if (!CreateFile) return;
     Connection::CreateDatabase(Path, Host, Port, User, Password);
     // Test databases need not survive a power cut: writing without waiting for the disk keeps the tests fast.
     Connection::SetForcedWrites(Path, Host, Port, User, Password, false);

@@ -18,10 +18,11 @@ inline void PrintTo(Where where, std::ostream *os)
     *os << (where == Where::Embedded ? "embedded" : "server");
 }
 
-// A fresh, empty database of one test.
+// A fresh, empty database of one test; or, with CreateFile false, only the place where a test puts the database
+// it copies (the file Path is then not made).
 struct TestDatabase
 {
-    explicit TestDatabase(Where where);
+    explicit TestDatabase(Where where, bool CreateFile = true);
 
     // Sets the connection's database, host, port, user and password.
     void Configure(Connection &co) const;

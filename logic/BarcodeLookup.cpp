@@ -110,20 +110,16 @@ void OpenBillLines(bool IsBill, int OrderId, bool OnlyNew, bool ByCategory, bool
 {
     const bool ticket = !IsBill;
     const bool byPrinter = ticket && !AllCategories;
+    // The columns the bill shows and no more: a bill in category order is sorted by the engine, whose sort
+    // carries every selected column at its declared width.
     QString sql = QStringLiteral(
         "select i.itemid, i.name, i.code, i.vatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, "
-        "i.applytax5, "
-        "i.applytax6, i.nontaxable, i.altname, i.serialized, i.note, i.cfield1, i.cfield2, i.cfield3, "
-        "i.cfield4, "
-        "i.cfield5, i.cfield6, i.cfield7, i.cfield8, i.cfield9, i.recipe, m.serialn, m.price, m.qty, "
-        "m.menuitemid, m.refundreason, m.notes, m.addtime, o.subtotal, o.tax, o.tips, o.clienttypeno, "
-        "o.total, "
-        "o.tax_perc, o.tips_perc, o.orderid, o.discount, o.disc_perc, o.tax2, o.tax_perc2, o.partscount, "
-        "i.itemcatid, i.modcatid, i.largeicon, c.name as catname, g.name as ordertagname "
+        "i.applytax5, i.applytax6, i.nontaxable, i.altname, i.note, i.cfield1, m.price, m.qty, m.menuitemid, "
+        "m.refundreason, m.notes, m.addtime, o.orderid, i.itemcatid, i.largeicon, c.name as catname "
         "from MenuItem m join SOrder o on o.orderid = m.orderid join Item i on i.itemid = m.itemid "
         "left join ItemCat c on c.itemcatid = i.itemcatid ");
     if (byPrinter) sql += QLatin1String("join NPrinter n on n.nprinterid = c.nprinterid ");
-    sql += QLatin1String("left join OrderTag g on g.ordertagid = o.ordertagid where m.orderid = :orderid ");
+    sql += QLatin1String("where m.orderid = :orderid ");
     if (byPrinter) sql += QLatin1String("and n.nprinterid = :nprinterid ");
     if (ticket && OnlyNew) sql += QLatin1String("and m.status = 0 ");
     sql += ByCategory ? QLatin1String("order by i.itemcatid, m.menuitemid")

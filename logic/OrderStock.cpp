@@ -17,6 +17,7 @@
 #include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include <QAction>
+#include <QHash>
 #include <QSqlQuery>
 #include <QVector>
 #include <cmath>
@@ -286,72 +287,80 @@ void BookOrderStock(int OrderId)
     });
 }
 
-namespace {
-
-// Reverses every journal row booked against one order line or modifier row with one of the two types.
-void undoBooking(int OrderItemId, TInvChangeType Returned, TInvChangeType Sold, TInvChangeType UndoReturned,
-                 TInvChangeType UndoSold)
-{
-    QSqlQuery rows =
-        frmDM->co.Run(QStringLiteral("select itemid, qty, changetypeid, cost, serialn, expdate "
-                                     "from InvChange where orderitemid = ? and changetypeid in (?, ?) "
-                                     "order by invchangeid"),
-                      {OrderItemId, int(Returned), int(Sold)});
-    struct Row
-    {
-        int ItemId;
-        double Qty;
-        TInvChangeType Undo;
-        Money Cost;
-        QString SerialN;
-        QDateTime ExpDate;
-    };
-    // A booking given back before (an order reopened and closed again) is not given back twice: the undo
-    // rows follow the booked rows of their kind in order, so that many of the oldest of each kind are done.
-    QSqlQuery undone = frmDM->co.Run(
-        QStringLiteral("select sum(case when changetypeid = ? then 1 else 0 end), "
-                       "sum(case when changetypeid = ? then 1 else 0 end) from InvChange where orderitemid = ?"),
-        {int(UndoReturned), int(UndoSold), OrderItemId});
-    int skipReturned = 0, skipSold = 0;
-    if (undone.next()) {
-        skipReturned = undone.value(0).toInt();
-        skipSold = undone.value(1).toInt();
-    }
-    QVector<Row> booked;
-    while (rows.next()) {
-        const bool returned = rows.value(2).toInt() == int(Returned);
-        if (int &skip = returned ? skipReturned : skipSold; skip > 0) {
-            --skip;
-            continue;
-        }
-        booked.append({rows.value(0).toInt(), std::fabs(rows.value(1).toDouble()),
-                       returned ? UndoReturned : UndoSold, MoneyValue(rows.value(3)), rows.value(4).toString(),
-                       rows.value(5).toDateTime()});
-    }
-    for (const Row &r : booked)
-        journal().AddChange(r.ItemId, r.Undo, r.Qty * TInvChange::ChangeSign(r.Undo), OrderItemId, r.Cost,
-                            r.SerialN, r.ExpDate);
-}
-
-} // namespace
-
 void UndoOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
     using T = TInvChangeType;
     RunWork(frmDM->co, [OrderId] {
-        QSqlQuery lines = frmDM->co.Run(
-            QStringLiteral("select menuitemid from MenuItem where orderid = ? order by menuitemid"),
-            {OrderId});
-        while (lines.next()) {
-            const int line = lines.value(0).toInt();
-            QSqlQuery mods = frmDM->co.Run(
-                QStringLiteral("select menumodid from MenuMod where menuitemid = ? order by menumodid"),
-                {line});
-            while (mods.next())
-                undoBooking(mods.value(0).toInt(), T::icModRefundReturn, T::icModSale, T::icModRefundUndo,
-                            T::icModSaleUndo);
-            undoBooking(line, T::icRefundReturn, T::icSale, T::icRefundUndo, T::icSaleUndo);
+        // Every journal row booked against the order's lines and modifier rows, and every row that gave one
+        // back before, in one statement: per line its modifier rows first, then the line itself, each in
+        // journal order. A modifier row's key may equal a line's; their types tell them apart.
+        QSqlQuery rows = frmDM->co.Run(
+            QStringLiteral(
+                "select m.menuitemid, mm.menumodid, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, "
+                "c.serialn, c.expdate from MenuItem m join MenuMod mm on mm.menuitemid = m.menuitemid "
+                "join InvChange c on c.orderitemid = mm.menumodid and c.changetypeid + 0 in (?, ?, ?, ?) "
+                "where m.orderid = ? union all "
+                "select m.menuitemid, null, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, "
+                "c.serialn, c.expdate from MenuItem m "
+                "join InvChange c on c.orderitemid = m.menuitemid and c.changetypeid + 0 in (?, ?, ?, ?) "
+                "where m.orderid = ? order by 1, 2 nulls last, 3"),
+            {int(T::icModRefundReturn), int(T::icModSale), int(T::icModRefundUndo), int(T::icModSaleUndo),
+             OrderId, int(T::icRefundReturn), int(T::icSale), int(T::icRefundUndo), int(T::icSaleUndo),
+             OrderId});
+        struct Row
+        {
+            int OrderItemId;
+            bool OfModifier;
+            int ItemId;
+            double Qty;
+            T Type;
+            Money Cost;
+            QString SerialN;
+            QDateTime ExpDate;
+        };
+        QVector<Row> found;
+        while (rows.next()) {
+            const bool ofModifier = !rows.value(1).isNull();
+            found.append({rows.value(ofModifier ? 1 : 0).toInt(), ofModifier, rows.value(3).toInt(),
+                          std::fabs(rows.value(4).toDouble()), T(rows.value(5).toInt()),
+                          MoneyValue(rows.value(6)), rows.value(7).toString(), rows.value(8).toDateTime()});
+        }
+        rows.finish();
+        const auto undoOf = [](T Booked) {
+            switch (Booked) {
+            case T::icRefundReturn:
+                return T::icRefundUndo;
+            case T::icSale:
+                return T::icSaleUndo;
+            case T::icModRefundReturn:
+                return T::icModRefundUndo;
+            case T::icModSale:
+                return T::icModSaleUndo;
+            default:
+                return Booked; // already an undo row
+            }
+        };
+        for (qsizetype first = 0, end = 0; first < found.size(); first = end) {
+            // The rows of one line or modifier row. A booking given back before (an order reopened and
+            // closed again) is not given back twice: the undo rows follow the booked rows of their kind in
+            // order, so that many of the oldest of each kind are skipped.
+            QHash<int, int> skip;
+            for (end = first; end < found.size() && found[end].OrderItemId == found[first].OrderItemId &&
+                              found[end].OfModifier == found[first].OfModifier;
+                 ++end)
+                if (undoOf(found[end].Type) == found[end].Type) ++skip[int(found[end].Type)];
+            for (qsizetype i = first; i < end; ++i) {
+                const Row &r = found[i];
+                const T undo = undoOf(r.Type);
+                if (undo == r.Type) continue;
+                if (int &left = skip[int(undo)]; left > 0) {
+                    --left;
+                    continue;
+                }
+                journal().AddChange(r.ItemId, undo, r.Qty * TInvChange::ChangeSign(undo), r.OrderItemId,
+                                    r.Cost, r.SerialN, r.ExpDate);
+            }
         }
     });
 }

@@ -8,8 +8,11 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
 #include "logic/SharedLookups.h"
+#include "logic/SqlValues.h"
 #include "logic/Templates.h"
+#include <QSqlQuery>
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -293,9 +296,32 @@ TBillLayout ReadBillLayout(const TKeltroMemIniFile &Ini)
 std::vector<TRenderLine> ReadBillLines()
 {
     Dataset &bill = *frmDM->qryBill;
-    Dataset &mods = *frmDM->tblOrderMod;
     std::vector<TRenderLine> lines;
-    const QVariant noted = bill.Active() && !bill.IsEmpty() ? bill.FieldByName(QStringLiteral("menuitemid")).Value() : QVariant();
+    if (!bill.Active() || bill.IsEmpty()) return lines;
+    // The modifiers of every line of the order in one statement, instead of one statement per line through
+    // tblOrderMod's link, which stays off while the lines are read.
+    Dataset &mods = *frmDM->tblOrderMod;
+    struct Unlink
+    {
+        Dataset &Detail;
+        Dataset *Master;
+        ~Unlink() { Detail.SetMasterSource(Master); }
+    } unlink{mods, mods.MasterSource()};
+    mods.SetMasterSource(nullptr);
+    std::unordered_map<int, std::vector<TRenderModifier>> modifiers;
+    QSqlQuery rows = frmDM->co.Run(
+        // From the order's lines to their modifiers: the outer join keeps that order, where an inner one lets
+        // the engine walk every modifier ever written in key order.
+        QStringLiteral(
+            "select mm.menuitemid, md.name, mm.qty, mm.price from MenuItem m "
+            "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+            "left join Modifier md on md.modifierid = mm.modifierid "
+            "where m.orderid = ? and mm.menumodid is not null order by m.menuitemid, mm.menumodid"),
+        {bill.ParamByName(QStringLiteral("orderid")).Value()});
+    while (rows.next())
+        modifiers[rows.value(0).toInt()].push_back(
+            {rows.value(1).toString(), rows.value(2).toInt(), MoneyValue(rows.value(3))});
+    const QVariant noted = bill.FieldByName(QStringLiteral("menuitemid")).Value();
     const auto text = [&bill](const char *Column) { return bill.FieldByName(QLatin1String(Column)).AsString(); };
     for (bill.First(); !bill.Eof(); bill.Next()) {
         TRenderLine l;
@@ -321,13 +347,11 @@ std::vector<TRenderLine> ReadBillLines()
         if (!added.IsNull()) l.AddTime = added.AsDateTime();
         const QVariant picture = bill.FieldByName(QStringLiteral("largeicon")).Value();
         if (!picture.isNull()) l.Picture.loadFromData(picture.toByteArray());
-        for (mods.First(); !mods.Eof(); mods.Next())
-            l.Modifiers.push_back({mods.FieldByName(QStringLiteral("name")).AsString(),
-                                   mods.FieldByName(QStringLiteral("qty")).AsInteger(),
-                                   mods.FieldByName(QStringLiteral("price")).AsMoney()});
+        if (const auto found = modifiers.find(l.MenuItemId); found != modifiers.end())
+            l.Modifiers = std::move(found->second);
         lines.push_back(std::move(l));
     }
-    if (!noted.isNull()) bill.Locate(QStringLiteral("menuitemid"), noted);
+    bill.Locate(QStringLiteral("menuitemid"), noted);
     return lines;
 }
 

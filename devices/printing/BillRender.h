@@ -66,8 +66,8 @@ struct TRenderLine
     std::optional<Money> NetPrice; // with tickets: the order model's net unit price
 };
 
-// The lines of frmDM's qryBill as OpenBillLines left it, each with its modifiers (tblOrderMod); the cursor
-// goes back to the row it was on.
+// The lines of frmDM's qryBill as OpenBillLines left it, each with its modifiers (read in one statement); the
+// cursor goes back to the row it was on.
 std::vector<TRenderLine> ReadBillLines();
 
 // The tax names (TaxName … TaxName6) of the taxes the settings charge and the item pays, joined by ",".

@@ -302,6 +302,13 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
     UndoOrderStock(screen.OrderId);
     for (const auto &[item, qty] : start)
         EXPECT_EQ(OnHand(item), qty) << item;
+
+    // Reopened, closed and deleted again: only the second booking is given back.
+    BookOrderStock(screen.OrderId);
+    EXPECT_EQ(OnHand(cheese), 27);
+    UndoOrderStock(screen.OrderId);
+    for (const auto &[item, qty] : start)
+        EXPECT_EQ(OnHand(item), qty) << item;
 }
 
 KELTRO_DB_TESTS(OrderStockRoundTrip);

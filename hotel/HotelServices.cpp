@@ -1,6 +1,7 @@
 #include "hotel/HotelServices.h"
 #include "data/DM.h"
 #include "data/controls/PageCommands.h"
+#include "data/services/DocumentServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
@@ -9,6 +10,8 @@
 #include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
+#include "hotel/RoomCalendar.h"
+#include "hotel/RoomCleaning.h"
 #include "hotel/RoomTypes.h"
 #include "hotel/Stay.h"
 #include "hotel/StayLists.h"
@@ -43,7 +46,11 @@ public:
         case THotelPage::Tempates:
         case THotelPage::Stays:
         case THotelPage::StayResList:
+        case THotelPage::RoomCleaning:
             return true;
+        case THotelPage::RoomCalendar:
+            // The calendar's page is made by the reports.
+            return Services::IsRegistered<TCustomerDocuments>();
         default:
             return false;
         }
@@ -71,6 +78,10 @@ public:
             return KeptPage<TfrmStays>(kept, parent);
         case THotelPage::StayResList:
             return KeptPage<TfrmStayResList>(kept, parent);
+        case THotelPage::RoomCalendar:
+            return KeptPage<TfrmRoomCalendar>(kept, parent);
+        case THotelPage::RoomCleaning:
+            return KeptPage<TfrmRoomCleaning>(kept, parent);
         default:
             throw missing();
         }

@@ -16,6 +16,7 @@
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/engine/SendMail.h"
+#include "reports/hotel/HotelReports.h"
 #include "reports/engine/ViewReport.h"
 
 void RegisterServices()
@@ -31,6 +32,7 @@ void RegisterServices()
     RegisterTakePayment();
     RegisterReportViewer();
     RegisterCustomerDocuments();
+    RegisterHotelReports();
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterPrintCommands();

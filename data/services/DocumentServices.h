@@ -18,9 +18,10 @@ public:
 };
 
 class Dataset;
+class QDate;
 
 // The customer documents (folio, deposit, reservation, account statement) as HTML pages for the report
-// viewer. Database errors reach the caller.
+// viewer, and the front desk's room calendar. Database errors reach the caller.
 class TCustomerDocuments
 {
 public:
@@ -39,6 +40,8 @@ public:
     virtual QString ReservationHtml(int ClientId, int StayResId) = 0;
     // The statement of the client's account.
     virtual QString StatementHtml(int ClientId) = 0;
+    // The room calendar of the month of Day, its booked cells linked to "#res=N" and "#stay=N".
+    virtual QString RoomCalendarHtml(const QDate &Day) = 0;
 };
 
 // The mail of reports and notifications: the send-mail window that mails the work file of the report viewer,

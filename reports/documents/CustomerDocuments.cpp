@@ -8,6 +8,7 @@
 #include "reports/engine/LayoutPreview.h"
 #include "data/DM.h"
 #include "reports/documents/Reservation.h"
+#include "reports/hotel/HotelReports.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ public:
         auto statement = NewReport<TAccountStatement>();
         statement->ClientId = ClientId;
         return statement->GetHTML();
+    }
+    QString RoomCalendarHtml(const QDate &Day) override
+    {
+        auto calendar = NewReport<TRoomCalendar>();
+        calendar->ForDate = QDateTime(QDate(Day.year(), Day.month(), 1), QTime(0, 0));
+        calendar->Links = true;
+        return calendar->GetHTML();
     }
 };
 

@@ -63,6 +63,7 @@ public:
     void PreviewFolioLayout(int) override { throw AppError(QStringLiteral("folio layout")); }
     QString ReservationHtml(int, int) override { throw AppError(QStringLiteral("reservation")); }
     QString StatementHtml(int) override { throw AppError(QStringLiteral("statement")); }
+    QString RoomCalendarHtml(const QDate &) override { throw AppError(QStringLiteral("calendar")); }
     void ShowReport(const QString &Html, bool AutoPrint) override
     {
         Shown << Html + (AutoPrint ? " (printed)" : "");

@@ -40,17 +40,24 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
     Services::Register<THotelServices>(nullptr);
 }
 
-// The front desk gives its data module, the daily room charges, the stays and reservations lists, the stay and
-// reservation windows, its set-up pages, the templates page, the template chooser and the clients page; the
-// room calendar, the room cleaning and the e-mail pages are not built, so they are not offered.
+// The front desk gives its data module, the daily room charges, the stays and reservations lists, the stay
+// and reservation windows, its set-up pages, the templates page, the template chooser, the clients page, the
+// room cleaning page and the room calendar; the e-mail page is not built, so it is not offered.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
-    const QList<THotelPage> built{THotelPage::Stays,         THotelPage::StayResList,      THotelPage::Rooms,
-                                  THotelPage::RoomTypes,     THotelPage::RoomDiscounts,    THotelPage::ClientTypes,
-                                  THotelPage::ClientActivities, THotelPage::Tempates};
+    const QList<THotelPage> built{THotelPage::Stays,
+                                  THotelPage::StayResList,
+                                  THotelPage::Rooms,
+                                  THotelPage::RoomTypes,
+                                  THotelPage::RoomDiscounts,
+                                  THotelPage::ClientTypes,
+                                  THotelPage::ClientActivities,
+                                  THotelPage::Tempates,
+                                  THotelPage::RoomCleaning,
+                                  THotelPage::RoomCalendar};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
     EXPECT_TRUE(hotel->HasOpenClients());

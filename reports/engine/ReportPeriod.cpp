@@ -1,0 +1,161 @@
+#include "reports/engine/ReportPeriod.h"
+#include "data/Dataset.h"
+#include "foundation/text/Formats.h"
+#include "foundation/text/Translator.h"
+#include "logic/BusinessDay.h"
+
+namespace {
+
+QString QuarterOf(const QString &X)
+{
+    return QStringLiteral("((extract(month from ") + X + QStringLiteral(")-1) / 3)+1");
+}
+
+QString YearTest(const QString &F)
+{
+    return QStringLiteral("extract(YEAR FROM ") + F + QStringLiteral(")=extract(YEAR FROM current_date) ");
+}
+
+QString MonthAndYearTest(const QString &F)
+{
+    return QStringLiteral(" extract(MONTH FROM ") + F +
+           QStringLiteral(")=extract(MONTH FROM current_date) ") + QStringLiteral("And ") + YearTest(F);
+}
+
+bool HasParam(const Dataset &Query, const char *Name)
+{
+    for (const Param &param : Query.Params())
+        if (param.Name().compare(QLatin1String(Name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QDateTime Midnight(const QDate &Day)
+{
+    return QDateTime(Day, QTime(0, 0));
+}
+
+} // namespace
+
+QString TReportPeriod::UnitCaption(TUnit Unit, bool Plural)
+{
+    static const char *const singular[] = {"Day", "Week", "Month", "Quarter", "Year"};
+    static const char *const plural[] = {"Days", "Weeks", "Months", "Quarters", "Years"};
+    return QLatin1String((Plural ? plural : singular)[int(Unit)]);
+}
+
+QString TReportPeriod::BuildPeriodCondition()
+{
+    const QDate today = Today.isNull() ? QDate::currentDate() : Today;
+    QString condition;
+    if (ForDateChoice && ForDateChosen) {
+        condition = QStringLiteral("(") + PeriodField + QStringLiteral(" < :fdate)");
+    } else {
+        switch (Kind) {
+        case TKind::AllDates:
+            PeriodStart = Midnight(QDate(2000, 1, 1));
+            break;
+        case TKind::Between:
+            condition = QStringLiteral("(") + PeriodField + QStringLiteral(" Between :sdate and :edate)");
+            break;
+        case TKind::ForLast: {
+            static const char *const units[] = {"DAY", "WEEK", "MONTH", "MONTH", "YEAR"};
+            const int back = (LastCount - 1) * (LastUnit == TUnit::Quarter ? 3 : 1);
+            condition = QStringLiteral(" (DateDiff(") + QLatin1String(units[int(LastUnit)]) +
+                        QLatin1Char(',') + PeriodField + QStringLiteral(", current_date) <= ") +
+                        QString::number(back) + QStringLiteral(") ");
+            break;
+        }
+        case TKind::This: {
+            const QString f = ShiftByMidnightMinutesSql(PeriodField);
+            switch (ThisUnit) {
+            case TUnit::Day:
+                condition = MonthAndYearTest(f) + QStringLiteral("And extract(DAY FROM ") + f +
+                            QStringLiteral(")=extract(DAY FROM current_date) ");
+                PeriodStart = Midnight(today);
+                break;
+            case TUnit::Week:
+                condition = QStringLiteral(" extract(WEEK FROM ") + f +
+                            QStringLiteral(")=extract(WEEK FROM current_date) And ") + YearTest(f) +
+                            QLatin1Char(' ');
+                PeriodStart = Midnight(today.addDays(1 - today.dayOfWeek()));
+                break;
+            case TUnit::Month:
+                condition = MonthAndYearTest(f);
+                PeriodStart = Midnight(QDate(today.year(), today.month(), 1));
+                break;
+            case TUnit::Quarter:
+                condition = QLatin1Char(' ') + QuarterOf(f) + QLatin1Char('=') +
+                            QuarterOf(QStringLiteral("current_date")) + QStringLiteral(" And ") +
+                            YearTest(f) + QLatin1Char(' ');
+                PeriodStart = Midnight(QDate(today.year(), (today.month() - 1) / 3 * 3 + 1, 1));
+                break;
+            case TUnit::Year:
+                condition = QLatin1Char(' ') + YearTest(f);
+                PeriodStart = Midnight(QDate(today.year(), 1, 1));
+                break;
+            }
+            break;
+        }
+        }
+    }
+    if (!condition.isEmpty()) condition += QStringLiteral(" and ");
+    return QStringLiteral(" WHERE ") + condition + QStringLiteral(" not (") + PeriodField +
+           QStringLiteral(" is null) ");
+}
+
+void TReportPeriod::SetPeriodParams(Dataset &Query)
+{
+    if (HasParam(Query, "sdate")) {
+        PeriodFrom = QDateTime(FromDate, QTime(FromTime.hour(), FromTime.minute(), FromTime.second()));
+        PeriodStart = PeriodFrom;
+        Query.ParamByName(QStringLiteral("sdate")).SetValue(PeriodFrom);
+    }
+    if (HasParam(Query, "edate")) {
+        PeriodTo = QDateTime(ToDate, QTime(ToTime.hour(), ToTime.minute(), ToTime.second(), 999));
+        Query.ParamByName(QStringLiteral("edate")).SetValue(PeriodTo);
+    }
+    if (HasParam(Query, "fdate"))
+        Query.ParamByName(QStringLiteral("fdate"))
+            .SetValue(ReportCode == 73 ? PeriodStart : Midnight(ForDate.addDays(1)));
+    if (HasParam(Query, "fmdate")) Query.ParamByName(QStringLiteral("fmdate")).SetValue(PeriodStart);
+}
+
+QString TReportPeriod::GetPeriodText() const
+{
+    const auto date = [](const QDate &Day) {
+        return FormatDateTime(QString::fromLatin1(ShortDateFormat), Midnight(Day));
+    };
+    const auto time = [](const QTime &At) {
+        return FormatDateTime(QString::fromLatin1(LongTimeFormat), QDateTime(QDate(2000, 1, 1), At));
+    };
+    QString text = TranslateText(585, QStringLiteral("Period: All Dates"));
+    switch (Kind) {
+    case TKind::AllDates:
+        break;
+    case TKind::Between:
+        if (FromDate == ToDate)
+            text = TranslateText(557, QStringLiteral("for date:")) + QLatin1Char(' ') + date(FromDate);
+        else
+            text = TranslateText(558, QStringLiteral("Period: between")) + QLatin1Char(' ') + date(FromDate) +
+                   QLatin1Char(' ') + time(FromTime) + QStringLiteral(" and ") + date(ToDate) +
+                   QLatin1Char(' ') + time(ToTime);
+        break;
+    case TKind::ForLast:
+        text = TranslateText(559, QStringLiteral("Period: for last")) + QLatin1Char(' ') +
+               QString::number(LastCount) + QLatin1Char(' ') + UnitCaption(LastUnit, true);
+        break;
+    case TKind::This:
+        text = TranslateText(560, QStringLiteral("Period: this")) + QLatin1Char(' ') +
+               UnitCaption(ThisUnit, false);
+        break;
+    }
+    if (ForDateChosen)
+        text = TranslateText(557, QStringLiteral("for date:")) + QLatin1Char(' ') + date(ForDate);
+    return text;
+}
+
+TReportPeriod &ReportsPeriod()
+{
+    static TReportPeriod period;
+    return period;
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+class Dataset;
+
+// The period chosen on the reports page, without the page: its controls bind to these fields, and the report
+// classes that report over the page's period (the folio list) take a copy. BuildPeriodCondition makes the SQL
+// condition on PeriodField, SetPeriodParams gives a query the instants it names, GetPeriodText the heading.
+class TReportPeriod
+{
+public:
+    enum class TKind
+    {
+        AllDates,
+        Between,
+        ForLast,
+        This
+    };
+    // The units of "For Last" (plural captions) and "This", in the lists' order.
+    enum class TUnit
+    {
+        Day,
+        Week,
+        Month,
+        Quarter,
+        Year
+    };
+
+    TKind Kind = TKind::AllDates;
+    QDate FromDate, ToDate; // Between, with their times
+    QTime FromTime = QTime(0, 0), ToTime = QTime(23, 59, 59);
+    int LastCount = 1; // For Last N units
+    TUnit LastUnit = TUnit::Day;
+    TUnit ThisUnit = TUnit::Day;
+    // The For Date and its choice: ForDateChoice when the two radio buttons are shown, ForDateChosen when
+    // the For Date one is checked.
+    QDate ForDate;
+    bool ForDateChoice = false;
+    bool ForDateChosen = false;
+    int ReportCode = 0;
+
+    QString PeriodField;   // the SQL date column of the condition, set before each use
+    QDateTime PeriodStart; // the start of the chosen period
+    QDateTime PeriodFrom;  // the last from and to instants given to a query
+    QDateTime PeriodTo;
+    QDate Today; // the day "This" counts from; null: the current date
+
+    // " WHERE " + the chosen period's test on PeriodField + " not (<field> is null) "; sets PeriodStart for
+    // All Dates and This.
+    QString BuildPeriodCondition();
+    // The query's parameters among "sdate", "edate", "fdate" and "fmdate".
+    void SetPeriodParams(Dataset &Query);
+    QString GetPeriodText() const;
+
+    static QString UnitCaption(TUnit Unit, bool Plural);
+};
+
+// The period of the reports page, which the page binds its controls to.
+TReportPeriod &ReportsPeriod();

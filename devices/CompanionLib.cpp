@@ -137,6 +137,24 @@ int guardedProtectedCall(lua_State *L)
     return results;
 }
 
+// A message handler runs inside the error it handles, and for an error the count hook raised Lua runs it with
+// the hook off: once a limit stopped the run, the handler is passed over and the stop's message goes on.
+int guardedMessageHandler(lua_State *L)
+{
+    if (runOf(L)->Stopped) return 1;
+    return callOriginal(L);
+}
+
+int guardedXpcall(lua_State *L)
+{
+    if (lua_type(L, 2) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, guardedMessageHandler, 1);
+        lua_replace(L, 2);
+    }
+    return guardedProtectedCall(L);
+}
+
 // Pattern matching backtracks: each quantifier may multiply the work by the subject's length, so a search
 // whose worst case passes about a second of work is refused before it starts. A plain search costs the two
 // lengths multiplied. The search then counts its time against the run's limits, so many searches end the
@@ -217,7 +235,7 @@ void openLibraries(lua_State *L)
     lua_pop(L, 1);
     guard(L, nullptr, "setmetatable", guardedSetMetatable);
     guard(L, nullptr, "pcall", guardedProtectedCall);
-    guard(L, nullptr, "xpcall", guardedProtectedCall);
+    guard(L, nullptr, "xpcall", guardedXpcall);
     guard(L, LUA_STRLIBNAME, "rep", guardedRep);
     guard(L, LUA_TABLIBNAME, "move", guardedMove);
     guard(L, LUA_STRLIBNAME, "find", guardedFind);

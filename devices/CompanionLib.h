@@ -14,8 +14,9 @@ public:
     struct Limits
     {
         std::int64_t Instructions = 20'000'000; // about a fifth of a second of plain Lua
-        // The whole run on the clock, time in pattern searches included.
-        qint64 Milliseconds = 500;
+        // The whole run on the clock: a backstop behind the instruction count, which takes in the time of
+        // pattern searches as well.
+        qint64 Milliseconds = 1000;
         std::size_t Memory = 64u << 20;
         std::size_t Output = 16u << 20;
     };

@@ -395,29 +395,38 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
     const auto attemptDone = qScopeGuard([this] { m_attempting = false; });
     setResult(QDialog::Rejected);
     TLoginThrottle &throttle = WorkstationLoginThrottle();
-    throttle.WaitForTurn();
     try {
         if (ConnectDatabase() && CheckDbVersion(frmDM->co)) {
             Dataset &workers = *frmDM->qryWorkers;
             workers.Close(); // the connection was opened again
             workers.Open();
             const QString password = edtUserPsw->text();
-            bool found = false;
+            // Who the attempt names, then that worker's wait after failures, then the check.
+            bool named = false;
             if (Mode == lmBarcode) {
-                found = LocateWorker(workers, QStringLiteral("barcode"), Data);
+                named = LocateWorker(workers, QStringLiteral("barcode"), Data);
             } else if (Mode == lmCard) {
                 DebugTrace(QStringLiteral("login via MSR"));
-                found = LocateWorker(workers, QStringLiteral("msrdata"), Data);
-                DebugTrace(found ? QStringLiteral("worker found") : QStringLiteral("worker not found"));
+                named = LocateWorker(workers, QStringLiteral("msrdata"), Data);
+                DebugTrace(named ? QStringLiteral("worker found") : QStringLiteral("worker not found"));
             } else if (PasswordOnly) {
                 // A password that two workers share names nobody.
                 const QList<int> rows = RowsWithPassword(workers, password);
-                found = rows.size() == 1;
-                if (found)
-                    workers.SetCurrentRow(rows.first());
-                else
-                    passwordError();
-            } else if (!LocateWorker(workers, QStringLiteral("login"), edtUserName->text())) {
+                named = rows.size() == 1;
+                if (named) workers.SetCurrentRow(rows.first());
+            } else {
+                named = LocateWorker(workers, QStringLiteral("login"), edtUserName->text());
+            }
+            const int workerId = named ? workers.FieldByName(QStringLiteral("workerid")).AsInteger() : 0;
+            throttle.WaitForTurn(frmDM->co, workerId);
+            if (named) workers.Locate(QStringLiteral("workerid"), workerId); // the wait ran the event loop
+            bool found = false;
+            if (Mode != lmPassword) {
+                found = named; // a badge or card that names nobody is silent
+            } else if (PasswordOnly) {
+                found = named;
+                if (!found) passwordError();
+            } else if (!named) {
                 ShowError(AppError(TranslateText(178, QStringLiteral("UserName is incorrect!")), 178));
                 edtUserName->setFocus();
             } else {
@@ -444,8 +453,7 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 SaveDatabaseSettings();
                 accept();
             }
-            // Only an attempt that named nobody counts against the workstation.
-            found ? throttle.Succeeded() : throttle.Failed();
+            found ? throttle.Succeeded(frmDM->co, workerId) : throttle.Failed(frmDM->co, workerId);
         }
     } catch (const AppError &e) {
         ShowError(e);

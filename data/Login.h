@@ -28,7 +28,7 @@ public:
 
     // One attempt: connects, checks the schema, finds the worker by Mode (Data: the scanned barcode or the
     // card digest) and on success sets the login values and closes with OK. After three failed attempts in a
-    // row on this workstation each further one first waits (WorkstationLoginThrottle).
+    // row for the worker it names each further one first waits (WorkstationLoginThrottle).
     void LoginWorker(TLoginMode Mode, const QString &Data = QString());
     // Opens frmDM->co on the path and server of the dialog; false after showing why it could not.
     bool ConnectDatabase();

@@ -34,7 +34,8 @@ void writeConfigFile()
 {
     if (!MemIni) return;
     if (LoadedFileCorrupted) throw corruptedError();
-    WriteFileAtomically(configFileName(), ConfigFileText(*MemIni, TInstallation().ConfigKeyText()), true);
+    WriteFileAtomically(configFileName(), ConfigFileText(*MemIni, TInstallation().ConfigKeyText()),
+                        OwnerFileMode);
 }
 
 } // namespace

@@ -3,20 +3,23 @@
 #include "devices/CompanionNet.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include <QElapsedTimer>
 #include <lua.hpp>
 #include <string>
 
 namespace {
 
-// One run's state, reached from the allocator, the hook and puts. Lua raises its errors with longjmp, so the
-// functions Lua calls keep no C++ object alive across a call that may raise.
+// One run's state, reached from the allocator, the hook, the guards and puts. Lua raises its errors with
+// longjmp, so the functions Lua calls keep no C++ object alive across a call that may raise.
 struct TRun
 {
     TKeltroCompanionLib::Limits Limits;
+    QElapsedTimer Clock;
     std::size_t Memory = 0;
     std::int64_t Instructions = 0;
-    bool OutOfWork = false;
-    bool OutOfOutput = false;
+    // Why a limit stopped the run, empty while none did. Once set, the run only unwinds: pcall and xpcall
+    // pass the stop on, so a script cannot catch it and go on.
+    const char *Stopped = nullptr;
     std::string Output;
 };
 
@@ -31,7 +34,10 @@ void *limitedAlloc(void *ud, void *ptr, std::size_t osize, std::size_t nsize)
         run->Memory -= old;
         return nullptr;
     }
-    if (nsize > old && run->Memory - old + nsize > run->Limits.Memory) return nullptr;
+    if (nsize > old && run->Memory - old + nsize > run->Limits.Memory) {
+        if (!run->Stopped) run->Stopped = "the script needed more memory than a template may use";
+        return nullptr;
+    }
     void *p = std::realloc(ptr, nsize);
     if (p) run->Memory = run->Memory - old + nsize;
     return p;
@@ -44,15 +50,26 @@ TRun *runOf(lua_State *L)
     return static_cast<TRun *>(ud);
 }
 
+[[noreturn]] void stop(lua_State *L, TRun *run, const char *Why)
+{
+    if (!run->Stopped) run->Stopped = Why;
+    lua_pushstring(L, run->Stopped);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
+// Work done outside Lua code (a pattern search) counts against the same limits as the instructions.
+void charge(lua_State *L, TRun *run, std::int64_t Instructions)
+{
+    run->Instructions += Instructions;
+    if (run->Stopped || run->Instructions > run->Limits.Instructions ||
+        run->Clock.elapsed() > run->Limits.Milliseconds)
+        stop(L, run, "the script ran too long");
+}
+
 void countHook(lua_State *L, lua_Debug *)
 {
-    TRun *run = runOf(L);
-    run->Instructions += HookEvery;
-    if (run->Instructions > run->Limits.Instructions) {
-        run->OutOfWork = true;
-        lua_pushliteral(L, "the script ran too long");
-        lua_error(L);
-    }
+    charge(L, runOf(L), HookEvery);
 }
 
 int luaPuts(lua_State *L)
@@ -60,11 +77,7 @@ int luaPuts(lua_State *L)
     std::size_t len = 0;
     const char *text = luaL_tolstring(L, 1, &len);
     TRun *run = runOf(L);
-    if (run->Output.size() + len > run->Limits.Output) {
-        run->OutOfOutput = true;
-        lua_pushliteral(L, "the script wrote too much text");
-        return lua_error(L);
-    }
+    if (run->Output.size() + len > run->Limits.Output) stop(L, run, "the script wrote too much text");
     run->Output.append(text, len);
     lua_pop(L, 1);
     return 0;
@@ -116,10 +129,37 @@ int guardedMove(lua_State *L)
     return callOriginal(L);
 }
 
+// pcall and xpcall run as Lua's own, but a limit that stopped the run inside them stops it outside too.
+int guardedProtectedCall(lua_State *L)
+{
+    const int results = callOriginal(L);
+    if (TRun *run = runOf(L); run->Stopped) stop(L, run, run->Stopped);
+    return results;
+}
+
+// A message handler runs inside the error it handles, and for an error the count hook raised Lua runs it with
+// the hook off: once a limit stopped the run, the handler is passed over and the stop's message goes on.
+int guardedMessageHandler(lua_State *L)
+{
+    if (runOf(L)->Stopped) return 1;
+    return callOriginal(L);
+}
+
+int guardedXpcall(lua_State *L)
+{
+    if (lua_type(L, 2) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, guardedMessageHandler, 1);
+        lua_replace(L, 2);
+    }
+    return guardedProtectedCall(L);
+}
+
 // Pattern matching backtracks: each quantifier may multiply the work by the subject's length, so a search
 // whose worst case passes about a second of work is refused before it starts. A plain search costs the two
-// lengths multiplied.
-int checkSearchCost(lua_State *L, bool Plain)
+// lengths multiplied. The search then counts its time against the run's limits, so many searches end the
+// run as many instructions would.
+void checkSearchCost(lua_State *L, bool Plain)
 {
     std::size_t subjectLen = 0, patternLen = 0;
     luaL_checklstring(L, 1, &subjectLen);
@@ -135,20 +175,30 @@ int checkSearchCost(lua_State *L, bool Plain)
     for (int k = 0; k <= quantifiers && work <= 1e9; ++k)
         work *= double(subjectLen + 1);
     if (work > 1e9)
-        return luaL_error(L, "the search would take too long on a text of %d characters", int(subjectLen));
-    return 0;
+        luaL_error(L, "the search would take too long on a text of %d characters", int(subjectLen));
+}
+
+int searchCharged(lua_State *L)
+{
+    TRun *run = runOf(L);
+    charge(L, run, 0);
+    const qint64 start = run->Clock.nsecsElapsed();
+    const int results = callOriginal(L);
+    // A plain instruction takes about 10 ns (Limits): the search's time in instructions.
+    charge(L, run, (run->Clock.nsecsElapsed() - start) / 10);
+    return results;
 }
 
 int guardedFind(lua_State *L)
 {
     checkSearchCost(L, lua_toboolean(L, 4));
-    return callOriginal(L);
+    return searchCharged(L);
 }
 
 int guardedPatternSearch(lua_State *L)
 {
     checkSearchCost(L, false);
-    return callOriginal(L);
+    return searchCharged(L);
 }
 
 // Replaces the function Name of the library table Library (a global function without one) by Guard.
@@ -184,6 +234,8 @@ void openLibraries(lua_State *L)
     lua_setfield(L, -2, "dump");
     lua_pop(L, 1);
     guard(L, nullptr, "setmetatable", guardedSetMetatable);
+    guard(L, nullptr, "pcall", guardedProtectedCall);
+    guard(L, nullptr, "xpcall", guardedXpcall);
     guard(L, LUA_STRLIBNAME, "rep", guardedRep);
     guard(L, LUA_TABLIBNAME, "move", guardedMove);
     guard(L, LUA_STRLIBNAME, "find", guardedFind);
@@ -199,8 +251,7 @@ std::string runProtected(lua_State *L, const QByteArray &script, TRun &run)
     int status = luaL_loadbufferx(L, script.constData(), std::size_t(script.size()), "=template", "t");
     if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
     if (status == LUA_OK) return {};
-    if (status == LUA_ERRMEM)
-        return "the script needed more than " + std::to_string(run.Limits.Memory >> 20) + " MB of memory";
+    if (run.Stopped) return run.Stopped;
     const char *message = lua_tostring(L, -1);
     return message ? message : "the script raised an error that is not a text";
 }
@@ -211,6 +262,7 @@ QString TKeltroCompanionLib::RunScript(const QString &Script)
 {
     TRun run;
     run.Limits = m_limits;
+    run.Clock.start();
     lua_State *L = lua_newstate(limitedAlloc, &run);
     if (!L)
         throw AppError(TranslateText(3701, QStringLiteral("The template script cannot be started.")), 3701);
@@ -224,10 +276,12 @@ QString TKeltroCompanionLib::RunScript(const QString &Script)
     if (lua_pcall(L, 0, 0, 0) != LUA_OK) error = "not enough memory";
     if (error.empty()) error = runProtected(L, Script.toUtf8(), run);
     lua_close(L);
-    if (!error.empty())
-        throw AppError(TranslateText(3702, QStringLiteral("The template's script failed: %s"))
-                           .replace(QStringLiteral("%s"), QString::fromStdString(error)),
-                       3702);
+    if (!error.empty()) {
+        const QString message = TranslateText(3702, QStringLiteral("The template's script failed: %s"))
+                                    .replace(QStringLiteral("%s"), QString::fromStdString(error));
+        if (run.Stopped) throw EScriptStopped(message, 3702);
+        throw AppError(message, 3702);
+    }
     return QString::fromUtf8(run.Output.data(), qsizetype(run.Output.size()));
 }
 

@@ -246,7 +246,8 @@ bool LockReadCard()
     }
     LockCardNo = QString::fromLatin1(cardNo);
     LockHotelId = QString::number(idLow.toInt(nullptr, 16) % 16384 + idHigh.toInt(nullptr, 16) * 65536);
-    DebugTrace(QStringLiteral("CardNo: ") + LockCardNo);
+    // The card's number opens its door: the trace tells only that one was read.
+    DebugTrace(QStringLiteral("CardNo: read"));
     DebugTrace(QStringLiteral("HotelID: ") + LockHotelId);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "logic/ElectronicJournal.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
@@ -50,8 +51,8 @@ void append(const QString &FileName, const QString &Text)
 {
     QFile file(FileName);
     const QByteArray bytes = Text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !file.setPermissions(DataFileMode) ||
+        file.write(bytes) != bytes.size() || !file.flush())
         throw EFileError(TranslateText(3703, QStringLiteral("The electronic journal %s cannot be written."))
                              .replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName)),
                          3703, file.errorString());

@@ -22,7 +22,7 @@ void WriteHtmlFile(const QString &Path, const QString &Html)
     QString text;
     for (const QString &line : std::as_const(lines))
         text += line + QStringLiteral("\r\n");
-    WriteFileAtomically(Path, text.toUtf8());
+    WriteFileAtomically(Path, text.toUtf8(), DataFileMode);
 }
 
 QString HtmlEscape(const QString &Value)

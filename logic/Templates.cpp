@@ -8,6 +8,7 @@
 #include "data/services/PosServices.h"
 #include "data/services/Services.h"
 #include "foundation/formula/CalculText.h"
+#include "foundation/system/DebugTrace.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/HtmlPage.h"
@@ -280,7 +281,15 @@ QString BuildTemplateScript(const QString &Text)
 void RunTemplateScript(QString &Text)
 {
     const QString script = BuildTemplateScript(Text);
-    if (!script.isEmpty()) Text = Services::Get<TCompanionLib>().RunScript(script);
+    if (!script.isEmpty()) {
+        try {
+            Text = Services::Get<TCompanionLib>().RunScript(script);
+        } catch (const EScriptStopped &e) {
+            // A runaway template must not hold up the till that prints it.
+            DebugTrace(QStringLiteral("template script stopped: ") + e.message());
+            Text = e.message();
+        }
+    }
     RestoreScriptMarks(Text);
 }
 

@@ -18,7 +18,8 @@ void ReplaceVariantTag(QString &Text, const QString &Tag, const QVariant &Value)
 void NormalizeTemplateTags(QString &Text);
 
 // A value from the database or the user as a template takes it: escaped as page text with PrintMode 2 (HTML),
-// and with its "<%" and "{%" kept from opening a script block (RunTemplateScript gives them back as they were).
+// and with its "<%" and "{%" kept from opening a script block (RunTemplateScript gives them back as they
+// were).
 QString TemplateValue(const QString &Value, quint8 PrintMode);
 // "<%" and "{%" kept by TemplateValue become themselves again.
 void RestoreScriptMarks(QString &Text);
@@ -36,8 +37,9 @@ void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode);
 // each code block follows as it is, with a blank after it. Empty when the template holds no pair of marks.
 QString BuildTemplateScript(const QString &Text);
 // Replaces the template by what its script wrote. A template without blocks stays as it is; a failing
-// script raises the companion library's error and leaves the template unchanged. Either way the script marks
-// of values (TemplateValue) come back as they were.
+// script raises the companion library's error and leaves the template unchanged. A script that a limit
+// stopped gives the template's error text in place of its output, with the reason in the trace, so the
+// document still prints. Either way the script marks of values (TemplateValue) come back as they were.
 void RunTemplateScript(QString &Text);
 
 // Deletes the tag's whole line with one of its line breaks; nothing when the tag is on the first or last

@@ -1,6 +1,14 @@
 #pragma once
+#include "foundation/system/Errors.h"
 #include <QByteArray>
 #include <QString>
+
+// A template script that a limit of work, time, memory or output stopped; the message says which.
+class EScriptStopped : public AppError
+{
+public:
+    using AppError::AppError;
+};
 
 // What a post or a mail of the companion library came to. Failures come back here, never as an exception:
 // the caller decides what the user sees.
@@ -26,7 +34,8 @@ public:
     // Procedure 1: runs a template script and returns what its puts calls wrote, in order. Templates come
     // from the database and run on every workstation, so the script reaches no file, process or network and
     // is held to limits of work, memory and output. A script that fails raises AppError with the script's own
-    // message and line ("template:3: ...").
+    // message and line ("template:3: ..."); one that a limit stopped raises EScriptStopped, whatever the
+    // script did to catch it.
     virtual QString RunScript(const QString &Script) = 0;
 
     // Procedure 2: HTTPS POST of a JSON Body to URL with the client certificate and key of the PEM file

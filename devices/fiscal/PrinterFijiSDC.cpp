@@ -4,6 +4,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "devices/CompanionNet.h"
+#include "devices/fiscal/SignedInvoiceTags.h"
 #include "devices/printing/POSPrinter.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
@@ -226,36 +227,11 @@ void TPrinterFijiSDC::KeepSignedInvoice(const QJsonObject &Answer)
 
 void TPrinterFijiSDC::FillBillText(const QJsonObject &Answer)
 {
-    const struct
-    {
-        const char *Tag, *Member;
-    } plain[] = {
-        {"<tin>", "TIN"},      {"<businessname>", "BusinessName"}, {"<locationname>", "LocationName"},
-        {"<addr>", "Address"}, {"<district>", "District"},         {"<in>", "IN"},
-        {"<ic>", "IC"}};
-    for (const auto &tag : plain)
-        ReplaceTag(BillText, QLatin1String(tag.Tag), Text(Answer, tag.Member));
-    ReplaceTag(BillText, QStringLiteral("<qrcode>"), QStringLiteral("qrcode.gif"));
-    // The service's time of issue, to the second, in the program's date-time format.
-    const QDateTime issued =
-        QDateTime::fromString(Text(Answer, "DT").left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    ReplaceTag(BillText, QStringLiteral("<dt>"),
-               issued.isValid() ? FormatDateTime(QString(), issued) : QString());
+    FillSignedInvoiceTags(BillText, Answer);
     ReplaceTag(BillText, QStringLiteral("<paymenttype>"), PaymentWord(PaymentType));
     ReplaceTag(BillText, QStringLiteral("<refno>"), ReferentDocumentNumber);
     ReplaceTag(BillText, QStringLiteral("<cashier>"), Cashier);
     ReplaceTag(BillText, QStringLiteral("<bd>"), BuyerId);
-    QString rows;
-    for (const QJsonValue &value : Answer.value(QLatin1String("TaxItems")).toArray()) {
-        const QJsonObject item = value.toObject();
-        rows += QStringLiteral("<tr><td>") + Text(item, "Label") + QStringLiteral("</td><td>") +
-                Text(item, "CategoryName") + QStringLiteral("</td><td class=\"number\">") +
-                FormatFloat(QString(), item.value(QLatin1String("Rate")).toDouble()) +
-                QStringLiteral("%</td><td class=\"number\">") +
-                FormatMoneyWithSymbol(Money::fromDouble(item.value(QLatin1String("Amount")).toDouble())) +
-                QStringLiteral("</td></tr>");
-    }
-    ReplaceTag(BillText, QStringLiteral("<taxitems>"), rows);
     ReplaceTag(BillText, QStringLiteral("<invtype>"),
                (TrainingMode ? QStringLiteral("TRAINING") : QStringLiteral("COPY")) +
                    (IsRefund ? QStringLiteral(" REFUND") : QStringLiteral(" SALE")));

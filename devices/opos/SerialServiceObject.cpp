@@ -1,6 +1,7 @@
 #include "devices/opos/SerialServiceObject.h"
 #include "devices/SerialPortName.h"
 #include "devices/opos/OposResults.h"
+#include "devices/opos/SerialLines.h"
 #include <QSerialPort>
 
 namespace {
@@ -11,7 +12,13 @@ public:
     explicit TSerialServiceObject(const QString &Port)
     {
         m_port.setPortName(SerialPortPath(Port));
-        QObject::connect(&m_port, &QSerialPort::readyRead, [this] { ReadLines(); });
+        QObject::connect(&m_port, &QSerialPort::readyRead, [this] {
+            const QByteArray data = m_port.readAll();
+            if (!m_enabled) return;
+            m_lines.Feed(data, [this](const QByteArray &Line) {
+                if (Input) Input(Line);
+            });
+        });
         QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
             // A device pulled out while reading; the port's own text may echo nothing of the data.
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && m_enabled &&
@@ -48,7 +55,7 @@ public:
         m_enabled = Enabled && m_port.isOpen();
         // What came while the input was off is not a reading for whoever enables it now.
         if (m_port.isOpen()) m_port.clear(QSerialPort::Input);
-        m_line.clear();
+        m_lines.Clear();
         return m_enabled;
     }
     // Written whole before the call returns, so that a failed line is known to the caller.
@@ -64,28 +71,12 @@ public:
     {
         m_enabled = false;
         m_port.close();
-        m_line.clear();
+        m_lines.Clear();
     }
 
 private:
-    // A reading may come in pieces; it is passed on once its line is complete.
-    void ReadLines()
-    {
-        const QByteArray data = m_port.readAll();
-        if (!m_enabled) return;
-        for (char c : data) {
-            if (c != '\r' && c != '\n') {
-                m_line.append(c);
-                continue;
-            }
-            if (m_line.isEmpty()) continue;
-            const QByteArray line = std::exchange(m_line, QByteArray());
-            if (Input) Input(line);
-        }
-    }
-
     QSerialPort m_port;
-    QByteArray m_line;
+    TSerialLines m_lines;
     bool m_enabled = false;
 };
 

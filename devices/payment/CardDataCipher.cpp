@@ -3,6 +3,7 @@
 #define OPENSSL_API_COMPAT 0x10101000L
 #include "devices/payment/CardDataCipher.h"
 #include "data/DM.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
@@ -71,6 +72,7 @@ QByteArray loadKey(bool Create)
     if (Create && !QFileInfo::exists(path)) makeKeyFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw keyFileError(path, file.errorString());
+    NarrowFileMode(path, OwnerFileMode);
     QByteArray key = file.read(KeySize + 1);
     if (key.size() != KeySize) {
         key.fill('\0');

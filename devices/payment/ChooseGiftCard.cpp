@@ -3,6 +3,7 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
@@ -12,7 +13,6 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
-#include "data/controls/PageCommands.h"
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ QLineEdit *newBox(QWidget *Parent, const char *Name, bool ReadOnly)
 
 } // namespace
 
-void PayFromGiftCard(Connection &co, int GiftCardId, Money Amount)
+void PayFromGiftCard(Connection &co, int GiftCardId, Money Amount, const std::function<void()> &Record)
 {
     RunWork(co, [&] {
         const QSqlQuery q = co.Run(
@@ -49,6 +49,7 @@ void PayFromGiftCard(Connection &co, int GiftCardId, Money Amount)
             {QVariant::fromValue(Amount), QVariant::fromValue(Amount), GiftCardId,
              QVariant::fromValue(Amount)});
         if (q.numRowsAffected() != 1) throw exceedsBalance();
+        if (Record) Record();
     });
 }
 
@@ -143,7 +144,7 @@ void TfrmChooseGiftCard::btnOKClick()
                                                   "this payment method.")),
                 524);
         if (m_cardId == 0 || paid > m_balance) throw exceedsBalance();
-        PayFromGiftCard(frmDM->co, m_cardId, paid);
+        if (!CallerTakes) PayFromGiftCard(frmDM->co, m_cardId, paid);
         m_paid = paid;
     } catch (const AppError &e) {
         ShowError(e);
@@ -156,6 +157,7 @@ bool ChooseGiftCardDialog(Money &Amount, int *GiftCardId)
 {
     TfrmChooseGiftCard dialog(QApplication::activeWindow());
     dialog.SetAmountToPay(Amount);
+    dialog.CallerTakes = GiftCardId != nullptr;
     if (dialog.exec() != QDialog::Accepted) return false;
     Amount = dialog.AmountPaid();
     if (GiftCardId) *GiftCardId = dialog.GiftCardId();

@@ -7,7 +7,6 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
-#include "data/Transaction.h"
 #include "data/controls/PageCommands.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/MainFrame.h"
@@ -354,16 +353,18 @@ bool TfrmTakePayment::addPayment()
     }
 
     try {
-        Transaction work(frmDM->co);
         if (row.MediaType == TMediaType::mtGiftCard) {
             int card = 0;
             if (!ChooseGiftCardDialog(row.Paid, &card)) return false;
             row.MediaNumber = QString::number(card);
             row.Change = Money();
             edtAmountPaid->setText(FormatMoney(row.Paid));
+            // The card's debit and the payment as one unit of work, run again when another till spent from
+            // the card meanwhile.
+            PayFromGiftCard(frmDM->co, card, row.Paid, [&] { m_taking->AddPayment(row); });
+        } else {
+            m_taking->AddPayment(row);
         }
-        m_taking->AddPayment(row);
-        work.Commit();
     } catch (const AppError &e) {
         if (!charged) throw;
         throw AppError(T(15125, "The card was charged (transaction %1), but its payment could not be recorded.")

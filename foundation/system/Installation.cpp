@@ -1,5 +1,6 @@
 #include "foundation/system/Installation.h"
 #include "foundation/system/AppFolder.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
@@ -12,6 +13,8 @@ TInstallation::TInstallation(const QString &FileName) : m_fileName(FileName)
         throw EFileError(TranslateText(3002, QStringLiteral("The installation settings file %s is missing."))
                              .replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName)),
                          3002);
+    // It holds the database password: for the installation's owner and group alone.
+    NarrowFileMode(FileName, DataFileMode);
     m_ini = std::make_unique<TKeltroMemIniFile>(FileName);
 }
 

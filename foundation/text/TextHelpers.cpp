@@ -353,7 +353,26 @@ QString KeepDigitsAnd(const QString &Text, const QString &Keep)
 
 double ParseFloatText(const QString &Text)
 {
-    const QString kept = KeepDigitsAnd(Text.trimmed(), QStringLiteral("+-") + DecimalSeparator());
+    // The other one of "." and "," groups thousands only where whole groups of three digits follow it; any
+    // other dot is a decimal point typed in a comma locale, and any other comma is refused below, so that
+    // neither "12.50" nor "100,50" is read a hundred times too large.
+    const QChar decimal = DecimalSeparator();
+    const QChar group = decimal == u'.' ? u',' : u'.';
+    QString kept = KeepDigitsAnd(Text.trimmed(), QStringLiteral("+-") + decimal + group);
+    for (qsizetype i = kept.indexOf(group); i >= 0; i = kept.indexOf(group, i)) {
+        qsizetype digits = 0;
+        while (i + 1 + digits < kept.size() && kept[i + 1 + digits].isDigit())
+            ++digits;
+        const qsizetype next = i + 1 + digits;
+        const bool wholeGroup = i > 0 && kept[i - 1].isDigit() && digits == 3 &&
+                                (next == kept.size() || kept[next] == decimal || kept[next] == group);
+        if (wholeGroup)
+            kept.remove(i, 1);
+        else if (group == u'.')
+            kept[i++] = decimal;
+        else
+            ++i;
+    }
     return kept.isEmpty() ? 0 : StrToFloat(kept);
 }
 

@@ -82,8 +82,10 @@ void SetDecimalSeparator(QChar Separator);
 double StrToFloat(const QString &S);
 // Text without the characters that are neither digits nor in Keep.
 QString KeepDigitsAnd(const QString &Text, const QString &Keep);
-// The number in Text after dropping every character but "+", "-", the digits and the decimal separator; 0
-// when none is left.
+// The number in Text after dropping every character but "+", "-", the digits and the two separators; 0
+// when none is left. The separator that is not the decimal one groups thousands where whole groups of three
+// digits follow it ("1.250,00"); elsewhere a "." is taken as the decimal point ("12.50" with ","), and a ","
+// with "." makes the text no number ("100,50").
 // What is left must be a number, else EConvertError ("1-2").
 double ParseFloatText(const QString &Text);
 

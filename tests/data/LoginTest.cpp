@@ -207,14 +207,23 @@ TEST_P(LoginTest, EachLoginMethodFindsItsWorkerOrRefuses)
     }
 }
 
-// Failed attempts slow the next ones on this workstation: five wrong passwords make the sixth attempt wait,
-// whatever way it identifies; the texts stay those of the dialog; a success starts afresh.
+// Failed attempts slow the next ones of the same worker: five wrong passwords make the sixth attempt wait,
+// whatever way it identifies her, also after a restart of the program; another worker does not wait; the
+// texts stay those of the dialog; a success starts afresh.
 TEST_P(LoginTest, RepeatedFailuresMakeTheNextAttemptsWait)
 {
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(Attempt(lmPassword, false, "anna", QStringLiteral("guess%1").arg(i)));
     EXPECT_EQ(waits, QList<qint64>({1000, 2000})) << "the fourth and fifth attempts waited";
     EXPECT_EQ(prompt.ErrorTexts(), QStringList(5, QStringLiteral("Password is incorrect!")));
+    EXPECT_TRUE(Attempt(lmPassword, false, "ben", "plain"));
+    EXPECT_EQ(waits.size(), 2) << "ben is not slowed by anna's failures";
+    // A restart: a new throttle, the same database.
+    WorkstationLoginThrottle() = TLoginThrottle([this] { return now; },
+                                                [this](qint64 ms) {
+                                                    waits.append(ms);
+                                                    now += ms;
+                                                });
     EXPECT_TRUE(Attempt(lmBarcode, false, "", "", "B-100"));
     EXPECT_EQ(waits, QList<qint64>({1000, 2000, 4000})) << "the sixth waited before it was checked";
     EXPECT_FALSE(Attempt(lmPassword, false, "anna", "guess"));

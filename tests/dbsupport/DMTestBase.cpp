@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 #include <thread>
 
@@ -20,8 +21,9 @@ void DMTestBase::SetUp()
     QFile source(ProgramDir() + QStringLiteral("/installation.ini"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(source.readAll());
-    text.replace(QStringLiteral("DatabasePassword=masterkey"),
-                 QStringLiteral("DatabasePassword=") + place->Password);
+    text.replace(
+        QRegularExpression(QStringLiteral("^DatabasePassword=.*$"), QRegularExpression::MultilineOption),
+        QStringLiteral("DatabasePassword=") + place->Password);
     QFile target(programDir.filePath(QStringLiteral("installation.ini")));
     ASSERT_TRUE(target.open(QIODevice::WriteOnly));
     target.write(text.toUtf8());

@@ -95,6 +95,62 @@ TEST(CompanionLib, RunawayScriptsEndWithinASecond)
     EXPECT_EQ(lib.RunScript(QStringLiteral("puts('ok')")), QStringLiteral("ok"));
 }
 
+// A limit stops the whole run: pcall and xpcall cannot catch it, and work inside library functions counts.
+TEST(CompanionLib, LimitsCannotBeCaught)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {"pcall in a loop", "while true do pcall(function() while true do end end) end", "ran too long"},
+        {"xpcall with a handler",
+         "while true do xpcall(function() while true do end end, function(m) return m end) end",
+         "ran too long"},
+        {"endless handler",
+         "xpcall(function() while true do end end, function() while true do end end) puts('x')",
+         "ran too long"},
+        {"thousand pattern searches",
+         "local s = string.rep('a', 8000) for i = 1, 1000 do pcall(string.find, s, '.-b') end",
+         "ran too long"},
+        {"large repeat caught", "while true do pcall(string.rep, 'x', 1e9) end", "memory"},
+        {"output caught", "while true do pcall(puts, string.rep('x', 1e6)) end", "too much text"},
+    };
+    for (const Case &c : cases) {
+        TKeltroCompanionLib lib;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            lib.RunScript(QString::fromUtf8(c.script));
+            ADD_FAILURE() << c.name << " ran to its end";
+        } catch (const EScriptStopped &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message)))
+                << c.name << ": " << e.message().toStdString();
+        }
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+    }
+    // An ordinary error is still the script's own to catch.
+    TKeltroCompanionLib lib;
+    EXPECT_EQ(lib.RunScript(
+                  QStringLiteral("local ok = pcall(error, 'x') puts(tostring(ok)) "
+                                 "puts(select(2, xpcall(error, function(m) return 'h:' .. m end, 'y')))")),
+              QStringLiteral("falseh:y"));
+}
+
+// A stopped template still gives a text to print: the template's error, with the reason in the trace.
+TEST(CompanionLib, AStoppedTemplateGivesItsErrorText)
+{
+    RegisterCompanionLib();
+    QString text =
+        QStringLiteral("Total 12.50\r\n<% while true do pcall(function() while true do end end) end %>");
+    EXPECT_NO_THROW(RunTemplateScript(text));
+    EXPECT_EQ(text, QStringLiteral("The template's script failed: the script ran too long"));
+    QString broken = QStringLiteral("<% puts( %>");
+    EXPECT_THROW(RunTemplateScript(broken), AppError);
+    Services::Register<TCompanionLib>(nullptr);
+}
+
 TEST(CompanionLib, ErrorsNameTheirLine)
 {
     struct Case

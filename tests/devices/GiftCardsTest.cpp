@@ -10,11 +10,15 @@
 #include "logic/OrderStock.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <future>
 
 namespace {
@@ -295,4 +299,78 @@ TEST_P(GiftCardRaceTest, TwoTillsNeverTakeMoreThanTheBalance)
     EXPECT_TRUE(Card(id, "edate").isNull());
 }
 
+// Two tills as two processes spend 1 from one card of 30, fifty times each, each spend with the payment's own
+// write (one more on a tally card both tills share) in one unit of work: the tills that lose a race run their
+// work again and are refused only with text 916, and the card pays exactly its balance.
+TEST_P(GiftCardRaceTest, TwoProcessesSpendOneCardFiftyTimesEach)
+{
+    const int card = NewCard(QStringLiteral("SHARED"), "30");
+    const int tally = NewCard(QStringLiteral("TALLY"), "0");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELTRO_SPENDER_DB"), Path);
+    env.insert(QStringLiteral("KELTRO_SPENDER_CARDS"), QStringLiteral("%1,%2").arg(card).arg(tally));
+    std::vector<std::unique_ptr<QProcess>> tills;
+    for (int i = 0; i < 2; ++i) {
+        tills.push_back(std::make_unique<QProcess>());
+        tills.back()->setProcessEnvironment(env);
+        tills.back()->start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_filter=GiftCardSpender.*")});
+    }
+    int spent = 0, refused = 0;
+    for (auto &till : tills) {
+        ASSERT_TRUE(till->waitForFinished(120000));
+        const QString out = QString::fromUtf8(till->readAllStandardOutput());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("spent (\\d+) refused (\\d+)")).match(out);
+        ASSERT_TRUE(m.hasMatch()) << out.toStdString() << till->readAllStandardError().toStdString();
+        EXPECT_FALSE(out.contains(QLatin1String("deadlock"))) << out.toStdString();
+        spent += m.captured(1).toInt();
+        refused += m.captured(2).toInt();
+    }
+    EXPECT_EQ(spent, 30);
+    EXPECT_EQ(refused, 70);
+    EXPECT_EQ(Card(card, "balance").toDouble(), 0.0);
+    EXPECT_FALSE(Card(card, "edate").isNull());
+    EXPECT_EQ(Card(tally, "balance").toDouble(), 30.0) << "each spend and its payment stand together";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, GiftCardRaceTest, ::testing::Values(Where::Server), WhereName);
+
+// One till of the race above, started by it as a process of its own; prints "spent N refused M", and the
+// message of any other failure.
+TEST(GiftCardSpender, SpendsFromTheSharedCard)
+{
+    const QString database = qEnvironmentVariable("KELTRO_SPENDER_DB");
+    if (database.isEmpty()) GTEST_SKIP() << "a till of GiftCardRaceTest, started by it";
+    const QStringList cards = qEnvironmentVariable("KELTRO_SPENDER_CARDS").split(QLatin1Char(','));
+    const int card = cards.value(0).toInt(), tally = cards.value(1).toInt();
+    Connection co;
+    co.Database = database;
+    co.HostName = qEnvironmentVariable("KELTRO_TEST_FB_HOST");
+    co.Port = qEnvironmentVariableIntValue("KELTRO_TEST_FB_PORT");
+    co.User = qEnvironmentVariable("KELTRO_TEST_FB_USER", QStringLiteral("SYSDBA"));
+    co.Password = qEnvironmentVariable("KELTRO_TEST_FB_PASSWORD");
+    co.Connect();
+    int spent = 0, refused = 0;
+    for (int i = 0; i < 50; ++i) {
+        try {
+            PayFromGiftCard(co, card, Money::fromText(u"1"), [&] {
+                co.Run(QStringLiteral("update GiftCard set balance = balance + 1 where giftcardid = ?"),
+                       {tally});
+                if (co.SelectValue(QStringLiteral("select balance from GiftCard where giftcardid = ?"),
+                                   {card})
+                        .toDouble() < 0)
+                    throw AppError(QStringLiteral("the balance went below zero"));
+            });
+            ++spent;
+        } catch (const AppError &e) {
+            if (e.textNo() != 916) {
+                std::printf("failed: %s\n", qPrintable(e.fullText()));
+                break;
+            }
+            ++refused;
+        }
+    }
+    std::printf("spent %d refused %d\n", spent, refused);
+    std::fflush(stdout);
+}

@@ -2,6 +2,7 @@
 #include "devices/SerialPortName.h"
 #include "devices/opos/OposControl.h"
 #include "devices/opos/OposResults.h"
+#include "devices/opos/SwipeTracks.h"
 #include "tests/devices/DeviceTestBase.h"
 #include <QDir>
 

@@ -229,15 +229,9 @@ TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
     row.MediaType = TMediaType::mtGiftCard;
     row.Paid = M("20");
     row.MediaNumber = QString::number(card);
-    EXPECT_THROW(
-        {
-            Transaction work(dm->co);
-            PayFromGiftCard(dm->co, card, row.Paid);
-            deposit.AddPayment(row);
-            work.Commit();
-        },
-        AppError);
-    EXPECT_EQ(Value(QStringLiteral("select balance from GiftCard where giftcardid = ?"), {card}).toDouble(), 50);
+    EXPECT_THROW(PayFromGiftCard(dm->co, card, row.Paid, [&] { deposit.AddPayment(row); }), AppError);
+    EXPECT_EQ(Value(QStringLiteral("select balance from GiftCard where giftcardid = ?"), {card}).toDouble(),
+              50);
     EXPECT_TRUE(Payments(37).isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "data/Prefs.h"
 #include "foundation/system/AppFolder.h"
 #include "tests/hotel/HotelFixture.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QGuiApplication>
@@ -204,7 +205,12 @@ TEST_P(ProRFLTest, ErasesAndShowsTheCardOnTheEncoder)
     EXPECT_EQ(Calls(QStringLiteral("CardErase")),
               QStringList{QStringLiteral("CardErase 44 131077 ") + Card()});
 
-    LockShowGuestCard();
+    {
+        LogCapture log;
+        LockShowGuestCard();
+        EXPECT_TRUE(log.Text().contains(QLatin1String("CardNo: read"))) << log.Text().toStdString();
+        EXPECT_FALSE(log.Text().contains(QLatin1String("00001234"))) << "the card's number opens a door";
+    }
     EXPECT_EQ(prompt.Messages,
               QStringList{QStringLiteral("Card No: 00001234\nHotel ID: 131077\nCard Type: Guest "
                                          "Card\nExpiry[YYMMDDHHMM]: 2403101200")});

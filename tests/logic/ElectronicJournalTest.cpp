@@ -1,7 +1,10 @@
 #include "logic/ElectronicJournal.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "tests/dbsupport/DocumentTestBase.h"
 #include "tests/support/TestSupport.h"
+#include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +53,19 @@ TEST_P(ElectronicJournalTest, EntriesFollowOneHeaderPerFile)
     EXPECT_EQ(QString::fromUtf8(ReadTestFile(plain)),
               header() + QStringLiteral("Bill 1\r\nTotal 10.00\r\nBill 2 cut\r\n") + header());
     EXPECT_EQ(QString::fromUtf8(ReadTestFile(invoices)), header() + QStringLiteral("Invoice 7\r\n"));
+}
+
+// The journal is for its owner and group whatever the umask; a file found more open is narrowed.
+TEST_P(ElectronicJournalTest, JournalIsNotReadableByOthers)
+{
+    const QString plain = dataDir.filePath(QStringLiteral("ej15032025.txt"));
+    const mode_t saved = umask(0);
+    WriteElectronicJournal(QStringLiteral("Bill 1"), false, false, day);
+    EXPECT_EQ(FileMode(plain), DataFileMode);
+    QFile::setPermissions(plain, QFile::permissions(plain) | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    WriteElectronicJournal(QStringLiteral("Bill 2"), false, false, day);
+    umask(saved);
+    EXPECT_EQ(FileMode(plain), DataFileMode);
 }
 
 TEST_P(ElectronicJournalTest, NothingWithoutThePreference)

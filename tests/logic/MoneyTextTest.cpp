@@ -135,16 +135,28 @@ TEST_F(MoneyTextTest, QuantitiesShowFractionsInTheQuantityFormat)
 
 TEST_F(MoneyTextTest, TolerantParsers)
 {
-    // Typed numbers follow the user's decimal separator; the other one is dropped like any other character.
+    // Typed numbers follow the user's decimal separator; the other one groups whole thousands, and a dot
+    // that groups nothing is a decimal point.
     const struct
     {
         char separator;
         const char *text;
         double value;
-    } floats[] = {{'.', "12.50 $", 12.5},    {'.', "abc", 0},         {'.', "", 0},
-                  {'.', "  +3.5 ", 3.5},     {'.', "-7 kg", -7},      {'.', "12,50 $", 1250},
-                  {'.', "1,234.5", 1234.5},  {',', "12,50 $", 12.5},  {',', "abc", 0},
-                  {',', "1.234,50", 1234.5}, {',', "12.50 $", 1250},  {',', "-0,5", -0.5}};
+    } floats[] = {{'.', "12.50 $", 12.5},
+                  {'.', "abc", 0},
+                  {'.', "", 0},
+                  {'.', "  +3.5 ", 3.5},
+                  {'.', "-7 kg", -7},
+                  {'.', "1,250.00", 1250},
+                  {'.', "1,234.5", 1234.5},
+                  {'.', "1,234,567", 1234567},
+                  {',', "12,50 $", 12.5},
+                  {',', "abc", 0},
+                  {',', "1.234,50", 1234.5},
+                  {',', "1.250,00", 1250},
+                  {',', "12.50 $", 12.5},
+                  {',', "1.250", 1250},
+                  {',', "-0,5", -0.5}};
     for (const auto &f : floats) {
         SetDecimalSeparator(QLatin1Char(f.separator));
         EXPECT_EQ(ParseFloatText(f.text), f.value) << f.text << " with " << f.separator;
@@ -153,7 +165,8 @@ TEST_F(MoneyTextTest, TolerantParsers)
     {
         char separator;
         const char *text;
-    } bad[] = {{'.', "1-2"}, {'.', "-"}, {'.', "1.2.3"}, {'.', "+-1"}, {',', "1-2"}, {',', "1,2,3"}};
+    } bad[] = {{'.', "1-2"},   {'.', "-"},      {'.', "1.2.3"},   {'.', "+-1"},  {',', "1-2"},
+               {',', "1,2,3"}, {'.', "100,50"}, {'.', "12,50 $"}, {'.', ",500"}, {',', "1.2,5"}};
     for (const auto &b : bad) {
         SetDecimalSeparator(QLatin1Char(b.separator));
         EXPECT_THROW(ParseFloatText(b.text), EConvertError) << b.text << " with " << b.separator;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,12 +23,12 @@ TEST(AtomicFile, ReplacesContentAndKeepsSecretsToTheOwner)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("a/b/settings.cfg");
-    WriteFileAtomically(name, "first", true);
+    WriteFileAtomically(name, "first", OwnerFileMode);
     EXPECT_EQ(ReadWholeFile(name), "first");
     EXPECT_TRUE(ownerOnly(name));
 
     QFile::setPermissions(name, QFile::permissions(name) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
-    WriteFileAtomically(name, "second", true);
+    WriteFileAtomically(name, "second", OwnerFileMode);
     EXPECT_EQ(ReadWholeFile(name), "second");
     EXPECT_TRUE(ownerOnly(name)) << "a file that others could read becomes the owner's again";
     EXPECT_EQ(QDir(dir.filePath("a/b")).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.cfg"})
@@ -46,4 +47,24 @@ TEST(AtomicFile, FailuresNameTheFile)
     }
     EXPECT_THROW(ReadWholeFile(dir.filePath("missing")), EFileError);
     EXPECT_EQ(ReadWholeFile(dir.filePath("plain")), "x");
+}
+
+// Data files get their mode whatever the umask; a file more open than it should be is narrowed, and one
+// already closer is left as it is.
+TEST(AtomicFile, ModesHoldWhateverTheUmask)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("report.htm"), secret = dir.filePath("key");
+    const mode_t saved = umask(0);
+    WriteFileAtomically(data, "page", DataFileMode);
+    WriteFileAtomically(secret, "key", OwnerFileMode);
+    umask(saved);
+    EXPECT_EQ(FileMode(data), DataFileMode);
+    EXPECT_EQ(FileMode(secret), OwnerFileMode);
+
+    QFile::setPermissions(data, DataFileMode | QFileDevice::ReadOther | QFileDevice::WriteGroup);
+    NarrowFileMode(data, DataFileMode);
+    EXPECT_EQ(FileMode(data), DataFileMode);
+    NarrowFileMode(secret, DataFileMode);
+    EXPECT_EQ(FileMode(secret), OwnerFileMode) << "a closer file stays as it is";
 }

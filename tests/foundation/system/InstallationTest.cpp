@@ -15,6 +15,9 @@ TEST(Installation, TheBuildShipsTheSettingsFileBesideTheProgram)
     EXPECT_EQ(installation.OptionalValue("TlsCaFile"), QString());
     EXPECT_EQ(installation.Value("NetConnectTimeout"), "15");
     EXPECT_EQ(installation.Value("NetRequestTimeout"), "60");
+    // It holds the database password: not for other users.
+    EXPECT_FALSE(QFile::permissions(ProgramDir() + "/installation.ini") &
+                 (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::WriteGroup));
 }
 
 TEST(Installation, MissingFileOrValueIsAnError)

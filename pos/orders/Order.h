@@ -1,5 +1,6 @@
 #pragma once
 #include "data/services/PosServices.h"
+#include "logic/OrderClose.h"
 #include "logic/OrderModel.h"
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
@@ -68,7 +69,7 @@ public:
     bool OrderNoLongerOpen() override;
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override;
-    std::optional<double> AskItemQuantity() override;
+    std::optional<double> AskItemQuantity(std::optional<double> Start) override;
     bool AskLinePrice(int MenuItemId) override;
     bool EditLineNote(int MenuItemId) override;
     void SetOrderType(int OrderTypeId) override;
@@ -155,12 +156,17 @@ private:
     void showStartTime();
     void tmrServTimeTimer();
     void takeTable();
+    // The open order of the current table that follows OrderId, the first after the last; 0 when the table
+    // has no other (GetOrder then takes the newest).
+    int nextOpenOrder(int OrderId);
     // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
     // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
     void startTablesOrder();
     int insertOrder(int ClientId);
     QString ownOrdersCondition() const;
     TOrderHeader screenHeader() const;
+    // The screen's discount differs from the one loaded (or last saved).
+    bool discountChanged() const;
     // The Details sheet's address and tag as loaded with the order.
     void showDetails(const QString &Address, int OrderTagId);
     // Writes the address and tag the user changed; what another workstation changed since loading is kept.
@@ -190,7 +196,7 @@ private:
     bool m_scanFlash = false; // the code box shows a code not found
     bool m_scannerHandler = false;
     QDateTime m_orderStartTime;
-    QDateTime m_keptCloseTime; // the closing time of the order reopened here; cleared on each show
+    TKeptCloseTime m_keptCloseTime; // of the order reopened here; cleared on each show
     TOrderHeader m_header;       // as the screen holds it
     TOrderHeader m_loadedHeader; // as loaded from the row
     QString m_loadedAddress;

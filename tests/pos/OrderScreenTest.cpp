@@ -485,4 +485,60 @@ TEST_P(OrderScreenTest, Renderings)
     TaxRate = TaxRate2 = 0;
 }
 
+// Change Qty always asks, starting from the line's quantity, whatever ShowChooseItemQty says; Esc on the
+// quantity dialog changes and adds nothing.
+TEST_P(OrderScreenTest, QuantityDialogStartsFromTheLineAndEscAddsNothing)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 3);
+    const int order = screen->CurrentOrderId();
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    grid->setCurrentItem(grid->topLevelItem(0));
+    for (const bool setting : {false, true}) {
+        SCOPED_TRACE(setting ? "ShowChooseItemQty on" : "ShowChooseItemQty off");
+        Prefs->ShowChooseItemQty = setting;
+        QString start;
+        OnNextModal([&](QWidget *d) {
+            start = d->findChild<QLineEdit *>(QStringLiteral("edtQty"))->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Child<QAction>("actChangeQty")->trigger();
+        EXPECT_EQ(start, QStringLiteral("3"));
+        EXPECT_EQ(Qty(order, Cola), 3);
+    }
+    OnNextModal([](QWidget *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("edtQty"))->setText(QStringLiteral("5"));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    Child<QAction>("actChangeQty")->trigger();
+    EXPECT_EQ(Qty(order, Cola), 5);
+
+    OnNextModal([](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    screen->AddItem(Tea, std::nullopt);
+    EXPECT_EQ(Qty(order, Tea), 0) << "Esc adds nothing";
+    Prefs->ShowChooseItemQty = false;
+    screen->AddItem(Tea, std::nullopt);
+    EXPECT_EQ(Qty(order, Tea), 1) << "without the dialog one is added";
+}
+
+// After a split the table holds two open orders: choosing the table again in the box shows the other one,
+// and again the first.
+TEST_P(OrderScreenTest, EveryOpenOrderOfTheTableReachable)
+{
+    const int older = Order(T1, 0, 1, "2024-01-02 10:00:00");
+    const int newer = Order(T1, 0, 1, "2024-01-02 11:00:00");
+    Order(T2);
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    EXPECT_EQ(screen->CurrentOrderId(), newer);
+    ChooseTable(QStringLiteral("T1"));
+    EXPECT_EQ(screen->CurrentOrderId(), older);
+    ChooseTable(QStringLiteral("T1"));
+    EXPECT_EQ(screen->CurrentOrderId(), newer);
+    ChooseTable(QStringLiteral("T2"));
+    ChooseTable(QStringLiteral("T1"));
+    EXPECT_EQ(screen->CurrentOrderId(), newer) << "another table first: the newest";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

@@ -91,13 +91,13 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
     const bool keep = Kept.OrderId == OrderId && Kept.Time.isValid() && Prefs->KeepOldOrderEDate;
     RunWork(co, [&] {
         const TOrderRow order = readOrder(co, OrderId);
+        // Due from the lines as stored now, read while the order is still open (a closed one has its totals).
+        const Money due = CheckPaid ? OrderAmountDue(OrderId) : Money();
         if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
             throw AppError(
                 TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
                 639);
-        // The order row is held from here on; a line added before is counted, a later one waits or is
-        // refused.
-        if (CheckPaid && OrderAmountDue(OrderId) > Money())
+        if (due > Money())
             throw AppError(
                 TranslateText(
                     525, QStringLiteral("Cannot close order: amount paid does not match to amount due.")),

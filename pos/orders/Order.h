@@ -156,9 +156,6 @@ private:
     void showStartTime();
     void tmrServTimeTimer();
     void takeTable();
-    // The open order of the current table that follows OrderId, the first after the last; 0 when the table
-    // has no other (GetOrder then takes the newest).
-    int nextOpenOrder(int OrderId);
     // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
     // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
     void startTablesOrder();

@@ -320,10 +320,7 @@ void TfrmOrder::cbxTablesChange()
     if (m_currentOrderId != 0 && m_isOrderOpen && OrderNoLongerOpen()) return;
     if (Prefs->AutoSelectTable) {
         if (m_currentOrderId != 0 && !UpdateAll()) return;
-        const int shown = m_currentOrderId, shownTable = m_currentTableId;
         takeTable();
-        // The table of the order shown chosen again: its next open order (after a split the table has two).
-        if (shown != 0 && m_currentTableId == shownTable) m_currentOrderId = nextOpenOrder(shown);
         const bool found = m_currentTableId != 0 || m_cbxTables->currentText().trimmed().isEmpty();
         lblTable->setStyleSheet(found ? QStringLiteral("color: black") : QStringLiteral("color: red"));
         if (!found) {
@@ -336,21 +333,6 @@ void TfrmOrder::cbxTablesChange()
     takeTable();
     m_header.TableId = m_currentTableId;
     if (m_currentOrderId != 0) UpdateAll();
-}
-
-int TfrmOrder::nextOpenOrder(int OrderId)
-{
-    QSqlQuery q =
-        frmDM->co.Run(QStringLiteral("select SOrder.orderid from SOrder where SOrder.ordertype=? and "
-                                     "SOrder.status=0 and SOrder.tableid=?%1 "
-                                     "order by SOrder.sdate desc, SOrder.orderid desc")
-                          .arg(ownOrdersCondition()),
-                      {m_orderKind, m_currentTableId});
-    QList<int> open;
-    while (q.next())
-        open << q.value(0).toInt();
-    const qsizetype at = open.indexOf(OrderId);
-    return at < 0 || open.size() < 2 ? 0 : open[(at + 1) % open.size()];
 }
 
 void TfrmOrder::TableChosen(const QString &Code)

@@ -9,6 +9,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/BillTags.h"
 #include "logic/InvChange.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"

@@ -522,23 +522,4 @@ TEST_P(OrderScreenTest, QuantityDialogStartsFromTheLineAndEscAddsNothing)
     EXPECT_EQ(Qty(order, Tea), 1) << "without the dialog one is added";
 }
 
-// After a split the table holds two open orders: choosing the table again in the box shows the other one,
-// and again the first.
-TEST_P(OrderScreenTest, EveryOpenOrderOfTheTableReachable)
-{
-    const int older = Order(T1, 0, 1, "2024-01-02 10:00:00");
-    const int newer = Order(T1, 0, 1, "2024-01-02 11:00:00");
-    Order(T2);
-    Show();
-    ChooseTable(QStringLiteral("T1"));
-    EXPECT_EQ(screen->CurrentOrderId(), newer);
-    ChooseTable(QStringLiteral("T1"));
-    EXPECT_EQ(screen->CurrentOrderId(), older);
-    ChooseTable(QStringLiteral("T1"));
-    EXPECT_EQ(screen->CurrentOrderId(), newer);
-    ChooseTable(QStringLiteral("T2"));
-    ChooseTable(QStringLiteral("T1"));
-    EXPECT_EQ(screen->CurrentOrderId(), newer) << "another table first: the newest";
-}
-
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

@@ -81,11 +81,22 @@ void ExportItems(Connection &co, const QString &FileName)
     QStringList lines{QStringLiteral("Code\tName\tAlternative name\tPrice\tBarcode\tCategory\tOn Hand Qty\tNote")};
     while (q.next()) {
         const QVariant price = q.value(3);
-        lines.append(QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                 price.isNull() ? QString() : FormatMoney(Money::fromDouble(price.toDouble())),
-                                 q.value(4).toString(), q.value(5).toString(),
-                                 FormatQuantity(q.value(6).toDouble()), q.value(7).toString()}
-                         .join(QLatin1Char('\t')));
+        QStringList fields{q.value(0).toString(),
+                           q.value(1).toString(),
+                           q.value(2).toString(),
+                           price.isNull() ? QString() : FormatMoney(Money::fromDouble(price.toDouble())),
+                           q.value(4).toString(),
+                           q.value(5).toString(),
+                           FormatQuantity(q.value(6).toDouble()),
+                           q.value(7).toString()};
+        // A tab or line break inside a name or note would split the item's line: it is written as a blank.
+        for (QString &field : fields) {
+            field.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            for (QChar &c : field)
+                if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                    c = QLatin1Char(' ');
+        }
+        lines.append(fields.join(QLatin1Char('\t')));
     }
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n") < 0 ||

@@ -2,21 +2,53 @@
 #include "data/CodedColumns.h"
 #include "data/DM.h"
 #include "data/Transaction.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
 #include "logic/ClientAccount.h"
 #include "logic/OrderStock.h"
+#include "logic/SqlValues.h"
+#include "logic/TakePayment.h"
 #include "logic/WorkerLog.h"
 #include <QSqlQuery>
+#include <vector>
 
-void DeleteOrder(int OrderId)
+void DeleteOrder(int OrderId, bool AnyStatus)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
-        UndoOrderStock(OrderId);
         QSqlQuery order =
-            co.Run(QStringLiteral("select ordertype, orderno from SOrder where orderid = ?"), {OrderId});
-        const bool found = order.next();
+            co.Run(QStringLiteral(
+                       "select ordertype, orderno, status, clientid from SOrder where orderid = ? with lock"),
+                   {OrderId});
+        const bool found = co.FetchLocked(order);
+        if (!AnyStatus && (!found || order.value(2).toInt() != int(TOrderStatus::osOpen)))
+            throw AppError(
+                TranslateText(639,
+                              QStringLiteral("This order has already been closed on another workstation.")),
+                639);
         const bool isQuote = found && order.value(0).toInt() == int(TOrderKind::okQuote);
         const int orderNo = found ? order.value(1).toInt() : 0;
+        const int clientId = found ? order.value(3).toInt() : 0;
+        order.finish();
+        UndoOrderStock(OrderId);
+        QSqlQuery payments =
+            co.Run(QStringLiteral("select o.mediatype, p.net, p.medianumber from OrderPmnt p "
+                                  "join PayOption o on o.payoptionid = p.payoptionid "
+                                  "where p.orderid = ? and p.paidforid in (?, ?)"),
+                   {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+        struct TTaken
+        {
+            TMediaType MediaType;
+            Money Net;
+            QString MediaNumber;
+        };
+        std::vector<TTaken> taken;
+        while (payments.next())
+            taken.push_back({TMediaType(payments.value(0).toInt()), MoneyValue(payments.value(1)),
+                             payments.value(2).toString()});
+        payments.finish();
+        for (const TTaken &t : taken)
+            GiveBackPayment(clientId, OrderId, t.MediaType, t.Net, t.MediaNumber);
         co.Run(QStringLiteral("delete from MenuMod where menuitemid in "
                               "(select menuitemid from MenuItem where orderid = ?)"),
                {OrderId});

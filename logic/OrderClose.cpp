@@ -6,9 +6,13 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/ClientAccount.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderModel.h"
 #include "logic/OrderNumbers.h"
 #include "logic/OrderStock.h"
 #include "logic/OrderTags.h"
+#include "logic/OrderTotals.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include <QSqlQuery>
@@ -69,16 +73,35 @@ int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId)
     return 0;
 }
 
-void CloseOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
+Money OrderAmountDue(int OrderId)
 {
     Connection &co = frmDM->co;
-    const bool keep = KeptCloseTime.isValid() && Prefs->KeepOldOrderEDate;
+    TOrderTotals totals;
+    TOrderModel model;
+    CalcOrderTotals(ReadOrderTotalsInput(co, OrderId), totals, model);
+    const Money paid = MoneyValue(
+        co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = ?"),
+                       {OrderId, int(TPaidFor::pfOrder)}));
+    return RoundToCurrency(totals.OrderTotal - paid);
+}
+
+void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid)
+{
+    Connection &co = frmDM->co;
+    const bool keep = Kept.OrderId == OrderId && Kept.Time.isValid() && Prefs->KeepOldOrderEDate;
     RunWork(co, [&] {
         const TOrderRow order = readOrder(co, OrderId);
-        if (!setStates(co, OrderId, true, keep ? KeptCloseTime : QDateTime::currentDateTime(), TicketStatus))
+        // Due from the lines as stored now, read while the order is still open (a closed one has its totals).
+        const Money due = CheckPaid ? OrderAmountDue(OrderId) : Money();
+        if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
             throw AppError(
                 TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
                 639);
+        if (due > Money())
+            throw AppError(
+                TranslateText(
+                    525, QStringLiteral("Cannot close order: amount paid does not match to amount due.")),
+                525);
         BookOrderStock(OrderId);
         if (order.ClientId != 0) {
             if (Prefs->UseLoyaltyPointsProgram) AddLoyaltyPoints(order.ClientId, OrderId, order.Points);
@@ -88,18 +111,20 @@ void CloseOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
             WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderClosed),
                                    QStringLiteral("Closed order # %1").arg(GetOrderNo(co, OrderId)));
     });
-    if (keep) KeptCloseTime = QDateTime();
+    if (Kept.OrderId == OrderId) Kept = TKeptCloseTime();
 }
 
-void ReopenOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
+void ReopenOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept)
 {
     Connection &co = frmDM->co;
     QDateTime closed;
+    bool reopened = false;
     RunWork(co, [&] {
         const QVariant edate = co.SelectValue(QStringLiteral("select edate from SOrder where orderid = ?"), {OrderId});
         closed = edate.isNull() ? QDateTime() : edate.toDateTime();
         const TOrderRow order = readOrder(co, OrderId);
-        if (!setStates(co, OrderId, false, QVariant(QMetaType(QMetaType::QDateTime)), TicketStatus)) return;
+        reopened = setStates(co, OrderId, false, QVariant(QMetaType(QMetaType::QDateTime)), TicketStatus);
+        if (!reopened) return;
         UndoOrderStock(OrderId);
         if (order.ClientId != 0) {
             // The points of the close; points spent on the order's payments stay with their payments.
@@ -107,5 +132,5 @@ void ReopenOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime)
             if (Prefs->SetClientDiscountOnTurnover) UpdateTurnoverDiscount(order.ClientId);
         }
     });
-    KeptCloseTime = closed;
+    if (reopened) Kept = TKeptCloseTime{OrderId, closed};
 }

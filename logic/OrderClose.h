@@ -14,10 +14,22 @@
 // RequireVATID is on and the client has no VAT id.
 int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId);
 
-// Closes the open order: status 1, closed at KeptCloseTime when it is valid and KeepOldOrderEDate is on
-// (KeptCloseTime is then cleared), else now; the workstation and TicketStatus written. Lines take status 8,
-// order and tip payments status 1. Raises AppError 639 when the order is no longer open.
-void CloseOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime);
+// The closing time of an order opened again, kept for the next close of that same order only.
+struct TKeptCloseTime
+{
+    int OrderId = 0;
+    QDateTime Time; // invalid: none
+};
+
+// What is still to pay of the order: the total of its lines as stored now less its order payments (net).
+Money OrderAmountDue(int OrderId);
+
+// Closes the open order: status 1, closed at the kept time when it was kept for this order and
+// KeepOldOrderEDate is on (it is then cleared), else now; the workstation and TicketStatus written. Lines
+// take status 8, order and tip payments status 1. Raises AppError 639 when the order is no longer open and,
+// with CheckPaid, AppError 525 when its payments do not cover the total of its lines as stored at the close.
+void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid = false);
 // Opens the closed order again (status 0, no closing time, lines 2, payments 0) and gives back the stock and
-// points its close booked; KeptCloseTime gets the closing time it had. An order already open is left as it is.
-void ReopenOrder(int OrderId, int TicketStatus, QDateTime &KeptCloseTime);
+// points its close booked; Kept gets the closing time it had, for this order. An order already open is left
+// as it is.
+void ReopenOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept);

@@ -217,7 +217,7 @@ bool ChangeLineQty(int MenuItemId)
     const double stored =
         frmDM->co.SelectValue(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {MenuItemId})
             .toDouble();
-    const std::optional<double> typed = s->AskItemQuantity();
+    const std::optional<double> typed = s->AskItemQuantity(stored);
     if (!typed || *typed == stored) return false;
     SetLineQty(MenuItemId, *typed);
     return true;

@@ -38,6 +38,16 @@ int wholePoints(Money Amount)
 
 } // namespace
 
+void GiveBackPayment(int ClientId, int OrderId, TMediaType MediaType, Money Net, const QString &MediaNumber)
+{
+    if (ClientId > 0 && MediaType == TMediaType::mtLoyaltyPoints)
+        RemoveLoyaltyPoints(ClientId, OrderId, -int(Net.raw() / Money::Scale));
+    if (MediaType == TMediaType::mtGiftCard && !MediaNumber.isEmpty())
+        co().Run(
+            QStringLiteral("update GiftCard set balance = balance + ?, edate = null where giftcardid = ?"),
+            {QVariant::fromValue(Net), MediaNumber.toInt()});
+}
+
 TPaymentTaking::TPaymentTaking(int OrderId, int ClientId, TPaymentKind Kind, Money AmountToPay, int StayId)
     : m_orderId(OrderId), m_clientId(ClientId), m_kind(Kind),
       m_amountToPay(Kind == TPaymentKind::pkDeposit ? Money() : AmountToPay), m_stayId(StayId)
@@ -203,11 +213,7 @@ bool TPaymentTaking::DeletePayment(int OrderPmntId)
         RemoveClientAccountMove(m_clientId,
                                 IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
                                 m_orderId, moveAmount(net));
-    if (m_clientId > 0 && mediaType == TMediaType::mtLoyaltyPoints)
-        RemoveLoyaltyPoints(m_clientId, m_orderId, -int(net.raw() / Money::Scale));
-    if (mediaType == TMediaType::mtGiftCard && !mediaNumber.isEmpty())
-        co().Run(QStringLiteral("update GiftCard set balance = balance + ?, edate = null where giftcardid = ?"),
-                 {QVariant::fromValue(net), mediaNumber.toInt()});
+    GiveBackPayment(m_clientId, m_orderId, mediaType, net, mediaNumber);
     co().Run(QStringLiteral("delete from OrderPmnt where orderpmntid = ?"), {OrderPmntId});
     work.Commit();
     return true;

@@ -8,6 +8,11 @@
 // KeepOldOrderEDate the order's payments take it. Null: none.
 extern QDateTime SavedOrderEDate;
 
+// Gives back what a payment took besides its row and its account move: a gift card's balance (MediaNumber is
+// the card's id) and the points a points payment spent from the client's ledger. Part of the caller's unit of
+// work.
+void GiveBackPayment(int ClientId, int OrderId, TMediaType MediaType, Money Net, const QString &MediaNumber);
+
 // What the payment window is taking: the payments of an order (kind 0) or of a client deposit (kind 1).
 enum class TPaymentKind
 {

@@ -67,10 +67,11 @@ public:
     virtual bool OrderNoLongerOpen() = 0;
     virtual void RefreshFlaggedOrders() = 0;
     virtual void SetFlaggedText(const QString &Text) = 0;
-    // The quantity typed in the quantity dialog ("Choose Item's Quantity") on OK; none when the setting
-    // ShowChooseItemQty keeps the dialog away or it is cancelled (callers that need a quantity then take 1).
-    // Text that is not a number raises the conversion error.
-    virtual std::optional<double> AskItemQuantity() = 0;
+    // The quantity typed in the quantity dialog ("Choose Item's Quantity") on OK; 1 without asking when the
+    // setting ShowChooseItemQty keeps the dialog away and no Start is given; none when the dialog is closed
+    // without OK (nothing is to be added or changed then). With Start the dialog always shows, starting from
+    // it. Text that is not a number raises the conversion error.
+    virtual std::optional<double> AskItemQuantity(std::optional<double> Start) = 0;
     virtual bool AskLinePrice(int MenuItemId) = 0;
     virtual bool EditLineNote(int MenuItemId) = 0;
     virtual void SetOrderType(int OrderTypeId) = 0;

@@ -56,10 +56,14 @@ bool TfrmChooseItemQty::eventFilter(QObject *watched, QEvent *event)
     return TfrmPOSDlg::eventFilter(watched, event);
 }
 
-std::optional<double> AskItemQuantity()
+std::optional<double> AskItemQuantity(std::optional<double> Start)
 {
-    if (!Prefs || !Prefs->ShowChooseItemQty) return std::nullopt;
+    if (!Start && (!Prefs || !Prefs->ShowChooseItemQty)) return 1;
     TfrmChooseItemQty dialog;
+    if (Start) {
+        dialog.edtQty->setText(FormatQuantity(*Start));
+        dialog.edtQty->selectAll();
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return TextToFloat(dialog.edtQty->text().trimmed());
 }

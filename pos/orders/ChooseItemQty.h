@@ -19,6 +19,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// None at once with ShowChooseItemQty off (callers take 1) or when the dialog is closed without OK; else the
-// typed quantity. A text that is not a number raises the conversion error.
-std::optional<double> AskItemQuantity();
+// The typed quantity on OK; none when the dialog is closed without OK (Esc or its close box). Without Start,
+// 1 at once with ShowChooseItemQty off; with Start the dialog always shows and starts from it. A text that is
+// not a number raises the conversion error.
+std::optional<double> AskItemQuantity(std::optional<double> Start = std::nullopt);

@@ -2,6 +2,7 @@
 #include "data/CodedColumns.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
+#include "data/FormPlacement.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SecRights.h"
@@ -459,6 +460,10 @@ void TfrmOrder::setupUi()
     auto *btnMoreActions = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnMoreActions"));
     btnMoreActions->setEnabled(true);
     connect(btnMoreActions, &QPushButton::clicked, this, [] { ShowOrderMoreActions(); });
+    auto *btnHelp = pnlItemButtons->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+    btnHelp->setEnabled(true);
+    connect(btnHelp, &QPushButton::clicked, this,
+            [this] { runCommand([] { OpenHelpPage(QStringLiteral("order")); }); });
     root->addWidget(pnlItemButtons);
 
     tmrServTime = new QTimer(this);
@@ -549,7 +554,7 @@ void TfrmOrder::FormShow()
         return;
     }
     arrange();
-    m_keptCloseTime = QDateTime();
+    m_keptCloseTime = TKeptCloseTime();
     ctlOrder->setCurrentWidget(shtOrder);
     if (Prefs->ShowItemsCats) {
         SetItemCatsViewsType(OrderItemCatsViewsType);

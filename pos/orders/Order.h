@@ -1,5 +1,6 @@
 #pragma once
 #include "data/services/PosServices.h"
+#include "logic/OrderClose.h"
 #include "logic/OrderModel.h"
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
@@ -68,7 +69,7 @@ public:
     bool OrderNoLongerOpen() override;
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override;
-    std::optional<double> AskItemQuantity() override;
+    std::optional<double> AskItemQuantity(std::optional<double> Start) override;
     bool AskLinePrice(int MenuItemId) override;
     bool EditLineNote(int MenuItemId) override;
     void SetOrderType(int OrderTypeId) override;
@@ -161,6 +162,8 @@ private:
     int insertOrder(int ClientId);
     QString ownOrdersCondition() const;
     TOrderHeader screenHeader() const;
+    // The screen's discount differs from the one loaded (or last saved).
+    bool discountChanged() const;
     // The Details sheet's address and tag as loaded with the order.
     void showDetails(const QString &Address, int OrderTagId);
     // Writes the address and tag the user changed; what another workstation changed since loading is kept.
@@ -190,7 +193,7 @@ private:
     bool m_scanFlash = false; // the code box shows a code not found
     bool m_scannerHandler = false;
     QDateTime m_orderStartTime;
-    QDateTime m_keptCloseTime; // the closing time of the order reopened here; cleared on each show
+    TKeptCloseTime m_keptCloseTime; // of the order reopened here; cleared on each show
     TOrderHeader m_header;       // as the screen holds it
     TOrderHeader m_loadedHeader; // as loaded from the row
     QString m_loadedAddress;

@@ -49,7 +49,9 @@ void TfrmOrder::PayAndCloseOrder()
     if (OrderNoLongerOpen()) return;
     if (Prefs->ShowOrderTypeButton && m_header.OrderTypeId == 0) btnOrderTypeClick();
     if (Prefs->ShowClientTypeButton && m_header.ClientTypeId == 0) btnClientTypeClick();
-    // The lines as stored now, a line added on another workstation included: the payment covers them all.
+    // The lines as stored now, a line added on another workstation included: the payment covers them all. The
+    // screen's header is saved first, so that the payments are checked against the same total.
+    if (!UpdateAll()) return;
     CalcTotal();
     if (const int refused = CloseOrderClientCheck(OrderTotal(), m_clientId, m_header.OrderTypeId)) {
         ShowMessage(refused == 942
@@ -63,7 +65,15 @@ void TfrmOrder::PayAndCloseOrder()
     if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
     if (ShowPaymentOnClose) {
         ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
-        if (!Services::Get<TTakePaymentService>().ShowTakePayment(m_currentOrderId, m_clientId, 0, 0)) return;
+        // A line another workstation added while the window was open is paid too: the window opens again for
+        // the rest of the lines as stored now.
+        do {
+            if (!Services::Get<TTakePaymentService>().ShowTakePayment(m_currentOrderId, m_clientId, 0, 0)) {
+                CalcTotal();
+                return;
+            }
+            CalcTotal();
+        } while (OrderAmountDue(m_currentOrderId) > Money());
         RefreshMajorTables();
         ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
     }
@@ -91,8 +101,9 @@ void TfrmOrder::PayAndCloseOrder()
 
 void TfrmOrder::CloseOrder(bool Close)
 {
+    // Closing after the payment window checks the payments against the lines again in the close itself.
     if (Close)
-        ::CloseOrder(m_currentOrderId, m_header.TicketStatus, m_keptCloseTime);
+        ::CloseOrder(m_currentOrderId, m_header.TicketStatus, m_keptCloseTime, ShowPaymentOnClose);
     else
         ReopenOrder(m_currentOrderId, m_header.TicketStatus, m_keptCloseTime);
     m_isOrderOpen = !Close;
@@ -108,14 +119,23 @@ void TfrmOrder::btnOpenOrderClick()
 
 void TfrmOrder::btnDeleteOrderClick()
 {
+    if (OrderNoLongerOpen()) return;
     if (!AskYesNo(TranslateText(79, QStringLiteral("Are you sure you want to delete this order?")))) return;
-    DeleteOrder(m_currentOrderId);
+    try {
+        DeleteOrder(m_currentOrderId);
+    } catch (const AppError &e) {
+        // Closed on another workstation while the question was open: told once, and the screen moves on.
+        if (e.textNo() != 639 || !OrderNoLongerOpen()) throw;
+        return;
+    }
     NewOrder(0);
     GetOrder();
 }
 
 void TfrmOrder::btnPrintCopyClick()
 {
+    // A copy of a closed order the screen shows as closed is printed; a stale open one is not.
+    if (m_isOrderOpen && OrderNoLongerOpen()) return;
     m_header.TicketStatus = 2;
     Services::Get<TPaymentServices>().actPrintBillExecute();
     frmDM->co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),

@@ -37,7 +37,8 @@ void TfrmOrder::setupLineCommands()
         {"actRemoveModifier", "Remove Modifier",
          [this] {
              int modifier = 0;
-             if (SelectedModifierId(modifier) && RemoveOneModifier(modifier)) RefreshOrder();
+             if (SelectedModifierId(modifier) && !OrderNoLongerOpen() && RemoveOneModifier(modifier))
+                 RefreshOrder();
          }},
         {"actNoteItem", "Note", [this] { lineCommand([](int Line) { return ::EditLineNote(Line); }); }},
         {"actChangePrice", "Change Price",
@@ -61,7 +62,8 @@ void TfrmOrder::setupLineCommands()
 void TfrmOrder::lineCommand(const std::function<bool(int Line)> &Command)
 {
     int line = 0;
-    if (SelectedLineId(line) && Command(line)) RefreshOrder();
+    // A line of an order closed on another workstation is not changed.
+    if (SelectedLineId(line) && !OrderNoLongerOpen() && Command(line)) RefreshOrder();
 }
 
 void TfrmOrder::edtItemCodeKeyDown()

@@ -42,8 +42,12 @@ void TfrmOrder::SetOrderType(int OrderTypeId)
 
 void TfrmOrder::btnOrderTypeClick()
 {
+    if (m_currentOrderId != 0 && OrderNoLongerOpen()) return;
     int type = m_header.OrderTypeId;
-    if (ChooseOrderType(FaceColor, type)) SetOrderType(type);
+    if (!ChooseOrderType(FaceColor, type)) return;
+    // Again: the order may have been closed elsewhere while the chooser was open.
+    if (m_currentOrderId != 0 && OrderNoLongerOpen()) return;
+    SetOrderType(type);
 }
 
 void TfrmOrder::btnClientTypeClick()

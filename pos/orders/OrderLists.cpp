@@ -221,9 +221,9 @@ void TfrmOrder::SetFlaggedText(const QString &Text)
     pnlFlagged->setText(Text);
 }
 
-std::optional<double> TfrmOrder::AskItemQuantity()
+std::optional<double> TfrmOrder::AskItemQuantity(std::optional<double> Start)
 {
-    return ::AskItemQuantity();
+    return ::AskItemQuantity(Start);
 }
 
 bool TfrmOrder::AskLinePrice(int MenuItemId)
@@ -413,8 +413,8 @@ void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty, Money Price)
             bool &Flag;
             ~Reset() { Flag = false; }
         } reset{m_starting};
-        if (!Qty) Qty = AskItemQuantity();
-        AddToOrder(ItemId, Qty.value_or(1), Price);
+        if (!Qty) Qty = AskItemQuantity(std::nullopt);
+        if (Qty) AddToOrder(ItemId, *Qty, Price);
     });
 }
 

@@ -315,8 +315,11 @@ void TfrmOrder::takeTable()
 
 void TfrmOrder::cbxTablesChange()
 {
+    // The order shown is saved first: one closed elsewhere is told and left (the guard follows the table
+    // itself), and an order whose save failed stays on the screen.
+    if (m_currentOrderId != 0 && m_isOrderOpen && OrderNoLongerOpen()) return;
     if (Prefs->AutoSelectTable) {
-        if (m_currentOrderId != 0) UpdateAll();
+        if (m_currentOrderId != 0 && !UpdateAll()) return;
         takeTable();
         const bool found = m_currentTableId != 0 || m_cbxTables->currentText().trimmed().isEmpty();
         lblTable->setStyleSheet(found ? QStringLiteral("color: black") : QStringLiteral("color: red"));
@@ -352,6 +355,16 @@ TOrderHeader TfrmOrder::screenHeader() const
     return h;
 }
 
+bool TfrmOrder::discountChanged() const
+{
+    // Compared as stored: the amount of a currency discount exactly, the percent of a percent discount at the
+    // column's precision. The other of the two is derived from the lines and says nothing of a change.
+    const TOrderTotals &t = CurrentOrderTotals;
+    if (t.OrderDiscTypeID != m_loadedDiscType) return true;
+    if (t.OrderDiscTypeID == dtCurrency) return t.OrderDiscount != m_loadedDiscount;
+    return PercentAtFourDecimals(t.OrderDiscRate * 100) != PercentAtFourDecimals(m_loadedDiscRate * 100);
+}
+
 bool TfrmOrder::UpdateAll()
 {
     if (!m_isOrderOpen || m_currentOrderId == 0) return true;
@@ -364,8 +377,10 @@ bool TfrmOrder::UpdateAll()
             QSqlQuery row = frmDM->co.Run(
                 QStringLiteral(
                     "select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
-                    "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=?"),
+                    "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=? and "
+                    "status=0"),
                 {m_currentOrderId});
+            // An order closed elsewhere since the guard keeps what its close wrote.
             if (!row.next()) return;
             written = mine;
             auto keep = [&row](int col, int &screen, int loaded) {
@@ -387,8 +402,7 @@ bool TfrmOrder::UpdateAll()
             // The totals of the lines as stored now, with the screen's discount when it changed it.
             TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
             const TOrderTotals &t = CurrentOrderTotals;
-            if (t.OrderDiscTypeID != m_loadedDiscType || t.OrderDiscRate != m_loadedDiscRate ||
-                t.OrderDiscount != m_loadedDiscount) {
+            if (discountChanged()) {
                 in.DiscTypeID = t.OrderDiscTypeID;
                 in.DiscRate = t.OrderDiscRate;
                 in.Discount = t.OrderDiscount;

@@ -9,8 +9,10 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/BillTags.h"
 #include "logic/InvChange.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include "tests/pos/OrderScreenFixture.h"
+#include "tests/pos/Workstation.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
 #include <QFile>
@@ -120,6 +122,10 @@ protected:
         screen->PayAndCloseOrder();
     }
     QString Row(const char *Sql) { return Value(QString::fromLatin1(Sql), {Order}).toString(); }
+    Money Paid()
+    {
+        return MoneyValue(Value(QStringLiteral("select sum(net) from OrderPmnt where orderid = ?"), {Order}));
+    }
     int Points()
     {
         return Value(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint")).toInt();
@@ -250,3 +256,68 @@ TEST_P(CloseOrderTest, PrintCopyMarksTheOrderACopy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTest, ::testing::Values(Where::Embedded), WhereName);
+
+namespace {
+
+using CloseOrderTwoWorkstations = CloseOrderTest;
+
+} // namespace
+
+// Workstation B adds a tea while A's payment window is open: the 9.00 paid do not close the order, the window
+// opens again for the 1.20 left. A line B adds after the payment, while A is asked about the bill, refuses
+// the close (525). The order is never closed unpaid.
+TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
+{
+    Workstation b(Path, programDir.path());
+    b.Send("open", QStringLiteral("T1"));
+    ASSERT_EQ(b.Answer().first, Order);
+    PrintBillAfterCloseOrder = false;
+    AskForPrintBillAfterCloseOrder = false;
+    QString dueAgain;
+    OnNextModal([&](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        b.Send("add", Tea);
+        b.Answer();
+        form->edtAmountPaid->setText(QStringLiteral("9"));
+        OnNextModal([&](QWidget *Again) {
+            auto *second = qobject_cast<TfrmTakePayment *>(Again);
+            dueAgain = second->edtAmountPaid->text();
+            QTest::mouseClick(second->btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(dueAgain, FormatMoney(M("1.20")));
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
+    EXPECT_EQ(Paid(), M("9"));
+
+    // Paid in full; B adds a cola while A is asked about the bill: the close is refused and nothing booked.
+    AskForPrintBillAfterCloseOrder = true;
+    OnNextModal([&](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        OnNextModal([&](QWidget *Question) {
+            b.Send("add", Cola);
+            b.Answer();
+            QTest::mouseClick(qobject_cast<TfrmTip *>(Question)->btnNo, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 525);
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 10);
+
+    // The rest paid: closed with payments equal to the total.
+    AskForPrintBillAfterCloseOrder = false;
+    OnNextModal([](QWidget *Modal) {
+        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_EQ(Paid(), M("12.70"));
+    EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})),
+              M("12.70"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTwoWorkstations, ::testing::Values(Where::Server), WhereName);

@@ -6,6 +6,8 @@
 #include "logic/OrderStock.h"
 #include "logic/PaymentValues.h"
 #include "logic/SmtpMail.h"
+#include "logic/SqlValues.h"
+#include "logic/TakePayment.h"
 #include "logic/WorkerLog.h"
 #include "tests/logic/OrderFixture.h"
 
@@ -353,7 +355,7 @@ TEST_P(DeleteOrderTest, RemovesEverythingAndReversesTheStock)
 {
     Close();
     const int booked = Count("InvChange");
-    DeleteOrder(order);
+    DeleteOrder(order, true);
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Balance(client), M("5"));
     // One reversing row for each of the two lines and the modifier.
@@ -385,11 +387,81 @@ TEST_P(DeleteOrderTest, FailingGiveBackLeavesTheOrderWhole)
     dm->co.ExecSQL(QStringLiteral("create exception no_stock 'The stock journal is locked.'"));
     dm->co.ExecSQL(QStringLiteral("create trigger refuse_undo for InvChange before insert as "
                                   "begin if (new.changetypeid in (1, 2)) then exception no_stock; end"));
-    EXPECT_THROW(DeleteOrder(order), EDatabaseError);
+    EXPECT_THROW(DeleteOrder(order, true), EDatabaseError);
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(Count("InvChange"), journal);
     EXPECT_EQ(Balance(client), M("45"));
     EXPECT_EQ(Count("WorkerLog", "msg starting 'Deleted'"), 0);
+}
+
+// Deleting an open order gives back what its payments took, as the payment window's Delete does: the client's
+// balance and points and the gift card are as before the order.
+TEST_P(DeleteOrderTest, OpenOrdersPaymentsGivenBack)
+{
+    Prefs->UseClientAccounts = Prefs->UseLoyaltyPointsProgram = Prefs->UseGiftCards = true;
+    Exec(QStringLiteral("delete from OrderPmnt"));
+    DeleteClientAccountMoves(order, TAccountMoveType::amSalesOrder);
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (11, 'Cash', 1)"));
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (12, 'Gift', 4)"));
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (13, 'Points', 5)"));
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (14, 'Account', 3)"));
+    Exec(QStringLiteral("insert into GiftCard (giftcardid, amount, balance) values (7, 30, 30)"));
+    AddLoyaltyPoints(client, order, 20);
+    const struct
+    {
+        const char *name;
+        int option;
+        TMediaType type;
+        const char *paid;
+    } cases[] = {{"cash", 11, TMediaType::mtCash, "3"},
+                 {"gift card", 12, TMediaType::mtGiftCard, "4"},
+                 {"points", 13, TMediaType::mtLoyaltyPoints, "5"},
+                 {"account", 14, TMediaType::mtAccount, "6"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int paying = NewOrder();
+        Exec(QStringLiteral("update SOrder set clientid = ? where orderid = ?"), {client, paying});
+        Line(paying, water, 1, "20");
+        const Money balance = Balance(client);
+        const int points = GetClientLoyaltyPoints(client);
+        TPaymentTaking taking(paying, client, TPaymentKind::pkOrder, M("20"));
+        taking.Refresh();
+        TPaymentRow row;
+        row.PayOptionId = c.option;
+        row.MediaType = c.type;
+        row.Paid = M(c.paid);
+        if (c.type == TMediaType::mtGiftCard) {
+            // The card's step takes its amount before the payment is written.
+            Exec(QStringLiteral("update GiftCard set balance = balance - ? where giftcardid = 7"),
+                 {QVariant::fromValue(row.Paid)});
+            row.MediaNumber = QStringLiteral("7");
+        }
+        taking.AddPayment(row);
+        DeleteOrder(paying);
+        EXPECT_EQ(Count("SOrder", "orderid = ?", {paying}) + Count("OrderPmnt", "orderid = ?", {paying}), 0);
+        EXPECT_EQ(Balance(client), balance);
+        EXPECT_EQ(GetClientLoyaltyPoints(client), points);
+        EXPECT_EQ(MoneyValue(Value(QStringLiteral("select balance from GiftCard where giftcardid = 7"))),
+                  M("30"));
+    }
+}
+
+// A screen that still showed the order open deletes nothing of an order closed meanwhile: 639, every row
+// kept.
+TEST_P(DeleteOrderTest, ClosedOrderRefusedUnlessAnyStatus)
+{
+    Close();
+    const int rows = Rows(), journal = Count("InvChange");
+    try {
+        DeleteOrder(order);
+        ADD_FAILURE() << "a closed order was deleted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.textNo(), 639);
+    }
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(Count("InvChange"), journal);
+    EXPECT_EQ(Balance(client), M("45"));
+    EXPECT_THROW(DeleteOrder(order + 1000), AppError) << "an order that is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DeleteOrderTest, ::testing::Values(Where::Embedded), WhereName);
@@ -413,7 +485,7 @@ TEST_P(ClientAccountEndToEnd, DepositChargeAndDeletedOrder)
     ASSERT_EQ(Balance(guest), M("-30.00"));
     ASSERT_EQ(OnHand(burger), 9);
 
-    DeleteOrder(order);
+    DeleteOrder(order, true);
     EXPECT_EQ(Balance(guest), M("-80.00"));
     EXPECT_EQ(Moves(guest), QStringList({"Deposit into Account -80.00"}));
     EXPECT_EQ(Balance(client), M("5"));

@@ -60,7 +60,7 @@ protected:
     }
 
     int client = 0, order = 0, wine = 0, line = 0;
-    QDateTime kept;
+    TKeptCloseTime kept;
 };
 
 struct ClientRuleCase
@@ -135,7 +135,8 @@ TEST_P(OrderCloseTest, CloseReopenClose)
     Exec(QStringLiteral("update SOrder set edate = ? where orderid = ?"), {first, order});
 
     ReopenOrder(order, 0, kept);
-    EXPECT_EQ(kept, first);
+    EXPECT_EQ(kept.OrderId, order);
+    EXPECT_EQ(kept.Time, first);
     EXPECT_EQ(States(), QStringLiteral("0 2 0,0,0"));
     EXPECT_TRUE(Value(QStringLiteral("select edate from SOrder where orderid = ?"), {order}).isNull());
     EXPECT_EQ(OnHand(wine), 10);
@@ -144,10 +145,10 @@ TEST_P(OrderCloseTest, CloseReopenClose)
     ReopenOrder(order, 0, kept);
     EXPECT_EQ(OnHand(wine), 10);
 
-    kept = first;
+    kept = {order, first};
     CloseOrder(order, 1, kept);
     EXPECT_EQ(Closed(), first);
-    EXPECT_FALSE(kept.isValid());
+    EXPECT_FALSE(kept.Time.isValid());
     EXPECT_EQ(OnHand(wine), 7);
     EXPECT_EQ(Points(), 12);
     EXPECT_EQ(Logged(), 2);
@@ -189,6 +190,47 @@ TEST_P(OrderCloseTest, RefusedOrFailedCloseWritesNothing)
     EXPECT_EQ(OnHand(wine), 10);
     EXPECT_EQ(Points(), 0);
     EXPECT_EQ(Logged(), 1);
+}
+
+// The closing time kept by reopening belongs to that order: another order closed meanwhile is closed now,
+// and the reopened order still gets its old time after that.
+TEST_P(OrderCloseTest, KeptClosingTimeOnlyForItsOrder)
+{
+    Prefs->KeepOldOrderEDate = true;
+    CloseOrder(order, 1, kept);
+    const QDateTime first(QDate(2024, 3, 1), QTime(21, 15));
+    Exec(QStringLiteral("update SOrder set edate = ? where orderid = ?"), {first, order});
+    ReopenOrder(order, 0, kept);
+    const int other = NewOrder();
+    CloseOrder(other, 1, kept);
+    EXPECT_GT(Value(QStringLiteral("select edate from SOrder where orderid = ?"), {other}).toDateTime(),
+              QDateTime::currentDateTime().addSecs(-60));
+    CloseOrder(order, 1, kept);
+    EXPECT_EQ(Closed(), first);
+}
+
+// Checked at the close: payments short of the lines as stored (a line added meanwhile) refuse it with 525 and
+// write nothing; paid in full it closes.
+TEST_P(OrderCloseTest, ClosesOnlyWhenPaidInFull)
+{
+    EXPECT_EQ(OrderAmountDue(order), M("11"));
+    try {
+        CloseOrder(order, 1, kept, true);
+        ADD_FAILURE() << "closed unpaid";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.textNo(), 525);
+    }
+    EXPECT_EQ(States(), QStringLiteral("0 0 0,0,0"));
+    EXPECT_EQ(OnHand(wine), 10);
+    EXPECT_EQ(Points(), 0);
+    Exec(QStringLiteral(
+             "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, status) "
+             "select orderid, 0, payoptionid, 11, 11, 0, 1, 0 from OrderPmnt where orderid = ? and "
+             "paidforid = 0"),
+         {order});
+    EXPECT_EQ(OrderAmountDue(order), M("0"));
+    CloseOrder(order, 1, kept, true);
+    EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {order}).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderCloseTest, ::testing::Values(Where::Embedded), WhereName);

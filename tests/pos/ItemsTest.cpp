@@ -301,6 +301,22 @@ TEST_F(ItemsTest, ExportSumsTheStockOfEveryLocation)
     EXPECT_EQ(ReadTestFile(file), ReadTestFile(golden));
 }
 
+// A tab or line break inside a name or note is written as a blank: each item stays one line of eight fields.
+TEST_F(ItemsTest, ExportKeepsEachItemOnOneLine)
+{
+    Item(QStringLiteral("Tea\tgreen"), QStringLiteral("T1"), QStringLiteral("hot\r\nor\ncold"));
+    Show();
+    const QString file = dir.filePath(QStringLiteral("items.txt"));
+    page->ExportToFile(file);
+    const QStringList lines =
+        QString::fromUtf8(ReadTestFile(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList fields = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 8);
+    EXPECT_EQ(fields[1], QStringLiteral("Tea green"));
+    EXPECT_EQ(fields[7], QStringLiteral("hot or cold"));
+}
+
 // Older databases hold the recipe as plain text: it shows as it is and stays stored so until it is edited.
 TEST_F(ItemsTest, APlainRecipeStaysAsItIsUntilEdited)
 {

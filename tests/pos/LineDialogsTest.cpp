@@ -162,8 +162,10 @@ TEST_P(LineDialogsTest, NoteAndPrice)
 TEST_P(LineDialogsTest, Quantity)
 {
     Prefs->ShowChooseItemQty = false;
-    EXPECT_EQ(AskItemQuantity(), std::nullopt) << "no dialog: the caller takes 1";
+    EXPECT_EQ(AskItemQuantity(), 1.0) << "no dialog: 1";
     Prefs->ShowChooseItemQty = true;
+    OnNextModal([](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    EXPECT_EQ(AskItemQuantity(), std::nullopt) << "Esc: none";
     const struct
     {
         bool clear;

@@ -485,4 +485,41 @@ TEST_P(OrderScreenTest, Renderings)
     TaxRate = TaxRate2 = 0;
 }
 
+// Change Qty always asks, starting from the line's quantity, whatever ShowChooseItemQty says; Esc on the
+// quantity dialog changes and adds nothing.
+TEST_P(OrderScreenTest, QuantityDialogStartsFromTheLineAndEscAddsNothing)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 3);
+    const int order = screen->CurrentOrderId();
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    grid->setCurrentItem(grid->topLevelItem(0));
+    for (const bool setting : {false, true}) {
+        SCOPED_TRACE(setting ? "ShowChooseItemQty on" : "ShowChooseItemQty off");
+        Prefs->ShowChooseItemQty = setting;
+        QString start;
+        OnNextModal([&](QWidget *d) {
+            start = d->findChild<QLineEdit *>(QStringLiteral("edtQty"))->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Child<QAction>("actChangeQty")->trigger();
+        EXPECT_EQ(start, QStringLiteral("3"));
+        EXPECT_EQ(Qty(order, Cola), 3);
+    }
+    OnNextModal([](QWidget *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("edtQty"))->setText(QStringLiteral("5"));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    Child<QAction>("actChangeQty")->trigger();
+    EXPECT_EQ(Qty(order, Cola), 5);
+
+    OnNextModal([](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    screen->AddItem(Tea, std::nullopt);
+    EXPECT_EQ(Qty(order, Tea), 0) << "Esc adds nothing";
+    Prefs->ShowChooseItemQty = false;
+    screen->AddItem(Tea, std::nullopt);
+    EXPECT_EQ(Qty(order, Tea), 1) << "without the dialog one is added";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

@@ -21,6 +21,55 @@ protected:
             Value(QStringLiteral("select %1 from SOrder where orderid=?").arg(QLatin1String(Column)), {OrderId})
                 .toDouble());
     }
+    // An order of table T1 with two colas at 2.50, a modifier on them and a cash payment of 5.00.
+    int PaidOrder(int &Line, int &Mod)
+    {
+        const int order = Order(T1);
+        Line = Value(QStringLiteral(
+                         "insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, "
+                         "2.5, 0) returning menuitemid"),
+                     {order, Cola})
+                   .toInt();
+        const int cat =
+            Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+        const int ice =
+            Value(QStringLiteral("insert into Modifier (modcatid, name, price) values (?, 'Ice', 0) "
+                                 "returning modifierid"),
+                  {cat})
+                .toInt();
+        Mod = Value(QStringLiteral(
+                        "insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0) "
+                        "returning menumodid"),
+                    {Line, ice})
+                  .toInt();
+        Exec(QStringLiteral(
+            "update or insert into PayOption (payoptionid, name, mediatype) values (1, 'Cash', 1) "
+            "matching (payoptionid)"));
+        Exec(QStringLiteral(
+                 "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid) "
+                 "values (?, 0, 1, 5, 5, 0, 1)"),
+             {order});
+        return order;
+    }
+    // Every stored value of the order, its lines, modifiers and payments that a command could change.
+    QString Snapshot(int OrderId)
+    {
+        return Value(QStringLiteral(
+                         "select (select status || ' ' || coalesce(ordertypeid, 0) || ' ' || ticketstatus || "
+                         "' ' || "
+                         "coalesce(total, 0) || ' ' || coalesce(discount, 0) || ' ' || coalesce(tableid, 0) "
+                         "from SOrder where orderid = ?) || '|' || "
+                         "(select list(qty || ' ' || price || ' ' || cast(coalesce(notes, '') as "
+                         "varchar(100)) || "
+                         "' ' || status || ' ' || coalesce(refundorderid, 0) || ' ' || coalesce(hostessid, "
+                         "0) || "
+                         "' ' || coalesce(comrate, 0)) from MenuItem where orderid = ?) || '|' || "
+                         "(select count(*) from MenuMod m join MenuItem i on i.menuitemid = m.menuitemid "
+                         "where i.orderid = ?) || '|' || "
+                         "(select list(paid) from OrderPmnt where orderid = ?) from rdb$database"),
+                     {OrderId, OrderId, OrderId, OrderId})
+            .toString();
+    }
 };
 
 } // namespace
@@ -102,7 +151,7 @@ TEST_P(TwoWorkstationsTest, OneOrderClosedAtOnce)
     Workstation b(Path, programDir.path());
     {
         Transaction first(dm->co);
-        QDateTime kept;
+        TKeptCloseTime kept;
         CloseOrder(order, 1, kept);
         b.Send("close", order);
         QThread::msleep(500); // B meets the order row that A holds
@@ -113,6 +162,114 @@ TEST_P(TwoWorkstationsTest, OneOrderClosedAtOnce)
     EXPECT_EQ(StockJournal->GetOnHandQty(soap), 8);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from InvChange where orderitemid > 0")).toInt(), 1);
     FreeStockJournal();
+}
+
+// B still shows the order that A has closed and paid: B's Delete Order tells 639 once and every row stays.
+TEST_P(TwoWorkstationsTest, StaleDeleteOfAClosedOrderRefused)
+{
+    int line = 0, mod = 0;
+    const int order = PaidOrder(line, mod);
+    Workstation b(Path, programDir.path());
+    b.Send("open", QStringLiteral("T1"));
+    ASSERT_EQ(b.Answer().first, order);
+    TKeptCloseTime kept;
+    CloseOrder(order, 1, kept);
+    const QString closed = Snapshot(order);
+    b.Send("button", QStringLiteral("btnDeleteOrder"));
+    const auto [current, messages] = b.Answer();
+    EXPECT_EQ(messages, 1);
+    EXPECT_NE(current, order);
+    EXPECT_EQ(Snapshot(order), closed);
+}
+
+// B shows an open order that A then closes: none of the commands that change an order changes it on B, each
+// tells 639 once and B moves on.
+TEST_P(TwoWorkstationsTest, ClosedOrderNotChangedByAnyCommand)
+{
+    const struct
+    {
+        const char *command, *arg;
+    } cases[] = {{"line", "actNoteItem"},    {"line", "actChangePrice"},      {"line", "actChangeQty"},
+                 {"line", "actRefundItem"},  {"line", "actChooseCommission"}, {"line", "actRemoveModifier"},
+                 {"button", "btnOrderType"}, {"button", "btnPrintCopy"},      {"open", "T2"}};
+    Exec(QStringLiteral("insert into OrderType (name) values ('Here')"));
+    Workstation b(Path, programDir.path());
+    int messages = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arg);
+        int line = 0, mod = 0;
+        const int order = PaidOrder(line, mod);
+        b.Send("open", QStringLiteral("T1"));
+        ASSERT_EQ(b.Answer().first, order);
+        b.Send("discount", 10); // what the table box would save
+        b.Answer();
+        TKeptCloseTime kept;
+        CloseOrder(order, 1, kept);
+        const QString closed = Snapshot(order);
+        const QString arg = QLatin1String(c.arg);
+        if (QLatin1String(c.command) == QLatin1String("line"))
+            b.Send("line", arg + QLatin1Char(' ') +
+                               QString::number(arg == QLatin1String("actRemoveModifier") ? mod : line));
+        else
+            b.Send(c.command, arg);
+        const auto [current, shown] = b.Answer();
+        EXPECT_EQ(shown, messages + 1);
+        messages = shown;
+        EXPECT_NE(current, order);
+        EXPECT_EQ(Snapshot(order), closed);
+    }
+}
+
+// A reopens order X, which B then closes; A moves on to order Y and closes it: Y is closed now, not at X's
+// old closing time.
+TEST_P(TwoWorkstationsTest, ReopenedOrdersClosingTimeStaysWithIt)
+{
+    Prefs->KeepOldOrderEDate = true;
+    const int x = Order(T1, 1);
+    const QDateTime first(QDate(2024, 3, 1), QTime(21, 15));
+    Exec(QStringLiteral("update SOrder set edate = ? where orderid = ?"), {first, x});
+    const int y = Order(T2);
+    Show();
+    screen->SetCurrentOrderId(x);
+    screen->GetOrder();
+    screen->btnOpenOrderClick();
+    ASSERT_TRUE(screen->IsOrderOpen());
+    Workstation b(Path, programDir.path());
+    b.Send("close", x);
+    ASSERT_EQ(b.Answer().second, 0);
+    ChooseTable(QStringLiteral("T2"));
+    ASSERT_EQ(screen->CurrentOrderId(), y);
+    screen->CloseOrder(true);
+    EXPECT_GT(Value(QStringLiteral("select edate from SOrder where orderid = ?"), {y}).toDateTime(),
+              QDateTime::currentDateTime().addSecs(-60));
+    EXPECT_GT(Value(QStringLiteral("select edate from SOrder where orderid = ?"), {x}).toDateTime(), first);
+}
+
+// B changes the currency discount of the order A shows; A then leaves the screen without touching the
+// discount: B's discount stays.
+TEST_P(TwoWorkstationsTest, CurrencyDiscountChangedElsewhereKept)
+{
+    const int order = Order(T1);
+    Exec(
+        QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 3, 2.5, 0)"),
+        {order, Cola});
+    Exec(QStringLiteral(
+             "update SOrder set disctypeid = 1, discount = 1, disc_perc = 13.3333 where orderid = ?"),
+         {order});
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    ASSERT_EQ(screen->CurrentOrderId(), order);
+    Workstation b(Path, programDir.path());
+    b.Send("open", QStringLiteral("T1"));
+    b.Answer();
+    b.Send("currency", QStringLiteral("2"));
+    b.Answer();
+    b.Send("hide");
+    b.Answer();
+    ASSERT_EQ(Stored("discount", order), Money::fromText(QStringLiteral("2")));
+    screen->hide();
+    EXPECT_EQ(Stored("discount", order), Money::fromText(QStringLiteral("2")));
+    EXPECT_EQ(Stored("total", order), Money::fromText(QStringLiteral("5.50")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TwoWorkstationsTest, ::testing::Values(Where::Server), WhereName);

@@ -8,8 +8,17 @@
 //   discount <percent>  the screen's order discount
 //   taxes <rate> <rate2>  taxes 1 and 2 charged at these rates, as the installation of the test sets them
 //   hide                leaves the screen (it saves)
-//   close <orderid>     closes the order with its stock booked; the answer's last number is then the number of
+//   close <orderid>     closes the order with its stock booked; the answer's last number is then the number
+//   of
 //                       the refusal (639 when it was no longer open), 0 when it closed
+//   reopen              opens the order shown again (Open Order)
+//   line <action> <id>  selects the order grid's row of that line or modifier and triggers the line command
+//                       (actNoteItem, actChangePrice, actChangeQty, actRefundItem, actChooseCommission,
+//                       actRemoveModifier)
+//   button <name>       clicks the button of the bottom row (btnOrderType, btnPrintCopy, btnDeleteOrder)
+//   currency <amount>   the screen's order discount as an amount
+// A dialog a command opens is answered as a user would: "9" typed into its first box and OK (closed when it
+// stays open).
 //   quit
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
@@ -21,8 +30,15 @@
 #include "logic/OrderClose.h"
 #include "pos/orders/Order.h"
 #include "tests/pos/OrderScreenSettings.h"
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -66,6 +82,23 @@ int main(int argc, char *argv[])
         Services::Register<TOrderScreen>(&screen);
         screen.resize(1000, 640);
         screen.show();
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d) return;
+            if (d->property("answered").toBool()) {
+                d->reject();
+                return;
+            }
+            d->setProperty("answered", true);
+            if (auto *box = d->findChild<QLineEdit *>())
+                box->setText(QStringLiteral("9"));
+            else if (auto *memo = d->findChild<QPlainTextEdit *>())
+                memo->setPlainText(QStringLiteral("9"));
+            d->accept();
+        });
+        answer.start();
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString command = QString::fromStdString(line).section(QLatin1Char(' '), 0, 0);
@@ -88,11 +121,30 @@ int main(int argc, char *argv[])
                 TaxRate2 = arg.section(QLatin1Char(' '), 1, 1).toDouble();
             } else if (command == QLatin1String("hide")) {
                 screen.hide();
+            } else if (command == QLatin1String("currency")) {
+                CurrentOrderTotals.OrderDiscTypeID = dtCurrency;
+                CurrentOrderTotals.OrderDiscount = Money::fromText(arg);
+                screen.CalcTotal();
+            } else if (command == QLatin1String("reopen")) {
+                screen.btnOpenOrderClick();
+            } else if (command == QLatin1String("line")) {
+                auto *grid = screen.findChild<QTreeWidget *>(QStringLiteral("grdOrder"));
+                const int id = arg.section(QLatin1Char(' '), 1, 1).toInt();
+                const bool modifier = arg.startsWith(QLatin1String("actRemoveModifier"));
+                for (int i = 0; i < grid->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem *row = grid->topLevelItem(i);
+                    if (row->data(0, Qt::UserRole).toInt() == id &&
+                        row->data(0, Qt::UserRole + 1).toBool() == modifier)
+                        grid->setCurrentItem(row);
+                }
+                screen.findChild<QAction *>(arg.section(QLatin1Char(' '), 0, 0))->trigger();
+            } else if (command == QLatin1String("button")) {
+                screen.findChild<QPushButton *>(arg)->click();
             } else if (command == QLatin1String("close")) {
                 Prefs->UseInventoryModule = true;
                 CurrentStockLocID = 1;
                 if (!StockJournal) RegisterStockJournal(dm.co);
-                QDateTime kept;
+                TKeptCloseTime kept;
                 try {
                     CloseOrder(arg.toInt(), 1, kept);
                     last = 0;

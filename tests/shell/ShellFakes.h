@@ -134,7 +134,7 @@ public:
     bool OrderNoLongerOpen() override { return false; }
     void RefreshFlaggedOrders() override {}
     void SetFlaggedText(const QString &Text) override { FlaggedTexts << Text; }
-    std::optional<double> AskItemQuantity() override { return TypedQuantity; }
+    std::optional<double> AskItemQuantity(std::optional<double>) override { return TypedQuantity; }
     bool AskLinePrice(int MenuItemId) override
     {
         m_log << QStringLiteral("AskLinePrice %1").arg(MenuItemId);

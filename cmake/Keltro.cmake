@@ -5,6 +5,7 @@
 set(KELTRO_UNITY_ALONE
   data/Prefs.cpp
   devices/fiscal/PrinterFijiSDC.cpp
+  devices/fiscal/SignedInvoiceTags.cpp
   devices/printing/BillConfig.cpp
   devices/printing/BillRender.cpp
   devices/printing/NPrinters.cpp
@@ -29,6 +30,8 @@ set(KELTRO_UNITY_ALONE
   reports/documents/Reservation.cpp
   reports/engine/Report.cpp
   reports/engine/ViewReport.cpp
+  reports/hotel/HotelDailySales.cpp
+  reports/hotel/HotelLists.cpp
   tests/devices/CloseOrderTest.cpp
   tests/devices/TakePaymentWindowTest.cpp
   tests/foundation/text/ConfigFileFormTest.cpp

@@ -23,7 +23,8 @@ TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const
     TNetTransfer transfer(url.toString(), "ftp");
     if (transfer.Ready()) {
         CURL *curl = transfer.Handle();
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        // The login goes only over TLS (AUTH TLS): a server that offers none is refused before the password.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
         // Connecting logs in; nothing is transferred.
         curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);

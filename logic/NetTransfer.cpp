@@ -179,7 +179,12 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
     DebugTrace(QStringLiteral("companion: %1 %2").arg(QLatin1String(Verb), ShownUrl(m_url)));
     const CURLcode code = curl_easy_perform(m_curl);
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
-    if (code != CURLE_OK) {
+    if (code == CURLE_USE_SSL_FAILED) {
+        result.Error =
+            TranslateText(16640, QStringLiteral("The server at %1 offers no encrypted connection (TLS); "
+                                                "the password is not sent over a plain connection."))
+                .arg(ShownUrl(m_url));
+    } else if (code != CURLE_OK) {
         // The kind of failure, with the details libcurl noted first (which may be an earlier symptom).
         QString message = QString::fromUtf8(curl_easy_strerror(code));
         if (m_errorBuffer[0]) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_errorBuffer));
@@ -219,8 +224,11 @@ TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, con
     TNetTransfer transfer(URL, plain ? "smtp" : "smtps");
     if (transfer.Ready()) {
         CURL *curl = transfer.Handle();
-        // STARTTLS whenever the server offers it; a server without it is still reached, as a plain one.
-        if (plain) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        // STARTTLS whenever the server offers it. A login needs it: the password never goes over a plain
+        // connection, so a server without STARTTLS (or one whose offer was stripped on the way) is refused.
+        if (plain)
+            curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                             long(UserName.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         curl_easy_setopt(curl, CURLOPT_MAIL_FROM, FromAddress.toUtf8().constData());
         curl_slist *recipients = nullptr;
         for (const QString &to : Recipients)

@@ -13,7 +13,8 @@ struct curl_slist;
 // name, against the system's store or the file of certificate authorities that the installation setting
 // TlsCaFile names. The installation's NetConnectTimeout and NetRequestTimeout (seconds) bound making a
 // connection and a whole call, so a dead or silent server ends in a failure. Passwords go to libcurl only; no
-// message, trace or file holds one, and traced addresses carry no user information.
+// message, trace or file holds one, and traced addresses carry no user information. A call that needs TLS
+// (CURLOPT_USE_SSL CURLUSESSL_ALL) from a server that offers none fails with a message naming the server.
 
 // libcurl's global start, once per process; the program does it at start-up, before any thread mails.
 void StartNetTransfers();
@@ -70,7 +71,8 @@ private:
 
 // Sends Message (headers, an empty line and the body) through the mail server of URL ("smtp://host:port" or
 // "smtps://host:port") from FromAddress to each of Recipients, logging in when UserName is given. On
-// "smtp://" the connection turns to TLS when the server offers STARTTLS (and is then verified). An address
+// "smtp://" the connection turns to TLS when the server offers STARTTLS (and is then verified); with a login
+// it must, and a server that offers no STARTTLS is refused before the login. An address
 // with a line break is refused before anything is sent. Progress gets each reply of the server. Safe to call
 // on any thread.
 TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, const QString &FromAddress,

@@ -4,6 +4,7 @@
 #include "devices/fiscal/PrinterFijiSDC.h"
 #include "devices/fiscal/PrinterSerialFP.h"
 #include "devices/fiscal/PrinterSplFp.h"
+#include "logic/MoneyText.h"
 #include <cmath>
 
 void InitItemRec(TItemRec &Item)
@@ -11,10 +12,29 @@ void InitItemRec(TItemRec &Item)
     Item = TItemRec();
 }
 
-int RoundValue(double X)
+qint64 Thousandths(double Quantity)
 {
-    // The default rounding mode of the floating-point unit sends halves to the even neighbour.
-    return int(std::nearbyint(X));
+    return std::llround(Quantity * 1000);
+}
+
+QString FiscalQuantityText(double Quantity)
+{
+    const qint64 thousandths = Thousandths(Quantity);
+    QString text = QString::number(std::abs(thousandths) / 1000);
+    if (const qint64 fraction = std::abs(thousandths) % 1000) {
+        text += QStringLiteral(".%1").arg(fraction, 3, 10, QLatin1Char('0'));
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return thousandths < 0 ? QLatin1Char('-') + text : text;
+}
+
+TWholeUnitsLine WholeUnitsLine(const QString &Name, double Quantity, Money Price)
+{
+    const qint64 thousandths = Thousandths(Quantity);
+    if (thousandths % 1000 == 0) return {Name, int(thousandths / 1000), Price};
+    return {QStringLiteral("%1 %2 x %3").arg(Name, FiscalQuantityText(Quantity), Price.toText(2)).trimmed(), 1,
+            RoundRatioToCurrency(Price, thousandths, 1000)};
 }
 
 TPOSFiscPrinter::~TPOSFiscPrinter() = default;

@@ -17,8 +17,22 @@ struct TItemRec
 // VatId 0, the six taxes charged, taxable, no product code.
 void InitItemRec(TItemRec &Item);
 
-// X to the nearest whole number, halves to the even neighbour (2.5 → 2, 3.5 → 4, −2.5 → −2).
-int RoundValue(double X);
+// The quantity in thousandths (1.5 → 1500), as the devices that take decimals count it.
+qint64 Thousandths(double Quantity);
+// The quantity with its decimals, at most three, "." as separator and no trailing zeros (2 → "2", 1.5 →
+// "1.5").
+QString FiscalQuantityText(double Quantity);
+
+// A receipt line for a device that takes whole quantities only. A fractional quantity goes out as one unit
+// at the line's amount (rounded to the currency, as the bill shows it) with the quantity and unit price in
+// its name, so the receipt's total stays the bill's; a whole quantity stays as it is.
+struct TWholeUnitsLine
+{
+    QString Name;
+    int Quantity = 1;
+    Money Price;
+};
+TWholeUnitsLine WholeUnitsLine(const QString &Name, double Quantity, Money Price);
 
 // A fiscal printer driver: the bill goes to it line by line in place of a printed text. The bill printer owns
 // one (SelectFiscalDriver). Every slot shows its own device errors; a receipt that did not reach its device

@@ -65,7 +65,7 @@ bool TPrinterCCOFP::EndReceipt()
 void TPrinterCCOFP::PrintItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
 {
     if (m_control)
-        Check(m_control->PrintRecItem(Name, Price.raw(), RoundValue(Quantity), Item.VatId, Price.raw(),
+        Check(m_control->PrintRecItem(Name, Price.raw(), Thousandths(Quantity), Item.VatId, Price.raw(),
                                       QString()),
               "PrintRecItem");
 }
@@ -73,7 +73,7 @@ void TPrinterCCOFP::PrintItem(const QString &Name, const TItemRec &Item, double 
 void TPrinterCCOFP::PrintVoidItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
 {
     if (m_control)
-        Check(m_control->PrintRecVoidItem(Name, Price.raw(), RoundValue(Quantity), 1, 0, Item.VatId),
+        Check(m_control->PrintRecVoidItem(Name, Price.raw(), Thousandths(Quantity), 1, 0, Item.VatId),
               "PrintRecVoidItem");
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char STX = 0x02, ETX = 0x03, DLE = 0x10, FS = 0x1C, QUOTE = '"';
+constexpr char STX = 0x02, ETX = 0x03, ACK = 0x06, DLE = 0x10, NAK = 0x15, FS = 0x1C, QUOTE = '"';
 
 QByteArray Digits(qint64 Value)
 {
@@ -18,6 +18,11 @@ QByteArray Digits(qint64 Value)
 QByteArray NamePart(const QString &Name, int Count)
 {
     return FiscalText(Name).left(Count).toLatin1();
+}
+
+QByteArray QuantityField(double Value)
+{
+    return FiscalQuantityText(Value).toLatin1();
 }
 
 QByteArray Fields(std::initializer_list<QByteArray> Parts)
@@ -81,16 +86,39 @@ bool TPrinterSerialFP::Write(const QByteArray &Command)
     return sent;
 }
 
-bool TPrinterSerialFP::SerialSend(const QByteArray &Command)
+void TPrinterSerialFP::Refused(const QString &Reason)
 {
-    if (!Connected()) {
-        Fail();
+    // One message for the receipt, not one for each of its lines.
+    if (!Failed())
+        ShowError(AppError(TranslateText(16620, QStringLiteral("The fiscal printer on %1 did not take the "
+                                                               "command: %2"))
+                               .arg(ComPort, Reason),
+                           16620));
+    Fail();
+}
+
+bool TPrinterSerialFP::CheckReply()
+{
+    if (!m_port->waitForReadyRead(ReplyTimeoutMs)) {
+        Refused(TranslateText(16621, QStringLiteral("no answer within %1 ms.")).arg(ReplyTimeoutMs));
         return false;
     }
-    // Only the input is cleared: clearing the output would drop bytes the port has not sent yet.
-    const bool sent = Write(Command);
-    m_port->clear(QSerialPort::Input);
-    return sent;
+    QByteArray reply = m_port->read(512);
+    if (reply.startsWith(NAK)) {
+        // The reason the device gives after its refusal may still be on its way.
+        while (reply.size() < 512 && m_port->waitForReadyRead(50))
+            reply += m_port->read(512 - reply.size());
+        const QString reason = QString::fromLatin1(reply.mid(1)).trimmed();
+        Refused(reason.isEmpty() ? TranslateText(16622, QStringLiteral("the printer refused it (NAK)."))
+                                 : reason);
+        return false;
+    }
+    if (!reply.startsWith(ACK)) {
+        Refused(TranslateText(16623, QStringLiteral("the printer answered %1."))
+                    .arg(QString::fromLatin1(reply.toHex(' '))));
+        return false;
+    }
+    return true;
 }
 
 bool TPrinterSerialFP::SerialSendAndRead(const QByteArray &Command)
@@ -99,11 +127,9 @@ bool TPrinterSerialFP::SerialSendAndRead(const QByteArray &Command)
         Fail();
         return false;
     }
+    // An answer left from an earlier command is not this command's.
     m_port->clear(QSerialPort::Input);
-    if (!Write(Command)) return false;
-    if (m_port->waitForReadyRead(200)) m_port->read(512);
-    m_port->clear(QSerialPort::Input);
-    return true;
+    return Write(Command) && CheckReply();
 }
 
 void TPrinterSerialFP::SerialDisconnect()
@@ -114,9 +140,9 @@ void TPrinterSerialFP::SerialDisconnect()
 void TPrinterKubeFP::PrintItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
 {
     if (!SerialConnect()) return;
-    SerialSend(
-        Fields({QByteArray(1, QUOTE), NamePart(Name, 19), QByteArray(1, QUOTE), Digits(RoundValue(Quantity)),
-                "*", Digits(Cents(Price)), "H", Digits(Item.VatId), "R"}));
+    SerialSendAndRead(
+        Fields({QByteArray(1, QUOTE), NamePart(Name, 19), QByteArray(1, QUOTE), QuantityField(Quantity), "*",
+                Digits(Cents(Price)), "H", Digits(Item.VatId), "R"}));
 }
 
 void TPrinterKubeFP::PrintVoidItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
@@ -127,17 +153,17 @@ void TPrinterKubeFP::PrintVoidItem(const QString &Name, const TItemRec &Item, do
 void TPrinterKubeFP::PrintPayment(const QString &Name, Money Amount)
 {
     // The payment goes on the port the lines opened; without one it cannot be sent, and the receipt fails.
-    SerialSend(Digits(Cents(Amount)) + "H" + FiscalText(Name).toLatin1() + "T");
+    SerialSendAndRead(Digits(Cents(Amount)) + "H" + FiscalText(Name).toLatin1() + "T");
 }
 
 bool TPrinterKubeFP::PrintXReport()
 {
-    return SerialConnect() && SerialSend("1f");
+    return SerialConnect() && SerialSendAndRead("1f");
 }
 
 bool TPrinterKubeFP::PrintZReport()
 {
-    return SerialConnect() && SerialSend("1F");
+    return SerialConnect() && SerialSendAndRead("1F");
 }
 
 quint16 Crc16Modbus(const QByteArray &Bytes)
@@ -173,7 +199,7 @@ void TPrinterQPrintFP::BeginReceipt()
 void TPrinterQPrintFP::PrintItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
 {
     Execute(Fields({"F2;3;", QByteArray(1, QUOTE), NamePart(Name, 30), QByteArray(1, QUOTE), ";",
-                    Digits(Cents(Price)), ";", Digits(Item.VatId), ";", Digits(RoundValue(Quantity))}));
+                    Digits(Cents(Price)), ";", Digits(Item.VatId), ";", QuantityField(Quantity)}));
 }
 
 void TPrinterQPrintFP::PrintVoidItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)
@@ -223,9 +249,8 @@ void TPrinterSUP80FP::SendItem(const QString &Name, const TItemRec &Item, double
                                char Kind)
 {
     const QByteArray fs(1, FS);
-    Execute(
-        Fields({"B", fs, NamePart(Name, 20), fs, Digits(RoundValue(Quantity * 1000)), fs,
-                Digits(Cents(Price)), fs, Digits(Item.VatId), fs, QByteArray(1, Kind), QByteArray(4, FS)}));
+    Execute(Fields({"B", fs, NamePart(Name, 20), fs, Digits(Thousandths(Quantity)), fs, Digits(Cents(Price)),
+                    fs, Digits(Item.VatId), fs, QByteArray(1, Kind), QByteArray(4, FS)}));
 }
 
 void TPrinterSUP80FP::PrintItem(const QString &Name, const TItemRec &Item, double Quantity, Money Price)

@@ -6,7 +6,8 @@
 class QSerialPort;
 
 // A fiscal printer on a serial port. The port opens on the first command and stays open until the driver is
-// freed; the device's replies are read and dropped, never inspected.
+// freed. The device answers each command: ACK takes it; NAK (followed by the device's reason, when it gives
+// one), any other answer or none within ReplyTimeoutMs refuses it, and the receipt fails with that reason.
 class TPrinterSerialFP : public TPOSFiscPrinter
 {
 public:
@@ -16,18 +17,20 @@ public:
     // Opens the port when it is not open; on failure shows text 818, marks the receipt failed and gives
     // false.
     bool SerialConnect();
-    // Write the bytes whole; a short write shows its error, marks the receipt failed and gives false.
-    bool SerialSend(const QByteArray &Command);
-    // As SerialSend, then reads what the device answers (at most 512 bytes, 200 ms) and drops it.
+    // Writes the bytes whole and checks the device's answer; a short write or a refusal shows its reason
+    // (once per receipt), marks the receipt failed and gives false.
     bool SerialSendAndRead(const QByteArray &Command);
     void SerialDisconnect();
     bool Connected() const;
+    int ReplyTimeoutMs = 2000;
 
 protected:
     explicit TPrinterSerialFP(int BaudRate = 9600);
 
 private:
     bool Write(const QByteArray &Command);
+    bool CheckReply();
+    void Refused(const QString &Reason);
 
     int m_baudRate;
     std::unique_ptr<QSerialPort> m_port;

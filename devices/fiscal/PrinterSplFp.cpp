@@ -113,15 +113,17 @@ bool TPrinterSplFp::EndReceipt()
 
 void TPrinterSplFp::PrintItem(const QString &Name, const TItemRec &, double Quantity, Money Price)
 {
+    const TWholeUnitsLine line = WholeUnitsLine(Name, Quantity, Price);
     m_server->SetPassword(Password);
-    Check(m_server->CheckItem(Name, RoundValue(Quantity), Price, 0, 1, m_firstItem));
+    Check(m_server->CheckItem(line.Name, line.Quantity, line.Price, 0, 1, m_firstItem));
     m_firstItem = false;
 }
 
 void TPrinterSplFp::PrintVoidItem(const QString &Name, const TItemRec &, double Quantity, Money Price)
 {
+    const TWholeUnitsLine line = WholeUnitsLine(Name, Quantity, Price);
     m_server->SetPassword(Password);
-    Check(m_server->RestoreStock(Name, RoundValue(Quantity), Price, 0, 1));
+    Check(m_server->RestoreStock(line.Name, line.Quantity, line.Price, 0, 1));
     m_firstItem = false;
 }
 

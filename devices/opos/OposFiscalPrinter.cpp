@@ -21,14 +21,14 @@ int TOposFiscalPrinter::EndFiscalReceipt(bool PrintHeader)
     return Call("EndFiscalReceipt", {Flag(PrintHeader)});
 }
 
-int TOposFiscalPrinter::PrintRecItem(const QString &Description, qint64 Price, int Quantity, int VatInfo,
+int TOposFiscalPrinter::PrintRecItem(const QString &Description, qint64 Price, qint64 Quantity, int VatInfo,
                                      qint64 UnitPrice, const QString &UnitName)
 {
     return Call("PrintRecItem", {Description, QString::number(Price), QString::number(Quantity),
                                  QString::number(VatInfo), QString::number(UnitPrice), UnitName});
 }
 
-int TOposFiscalPrinter::PrintRecVoidItem(const QString &Description, qint64 Amount, int Quantity,
+int TOposFiscalPrinter::PrintRecVoidItem(const QString &Description, qint64 Amount, qint64 Quantity,
                                          int AdjustmentType, qint64 Adjustment, int VatInfo)
 {
     return Call("PrintRecVoidItem",

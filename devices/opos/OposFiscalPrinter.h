@@ -2,8 +2,9 @@
 #include "devices/opos/OposControl.h"
 #include <QStringList>
 
-// The fiscal printer of the device layer. Each call goes to the device as one line (TOposControl::Call; amounts
-// as currency values, the amount × 10000). Results are the codes of Opos::.
+// The fiscal printer of the device layer. Each call goes to the device as one line (TOposControl::Call;
+// amounts as currency values, the amount × 10000; quantities in thousandths, 1.5 as 1500). Results are the
+// codes of Opos::.
 class TOposFiscalPrinter : public TOposControl
 {
     Q_OBJECT
@@ -12,9 +13,9 @@ public:
 
     int BeginFiscalReceipt(bool PrintHeader);
     int EndFiscalReceipt(bool PrintHeader);
-    int PrintRecItem(const QString &Description, qint64 Price, int Quantity, int VatInfo, qint64 UnitPrice,
+    int PrintRecItem(const QString &Description, qint64 Price, qint64 Quantity, int VatInfo, qint64 UnitPrice,
                      const QString &UnitName);
-    int PrintRecVoidItem(const QString &Description, qint64 Amount, int Quantity, int AdjustmentType,
+    int PrintRecVoidItem(const QString &Description, qint64 Amount, qint64 Quantity, int AdjustmentType,
                          qint64 Adjustment, int VatInfo);
     int PrintRecSubtotal(qint64 Amount);
     int PrintRecSubtotalAdjustment(int AdjustmentType, const QString &Description, qint64 Amount);

@@ -84,7 +84,10 @@ private:
 
 std::unique_ptr<TOposServiceObject> CreateSerialServiceObject(const QString &DeviceClass, const QString &Port)
 {
-    // A drawer's switch and a display's commands are not what this backend speaks.
-    if (DeviceClass == QLatin1String("CashDrawer") || DeviceClass == QLatin1String("LineDisplay")) return nullptr;
+    // A drawer's switch, a display's commands and a fiscal printer's receipt calls are not what this backend
+    // speaks: a fiscal printer here would take lines it does not understand while every call counted as done.
+    if (DeviceClass == QLatin1String("CashDrawer") || DeviceClass == QLatin1String("LineDisplay") ||
+        DeviceClass == QLatin1String("FiscalPrinter"))
+        return nullptr;
     return std::make_unique<TSerialServiceObject>(Port);
 }

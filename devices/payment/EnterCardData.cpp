@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -21,12 +22,52 @@ bool allDigits(const QString &Text, int Min, int Max)
     return Text.size() >= Min && Text.size() <= Max && digits.match(Text).hasMatch();
 }
 
+// The Luhn check: every second digit from the right doubled (less 9 above 9), the sum a multiple of 10.
+bool luhnValid(const QString &Digits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < Digits.size(); ++i) {
+        int digit = Digits[Digits.size() - 1 - i].digitValue();
+        if (i % 2 == 1 && (digit *= 2) > 9) digit -= 9;
+        sum += digit;
+    }
+    return sum % 10 == 0;
+}
+
+// Whether the number has a length that cards of its issuer have; numbers of other issuers may have 12 to 19.
+bool lengthFitsIssuer(const QString &Number)
+{
+    const struct
+    {
+        int from, to; // the number's first six digits
+        int lengths[3];
+    } issuers[] = {
+        {400000, 499999, {13, 16, 19}},                         // Visa
+        {340000, 349999, {15}},                                 // American Express
+        {370000, 379999, {15}},         {510000, 559999, {16}}, // Mastercard
+        {222100, 272099, {16}},
+    };
+    const int prefix = Number.left(6).toInt();
+    for (const auto &issuer : issuers)
+        if (prefix >= issuer.from && prefix <= issuer.to)
+            return std::find(std::begin(issuer.lengths), std::end(issuer.lengths), int(Number.size())) !=
+                   std::end(issuer.lengths);
+    return true;
+}
+
 } // namespace
 
 QString CheckCardEntry(const QString &Number, const QString &Month, const QString &Year)
 {
     if (!allDigits(Number, 12, 19))
         return TranslateText(14604, QStringLiteral("The card number must have 12 to 19 digits."));
+    if (!lengthFitsIssuer(Number))
+        return TranslateText(16660,
+                             QStringLiteral("The card number does not have as many digits as a card of its "
+                                            "kind."));
+    if (!luhnValid(Number))
+        return TranslateText(16661,
+                             QStringLiteral("The card number is mistyped: its check digit does not match."));
     if (!allDigits(Month, 1, 2) || Month.toInt() < 1 || Month.toInt() > 12)
         return TranslateText(14605, QStringLiteral("The month of the expiration date must be 01 to 12."));
     if (!allDigits(Year, 2, 2))

@@ -22,8 +22,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// Why a typed card cannot be sent: a number not of 12 to 19 digits, a month outside 01 to 12 (one digit is
-// taken as 01 to 09), a year not of two digits. Empty when it can be sent.
+// Why a typed card cannot be sent: a number not of 12 to 19 digits, of a length its issuer does not give
+// (Visa 13, 16 or 19, American Express 15, Mastercard 16) or failing its Luhn check digit, a month outside 01
+// to 12 (one digit is taken as 01 to 09), a year not of two digits. Empty when it can be sent.
 QString CheckCardEntry(const QString &Number, const QString &Month, const QString &Year);
 // The month with two digits ("7" gives "07").
 QString CardEntryMonth(const QString &Month);

@@ -395,8 +395,10 @@ bool TfrmTakePayment::processStoredCards()
         for (int id : stored) {
             if (!IsInternetConnected() ||
                 !AskYesNo(T(15126, "Confirmation"), T(15127, "There is unprocessed credit card payment for this "
-                                                             "order.\nDo you want to process it right now?")))
+                                                             "order.\nDo you want to process it right now?"))) {
+                ShowError(AppError(T(15128, "Cannot close order: there is unprocessed credit card payment."), 15128));
                 return false;
+            }
             QString data;
             Money net;
             m_taking->StoredCardPayment(id, data, net);
@@ -404,8 +406,18 @@ bool TfrmTakePayment::processStoredCards()
             WipeText(data);
             CardTrans.Amount = net;
             CardTrans.OrderId = m_taking->OrderId();
-            if (ProcessCardPayment())
+            if (ProcessCardPayment()) {
                 TPaymentTaking::CompleteCardPayment(id, CardTrans.AuthCode, CardTrans.TransId, CardTrans.MaskedNo);
+                continue;
+            }
+            // A card the processor did not approve is of no further use: the payment goes with its stored card
+            // data at once, and its amount is due again (asking again would only repeat the answer).
+            m_taking->DeletePayment(id);
+            ShowError(AppError(T(16650, "The card payment of %1 was not approved; it is removed and the amount is "
+                                        "due again.")
+                                   .arg(FormatMoney(net)),
+                               16650));
+            return false;
         }
     }
     return true;
@@ -430,7 +442,6 @@ void TfrmTakePayment::btnOKClick()
             added = btnAddClick();
         }
         if (!processStoredCards()) {
-            ShowError(AppError(T(15128, "Cannot close order: there is unprocessed credit card payment."), 15128));
             Refresh();
             return;
         }

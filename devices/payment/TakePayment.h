@@ -50,6 +50,8 @@ protected:
 private:
     bool addPayment();
     void reRead();
+    // Processes the payments kept offline, asking for each; false, with the reason shown, when one is left
+    // unprocessed (no connection, No) or was not approved (then removed, its amount due again).
     bool processStoredCards();
     void setPanelShown(bool Shown);
     void updateChange();

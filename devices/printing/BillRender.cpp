@@ -370,6 +370,10 @@ TBillColumns BillColumnWidths(const std::vector<TRenderLine> &Lines, const TBill
     w.CharsCount = Layout.CharsCount;
     w.MaxItemNameLen = Layout.MaxItemNameLen;
     w.QtyW = Layout.ShowQuantity ? 2 : 0;
+    if (Mode != 1 && !Layout.ShowPricesForItems && Layout.ShowQuantity)
+        // A quantity wider than its two places widens the column for this ticket rather than being cut.
+        for (const TRenderLine &l : Lines)
+            w.QtyW = std::max(w.QtyW, int(FormatQuantity(l.Qty).size()));
     if (Mode == 1 || Layout.ShowPricesForItems) {
         int total = 0, price = 0, qty = w.QtyW, tax = 0;
         for (const TRenderLine &l : Lines) {

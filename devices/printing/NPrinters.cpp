@@ -4,12 +4,14 @@
 #include "data/DatasetModelAccess.h"
 #include "data/FormPlacement.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "devices/printing/BillConfig.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
 #include "data/controls/PageCommands.h"
 #include <QAction>
@@ -97,7 +99,10 @@ TfrmNPrinters::TfrmNPrinters(QWidget *parent) : QWidget(parent)
     actAdd = AddPageCommand(this, "actAdd", btnAdd, [] { printers().Append(); });
     actEdit = AddPageCommand(this, "actEdit", btnEdit, [] { editRow(); });
     actDelete = AddPageCommand(this, "actDelete", btnDelete, [] {
-        if (hasRow()) printers().Delete();
+        // Its template and layout go with the row, and its categories print nowhere: a slip is asked about.
+        if (hasRow() && AskYesNo(TranslateText(16670, QStringLiteral("Are you sure you want to delete this "
+                                                                     "notification printer?"))))
+            printers().Delete();
     });
     actSave = AddPageCommand(this, "actSave", btnSave, [] {
         editRow();

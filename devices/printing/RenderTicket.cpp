@@ -225,6 +225,16 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     ReplaceOrderTags(tmpl, tags);
     printer.ClearBitmaps(ItemIconWidth, ItemIconHeight);
 
+    // 13 (taken first): the ticket number of a bill. A bill that cannot have its number stops here, before a
+    // receipt is opened on a fiscal device that nothing would then close.
+    int ticketNo = 0;
+    QString series;
+    if (bill && Prefs->UseTickets) {
+        const int typeId = screen.OrderTypeId();
+        ticketNo = RunWork(co(), [&] { return NextTicketNo(co(), typeId, series, tags.TicketStatus == 2, 0); });
+        if (ticketNo == 0) return false;
+    }
+
     // 5 to 12: rows, fiscal lines and totals.
     const bool fiscal = bill && IsFiscalPrinter;
     std::optional<TFiscalFeed> feed;
@@ -250,16 +260,12 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     QString text = body.Text;
     FillTotalTags(text, CurrentOrderTotals, totalsInput(orderId, body.ItemsCount, layout.CharsCount), html);
 
-    // 13: the ticket number of a bill.
-    if (bill && Prefs->UseTickets) {
-        QString series;
-        const int typeId = screen.OrderTypeId();
-        const int number = RunWork(co(), [&] { return NextTicketNo(co(), typeId, series, tags.TicketStatus == 2, 0); });
-        if (number == 0) return false;
-        ReplaceTag(text, QStringLiteral("<ticketno>"), QString::number(number));
+    if (ticketNo != 0) {
+        ReplaceTag(text, QStringLiteral("<ticketno>"), QString::number(ticketNo));
         ReplaceTag(text, QStringLiteral("<ticketseries>"), series);
         ReplaceTag(text, QStringLiteral("<ordertypecode>"),
-                   co().SelectValue(QStringLiteral("select code from ordertype where ordertypeid=?"), {typeId})
+                   co().SelectValue(QStringLiteral("select code from ordertype where ordertypeid=?"),
+                                    {screen.OrderTypeId()})
                        .toString());
     }
 

@@ -1,5 +1,5 @@
 -- Indexes that the program's own queries need beyond the schema of its version, each shown missing by a
--- benchmark. The last upgrade step makes them, and the login makes those that a database already at the
+-- benchmark or keeping a rule that several workstations could otherwise break at once. The last upgrade step makes them, and the login makes those that a database already at the
 -- current version lacks.
 
 -- The newest order of a kind (the next order number) without reading every order of that kind.
@@ -13,3 +13,7 @@ CREATE DESCENDING INDEX ITEM_NAME_DESC_IDX ON ITEM (NAME);
 -- instead of walking the key index of every line (every modifier) ever written.
 CREATE INDEX MENUITEM_ORDERID_KEY_IDX ON MENUITEM (ORDERID, MENUITEMID);
 CREATE INDEX MENUMOD_MENUITEMID_KEY_IDX ON MENUMOD (MENUITEMID, MENUMODID);
+
+-- A gift-card code belongs to one card whatever its letter case, so that two workstations cannot sell the same
+-- code; cards without a code are left out.
+CREATE UNIQUE INDEX GIFTCARD_CODE_UQ ON GIFTCARD COMPUTED BY (NULLIF(LOWER(TRIM(CODE)), ''));

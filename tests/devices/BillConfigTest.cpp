@@ -355,9 +355,17 @@ TEST_P(BillConfigTest, NotificationPrintersPageAddsEditsAndDeletes)
 
     page->close();
     EXPECT_TRUE(page->isVisible()) << "the page is never closed on its own";
+    // Delete asks first; No keeps the printer.
+    prompt.Answer = false;
+    page->btnDelete->click();
+    EXPECT_EQ(prompt.YesNoQuestions,
+              QStringList{"Are you sure you want to delete this notification printer?"});
+    EXPECT_EQ(Value("select count(*) from NPrinter").toInt(), 1);
+    prompt.Answer = true;
     page->btnDelete->click();
     EXPECT_EQ(Value("select count(*) from NPrinter").toInt(), 0);
-    page->btnDelete->click(); // nothing on an empty list
+    page->btnDelete->click(); // nothing on an empty list, nothing asked
+    EXPECT_EQ(prompt.YesNoQuestions.size(), 2);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     page->hide();
     EXPECT_FALSE(Printers().Active()) << "hiding the page closes the list";

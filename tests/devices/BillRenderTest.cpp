@@ -1,5 +1,7 @@
 #include "devices/printing/BillRender.h"
+#include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
@@ -52,7 +54,11 @@ protected:
         CalcTax = true;
         TaxName = QStringLiteral("VAT");
     }
-    void TearDown() override { ResetSettingsGlobals(); }
+    void TearDown() override
+    {
+        Prefs.reset();
+        ResetSettingsGlobals();
+    }
 
     // A kitchen order: two categories, a priced and a free modifier.
     static std::vector<TRenderLine> order()
@@ -113,8 +119,18 @@ TEST_F(BillRenderTest, RowsAndTheirColumns)
     TBillLayout ticket;
     ticket.ShowPricesForItems = false;
     ticket.ShowCategories = false;
-    const QString rows = render(QStringLiteral("--"), {line(1, 1, "", "Tea", 100, "1")}, ticket, 0);
-    EXPECT_EQ(rows, QStringLiteral("Tea").leftJustified(36) + QStringLiteral("10\r\n") + QString(38, QLatin1Char('-')));
+    // A quantity wider than two places widens its column for the ticket and prints whole.
+    const QString savedAppFolder = std::exchange(AppFolder, ProgramDir() + QStringLiteral("/"));
+    Prefs = std::make_unique<TPrefs>();
+    AppFolder = savedAppFolder;
+    Prefs->InvQtyFormat = QStringLiteral("0.###");
+    for (const double qty : {1.0, 100.0, 1.5}) {
+        const QString shown = FormatQuantity(qty);
+        const QString rows = render(QStringLiteral("--"), {line(1, 1, "", "Tea", qty, "1")}, ticket, 0);
+        EXPECT_EQ(rows, QStringLiteral("Tea").leftJustified(38 - std::max<int>(2, shown.size())) +
+                            shown.rightJustified(2) + QStringLiteral("\r\n") + QString(38, QLatin1Char('-')))
+            << qty;
+    }
 
     TBillLayout taxes;
     taxes.ShowTaxName = true;

@@ -6,7 +6,9 @@
 #include "devices/payment/CardTransData.h"
 #include "devices/payment/ProcessCard.h"
 #include "devices/payment/TakePayment.h"
+#include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
+#include "logic/PaymentValues.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
@@ -24,6 +26,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 
 namespace {
 
@@ -83,6 +86,46 @@ protected:
     void UseGateway(int Port)
     {
         Prefs->CCPOSTtoURL = QStringLiteral("https://127.0.0.1:%1/xml/v1/request.api").arg(Port);
+    }
+
+    // A card payment of 10.50 on order 5 kept offline, its track enciphered, as the payment window writes it.
+    void StoreOfflinePayment()
+    {
+        Prefs->CCAcceptOffline = true;
+        Prefs->ProcessCreditCards = true;
+        CardTrans.Track = Track;
+        const QString stored = EncodeCardInfo();
+        ClearCardTransData();
+        Exec(QStringLiteral("insert into payoption (payoptionid, name, mediatype) values (71, 'Card', 0)"));
+        Exec(QStringLiteral("insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
+                            "workerid, status, mediainfo) values (gen_id(gen_orderpmntid, 1), 5, 0, 71, 10.5, 10.5, "
+                            "0, 1, 0, ?)"),
+             {stored});
+        CurrentOrderTotals.OrderTotal = Money::fromText(u"10.5");
+    }
+    // The payment window of order 5 with OK pressed: the processing window runs (its lines taken; closed with
+    // Cancel when it stays open), then AfterOK sees the payment window, which is cancelled when still open.
+    bool PayWithOK(const std::function<void(TfrmTakePayment &)> &AfterOK = {})
+    {
+        OnNextModal([this, AfterOK](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            OnNextModal([this](QWidget *Card) {
+                auto *process = qobject_cast<TfrmProcessCard *>(Card);
+                ASSERT_TRUE(process);
+                const QDeadlineTimer deadline(30000);
+                while (process->Busy() && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                lines = process->StatusLines();
+                if (process->isVisible()) QTest::mouseClick(process->btnCancel, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            if (AfterOK) AfterOK(*form);
+            if (form->isVisible()) QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        });
+        const bool paid = ShowTakePayment(5, 0, 0, 0);
+        CurrentOrderTotals = TOrderTotals();
+        return paid;
     }
 
     // Runs the payment. A window left open (decline or error) has its lines taken, is saved as a picture when
@@ -291,34 +334,10 @@ TEST_P(CardGatewayTest, OfflinePaymentKeepsTheCardEnciphered)
 // cashier agrees; the payment then holds the approval and no card data, and the order is paid.
 TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
 {
-    Prefs->CCAcceptOffline = true;
-    Prefs->ProcessCreditCards = true;
-    CardTrans.Track = Track;
-    const QString stored = EncodeCardInfo();
-    ClearCardTransData();
-    Exec(QStringLiteral("insert into payoption (payoptionid, name, mediatype) values (71, 'Card', 0)"));
-    Exec(QStringLiteral("insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
-                        "workerid, status, mediainfo) values (gen_id(gen_orderpmntid, 1), 5, 0, 71, 10.5, 10.5, 0, "
-                        "1, 0, ?)"),
-         {stored});
-    CurrentOrderTotals.OrderTotal = Money::fromText(u"10.5");
+    StoreOfflinePayment();
     const auto server = Gateway(GatewayAnswer("1", "<authCode>OFF123</authCode><transId>777</transId>"));
     prompt.Answer = true;
-    OnNextModal([this](QWidget *Modal) {
-        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
-        ASSERT_TRUE(form);
-        OnNextModal([this](QWidget *Card) {
-            auto *process = qobject_cast<TfrmProcessCard *>(Card);
-            ASSERT_TRUE(process);
-            const QDeadlineTimer deadline(30000);
-            while (process->Busy() && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            lines = process->StatusLines();
-        });
-        QTest::mouseClick(form->btnOK, Qt::LeftButton);
-        if (form->isVisible()) QTest::mouseClick(form->btnCancel, Qt::LeftButton);
-    });
-    EXPECT_TRUE(ShowTakePayment(5, 0, 0, 0));
+    EXPECT_TRUE(PayWithOK());
     EXPECT_EQ(prompt.YesNoQuestions, QStringList({"There is unprocessed credit card payment for this order.\n"
                                                   "Do you want to process it right now?"}));
     EXPECT_EQ(lines, QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
@@ -327,5 +346,31 @@ TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
     EXPECT_EQ(Value(QStringLiteral("select medianumber from orderpmnt where orderid = 5")).toString(),
               "************1111");
     EXPECT_TRUE(DatabaseColumnsHolding(Track).isEmpty());
-    CurrentOrderTotals = TOrderTotals();
+}
+
+// A card kept offline that the processor then declines is asked about once: the payment goes with its stored
+// card data, the amount is due again and the window stays open.
+TEST_P(CardGatewayTest, DeclinedOfflinePaymentIsRemovedAndDueAgain)
+{
+    StoreOfflinePayment();
+    const auto server = Gateway(GatewayAnswer(
+        "2", "<errors><error><errorCode>2</errorCode><errorText>declined</errorText></error></errors>"));
+    prompt.Answer = true;
+    Money dueAfterOK;
+    EXPECT_FALSE(PayWithOK([&dueAfterOK](TfrmTakePayment &Form) {
+        EXPECT_TRUE(Form.isVisible()) << "the order is not paid";
+        dueAfterOK = PaymentAmountDue;
+    }));
+    EXPECT_EQ(prompt.YesNoQuestions, QStringList({"There is unprocessed credit card payment for this order.\n"
+                                                  "Do you want to process it right now?"}))
+        << "one question only";
+    EXPECT_EQ(lines.value(1), "Card was declined.");
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList(
+                  {QStringLiteral("The card payment of %1 was not approved; it is removed and the amount is "
+                                  "due again.")
+                       .arg(FormatMoney(Money::fromText(u"10.5")))}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from orderpmnt where orderid = 5")).toInt(), 0);
+    EXPECT_EQ(dueAfterOK, Money::fromText(u"10.5"));
+    EXPECT_TRUE(DatabaseColumnsHolding(Track).isEmpty());
 }

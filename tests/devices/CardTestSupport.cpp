@@ -47,7 +47,6 @@ void SetInstallationValues(const QString &File, const QMap<QString, QString> &Va
 void CardTest::SetUp()
 {
     DeviceTest::SetUp();
-    ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/installation.ini"), InstallationFile()));
     QFile::setPermissions(InstallationFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     UseKeyFile(QStringLiteral("carddata.key"));
     Prefs = std::make_unique<TPrefs>();

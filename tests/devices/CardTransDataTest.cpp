@@ -48,14 +48,25 @@ TEST(CardTextsTest, TypedEntryIsChecked)
     const QString number = QStringLiteral("The card number must have 12 to 19 digits.");
     const QString month = QStringLiteral("The month of the expiration date must be 01 to 12.");
     const QString year = QStringLiteral("The year of the expiration date must have two digits.");
+    const QString length =
+        QStringLiteral("The card number does not have as many digits as a card of its kind.");
+    const QString luhn = QStringLiteral("The card number is mistyped: its check digit does not match.");
     const struct
     {
         const char *name, *number, *month, *year;
         QString refusal;
     } cases[] = {
         {"sixteen digits", "4111111111111111", "12", "25", {}},
-        {"twelve digits, one-digit month", "411111111111", "1", "25", {}},
-        {"nineteen digits", "4111111111111111111", "01", "30", {}},
+        {"twelve digits of another issuer, one-digit month", "123456789015", "1", "25", {}},
+        {"nineteen digits", "4000000000000000006", "01", "30", {}},
+        {"American Express", "378282246310005", "01", "30", {}},
+        {"Mastercard", "5555555555554444", "01", "30", {}},
+        {"one digit mistyped", "4111111111111112", "12", "25", luhn},
+        {"two digits swapped", "5555555555545444", "12", "25", luhn},
+        {"Visa of twelve digits", "411111111111", "12", "25", length},
+        {"Visa of fifteen digits", "411111111111116", "12", "25", length},
+        {"American Express of sixteen digits", "3782822463100005", "12", "25", length},
+        {"Mastercard of fifteen digits", "555555555555444", "12", "25", length},
         {"eleven digits", "41111111111", "12", "25", number},
         {"twenty digits", "41111111111111111111", "12", "25", number},
         {"empty number", "", "12", "25", number},

@@ -78,10 +78,12 @@ protected:
         return NetServer("https_server.py", arguments);
     }
 
-    NetServer SmtpsServer()
+    // Implicit TLS; Mode "--starttls" for a plain server that offers STARTTLS, "--plain" for one without TLS.
+    NetServer SmtpsServer(const QString &Mode = {})
     {
-        return NetServer("smtps_server.py",
-                         {certs.File("server.pem"), certs.File("server.key"), MailUser, MailPassword});
+        QStringList arguments{certs.File("server.pem"), certs.File("server.key"), MailUser, MailPassword};
+        if (!Mode.isEmpty()) arguments << Mode;
+        return NetServer("smtps_server.py", arguments);
     }
 
     static QString Url(const NetServer &Server, const QString &Path)
@@ -384,6 +386,35 @@ TEST_F(CompanionNetTest, SendSmtpsMailReportsARefusedLogin)
                                    MailUser, MailPassword)
                      .Ok)
         << "no mail without TLS";
+}
+
+// A login on smtp:// needs STARTTLS: a server without it is refused, naming it, before it sees any AUTH; one
+// that offers it takes the mail encrypted.
+TEST_F(CompanionNetTest, MailWithALoginNeverGoesInTheClear)
+{
+    NetServer plain = SmtpsServer("--plain");
+    ASSERT_TRUE(plain.Started()) << plain.Errors().toStdString();
+    const QString plainUrl = QStringLiteral("smtp://127.0.0.1:%1").arg(plain.Port());
+    const TCompanionResult refused =
+        lib.SendSmtpsMail(plainUrl, BuildSmtpsMessage("Z", "b"), "desk@hotel.example", "night@hotel.example",
+                          MailUser, MailPassword);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_EQ(refused.Error,
+              QStringLiteral("The server at %1 offers no encrypted connection (TLS); the password is "
+                             "not sent over a plain connection.")
+                  .arg(plainUrl));
+    EXPECT_TRUE(plain.NextRecord(500).isEmpty()) << "the server saw no AUTH and no mail";
+
+    NetServer starttls = SmtpsServer("--starttls");
+    ASSERT_TRUE(starttls.Started()) << starttls.Errors().toStdString();
+    const TCompanionResult sent = lib.SendSmtpsMail(
+        QStringLiteral("smtp://127.0.0.1:%1").arg(starttls.Port()), BuildSmtpsMessage("Z", "b"),
+        "desk@hotel.example", "night@hotel.example", MailUser, MailPassword);
+    ASSERT_TRUE(sent.Ok) << sent.Error.toStdString() << starttls.Errors().toStdString();
+    const QJsonObject mail = starttls.NextRecord();
+    EXPECT_TRUE(mail["tls"].toBool());
+    EXPECT_EQ(mail["user"].toString(), MailUser);
+    EXPECT_FALSE(LogText().contains(MailPassword));
 }
 
 TEST_F(CompanionNetTest, LineBreaksInAddressesAreRefusedBeforeAnythingIsSent)

@@ -46,6 +46,11 @@ CupsTestServer::CupsTestServer()
                   "out=${DEVICE_URI#keltrofile:}\n"
                   "if [ -n \"$6\" ]; then cat -- \"$6\" >> \"$out\"; else cat >> \"$out\"; fi\n",
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+        WriteFile(root + QStringLiteral("/bin/backend/keltrofail"),
+                  "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct keltrofail \"Unknown\" \"Failing device\"'; "
+                  "exit 0; }\n"
+                  "echo 'ERROR: Paper jam' >&2\nexit 1\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
         WriteFile(root + QStringLiteral("/cupsd.conf"),
                   "Listen " + m_address.toUtf8() +
                       "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
@@ -112,6 +117,14 @@ QString CupsTestServer::AddQueue(const QString &Name)
                                            QStringLiteral("keltrofile:") + file, QStringLiteral("-E")}))
         return QString();
     return file;
+}
+
+bool CupsTestServer::MakeFailing(const QString &Name, const QString &Policy)
+{
+    return Admin(QStringLiteral("lpadmin"),
+                 {QStringLiteral("-p"), Name, QStringLiteral("-v"), QStringLiteral("keltrofail:/") + Name,
+                  QStringLiteral("-o"), QStringLiteral("printer-error-policy=") + Policy,
+                  QStringLiteral("-E")});
 }
 
 QByteArray CupsTestServer::WaitForJobs(const QString &Queue, int Jobs, const QString &File)

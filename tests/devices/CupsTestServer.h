@@ -17,6 +17,10 @@ public:
 
     // A raw queue Name that accepts and prints; its jobs land in the returned file.
     QString AddQueue(const QString &Name);
+    // Points queue Name at a device that fails every job with "Paper jam". Policy is the queue's
+    // printer-error-policy: "stop-printer" stops the queue and keeps the job waiting, "abort-job" aborts the
+    // job. AddQueue puts the queue back on its file.
+    bool MakeFailing(const QString &Name, const QString &Policy);
     // lpadmin, cupsdisable, cupsreject ... on this server; true when the tool succeeded.
     bool Admin(const QString &Tool, QStringList Arguments);
     // The file's content once Jobs jobs of the queue are completed (or after a few seconds).

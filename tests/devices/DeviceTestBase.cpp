@@ -1,5 +1,6 @@
 #include "tests/devices/DeviceTestBase.h"
 #include "foundation/system/AppFolder.h"
+#include "tests/support/TestSupport.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -106,6 +107,9 @@ void DeviceTest::SetUp()
 {
     ASSERT_TRUE(programDir.isValid());
     m_savedAppFolder = std::exchange(AppFolder, programDir.path() + QLatin1Char('/'));
+    // The installation's settings, as beside the program.
+    ASSERT_TRUE(QFile::copy(ProgramDir() + QStringLiteral("/installation.ini"),
+                            programDir.filePath(QStringLiteral("installation.ini"))));
     UseFakeOposBackend(true);
 }
 

@@ -170,9 +170,11 @@ TEST_F(SplFpTest, ReceiptsGoThroughTheServer)
         driver.PrintPayment(QStringLiteral("Cash"), Amount(u"10"));
         EXPECT_TRUE(driver.EndReceipt());
     }
-    const QStringList receipt = {"Password 592617", "CheckItem Coffee 2 1.5 0 1 True",
+    // The server takes whole units: a fraction goes as one unit at the line's amount, named with its
+    // quantity.
+    const QStringList receipt = {"Password 592617", "CheckItem Coffee 2.5 x 1.50 1 3.75 0 1 True",
                                  "Password 592617", "CheckItem Tea 1 2 0 1 False",
-                                 "Password 592617", "RestoreStock Cake 4 4 0 1",
+                                 "Password 592617", "RestoreStock Cake 3.5 x 4.00 1 14 0 1",
                                  "Password 592617", "CheckClose 0 0 1.5"};
     EXPECT_EQ(log, QStringList({"AdmPassword 740258", "Password 592617", "Port COM1", "OpenPort"}) + receipt +
                        receipt);
@@ -220,8 +222,8 @@ TEST_F(FiscalTest, SplFpWithoutItsServer)
     }
 }
 
-// The device layer's fiscal printer: amounts as currency values, whole quantities, the discount with text
-// 217.
+// The device layer's fiscal printer: amounts as currency values, quantities in thousandths, the discount with
+// text 217.
 class CCOFPTest : public FiscalTest
 {
 protected:
@@ -251,8 +253,8 @@ TEST_F(CCOFPTest, ReceiptCallsTheDevice)
 {
     ASSERT_TRUE(Receipt()) << Errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(first.Printed, "BeginFiscalReceipt\t1\n"
-                             "PrintRecItem\tCoffee\t15000\t2\t1\t15000\t\n"
-                             "PrintRecVoidItem\tTea\t20000\t1\t1\t0\t2\n"
+                             "PrintRecItem\tCoffee\t15000\t2500\t1\t15000\t\n"
+                             "PrintRecVoidItem\tTea\t20000\t1000\t1\t0\t2\n"
                              "PrintRecSubtotal\t0\n"
                              "PrintRecSubtotalAdjustment\t1\tDiscount\t15000\n"
                              "PrintRecTotal\t102500\t102500\tCash\n"

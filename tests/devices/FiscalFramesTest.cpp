@@ -5,16 +5,35 @@
 
 namespace {
 
-TEST(FiscalValues, RoundValueSendsHalvesToTheEvenNeighbour)
+// Quantities keep their decimals (three at most); a device of whole units gets a fraction as one unit at the
+// line's amount.
+TEST(FiscalValues, QuantitiesKeepTheirDecimals)
 {
     const struct
     {
-        double x;
-        int expected;
-    } cases[] = {{2.5, 2},    {3.5, 4}, {-2.5, -2},     {-3.5, -4},
-                 {1.4999, 1}, {0.5, 0}, {1500.0, 1500}, {149.6, 150}};
-    for (const auto &c : cases)
-        EXPECT_EQ(RoundValue(c.x), c.expected) << c.x;
+        double quantity;
+        qint64 thousandths;
+        const char *text;
+        const char *wholeName;
+        int wholeQuantity;
+        const char16_t *wholePrice;
+    } cases[] = {
+        {2, 2000, "2", "Tea", 2, u"4.00"},
+        {1.5, 1500, "1.5", "Tea 1.5 x 4.00", 1, u"6.00"},
+        {2.5, 2500, "2.5", "Tea 2.5 x 4.00", 1, u"10.00"},
+        {0.333, 333, "0.333", "Tea 0.333 x 4.00", 1, u"1.33"},
+        {1.125, 1125, "1.125", "Tea 1.125 x 4.00", 1, u"4.50"},
+        {-1.5, -1500, "-1.5", "Tea -1.5 x 4.00", 1, u"-6.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Thousandths(c.quantity), c.thousandths);
+        EXPECT_EQ(FiscalQuantityText(c.quantity), QLatin1String(c.text));
+        const TWholeUnitsLine line = WholeUnitsLine(QStringLiteral("Tea"), c.quantity, Money::fromText(u"4"));
+        EXPECT_EQ(line.Name, QLatin1String(c.wholeName));
+        EXPECT_EQ(line.Quantity, c.wholeQuantity);
+        EXPECT_EQ(line.Price, Money::fromText(c.wholePrice));
+    }
 }
 
 TEST(FiscalValues, InitItemRecAndNamesSafeForCommands)

@@ -193,6 +193,18 @@ TEST_P(GiftCardsTest, CodeOfAnotherCardIsRefused)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from GiftCard")).toInt(), 2);
 }
 
+// The database keeps each code to one card whatever its letter case or blanks, so two workstations that both
+// found a code free cannot both sell it; cards without a code may be many.
+TEST_P(GiftCardsTest, DatabaseKeepsEachCodeToOneCard)
+{
+    NewCard(QStringLiteral("Gift-7"), "20");
+    for (const char *code : {"Gift-7", "GIFT-7", " gift-7 "})
+        EXPECT_ANY_THROW(NewCard(QLatin1String(code), "20")) << code;
+    for (const QString &none : {QString(), QString(), QStringLiteral(""), QStringLiteral("")})
+        EXPECT_NO_THROW(NewCard(none, "5"));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from GiftCard")).toInt(), 5);
+}
+
 // New and Delete follow right 17; Choose for Order shows only in choose mode on an unsold card and sells it
 // on the line just added.
 TEST_P(GiftCardsTest, ButtonsFollowTheRightTheModeAndTheCard)

@@ -1,5 +1,7 @@
 #include "devices/printing/PrintCommands.h"
 #include "data/SettingsFile.h"
+#include "data/services/DeviceServices.h"
+#include "devices/fiscal/FiscalDrivers.h"
 #include "devices/payment/CardProcessing.h"
 #include "devices/payment/CardTransData.h"
 #include "devices/payment/ProcessCard.h"
@@ -12,6 +14,7 @@
 #include "tests/devices/CardTestSupport.h"
 #include "tests/devices/CupsTestServer.h"
 #include "tests/devices/DeviceTestBase.h"
+#include "tests/devices/FakeSerialDevice.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
@@ -219,6 +222,39 @@ TEST_P(PrintCommandsTest, BarPrinterAwayKeepsItsLinesNew)
     EXPECT_EQ(NewLines(order), 0);
 }
 
+// A kitchen ticket counts once its queue printed it: a job that its queue stops with, or that its device
+// aborts, fails the ticket with the queue's reason and leaves the line new; once the queue prints again the
+// next Print Notifications sends it.
+TEST_P(PrintCommandsTest, KitchenTicketCountsOnlyOncePrinted)
+{
+    const int order = OrderSoupAndColas();
+    for (const char *policy : {"stop-printer", "abort-job"}) {
+        SCOPED_TRACE(policy);
+        prompt.Errors.clear();
+        ASSERT_TRUE(cups.MakeFailing(QStringLiteral("Kitchen"), QLatin1String(policy)));
+        actPrintNotificationsExecute();
+        const QStringList errors = prompt.ErrorTexts();
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(prompt.Errors[0].message().startsWith(QStringLiteral("The printer Kitchen did not print the job.")))
+            << errors.join('\n').toStdString();
+        const QString reason = prompt.Errors[0].fullText();
+        EXPECT_GT(reason.size(), prompt.Errors[0].message().size() + 2) << "with the queue's reason";
+        EXPECT_EQ(
+            Value(QStringLiteral("select i.name from MenuItem m join Item i on i.itemid = m.itemid where "
+                                 "m.orderid = ? and m.status = 0"),
+                  {order})
+                .toString(),
+            QStringLiteral("Soup"));
+        ASSERT_EQ(cups.AddQueue(QStringLiteral("Kitchen")), kitchenJobs);
+    }
+    prompt.Errors.clear();
+    actPrintNotificationsExecute();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(NewLines(order), 0);
+    EXPECT_EQ(cups.WaitForJobs(QStringLiteral("Kitchen"), 1, kitchenJobs),
+              "KITCHEN\r\n" + TicketRow("Soup", "1") + Dashes.toLatin1() + "\r\n");
+}
+
 // With the bill queue stopped the bill fails: shown, PrintBill gives false, the drawer stays shut and the
 // order stays open.
 TEST_P(PrintCommandsTest, StoppedBillQueue)
@@ -275,6 +311,35 @@ TEST_P(PrintCommandsTest, TicketNumbersAndNetPrices)
         EXPECT_EQ(bills.count(cells), 2) << cells.toStdString() << "\n" << bills.toStdString();
     }
     EXPECT_FALSE(bills.contains("<itemnet")) << bills.toStdString();
+}
+
+// A fiscal bill whose ticket number cannot be had stops before a receipt is opened on the fiscal printer, so
+// none is left open there.
+TEST_P(PrintCommandsTest, FiscalBillWithoutATicketNumberOpensNoReceipt)
+{
+    Prefs->UseTickets = true;
+    const int type =
+        Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax, calctax2, "
+                             "calctax3, calctax4, calctax5, calctax6, chargetips) values ('Here', 'h', "
+                             "'A', 1, '1', '0', '0', '0', '0', '0', '0') returning ordertypeid"))
+            .toInt();
+    Exec(QStringLiteral("insert into OrderTypeSeq (ordertypeid, series, firstno, lastno) values (?, 'A', 1, 1)"),
+         {type});
+    SerialPair fiscalLine(dataDir.path(), QStringLiteral("fiscal"));
+    ASSERT_TRUE(fiscalLine.Started());
+    FakeSerialDevice device(fiscalLine.FarEnd, "\x06");
+    RegisterFiscalDrivers();
+    const QString section = QStringLiteral("frmBillConfig");
+    MemIni->WriteBool(section, QStringLiteral("IsFiscalPrinter"), true);
+    MemIni->WriteString(section, QStringLiteral("FiscPrinterInterface"), QStringLiteral("SUP-80FP"));
+    MemIni->WriteString(section, QStringLiteral("COMPort"), fiscalLine.Port);
+    OrderSoupAndColas();
+    screen->SetOrderType(type);
+    EXPECT_FALSE(PrintBill());
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList{"Tickets in current series are finished. Please enter new series."});
+    EXPECT_TRUE(device.Take(1, 500).isEmpty()) << "nothing reached the fiscal printer";
+    Services::Register<TFiscalPrinterService>(nullptr);
 }
 
 // The guest of an open stay pays part by card through the local TLS gateway, part to the stay and the rest in

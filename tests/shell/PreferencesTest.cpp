@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -399,11 +400,36 @@ TEST_F(PreferencesTest, FtpTargetsAndEventsChangedOnTheWayStayOnCancel)
     EXPECT_EQ(Prefs->WorkerLogggingEvents, "4") << "the second event listed, a closed order";
 }
 
+// The installation settings with the test authority trusted, in a folder of their own while the test runs.
+class TrustTestAuthority
+{
+public:
+    TrustTestAuthority()
+    {
+        QString text = QString::fromUtf8(ReadTestFile(ProgramDir() + "/installation.ini"));
+        text.replace(QRegularExpression("\\nTlsCaFile=[^\\n]*"),
+                     "\nTlsCaFile=" + TestCertificates::Get().File("ca.pem"));
+        QFile file(m_dir.filePath("installation.ini"));
+        if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+        AppFolder = m_dir.path() + "/";
+    }
+    ~TrustTestAuthority() { AppFolder = m_saved; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_saved = AppFolder;
+};
+
 TEST_F(PreferencesTest, TestConnectionReportsEachOutcomeWithoutThePassword)
 {
     QTemporaryDir home;
-    NetServer server(QStringLiteral("ftp_server.py"), {"clerk", "s3cret-Pass", home.path()});
+    const TrustTestAuthority trust;
+    const TestCertificates &certs = TestCertificates::Get();
+    NetServer server(QStringLiteral("ftp_server.py"), {"clerk", "s3cret-Pass", home.path(), "--tls",
+                                                       certs.File("server.pem"), certs.File("server.key")});
     ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    NetServer plain(QStringLiteral("ftp_server.py"), {"clerk", "s3cret-Pass", home.path()});
+    ASSERT_TRUE(plain.Started()) << plain.Errors().toStdString();
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const int closedPort = closed.serverPort();
@@ -415,9 +441,12 @@ TEST_F(PreferencesTest, TestConnectionReportsEachOutcomeWithoutThePassword)
         int port;
         const char *password;
         bool ok;
-    } cases[] = {{"the right login", server.Port(), "s3cret-Pass", true},
-                 {"a wrong password", server.Port(), "wrong-Pass", false},
-                 {"a closed port", closedPort, "s3cret-Pass", false}};
+        const char *error;
+    } cases[] = {
+        {"the right login", server.Port(), "s3cret-Pass", true, nullptr},
+        {"a wrong password", server.Port(), "wrong-Pass", false, "The FTP server at ftp://127.0.0.1:"},
+        {"a closed port", closedPort, "s3cret-Pass", false, "The FTP server at ftp://127.0.0.1:"},
+        {"a server without TLS", plain.Port(), "s3cret-Pass", false, "The server at ftp://127.0.0.1:"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Errors.clear();
@@ -438,7 +467,7 @@ TEST_F(PreferencesTest, TestConnectionReportsEachOutcomeWithoutThePassword)
         } else {
             ASSERT_EQ(prompt.Errors.size(), 1);
             const QString text = prompt.Errors[0].message();
-            EXPECT_TRUE(text.startsWith("Connection error: The FTP server at ftp://127.0.0.1:"))
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Connection error: ") + c.error))
                 << text.toStdString();
             EXPECT_GT(text.size(), 60) << "with the reason";
             EXPECT_FALSE(text.contains(c.password));
@@ -452,6 +481,7 @@ TEST_F(PreferencesTest, TestConnectionReportsEachOutcomeWithoutThePassword)
     const QJsonObject first = server.NextRecord();
     EXPECT_EQ(first.value("user").toString(), "clerk");
     EXPECT_TRUE(first.value("accepted").toBool());
+    EXPECT_TRUE(plain.NextRecord(500).isEmpty()) << "the plain server saw no log-in";
 
     prompt.Errors.clear();
     Open();

@@ -272,7 +272,7 @@ void TfrmBillConfig::SetUpPrinterTab()
 {
     tsPrinter = newPanel(pgcMain, "tsPrinter");
     cbxPrinterType = newList(tsPrinter, "cbxPrinterType",
-                             {"Windows Driver", "OPOS Driver", "Direct to Serial Port", "Running Command"});
+                             {"System Printer (CUPS)", "OPOS Driver", "Direct to Serial Port", "Running Command"});
     pnlPrinterMethods = new QStackedWidget(tsPrinter);
     pnlPrinterMethods->setObjectName(QStringLiteral("pnlPrinterMethods"));
 

@@ -51,6 +51,8 @@ TfrmAskForDiscount::TfrmAskForDiscount(const TOrderTotals &Totals, QWidget *pare
                                   : QString::number(Totals.OrderDiscRate * 100));
     edtDiscount->installEventFilter(this);
     connect(btnChooseDiscount, &QAbstractButton::clicked, this, [this] { done(ChooseDiscountResult); });
+    // The discount shown is selected: what is typed replaces it ("10", not "010").
+    edtDiscount->selectAll();
     setFocusProxy(edtDiscount);
     resize(340, 200);
 }
@@ -79,11 +81,6 @@ bool TfrmAskForDiscount::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress && isVisible()) ShowTouchPanel(edtDiscount);
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // Backspace starts the box again from 0 rather than taking one character off.
-            if (key->key() == Qt::Key_Backspace) {
-                edtDiscount->setText(QStringLiteral("0"));
-                return true;
-            }
             const QString text = key->text();
             if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() &&
                 text.at(0) != DecimalSeparator())

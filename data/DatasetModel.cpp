@@ -78,10 +78,12 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
     const FieldDef &def = m_ds->Def(field);
     // A date shows in the settings' date format; its edit text stays the one that reads back.
-    if (role == Qt::DisplayRole && !def.OnGetText && def.DisplayFormat.isEmpty() && def.Kind == FieldKind::Data) {
+    if (role == Qt::DisplayRole && !def.OnGetText && def.DisplayFormat.isEmpty() &&
+        def.Kind == FieldKind::Data) {
         const QVariant v = m_ds->ValueAt(index.row(), field);
         if (v.metaType() == QMetaType::fromType<QDateTime>()) return DateTimeToStr(v.toDateTime());
-        if (v.metaType() == QMetaType::fromType<QDate>()) return DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)));
+        if (v.metaType() == QMetaType::fromType<QDate>())
+            return DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)));
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
     if (role == PickListRole && def.Kind == FieldKind::Lookup && def.Pickable && def.LookupDataset &&

@@ -356,12 +356,12 @@ bool TfrmLogin::ConnectDatabase()
             SaveDatabaseSettings();
         }
     } else if (DatabasePath.contains(QStringLiteral("\\\\"))) {
-        ShowError(AppError(QStringLiteral(
-            "You are trying to connect to remove server and you are using wrong\n"
-            "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
-            "This is the format of a shared folder. With Firebird database you\n"
-            "should specify full path to database file exactly as it is located on\n"
-            "server's computer. For example: /srv/firebird/velno.fdb")));
+        ShowError(
+            AppError(QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
+                                    "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
+                                    "This is the format of a shared folder. With Firebird database you\n"
+                                    "should specify full path to database file exactly as it is located on\n"
+                                    "server's computer. For example: /srv/firebird/velno.fdb")));
         return false;
     }
     try {

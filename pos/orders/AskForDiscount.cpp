@@ -51,8 +51,6 @@ TfrmAskForDiscount::TfrmAskForDiscount(const TOrderTotals &Totals, QWidget *pare
                                   : QString::number(Totals.OrderDiscRate * 100));
     edtDiscount->installEventFilter(this);
     connect(btnChooseDiscount, &QAbstractButton::clicked, this, [this] { done(ChooseDiscountResult); });
-    // The discount shown is selected: what is typed replaces it ("10", not "010").
-    edtDiscount->selectAll();
     setFocusProxy(edtDiscount);
     resize(340, 200);
 }
@@ -85,6 +83,11 @@ bool TfrmAskForDiscount::eventFilter(QObject *watched, QEvent *event)
             if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() &&
                 text.at(0) != DecimalSeparator())
                 return true;
+            // The first figure typed replaces the discount the box opened with ("10", not "010"); Backspace
+            // takes one character off it.
+            if (m_shownValue && !text.isEmpty() && text.at(0).isPrint()) edtDiscount->clear();
+            if (key->key() == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint()))
+                m_shownValue = false;
         }
     }
     return TfrmPOSDlg::eventFilter(watched, event);

@@ -117,7 +117,8 @@ TfrmChooseMod::TfrmChooseMod(QWidget *parent) : TfrmPOSDlg(parent)
     connect(btnDelete, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { Delete(); }); });
     // A tile is a button: one click adds its modifier. A row of the details view is chosen by a click and
     // added by a double click (or one touch).
-    connect(lvAvMod->IconView(), &QAbstractItemView::clicked, this, [this] { RunPageCommand([this] { Add(); }); });
+    connect(lvAvMod->IconView(), &QAbstractItemView::clicked, this,
+            [this] { RunPageCommand([this] { Add(); }); });
     connect(lvAvMod->ReportView(), &QAbstractItemView::doubleClicked, this,
             [this] { RunPageCommand([this] { Add(); }); });
     connect(lvAvMod->ReportView(), &QAbstractItemView::clicked, this, [this] {

@@ -222,8 +222,8 @@ void TfrmOrder::setupUi()
     edtDiscount = new QLineEdit(QStringLiteral("0"), pnlDiscount);
     edtDiscount->setObjectName(QStringLiteral("edtDiscount"));
     edtDiscount->setReadOnly(true);
-    // Wide enough for a rate or an amount with its sign ("10 %", "100.00 %").
-    edtDiscount->setMinimumWidth(edtDiscount->fontMetrics().horizontalAdvance(QStringLiteral("0000.00 %")) + 16);
+    // Wide enough for a rate with its sign ("10 %", "100 %").
+    edtDiscount->setMinimumWidth(edtDiscount->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 12);
     disc->addWidget(edtDiscount);
     auto *btnChooseDiscount = button(pnlDiscount, "btnChooseDiscount", QStringLiteral("..."));
     btnChooseDiscount->setToolTip(QStringLiteral("Choose discount"));

@@ -80,7 +80,8 @@ void TfrmOrder::edtItemCodeKeyDown()
     const QList<int> items = FindSaleItemsByCode(t.Code, Prefs->SearchItemName);
     if (items.isEmpty()) {
         ShowError(AppError(
-            TranslateText(15650, QStringLiteral("There is no item with the code \"%1\".")).arg(t.Code), 15650));
+            TranslateText(15650, QStringLiteral("There is no item with the code \"%1\".")).arg(t.Code),
+            15650));
         edtItemCode->selectAll();
         return;
     }

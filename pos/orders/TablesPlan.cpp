@@ -79,17 +79,20 @@ void TfrmTablesPlan::BuildTablesPlan()
             if (!tables.FieldByName(QStringLiteral("posleft")).IsNull() &&
                 !tables.FieldByName(QStringLiteral("postop")).IsNull())
                 taken.append(QRect(tables.FieldByName(QStringLiteral("posleft")).AsInteger(),
-                                   tables.FieldByName(QStringLiteral("postop")).AsInteger(), TileSize, TileSize));
+                                   tables.FieldByName(QStringLiteral("postop")).AsInteger(), TileSize,
+                                   TileSize));
         const int step = TileSize + 10;
         // Built before it is docked, the plan is as wide as the panel that will hold it.
-        const int width = pnlPlan->isVisible() || !parentWidget() ? pnlPlan->width() : parentWidget()->width();
+        const int width =
+            pnlPlan->isVisible() || !parentWidget() ? pnlPlan->width() : parentWidget()->width();
         const int columns = qMax(1, (width - DefaultLeft) / step);
         int cell = 0;
         const auto freePlace = [&] {
             for (;; ++cell) {
                 const QRect place(DefaultLeft + cell % columns * step, DefaultTop + cell / columns * step,
                                   TileSize, TileSize);
-                if (std::none_of(taken.begin(), taken.end(), [&](const QRect &r) { return r.intersects(place); })) {
+                if (std::none_of(taken.begin(), taken.end(),
+                                 [&](const QRect &r) { return r.intersects(place); })) {
                     taken.append(place);
                     ++cell;
                     return place.topLeft();
@@ -106,7 +109,8 @@ void TfrmTablesPlan::BuildTablesPlan()
             tile->setFixedSize(TileSize, TileSize);
             const Field &left = tables.FieldByName(QStringLiteral("posleft"));
             const Field &top = tables.FieldByName(QStringLiteral("postop"));
-            if (left.IsNull() || top.IsNull()) tile->move(freePlace());
+            if (left.IsNull() || top.IsNull())
+                tile->move(freePlace());
             else tile->move(left.AsInteger(), top.AsInteger());
             tile->installEventFilter(this);
             tile->show();

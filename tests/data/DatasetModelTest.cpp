@@ -222,7 +222,8 @@ TEST_F(DatasetViewTest, DatesShowInTheDateFormat)
     const QString day = DateTimeToStr(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), day);
     EXPECT_FALSE(day.contains(QLatin1Char('T'))) << day.toStdString();
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), DateTimeToStr(QDateTime(QDate(2026, 12, 14), QTime(0, 0))));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(),
+              DateTimeToStr(QDateTime(QDate(2026, 12, 14), QTime(0, 0))));
     EXPECT_EQ(model.data(model.index(1, 1)).toString(),
               DateTimeToStr(QDateTime(QDate(2026, 12, 16), QTime(14, 30))));
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), QString());

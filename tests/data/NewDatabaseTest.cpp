@@ -118,5 +118,6 @@ TEST(NewDatabase, ASecondProgramOnTheSameFileIsToldTheFileIsInUse)
     EXPECT_TRUE(text.contains(QStringLiteral("is in use by another program"))) << engine.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Firebird server")));
     EXPECT_FALSE(text.contains(QStringLiteral("damaged")));
-    EXPECT_TRUE(UnopenedDatabaseText(path, QStringLiteral("file is not a valid database")).contains("damaged"));
+    EXPECT_TRUE(
+        UnopenedDatabaseText(path, QStringLiteral("file is not a valid database")).contains("damaged"));
 }

@@ -4,6 +4,7 @@
 #include "data/DM.h"
 #include "data/LoginValues.h"
 #include "data/NewDatabase.h"
+#include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
@@ -82,7 +83,7 @@ bool Offered(const char *Name)
     return a && a->isVisible() && a->isEnabled();
 }
 
-void Run(const char *Name)
+void Trigger(const char *Name)
 {
     QAction *a = Command(Name);
     EXPECT_TRUE(a && a->isVisible() && a->isEnabled()) << Name;
@@ -122,14 +123,15 @@ protected:
             auto *name = Find<QLineEdit>(modal, "edtUserName");
             name->clear();
             QTest::keyClicks(name, QStringLiteral("admin"));
-            QTest::keyClicks(Find<QLineEdit>(modal, "edtUserPsw"), TInstallation().Value("InitialAdminPassword"));
+            QTest::keyClicks(Find<QLineEdit>(modal, "edtUserPsw"),
+                             TInstallation().Value("InitialAdminPassword"));
             Click(modal, "btnOK");
             if (modal->isVisible()) static_cast<QDialog *>(modal)->reject();
             QTimer::singleShot(0, [Day, &ran] {
                 ran = true;
                 Day();
                 OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
-                Run("actExit");
+                Trigger("actExit");
             });
         };
         OnNextModal([this, login](QWidget *first) {
@@ -141,10 +143,7 @@ protected:
         EXPECT_EQ(RunSession(), 0);
         EXPECT_TRUE(ran);
     }
-    int Count(const QString &Sql)
-    {
-        return frmDM->co.SelectValue(Sql).toInt();
-    }
+    int Count(const QString &Sql) { return frmDM->co.SelectValue(Sql).toInt(); }
 
     TemporaryHome home;
     TestPrompt prompt;
@@ -172,22 +171,33 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
             Click(d, "btnOK");
             if (d->isVisible()) static_cast<QDialog *>(d)->reject();
         });
-        Run("actPropSettings");
+        Trigger("actPropSettings");
         // The next folio carries the new name, without a restart.
         QString folioName;
         for (const TDrawnObject &o : RenderFolioLayout(frmDM->co, 0, QDateTime::currentDateTime()).Objects)
             if (o.Object.Name == QLatin1String("mHotelName")) folioName = o.Text;
         EXPECT_EQ(folioName, "Hotel Alpina");
 
-        // A category named in its detail box, two items and a table.
-        Run("actItemCats");
+        // Cash, a category named in its detail box, two items and a table.
+        Trigger("actPayMethods");
+        QWidget *methods = Docked();
+        Click(methods, "btnAdd");
+        Type(methods, "edtName", QStringLiteral("Cash"));
+        if (auto *media = Find<QComboBox>(methods, "cbxMediaT")) {
+            media->setCurrentIndex(media->findText(QStringLiteral("Cash")));
+            Q_EMIT media->activated(media->currentIndex());
+        }
+        Click(methods, "btnSave");
+        EXPECT_EQ(Count("select count(*) from PayOption where name = 'Cash' and mediatype = 1"), 1);
+
+        Trigger("actItemCats");
         QWidget *cats = Docked();
         Click(cats, "btnAdd");
         Type(cats, "edtName", QStringLiteral("Food"));
         Click(cats, "btnSave");
         EXPECT_EQ(Count("select count(*) from ItemCat where name = 'Food'"), 1);
 
-        Run("actItems");
+        Trigger("actItems");
         QWidget *items = Docked();
         for (auto [code, name, price] :
              {std::tuple{"11", "Pizza", "24.00"}, std::tuple{"22", "Wine", "12.50"}}) {
@@ -205,7 +215,7 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
                         "applytax2 = '1'"),
                   2);
 
-        Run("actTables");
+        Trigger("actTables");
         OnNextModal([](QWidget *editor) {
             Type(editor, "edtTableCode", QStringLiteral("5"));
             Click(editor, "btnOK");
@@ -214,7 +224,7 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         EXPECT_EQ(Count("select count(*) from RTable where code = '5'"), 1);
 
         // The table opened from the plan; the order screen shows its categories and items at once.
-        Run("actViewTablesPlan");
+        Trigger("actViewTablesPlan");
         auto *plan = qobject_cast<TfrmTablesPlan *>(Docked());
         ASSERT_TRUE(plan);
         ASSERT_EQ(plan->TablePanels().size(), 1);
@@ -236,7 +246,8 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         QTest::keyClicks(code, QStringLiteral("99"));
         QTest::keyClick(code, Qt::Key_Return);
         ASSERT_EQ(prompt.Errors.size(), 1);
-        EXPECT_TRUE(prompt.Errors[0].message().contains("\"99\"")) << prompt.Errors[0].message().toStdString();
+        EXPECT_TRUE(prompt.Errors[0].message().contains("\"99\""))
+            << prompt.Errors[0].message().toStdString();
         prompt.Errors.clear();
         code->clear();
         OnNextModal([](QWidget *d) {
@@ -248,12 +259,14 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         Click(screen, "btnChooseDiscount");
         const QLineEdit *discount = Find<QLineEdit>(screen, "edtDiscount");
         EXPECT_TRUE(discount && discount->text() == QLatin1String("10 %"));
-        EXPECT_TRUE(discount && discount->width() >= discount->fontMetrics().horizontalAdvance(discount->text()))
+        EXPECT_TRUE(discount &&
+                    discount->width() >= discount->fontMetrics().horizontalAdvance(discount->text()))
             << "the discount box shows its whole text";
 
         // Close Order: paid 50.00 in cash, the change given, the bill printed.
         MemIni->WriteInteger(QStringLiteral("frmBillConfig"), QStringLiteral("PrinterType"), 4);
-        MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"), QStringLiteral("true"));
+        MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                            QStringLiteral("true"));
         EXPECT_TRUE(Offered("actCloseOrder"));
         const QWidget *closeButton = Find<QWidget>(screen, "btnCloseOrder");
         EXPECT_TRUE(closeButton && closeButton->isVisible());
@@ -267,12 +280,14 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
             Q_EMIT pay->edtAmountPaid->textEdited(pay->edtAmountPaid->text());
             change = pay->edtChange->text();
             OnNextModal([](QWidget *question) {
-                if (auto *tip = qobject_cast<TfrmTip *>(question)) QTest::mouseClick(tip->btnYes, Qt::LeftButton);
-                else static_cast<QDialog *>(question)->reject();
+                if (auto *tip = qobject_cast<TfrmTip *>(question))
+                    QTest::mouseClick(tip->btnYes, Qt::LeftButton);
+                else
+                    static_cast<QDialog *>(question)->reject();
             });
             QTest::mouseClick(pay->btnOK, Qt::LeftButton);
         });
-        Run("actCloseOrder");
+        Trigger("actCloseOrder");
         EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
         EXPECT_EQ(Count(QStringLiteral("select status from SOrder where orderid = %1").arg(order)), 1);
         EXPECT_TRUE(change.contains("12.23")) << change.toStdString();
@@ -281,7 +296,7 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         bill = QString::fromUtf8(printed.readAll());
 
         // Another order on the table, 10 % off, left on screen at the exit.
-        Run("actViewTablesPlan");
+        Trigger("actViewTablesPlan");
         if (auto *again = qobject_cast<TfrmTablesPlan *>(Docked()))
             QTest::mouseClick(again->TablePanels().first(), Qt::LeftButton);
         QTest::keyClicks(code, QStringLiteral("22"));
@@ -308,18 +323,20 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         QPainter painter(&writer);
         report.Draw(painter, writer);
         painter.end();
-        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                        QStringLiteral("100"), QStringLiteral("-singlefile"), pdf,
-                                                        TestBinDir() + QStringLiteral("/renderings/firstday-bill")});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                           QStringLiteral("-singlefile"), pdf,
+                           TestBinDir() + QStringLiteral("/renderings/firstday-bill")});
     }
 
     // The bill adds up: lines 36.50, 10 % off, both taxes, and the total.
-    const QStringList expected = {"Pizza", "24.00", "Wine", "12.50", "Discount", "3.65", "Total net", "32.85",
-                                  "Sales tax", "3.28", "State tax", "1.64", "Total", "37.77"};
+    const QStringList expected = {"Pizza", "24.00",     "Wine", "12.50",     "Discount", "3.65",  "Total net",
+                                  "32.85", "Sales tax", "3.28", "State tax", "1.64",     "Total", "37.77"};
     qsizetype at = 0;
     for (const QString &part : expected) {
         const qsizetype found = bill.indexOf(part, at);
-        EXPECT_GE(found, 0) << part.toStdString() << " after position " << at << " in\n" << bill.toStdString();
+        EXPECT_GE(found, 0) << part.toStdString() << " after position " << at << " in\n"
+                            << bill.toStdString();
         if (found >= 0) at = found + part.size();
     }
 
@@ -328,17 +345,20 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
     const QDate checkOut = QDate::currentDate().addDays(3);
     Start([&] {
         EXPECT_TRUE(Offered("actNewOrder"));
-        EXPECT_EQ(frmDM->co.SelectValue(QStringLiteral("select disc_perc from SOrder where orderid = ?"),
-                                        {orderLeft})
-                      .toDouble(),
-                  10.0);
-        const int client = frmDM->co.SelectValue(QStringLiteral("insert into Client (fname, lname) values "
-                                                                "('Ann', 'Lee') returning clientid"))
+        EXPECT_EQ(
+            frmDM->co
+                .SelectValue(QStringLiteral("select disc_perc from SOrder where orderid = ?"), {orderLeft})
+                .toDouble(),
+            10.0);
+        const int client = frmDM->co
+                               .SelectValue(QStringLiteral("insert into Client (fname, lname) values "
+                                                           "('Ann', 'Lee') returning clientid"))
                                .toInt();
-        stayLeft = frmDM->co.SelectValue(QStringLiteral("insert into Stay (clientid, status, cidate, codate) "
-                                                        "values (?, 0, ?, ?) returning stayid"),
-                                         {client, QDateTime(QDate::currentDate(), QTime(0, 0)),
-                                          QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))})
+        stayLeft = frmDM->co
+                       .SelectValue(QStringLiteral("insert into Stay (clientid, status, cidate, codate) "
+                                                   "values (?, 0, ?, ?) returning stayid"),
+                                    {client, QDateTime(QDate::currentDate(), QTime(0, 0)),
+                                     QDateTime(QDate::currentDate().addDays(1), QTime(0, 0))})
                        .toInt();
         Services::Get<THotelServices>().OpenStay(stayLeft);
         QWidget *stay = Docked();
@@ -349,13 +369,15 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         if (auto *date = Find<QDateTimeEdit>(stay, "dtpCheckOut")) date->setDate(checkOut);
         SaveRendering(QStringLiteral("firstday-stay"), frmMain);
         const TRenderedLayout folio = RenderFolioLayout(frmDM->co, stayLeft, QDateTime::currentDateTime());
-        EXPECT_TRUE(LayoutPageImage(folio, 1, 100).save(TestBinDir() + QStringLiteral("/renderings/firstday-folio.png")));
+        EXPECT_TRUE(LayoutPageImage(folio, 1, 100)
+                        .save(TestBinDir() + QStringLiteral("/renderings/firstday-folio.png")));
     });
     EXPECT_EQ(welcomes, 1) << "the welcome note shows once";
 
     // The third start finds the stay as it was left.
     Start([&] {
-        QSqlQuery row = frmDM->co.Run(QStringLiteral("select notes, codate from Stay where stayid = ?"), {stayLeft});
+        QSqlQuery row =
+            frmDM->co.Run(QStringLiteral("select notes, codate from Stay where stayid = ?"), {stayLeft});
         ASSERT_TRUE(row.next());
         EXPECT_EQ(row.value(0).toString(), "Late arrival");
         EXPECT_EQ(row.value(1).toDateTime().date(), checkOut);

@@ -126,9 +126,10 @@ TEST_P(HotelPagesTest, RoomTypeTaxBoxesTickTheBoxClicked)
     }
     SaveRendering(QStringLiteral("hotel-room-types-taxes"), p);
     ClickButton(p, "btnSave");
-    EXPECT_EQ(Value(QStringLiteral("select applytax1 || applytax2 from RoomType where roomtypeid = ?"), {type})
-                  .toString(),
-              "11");
+    EXPECT_EQ(
+        Value(QStringLiteral("select applytax1 || applytax2 from RoomType where roomtypeid = ?"), {type})
+            .toString(),
+        "11");
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 

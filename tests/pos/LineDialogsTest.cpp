@@ -9,8 +9,8 @@
 #include "pos/orders/RefundItem.h"
 #include "tests/pos/OrderDialogsFixture.h"
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 
 namespace {
 

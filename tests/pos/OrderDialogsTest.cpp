@@ -13,13 +13,13 @@
 #include "pos/orders/SplitOrder.h"
 #include "pos/orders/TransferOrder.h"
 #include "tests/pos/OrderDialogsFixture.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTimer>
-#include <QApplication>
-#include <QDialog>
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_P(OrderDialogsTest, DiscountEntry)
         EXPECT_EQ(dialog.edtDiscount->text(), "12.5");
         EXPECT_FALSE(dialog.cbxDiscType->isVisible());
         EXPECT_FALSE(dialog.btnChooseDiscount->isVisible());
-        // The discount shown is selected: typing replaces it, and Backspace takes one character off.
+        // Typing replaces the discount shown, and Backspace takes one character off.
         QTest::keyClicks(dialog.edtDiscount, QStringLiteral("10"));
         EXPECT_EQ(dialog.edtDiscount->text(), "10");
         QTest::keyClick(dialog.edtDiscount, Qt::Key_Backspace);
@@ -233,6 +233,7 @@ TEST_P(OrderDialogsTest, OrderTypeChooser)
     });
     guard.start(0);
     EXPECT_FALSE(ChooseOrderType(QColor(171, 172, 206), type)) << "nothing to choose";
+    guard.stop(); // a list shown would have met it in its own loop
     EXPECT_FALSE(shown);
     EXPECT_EQ(type, 7);
 

@@ -80,7 +80,8 @@ protected:
 } // namespace
 
 // Tiles stand at their stored places, or in the free cells of a grid from (10, 200) when either coordinate
-// is missing; a dropped tile snaps down to the grid of 10 and its place is stored for every table of its code.
+// is missing; a dropped tile snaps down to the grid of 10 and its place is stored for every table of its
+// code.
 TEST_P(TablesPlanTest, ArrangeByDropping)
 {
     const int placed = Table("1", 300, 40);

@@ -1,3 +1,4 @@
+#include "reports/documents/CustomerDocuments.h"
 #include "data/CodedColumns.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
@@ -15,17 +16,16 @@
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
 #include "reports/documents/AccountStatement.h"
-#include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/Deposit.h"
 #include "reports/documents/Folio.h"
 #include "reports/documents/FolioLayout.h"
-#include "reports/engine/LayoutExport.h"
-#include "tests/support/TestSupport.h"
-#include <QDir>
 #include "reports/documents/Reservation.h"
+#include "reports/engine/LayoutExport.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/logic/FakeBillPrinter.h"
 #include "tests/reports/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMap>
@@ -386,9 +386,10 @@ TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
     for (auto [key, value] : {std::pair{"Adr", "Main street 1"}, std::pair{"ZIP", "6020"}, std::pair{"City", "Innsbruck"},
                               std::pair{"Phone", "+43 512 1"}})
         MemIni->WriteString(QStringLiteral("PropSettings"), QLatin1String(key), QLatin1String(value));
-    Exec(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
-                        "moveorderid, stayid, orderid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
-                        "?, ?, 1, 0, ?, 0)"),
+    Exec(QStringLiteral(
+             "insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+             "moveorderid, stayid, orderid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
+             "?, ?, 1, 0, ?, 0)"),
          {client, QVariant::fromValue(Money::fromText(u"-100")), stay});
     TaxName2 = QStringLiteral("State sales tax");
     // The rows are dated by the moment of posting: the golden text dates them all on one day.

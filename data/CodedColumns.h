@@ -357,10 +357,11 @@ template <> struct CodedColumn<TTemplateType>
 template <> struct CodedColumn<TNPrinterConnection>
 {
     using enum TNPrinterConnection;
-    static constexpr CodedText<TNPrinterConnection> texts[] = {{pcWindowsDriver, 202, "Windows Driver"},
-                                                               {pcOposDriver, 203, "OPOS Driver"},
-                                                               {pcSerialPort, 0, "Direct to Serial Port"},
-                                                               {pcCommand, 0, "Running Command"}};
+    static constexpr CodedText<TNPrinterConnection> texts[] = {
+        {pcWindowsDriver, 202, "System Printer (CUPS)"},
+        {pcOposDriver, 203, "OPOS Driver"},
+        {pcSerialPort, 0, "Direct to Serial Port"},
+        {pcCommand, 0, "Running Command"}};
     static constexpr std::optional<TNPrinterConnection> other = std::nullopt;
 };
 

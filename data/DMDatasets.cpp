@@ -548,7 +548,7 @@ void TfrmDM::createDeviceDatasets()
                       ds.FieldByName(QStringLiteral("ldn")).AsString());
     };
     qryNPrinters->OnNewRecord = [](Dataset &ds) { ds.FieldByName(QStringLiteral("cntype")).SetAsInteger(0); };
-    MapTwoCodes(qryNPrinters->DefineField(QStringLiteral("cntype")), 202, "Windows Driver", 203,
+    MapTwoCodes(qryNPrinters->DefineField(QStringLiteral("cntype")), 202, "System Printer (CUPS)", 203,
                 "OPOS Driver");
     qryNotifPrinters = newDataset(QStringLiteral("select * from NPrinter order by nprinterid"));
 

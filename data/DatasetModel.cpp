@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
 
 DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), m_ds(dataset)
 {
@@ -75,8 +76,16 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     const int field = FieldIndex(index.column());
     if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
     const FieldDef &def = m_ds->Def(field);
+    // A date shows in the settings' date format; its edit text stays the one that reads back.
+    if (role == Qt::DisplayRole && !def.OnGetText && def.DisplayFormat.isEmpty() &&
+        def.Kind == FieldKind::Data) {
+        const QVariant v = m_ds->ValueAt(index.row(), field);
+        if (v.metaType() == QMetaType::fromType<QDateTime>()) return DateTimeToStr(v.toDateTime());
+        if (v.metaType() == QMetaType::fromType<QDate>())
+            return DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)));
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
     if (role == PickListRole && def.Kind == FieldKind::Lookup && def.Pickable && def.LookupDataset &&
         def.LookupDataset->Active()) {
         Dataset &rows = *def.LookupDataset;

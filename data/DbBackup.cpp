@@ -99,10 +99,19 @@ QString BackupPathOf(const QString &Path)
     return Path + QStringLiteral(".bak");
 }
 
-QString UnopenedDatabaseText(const QString &Path)
+QString UnopenedDatabaseText(const QString &Path, const QString &EngineMessage)
 {
     const QString backup = BackupPathOf(Path);
     const QString file = QDir::toNativeSeparators(Path);
+    if (EngineMessage.contains(QLatin1String("already opened with engine instance"), Qt::CaseInsensitive))
+        return TranslateText(15651,
+                             QStringLiteral("The database file %1 is in use by another program on this "
+                                            "computer, such as another copy of this program. A database "
+                                            "file on this computer opens for one program at a time; "
+                                            "several workstations share one database through the "
+                                            "Firebird server: choose the server and the database's "
+                                            "path on it in the Login dialog."))
+            .arg(file);
     if (QFileInfo::exists(backup))
         return TranslateText(3302, QStringLiteral("The database file %1 cannot be opened; it may be damaged. "
                                                   "Its backup copy, made before its last upgrade, is %2."))

@@ -17,6 +17,7 @@ void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work);
 
 // The backup copy of a local database file made before its upgrade: Path + ".bak".
 QString BackupPathOf(const QString &Path);
-// What the user reads when the local database file at Path cannot be opened (damaged, unreadable): the file,
-// and where its backup copy lies or that it has none.
-QString UnopenedDatabaseText(const QString &Path);
+// What the user reads when the local database file at Path cannot be opened, by the engine's own message:
+// held by another program on this computer (the embedded engine opens a file for one program alone), or
+// damaged or unreadable, with where its backup copy lies or that it has none.
+QString UnopenedDatabaseText(const QString &Path, const QString &EngineMessage);

@@ -356,12 +356,12 @@ bool TfrmLogin::ConnectDatabase()
             SaveDatabaseSettings();
         }
     } else if (DatabasePath.contains(QStringLiteral("\\\\"))) {
-        ShowError(AppError(QStringLiteral(
-            "You are trying to connect to remove server and you are using wrong\n"
-            "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
-            "This format is used in Microsoft Access. With Firebird database you\n"
-            "should specify full path to database file exactly as it is located on\n"
-            "server's computer. For example: C:\\DBfolder\\velno.fdb")));
+        ShowError(
+            AppError(QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
+                                    "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
+                                    "This is the format of a shared folder. With Firebird database you\n"
+                                    "should specify full path to database file exactly as it is located on\n"
+                                    "server's computer. For example: /srv/firebird/velno.fdb")));
         return false;
     }
     try {
@@ -371,7 +371,7 @@ bool TfrmLogin::ConnectDatabase()
     } catch (const AppError &e) {
         // A local file exists by now: what failed is the file itself.
         const QString file = cbxServerType->currentIndex() == 0
-                                 ? UnopenedDatabaseText(DatabasePath) + QLatin1Char('\n')
+                                 ? UnopenedDatabaseText(DatabasePath, e.fullText()) + QLatin1Char('\n')
                                  : QString();
         ShowMessage(TranslateText(180, QStringLiteral("Error when trying to connect to DB:")) +
                     QLatin1Char(' ') + file + e.fullText());

@@ -44,8 +44,11 @@ void CreateNewDatabase(const QString &Path, const QString &TemplateFile, const Q
             ScriptRunner rows(co);
             rows.Script = SchemaScript(QStringLiteral("template-rows.sql"));
             rows.Execute();
-            co.Run(QStringLiteral("INSERT INTO WORKER (FNAME, LOGIN, PWD, ISADMIN, SECROLEID) "
-                                  "VALUES ('admin', 'admin', ?, '1', 1)"),
+            // Every role flag from the start: the upgrade steps that give new workers theirs come after
+            // this row.
+            co.Run(QStringLiteral("INSERT INTO WORKER (FNAME, LOGIN, PWD, ISADMIN, ISCASHIER, ISHOSTESS, "
+                                  "ISINVCLERK, ISPURCHMAN, ISWAITRESS, SECROLEID) "
+                                  "VALUES ('admin', 'admin', ?, '1', '1', '1', '1', '1', '1', 1)"),
                    {HashWorkerPassword(AdminPassword)});
             work.Commit();
         }

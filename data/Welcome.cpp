@@ -64,6 +64,10 @@ void ShowWelcome()
 {
     if (WelcomeDontShow) return;
     auto *dialog = new TfrmWelcome;
-    ShowPlacedForm(dialog, true, true);
+    const bool read = ShowPlacedForm(dialog, true, true);
     SaveFormPlacement(dialog, true);
+    // The note is for the first start: once read (closed with OK) it does not come again.
+    if (!read) return;
+    WelcomeDontShow = true;
+    if (MemIni) MemIni->WriteBool(QStringLiteral("Welcome"), QStringLiteral("DontShow"), true);
 }

@@ -221,8 +221,14 @@ QStringList DefaultBillTemplate()
             QStringLiteral("Table <tableno> <date>"),
             QStringLiteral("Waitress <server> <couverts> couverts"),
             QStringLiteral("--"),
+            QStringLiteral("Discount <discrate> <disctotal>"),
             QStringLiteral("Total net <totalnet>"),
             QStringLiteral("<taxname> <taxrate> <taxtotal>"),
+            QStringLiteral("<taxname2> <taxrate2> <taxtotal2>"),
+            QStringLiteral("<taxname3> <taxrate3> <taxtotal3>"),
+            QStringLiteral("<taxname4> <taxrate4> <taxtotal4>"),
+            QStringLiteral("<taxname5> <taxrate5> <taxtotal5>"),
+            QStringLiteral("<taxname6> <taxrate6> <taxtotal6>"),
             QStringLiteral("<tipsname> <tipsrate> <tipstotal>"),
             QStringLiteral("Total <total>")};
 }

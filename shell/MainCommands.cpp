@@ -425,11 +425,15 @@ TKeltroButton *TMainCommands::AddToolButton(const char *Name, const char *Action
     auto *button = new TKeltroButton(m_main.barTools);
     button->setObjectName(QLatin1String(Name));
     button->SetRole(QStringLiteral("maintool"));
-    button->setFixedSize(86, 48);
     button->SetFlat(true);
     button->SetLayout(blGlyphTop);
     button->SetWordWrap(true);
     button->SetAction(Action(QLatin1String(ActionName)));
+    // The caption wraps between words; a word longer than the button widens it ("Reservations...").
+    int longestWord = 0;
+    for (const QString &word : button->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        longestWord = qMax(longestWord, button->fontMetrics().horizontalAdvance(word));
+    button->setFixedSize(qMax(86, longestWord + 12), 48);
     ToolButtons.push_back(button);
     return button;
 }

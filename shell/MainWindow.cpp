@@ -226,6 +226,9 @@ void TfrmMain::CreateSessionForms()
     if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
     if (!frmTip) frmTip = new TfrmTip(this);
     if (auto *orders = Services::Slot<TOrderDialogs>()) orders->CreateSharedDialogs();
+    // The order screen's service came after the login's rules were applied: its commands (New Order, the
+    // tables plan) are available from this first session on.
+    ApplyRoleRights();
 }
 
 void TfrmMain::DestroySessionForms()
@@ -435,6 +438,9 @@ void TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
+    // The page shown saves what was typed when it is left (the others did when they were): before the
+    // connection closes.
+    if (DockedForm) DockedForm->hide();
     if (!frmDM) return;
     frmDM->AutoReconnect = false;
     frmDM->co.Disconnect();

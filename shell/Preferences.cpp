@@ -366,7 +366,8 @@ void TfrmPreferences::makePlainControls()
 void TfrmPreferences::makeSpecialControls()
 {
     // General
-    chkAutostart = new QCheckBox(QStringLiteral("Autostart program with Windows"), Pages[ppGeneral]);
+    chkAutostart =
+        new QCheckBox(QStringLiteral("Start the program when I log in to the desktop"), Pages[ppGeneral]);
     chkAutostart->setObjectName(QStringLiteral("chkAutostart"));
     addRow(ppGeneral, QString(), chkAutostart);
     btnChooseEvents =

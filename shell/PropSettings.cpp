@@ -595,8 +595,9 @@ void TfrmPropSettings::btnOKClick()
     };
 
     // General
-    text("Name", edtPropName->text());
-    text("LogoPath", edtPropLogoPath->text());
+    // The documents made after this take the new name and logo at once.
+    text("Name", PropertyName = edtPropName->text());
+    text("LogoPath", LogoPath = edtPropLogoPath->text());
     text("Adr", edtPropAdr->text());
     text("ZIP", edtPropZIP->text());
     text("City", edtPropCity->text());

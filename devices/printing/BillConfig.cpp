@@ -271,8 +271,9 @@ void TfrmBillConfig::SetUpTemplateTabs()
 void TfrmBillConfig::SetUpPrinterTab()
 {
     tsPrinter = newPanel(pgcMain, "tsPrinter");
-    cbxPrinterType = newList(tsPrinter, "cbxPrinterType",
-                             {"Windows Driver", "OPOS Driver", "Direct to Serial Port", "Running Command"});
+    cbxPrinterType =
+        newList(tsPrinter, "cbxPrinterType",
+                {"System Printer (CUPS)", "OPOS Driver", "Direct to Serial Port", "Running Command"});
     pnlPrinterMethods = new QStackedWidget(tsPrinter);
     pnlPrinterMethods->setObjectName(QStringLiteral("pnlPrinterMethods"));
 

@@ -13,6 +13,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -25,6 +27,20 @@ namespace {
 // Printer pixels per inch of every rendered page.
 constexpr int PageDpi = 300;
 const QString EndOfFiscalInvoice = QStringLiteral("END OF FISCAL INVOICE");
+
+// The face in which a text bill or ticket is drawn on a page: Font when it is monospaced, else a monospaced
+// face of its size, so that the columns of the text line up as on a receipt printer.
+QFont TextBillFont(const QFont &Font)
+{
+    if (QFontInfo(Font).fixedPitch()) return Font;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (Font.pointSizeF() > 0)
+        fixed.setPointSizeF(Font.pointSizeF());
+    else if (Font.pixelSize() > 0)
+        fixed.setPixelSize(Font.pixelSize());
+    fixed.setBold(Font.bold());
+    return fixed;
+}
 
 int Round(double Value)
 {
@@ -103,7 +119,7 @@ void TPOSPrinter::PrintOnCanvas(const QString &Text)
     const bool logoFound = ShowLogo && !logoPath.isEmpty() && QFileInfo::exists(logoPath);
     const QImage logo = logoFound ? LoadPicture(logoPath) : QImage();
     PrintPages([&](QPainter &painter, QPagedPaintDevice &device) {
-        painter.setFont(Font);
+        painter.setFont(TextBillFont(Font));
         painter.setBrush(Qt::NoBrush);
         const QFontMetrics metrics = painter.fontMetrics();
         const int pageW = device.width(), pageH = device.height();
@@ -193,7 +209,7 @@ void TBillReport::Draw(QPainter &Painter, QPagedPaintDevice &Device) const
     // The report's units are screen pixels (96 per inch).
     const double unit = Device.logicalDpiY() / 96.0;
     const int pageW = Device.width(), pageH = Device.height();
-    Painter.setFont(MainFont);
+    Painter.setFont(TextBillFont(MainFont));
     const QFontMetrics metrics = Painter.fontMetrics();
     const QStringList lines = BillTextLines(mMain);
     for (int copy = 0; copy < Copies; ++copy) {

@@ -206,7 +206,14 @@ TButtonFace TKeltroButton::Face() const
 
 QSize TKeltroButton::sizeHint() const
 {
-    return QSize(100, 23);
+    // A layout gives the caption on one line, beside a glyph on its left or right, its whole width.
+    int width = 0;
+    if (!m_wordWrap && !text().isEmpty()) {
+        width = fontMetrics().horizontalAdvance(text()) + 24;
+        if (!m_glyph.isNull() && (m_layout == blGlyphLeft || m_layout == blGlyphRight))
+            width += m_glyph.width() / qMax(1, m_numGlyphs) + 4;
+    }
+    return QSize(qMax(100, width), 23);
 }
 
 void TKeltroButton::paintEvent(QPaintEvent *)

@@ -55,6 +55,9 @@ TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
     PostFromGrid(grdItemCats, ds, true);
 
     auto *details = NewKeltroPanel(this, "pnlDetails", "details");
+    edtName = new QLineEdit(details);
+    edtName->setObjectName(QStringLiteral("edtName"));
+    BindEdit(edtName, ds, QStringLiteral("name"));
     edtCode = new QLineEdit(details);
     edtCode->setObjectName(QStringLiteral("edtCode"));
     BindEdit(edtCode, ds, QStringLiteral("code"));
@@ -95,6 +98,7 @@ TfrmItemCats::TfrmItemCats(QWidget *parent) : QWidget(parent)
     iconRow->addLayout(iconButtons);
     iconRow->addStretch();
     auto *form = new QFormLayout(details);
+    form->addRow(NewLabel(details, "lblName", QStringLiteral("Name:")), edtName);
     form->addRow(NewLabel(details, "lblCode", QStringLiteral("Code:")), edtCode);
     form->addRow(NewLabel(details, "lblParent", QStringLiteral("Parent item category:")), parentRow);
     form->addRow(NewLabel(details, "lblColor", QStringLiteral("Color:")), colorRow);

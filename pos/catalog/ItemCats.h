@@ -25,6 +25,7 @@ public:
     ~TfrmItemCats() override;
 
     TKeltroDBGrid *grdItemCats;
+    QLineEdit *edtName;
     QLineEdit *edtCode;
     QComboBox *cbxParent, *cbxNPrinter;
     TKeltroButton *btnClearParent, *btnColor, *btnLoadIcon, *btnSaveIcon, *btnClearIcon;

@@ -79,15 +79,15 @@ bool TfrmAskForDiscount::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress && isVisible()) ShowTouchPanel(edtDiscount);
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // Backspace starts the box again from 0 rather than taking one character off.
-            if (key->key() == Qt::Key_Backspace) {
-                edtDiscount->setText(QStringLiteral("0"));
-                return true;
-            }
             const QString text = key->text();
             if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() &&
                 text.at(0) != DecimalSeparator())
                 return true;
+            // The first figure typed replaces the discount the box opened with ("10", not "010"); Backspace
+            // takes one character off it.
+            if (m_shownValue && !text.isEmpty() && text.at(0).isPrint()) edtDiscount->clear();
+            if (key->key() == Qt::Key_Backspace || (!text.isEmpty() && text.at(0).isPrint()))
+                m_shownValue = false;
         }
     }
     return TfrmPOSDlg::eventFilter(watched, event);

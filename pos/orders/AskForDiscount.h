@@ -32,6 +32,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_shownValue = true; // the box still holds the discount it opened with: typing replaces it
 };
 
 // The discount entry on the current order totals (CurrentOrderTotals), changed on adrTyped.

@@ -115,13 +115,15 @@ TfrmChooseMod::TfrmChooseMod(QWidget *parent) : TfrmPOSDlg(parent)
 
     connect(btnAdd, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { Add(); }); });
     connect(btnDelete, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { Delete(); }); });
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(lvAvMod->IconView()),
-                                    static_cast<QAbstractItemView *>(lvAvMod->ReportView())}) {
-        connect(view, &QAbstractItemView::doubleClicked, this, [this] { RunPageCommand([this] { Add(); }); });
-        connect(view, &QAbstractItemView::clicked, this, [this] {
-            if (UseTouchScreen) RunPageCommand([this] { Add(); });
-        });
-    }
+    // A tile is a button: one click adds its modifier. A row of the details view is chosen by a click and
+    // added by a double click (or one touch).
+    connect(lvAvMod->IconView(), &QAbstractItemView::clicked, this,
+            [this] { RunPageCommand([this] { Add(); }); });
+    connect(lvAvMod->ReportView(), &QAbstractItemView::doubleClicked, this,
+            [this] { RunPageCommand([this] { Add(); }); });
+    connect(lvAvMod->ReportView(), &QAbstractItemView::clicked, this, [this] {
+        if (UseTouchScreen) RunPageCommand([this] { Add(); });
+    });
     connect(grdOrderMod, &QAbstractItemView::doubleClicked, this,
             [this] { RunPageCommand([this] { Delete(); }); });
     connect(edtBarcode, &QLineEdit::textEdited, this,

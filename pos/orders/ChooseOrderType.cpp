@@ -58,6 +58,8 @@ TfrmChooseOrderType::~TfrmChooseOrderType()
 bool ChooseOrderType(const QColor &FaceColor, int &OrderTypeId)
 {
     TfrmChooseOrderType dialog(FaceColor, OrderTypeId);
+    // Without order types there is nothing to choose: no empty list.
+    if (dialog.lvOrderTypes->Count() == 0) return false;
     if (dialog.exec() != QDialog::Accepted) return false;
     OrderTypeId = dialog.lvOrderTypes->SelectedValue();
     return OrderTypeId > 0;

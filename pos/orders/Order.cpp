@@ -223,6 +223,8 @@ void TfrmOrder::setupUi()
     edtDiscount = new QLineEdit(QStringLiteral("0"), pnlDiscount);
     edtDiscount->setObjectName(QStringLiteral("edtDiscount"));
     edtDiscount->setReadOnly(true);
+    // Wide enough for a rate with its sign ("10 %", "100 %").
+    edtDiscount->setMinimumWidth(edtDiscount->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 12);
     disc->addWidget(edtDiscount);
     auto *btnChooseDiscount = button(pnlDiscount, "btnChooseDiscount", QStringLiteral("..."));
     btnChooseDiscount->setToolTip(QStringLiteral("Choose discount"));
@@ -549,10 +551,14 @@ void TfrmOrder::hideEvent(QHideEvent *event)
 
 void TfrmOrder::FormShow()
 {
-    if (!m_reloadOnShow) {
+    // A caller that reloads the order itself (a table chosen on the plan) still needs the first show to
+    // fill the categories, the tables and the panels.
+    if (!m_reloadOnShow && m_setUpOnShow) {
         m_reloadOnShow = true;
         return;
     }
+    m_reloadOnShow = true;
+    m_setUpOnShow = true;
     arrange();
     m_keptCloseTime = TKeptCloseTime();
     ctlOrder->setCurrentWidget(shtOrder);

@@ -186,6 +186,7 @@ private:
     quint8 m_printMode = 0;
     bool m_isOrderOpen = true;
     bool m_reloadOnShow = true;
+    bool m_setUpOnShow = false; // the first show has filled the categories, tables and panels
     bool m_digitKeyAdds = true;
     bool m_detailsShown = false;
     bool m_starting = false; // NewOrder runs from AddToOrder

@@ -1,6 +1,8 @@
 // The order screen's item-code box, barcodes, order-grid keys and line commands.
 #include "data/DM.h"
 #include "data/Prefs.h"
+#include "data/services/Prompt.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/BarcodeLookup.h"
 #include "logic/ItemCodeEntry.h"
@@ -78,7 +80,13 @@ void TfrmOrder::edtItemCodeKeyDown()
         return;
     }
     const QList<int> items = FindSaleItemsByCode(t.Code, Prefs->SearchItemName);
-    if (items.isEmpty()) return;
+    if (items.isEmpty()) {
+        ShowError(AppError(
+            TranslateText(15650, QStringLiteral("There is no item with the code \"%1\".")).arg(t.Code),
+            15650));
+        edtItemCode->selectAll();
+        return;
+    }
     int item = items.first();
     if (Prefs->SearchItemName && items.size() > 1 && !ShowChooseItem(t.Code, item, cimSaleItems)) return;
     edtItemCode->clear();

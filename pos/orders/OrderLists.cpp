@@ -123,7 +123,8 @@ void TfrmOrder::fillOrderGrid()
         if (line != lastLine) {
             lastLine = line;
             QString caption = q.value(1).toString();
-            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).isNull())
+            // A note emptied in the note dialog is no note: the line keeps its name.
+            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).toString().trimmed().isEmpty())
                 caption = q.value(6).toString();
             else if (Prefs->ShowAltName && !caption.isEmpty() && !q.value(2).toString().isEmpty())
                 caption += QLatin1Char('\\') + q.value(2).toString();

@@ -12,9 +12,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRect>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QPointer<QWidget> frmTablesPlan;
 
@@ -71,6 +73,32 @@ void TfrmTablesPlan::BuildTablesPlan()
     if (auto *frame = Services::Slot<TMainFrame>()) frame->SetHeaderCaption(HeaderText());
     if (PlanMode == 0 || FTablePanels.isEmpty()) {
         ClearTablePanels();
+        // Tables without a stored place take the free cells of a grid, row by row, beside the placed ones.
+        QList<QRect> taken;
+        for (tables.First(); !tables.Eof(); tables.Next())
+            if (!tables.FieldByName(QStringLiteral("posleft")).IsNull() &&
+                !tables.FieldByName(QStringLiteral("postop")).IsNull())
+                taken.append(QRect(tables.FieldByName(QStringLiteral("posleft")).AsInteger(),
+                                   tables.FieldByName(QStringLiteral("postop")).AsInteger(), TileSize,
+                                   TileSize));
+        const int step = TileSize + 10;
+        // Built before it is docked, the plan is as wide as the panel that will hold it.
+        const int width =
+            pnlPlan->isVisible() || !parentWidget() ? pnlPlan->width() : parentWidget()->width();
+        const int columns = qMax(1, (width - DefaultLeft) / step);
+        int cell = 0;
+        const auto freePlace = [&] {
+            for (;; ++cell) {
+                const QRect place(DefaultLeft + cell % columns * step, DefaultTop + cell / columns * step,
+                                  TileSize, TileSize);
+                if (std::none_of(taken.begin(), taken.end(),
+                                 [&](const QRect &r) { return r.intersects(place); })) {
+                    taken.append(place);
+                    ++cell;
+                    return place.topLeft();
+                }
+            }
+        };
         for (tables.First(); !tables.Eof(); tables.Next()) {
             auto *tile = new TKeltroPanel(pnlPlan);
             tile->setObjectName(QStringLiteral("pnlTable%1").arg(FTablePanels.size()));
@@ -81,7 +109,8 @@ void TfrmTablesPlan::BuildTablesPlan()
             tile->setFixedSize(TileSize, TileSize);
             const Field &left = tables.FieldByName(QStringLiteral("posleft"));
             const Field &top = tables.FieldByName(QStringLiteral("postop"));
-            if (left.IsNull() || top.IsNull()) tile->move(DefaultLeft, DefaultTop);
+            if (left.IsNull() || top.IsNull())
+                tile->move(freePlace());
             else tile->move(left.AsInteger(), top.AsInteger());
             tile->installEventFilter(this);
             tile->show();

@@ -17,7 +17,7 @@ public:
     ~TfrmTablesPlan() override;
 
     static constexpr int TileSize = 75;
-    // Where a table without a stored place is drawn.
+    // The first cell of the grid in which tables without a stored place are drawn.
     static constexpr int DefaultLeft = 10, DefaultTop = 200;
 
     quint8 PlanMode = 0; // 0 arrange, 1 choose; set before each build

@@ -2,7 +2,9 @@
 #include "data/Dataset.h"
 #include "hotel/AccountQueries.h"
 #include "hotel/HotelLogic.h"
+#include "logic/MoneyText.h"
 #include "reports/engine/LayoutHelpers.h"
+#include <QHash>
 #include <QObject>
 
 TRenderedLayout RenderFolioLayout(Connection &Co, int StayId, const QDateTime &PrintDate)
@@ -41,7 +43,31 @@ TRenderedLayout RenderFolioLayout(Connection &Co, int StayId, const QDateTime &P
     items->SetMasterSource(account);
     items->Open();
 
+    // The charges' own total and net come before the deposits and payments (movement type 1, negative
+    // amounts); the balance is what is left after them.
+    Money total, taxes, paid;
+    for (account->First(); !account->Eof(); account->Next()) {
+        const Money amount = account->FieldByName(QStringLiteral("amount")).AsMoney();
+        if (account->FieldByName(QStringLiteral("movetypeid")).AsInteger() == 1) {
+            paid += amount;
+            continue;
+        }
+        total += amount;
+        for (int n = 1; n <= 6; ++n)
+            taxes += account->FieldByName(QStringLiteral("tax%1").arg(n)).AsMoney();
+    }
+    account->First();
+    const QHash<QString, Money> sums{{QStringLiteral("FolioTotal"), total},
+                                     {QStringLiteral("FolioNet"), total - taxes},
+                                     {QStringLiteral("FolioPaid"), paid},
+                                     {QStringLiteral("FolioBalance"), total + paid}};
+
     TLayoutRenderer renderer(layout);
+    renderer.OnGetValue = [&sums](const QString &Name, Dataset *) -> std::optional<QString> {
+        const auto found = sums.constFind(Name);
+        if (found == sums.constEnd()) return std::nullopt;
+        return FormatMoney(*found);
+    };
     renderer.SetDataset(QStringLiteral("Stay"), stay);
     renderer.SetDataset(QStringLiteral("ClientLookup"), client);
     renderer.SetDataset(QStringLiteral("ClientAccount"), account);

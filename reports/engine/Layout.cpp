@@ -92,6 +92,7 @@ TLayoutObject ParseObject(const QJsonObject &Json, const QString &File, const QS
         if (!QStringLiteral("ltrb").contains(side))
             Malformed(File, where, QStringLiteral("unknown frame \"%1\"").arg(o.Frame));
     o.Visible = Json.value(QLatin1String("visible")).toBool(true);
+    o.WordWrap = Json.value(QLatin1String("wrap")).toBool(false);
     o.Stack = Json.value(QLatin1String("stack")).toString();
     o.Value = Json.value(QLatin1String("value")).toString();
     o.Category = Json.value(QLatin1String("category")).toString();

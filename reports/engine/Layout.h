@@ -44,6 +44,8 @@ struct TLayoutObject
     // The sides that get a line: any of "l", "t", "r", "b"; "all" for all four.
     QString Frame;
     bool Visible = true;
+    // A text wider than its box goes on at the next line, broken at blanks.
+    bool WordWrap = false;
     // Objects sharing a stack name are rows that close up when some of them are hidden.
     QString Stack;
     // Charts: the master rows' field that gives each bar's height, and the one that labels it.

@@ -70,7 +70,8 @@ void PaintObject(QPainter &Painter, const TDrawnObject &O, double DotsPerMm)
         if (Painter.font() != font) Painter.setFont(font);
         QString text = O.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        Painter.drawText(box.adjusted(DotsPerMm * 0.5, 0, -DotsPerMm * 0.5, 0), int(O.Object.Align), text);
+        const int flags = int(O.Object.Align) | (O.Object.WordWrap ? int(Qt::TextWordWrap) : 0);
+        Painter.drawText(box.adjusted(DotsPerMm * 0.5, 0, -DotsPerMm * 0.5, 0), flags, text);
         break;
     }
     case TObjectType::Picture:

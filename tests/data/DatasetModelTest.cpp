@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/text/Formats.h"
 #include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include <QAbstractItemModelTester>
@@ -205,4 +206,25 @@ TEST_F(DatasetViewTest, APickableLookupColumnStoresThePickedRowsKey)
         EXPECT_EQ(prompt.Errors.size(), c.Accepted ? 0 : 1);
     }
     EXPECT_EQ(model.data(cat).toString(), "");
+}
+
+// Dates and times show in the settings' date format; their edit text is the one that reads back.
+TEST_F(DatasetViewTest, DatesShowInTheDateFormat)
+{
+    co.ExecSQL(QStringLiteral("create table Stay (stayid integer not null primary key, codate timestamp, "
+                              "cidate date)"));
+    co.ExecSQL(QStringLiteral("insert into Stay values (1, '2026-12-16 00:00', '2026-12-14')"));
+    co.ExecSQL(QStringLiteral("insert into Stay values (2, '2026-12-16 14:30', null)"));
+    Dataset stays(co);
+    stays.SetSQL(QStringLiteral("select * from Stay order by stayid"));
+    stays.Open();
+    DatasetModel model(&stays);
+    const QString day = DateTimeToStr(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), day);
+    EXPECT_FALSE(day.contains(QLatin1Char('T'))) << day.toStdString();
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(),
+              DateTimeToStr(QDateTime(QDate(2026, 12, 14), QTime(0, 0))));
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(),
+              DateTimeToStr(QDateTime(QDate(2026, 12, 16), QTime(14, 30))));
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), QString());
 }

@@ -1,5 +1,6 @@
 #include "data/NewDatabase.h"
 #include "data/Connection.h"
+#include "data/DbBackup.h"
 #include "data/PasswordHash.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Installation.h"
@@ -7,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,13 +29,15 @@ TEST(NewDatabase, DefaultDatabaseIsCreatedOnceFromTheTemplate)
         EXPECT_EQ(VersionText(co), "113");
         EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-113.txt")));
         QSqlQuery admin =
-            co.Run(QStringLiteral("SELECT w.PWD, w.ISADMIN, r.NAME FROM WORKER w "
+            co.Run(QStringLiteral("SELECT w.PWD, w.ISADMIN || w.ISCASHIER || w.ISHOSTESS || w.ISINVCLERK || "
+                                  "w.ISPURCHMAN || w.ISWAITRESS, r.NAME FROM WORKER w "
                                   "JOIN SECROLE r ON r.SECROLEID = w.SECROLEID WHERE w.LOGIN = 'admin'"),
                    {});
         ASSERT_TRUE(admin.next());
         const QString password = TInstallation().Value(QStringLiteral("InitialAdminPassword"));
         EXPECT_TRUE(VerifyWorkerPassword(password, admin.value(0).toString()));
-        EXPECT_EQ(admin.value(1).toString().trimmed(), "1"); // CHAR(1) in UTF8 comes padded
+        // Every role flag from the start, the cashier's among them (CHAR(1) in UTF8 comes padded).
+        EXPECT_EQ(admin.value(1).toString().remove(QLatin1Char(' ')), "111111");
         EXPECT_EQ(admin.value(2).toString(), "admin");
         EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'name'")).toString(),
                   "velno");
@@ -87,4 +91,33 @@ TEST(NewDatabase, NewFileIsReadWriteForOwnerAndGroup)
         EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   ownerAndGroup);
     }
+}
+
+// A second program on a database file of this computer is told that the file is in use and how several
+// workstations share one database, not that the file may be damaged; the engine's own answer decides.
+TEST(NewDatabase, ASecondProgramOnTheSameFileIsToldTheFileIsInUse)
+{
+    AppFolder = ProgramDir() + QLatin1Char('/');
+    QTemporaryDir dir;
+    const QString path = CreateDefaultDatabase(dir.filePath(QStringLiteral("data/")));
+    Connection co;
+    OpenEmbedded(co, path);
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Without a host the probe opens the file through the embedded engine, as the program does.
+    env.remove(QStringLiteral("KELTRO_TEST_FB_HOST"));
+    env.remove(QStringLiteral("KELTRO_TEST_FB_PORT"));
+    env.remove(QStringLiteral("KELTRO_TEST_FB_PASSWORD"));
+    env.insert(QStringLiteral("KELTRO_TEST_FB_USER"), QStringLiteral("SYSDBA"));
+    second.setProcessEnvironment(env);
+    second.start(TestBinDir() + QStringLiteral("/data_probe"), {path, QStringLiteral("0")});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString engine = QString::fromLocal8Bit(second.readAllStandardError());
+    const QString text = UnopenedDatabaseText(path, engine);
+    EXPECT_TRUE(text.contains(QStringLiteral("is in use by another program"))) << engine.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Firebird server")));
+    EXPECT_FALSE(text.contains(QStringLiteral("damaged")));
+    EXPECT_TRUE(
+        UnopenedDatabaseText(path, QStringLiteral("file is not a valid database")).contains("damaged"));
 }

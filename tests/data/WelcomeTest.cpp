@@ -43,3 +43,25 @@ TEST(Welcome, DontShowIsStoredAtOnceAndKeepsTheNoteAway)
     MemIni.reset();
     WelcomeDontShow = false;
 }
+
+// The note is for the first start: once read, even without its box ticked, it does not come again.
+TEST(Welcome, ShowsOnceEvenWithoutTheBoxTicked)
+{
+    MemIni = std::make_unique<TKeltroMemIniFile>();
+    WelcomeDontShow = false;
+    int shown = 0;
+    QTimer answer; // answers the note whenever it comes
+    QObject::connect(&answer, &QTimer::timeout, [&shown] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++shown;
+            modal->accept();
+        }
+    });
+    answer.start(10);
+    ShowWelcome();
+    ShowWelcome();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(MemIni->ReadBool(QStringLiteral("Welcome"), QStringLiteral("DontShow"), false));
+    MemIni.reset();
+    WelcomeDontShow = false;
+}

@@ -422,3 +422,29 @@ TEST_F(CupsPrinterTest, HtmlRendererRendersOnce)
 }
 
 } // namespace
+
+// A text bill drawn on pages keeps its columns in a proportional bill font: the amounts of a line of narrow
+// letters and of a line of wide ones end at the same place.
+TEST_F(CupsPrinterTest, TextBillColumnsLineUpInAProportionalFont)
+{
+    printer.Font = QFont(QStringLiteral("DejaVu Sans"), 11);
+    ASSERT_TRUE(printer.PrintBillText(QStringLiteral("iiiiiiiiii     1.00\r\n\r\nWWWWWWWWWW     1.00\r\n")))
+        << Errors().join(QLatin1Char('\n')).toStdString();
+    const QByteArray pdf = cups.WaitForJobs(QStringLiteral("Bills"), 1, jobFile);
+    const QStringList pages = RenderPdfPages(pdf, QStringLiteral("bill-canvas-columns"), 100);
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page(pages[0]);
+    // The rightmost dark pixel of each text line; lines are separated by rows without ink.
+    QList<int> ends;
+    bool inLine = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int right = -1;
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) right = x;
+        if (right >= 0 && !inLine) ends.append(right);
+        if (right >= 0) ends.last() = qMax(ends.last(), right);
+        inLine = right >= 0;
+    }
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_LE(qAbs(ends[0] - ends[1]), 2) << ends[0] << " " << ends[1];
+}

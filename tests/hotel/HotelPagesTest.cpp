@@ -106,6 +106,33 @@ TEST_P(HotelPagesTest, RoomTypesShowTheChargedTaxesAndANewTypeTakesTheSettings)
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
+// A click on a tax's box ticks that box and no other, and the ticks are stored with the type.
+TEST_P(HotelPagesTest, RoomTypeTaxBoxesTickTheBoxClicked)
+{
+    CalcTax = CalcTax2 = true;
+    CalcTax3 = CalcTax4 = CalcTax5 = CalcTax6 = false;
+    const int type = RoomType(0, 70);
+    Exec(QStringLiteral("update RoomType set applytax1 = '0', applytax2 = '0' where roomtypeid = ?"), {type});
+    auto *p = Show<TfrmRoomTypes>();
+    ClickButton(p, "btnEdit");
+    for (int tax : {0, 1}) {
+        QCheckBox *box = p->chkApplyTax[tax];
+        ASSERT_TRUE(box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        EXPECT_TRUE(box->isChecked()) << tax;
+        EXPECT_FALSE(p->chkApplyTax[1 - tax]->isChecked() && tax == 0) << "the other box is untouched";
+        // No two boxes share a spot.
+        EXPECT_FALSE(p->chkApplyTax[0]->geometry().intersects(p->chkApplyTax[1]->geometry()));
+    }
+    SaveRendering(QStringLiteral("hotel-room-types-taxes"), p);
+    ClickButton(p, "btnSave");
+    EXPECT_EQ(
+        Value(QStringLiteral("select applytax1 || applytax2 from RoomType where roomtypeid = ?"), {type})
+            .toString(),
+        "11");
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 // A new schedule takes the type's day price and every weekday ("All Days"); cleared days leave the others'
 // names. Showing the page opens the types and the schedules, hiding it closes both.
 TEST_P(HotelPagesTest, ANewScheduleAppliesOnAllDaysUntilDaysAreCleared)

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QTest>
@@ -64,9 +65,11 @@ TEST_F(ItemCatsTest, DeleteAsksWithTheCategorysName)
     }
     EXPECT_FALSE(page->actDelete->isEnabled()) << "Delete needs a row";
     EXPECT_FALSE(page->actEdit->isEnabled());
+    // The new category is named in its detail box.
     QTest::mouseClick(page->btnAdd, Qt::LeftButton);
-    Cats().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Food"));
+    QTest::keyClicks(page->edtName, QStringLiteral("Food"));
     QTest::mouseClick(page->btnSave, Qt::LeftButton);
+    EXPECT_EQ(page->edtName->text(), "Food");
     EXPECT_EQ(Value(QStringLiteral("select btcolor from ItemCat where name = 'Food'")).toInt(), 0xDCF5F5);
     EXPECT_TRUE(page->actDelete->isEnabled());
     EXPECT_TRUE(page->actEdit->isEnabled());

@@ -9,6 +9,7 @@
 #include "pos/orders/RefundItem.h"
 #include "tests/pos/OrderDialogsFixture.h"
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 
 namespace {
@@ -96,6 +97,14 @@ TEST_P(LineDialogsTest, ModifiersAddDeleteSchedulesAndBarcodes)
         devices.Scanner.Handlers.first()(QStringLiteral("111"));
         EXPECT_EQ(Mods(line), QStringList{"Lemon 1 0.3"}) << "a scan adds";
         EXPECT_EQ(dialog->lvAvMod->ViewStyle(), vsIcon);
+        // One click on a tile adds its modifier.
+        QListView *tiles = dialog->lvAvMod->IconView();
+        int iceRow = 0;
+        for (int r = 0; r < dialog->lvAvMod->Count(); ++r)
+            if (dialog->lvAvMod->Item(r).Value == ice) iceRow = r;
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {},
+                          tiles->visualRect(tiles->model()->index(iceRow, 0)).center());
+        EXPECT_EQ(Mods(line), (QStringList{"Lemon 1 0.3", "Ice 1 0.05"})) << "a tile clicked once adds";
         Click(d, "btnOK");
     });
     ChooseLineModifiers();

@@ -13,10 +13,13 @@
 #include "pos/orders/SplitOrder.h"
 #include "pos/orders/TransferOrder.h"
 #include "tests/pos/OrderDialogsFixture.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 
 namespace {
 
@@ -135,8 +138,11 @@ TEST_P(OrderDialogsTest, DiscountEntry)
         EXPECT_EQ(dialog.edtDiscount->text(), "12.5");
         EXPECT_FALSE(dialog.cbxDiscType->isVisible());
         EXPECT_FALSE(dialog.btnChooseDiscount->isVisible());
+        // Typing replaces the discount shown, and Backspace takes one character off.
+        QTest::keyClicks(dialog.edtDiscount, QStringLiteral("10"));
+        EXPECT_EQ(dialog.edtDiscount->text(), "10");
         QTest::keyClick(dialog.edtDiscount, Qt::Key_Backspace);
-        EXPECT_EQ(dialog.edtDiscount->text(), "0") << "Backspace starts again from 0";
+        EXPECT_EQ(dialog.edtDiscount->text(), "1");
         dialog.edtDiscount->clear();
         QTest::keyClicks(dialog.edtDiscount, QStringLiteral("8a-.5"));
         EXPECT_EQ(dialog.edtDiscount->text(), "8.5");
@@ -215,9 +221,21 @@ TEST_P(OrderDialogsTest, OrderTypeChooser)
 {
     Exec(QStringLiteral("delete from OrderType"));
     int type = 7;
-    OnNextModal([](QWidget *d) { Click(d, "btnOK"); });
-    EXPECT_FALSE(ChooseOrderType(QColor(171, 172, 206), type)) << "no tile";
-    EXPECT_EQ(type, 0);
+    // Without order types no empty list pops up.
+    bool shown = false;
+    QTimer guard; // closes the list should it come
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&shown] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            modal->reject();
+        }
+    });
+    guard.start(0);
+    EXPECT_FALSE(ChooseOrderType(QColor(171, 172, 206), type)) << "nothing to choose";
+    guard.stop(); // a list shown would have met it in its own loop
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(type, 7);
 
     const QString type_ = QStringLiteral("insert into OrderType (name, chargetips, calctax, calctax2, calctax3, calctax4, calctax5, calctax6) values (?, '0', '1', '1', '1', '1', '1', '1') returning ordertypeid");
     const int here = Value(type_, {QStringLiteral("Here")}).toInt();

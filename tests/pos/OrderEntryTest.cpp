@@ -131,7 +131,9 @@ TEST_P(OrderEntryTest, ItemCodeBox)
     }
     QTest::keyClick(CodeBox(), Qt::Key_Backspace);
     EXPECT_EQ(CodeBox()->text(), QString()) << "Backspace empties the box";
-    EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+    // A code that finds nothing says so.
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList({"There is no item with the code \"zero\".",
+                                                "There is no item with the code \"4711\"."}));
 }
 
 // A code not found turns the box red and bold for 2000 ms, on a timer; KeepNonFoundBarcode keeps the code.

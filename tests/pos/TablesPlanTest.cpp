@@ -79,8 +79,9 @@ protected:
 
 } // namespace
 
-// Tiles stand at their stored places, or at (10, 200) when either coordinate is missing; a dropped tile
-// snaps down to the grid of 10 and its place is stored for every table of its code.
+// Tiles stand at their stored places, or in the free cells of a grid from (10, 200) when either coordinate
+// is missing; a dropped tile snaps down to the grid of 10 and its place is stored for every table of its
+// code.
 TEST_P(TablesPlanTest, ArrangeByDropping)
 {
     const int placed = Table("1", 300, 40);
@@ -94,7 +95,9 @@ TEST_P(TablesPlanTest, ArrangeByDropping)
     EXPECT_EQ(Tile("1")->size(), QSize(75, 75));
     EXPECT_EQ(Tile("1")->Color(), QColor(Qt::white));
     EXPECT_EQ(Tile("2")->pos(), QPoint(10, 200));
-    EXPECT_EQ(Tile("3")->pos(), QPoint(10, 200));
+    EXPECT_EQ(Tile("3")->pos(), QPoint(95, 200));
+    EXPECT_EQ(plan->TablePanels()[3]->pos(), QPoint(180, 200));
+    EXPECT_EQ(plan->TablePanels()[4]->pos(), QPoint(265, 200));
     EXPECT_EQ(plan->pnlPlan->Role(), "tablesplan");
 
     const struct
@@ -141,6 +144,25 @@ TEST_P(TablesPlanTest, ArrangeByDropping)
 }
 
 // A real drag starts from a tile only in arrange mode; a click chooses only in choose mode.
+// Tables without a place fill the grid row by row, around the cells that placed tables cover, so that no
+// tile hides another.
+TEST_P(TablesPlanTest, TablesWithoutAPlaceTakeTheFreeCellsOfAGrid)
+{
+    Table("A", 100, 210);
+    for (const char *code : {"B", "C", "D"})
+        Table(code);
+    Build(0);
+    EXPECT_EQ(Tile("A")->pos(), QPoint(100, 210));
+    EXPECT_EQ(Tile("B")->pos(), QPoint(10, 200));
+    EXPECT_EQ(Tile("C")->pos(), QPoint(180, 200)) << "the cell under A is taken";
+    EXPECT_EQ(Tile("D")->pos(), QPoint(265, 200));
+    const QList<TKeltroPanel *> tiles = plan->TablePanels();
+    for (qsizetype i = 0; i < tiles.size(); ++i)
+        for (qsizetype j = i + 1; j < tiles.size(); ++j)
+            EXPECT_FALSE(tiles[i]->geometry().intersects(tiles[j]->geometry())) << i << " " << j;
+    SaveRendering(QStringLiteral("pos-tables-plan-grid"), plan.get());
+}
+
 TEST_P(TablesPlanTest, ClickChoosesInChooseMode)
 {
     Table("A1", 20, 20);

@@ -1,3 +1,4 @@
+#include "reports/documents/CustomerDocuments.h"
 #include "data/CodedColumns.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
@@ -13,18 +14,22 @@
 #include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
 #include "logic/SharedLookups.h"
+#include "logic/SqlValues.h"
 #include "reports/documents/AccountStatement.h"
-#include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/Deposit.h"
 #include "reports/documents/Folio.h"
 #include "reports/documents/FolioLayout.h"
-#include "reports/engine/LayoutExport.h"
-#include "tests/support/TestSupport.h"
-#include <QDir>
 #include "reports/documents/Reservation.h"
+#include "reports/engine/LayoutExport.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/logic/FakeBillPrinter.h"
 #include "tests/reports/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMap>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -361,7 +366,8 @@ TEST_P(CustomerDocumentsTest, GoldenDocuments)
 }
 
 // The built-in folio of a property without a folio template: three nights with six taxes, then a sales order
-// with its items under its row, the totals and the footer; with tax 5 off its column is gone.
+// with its items under its row and a deposit, the charges' total and net before the deposit and the balance
+// after it, and the footer; with tax 5 off its column is gone. A tax's name wider than its column wraps.
 TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
 {
     const int client = Guest();
@@ -380,10 +386,37 @@ TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
     for (auto [key, value] : {std::pair{"Adr", "Main street 1"}, std::pair{"ZIP", "6020"}, std::pair{"City", "Innsbruck"},
                               std::pair{"Phone", "+43 512 1"}})
         MemIni->WriteString(QStringLiteral("PropSettings"), QLatin1String(key), QLatin1String(value));
+    Exec(QStringLiteral(
+             "insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+             "moveorderid, stayid, orderid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, "
+             "?, ?, 1, 0, ?, 0)"),
+         {client, QVariant::fromValue(Money::fromText(u"-100")), stay});
+    TaxName2 = QStringLiteral("State sales tax");
     // The rows are dated by the moment of posting: the golden text dates them all on one day.
     Exec(QStringLiteral("update ClientAccount set sdate = '2024-03-04 10:00' where stayid = ?"), {stay});
     const QDateTime printed(QDate(2024, 3, 4), QTime(11, 30));
     const TRenderedLayout folio = RenderFolioLayout(dm->co, stay, printed);
+    QMap<QString, QString> shown;
+    for (const TDrawnObject &o : folio.Objects) {
+        shown[o.Object.Name] = o.Text;
+        // No title is cut: each word fits its column.
+        if (o.Object.Name.startsWith(QLatin1String("lblTax"))) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(o.Object.FontSize);
+            font.setBold(o.Object.Bold);
+            const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+            for (const QString &word : o.Text.split(QLatin1Char(' ')))
+                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(word) * 25.4 / dpi, o.Box.width() - 1.0)
+                    << word.toStdString();
+        }
+    }
+    const Money charges = MoneyValue(Value(QStringLiteral("select sum(amount) from ClientAccount where "
+                                                          "stayid = ? and movetypeid <> 1"),
+                                           {stay}));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoTotalAmount")), FormatMoney(charges));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoPaid")), FormatMoney(Money::fromText(u"-100")));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoBalance")), FormatMoney(charges - Money::fromText(u"100")));
+    EXPECT_EQ(shown.value(QStringLiteral("lblTax2")), "State sales tax");
     const QString path = FixturePath(QStringLiteral("reports/frxFolio.txt"));
     if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) {
         QFile out(path);

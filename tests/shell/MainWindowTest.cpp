@@ -156,6 +156,20 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
         EXPECT_EQ(action(name)->isEnabled(), enabled) << name;
 }
 
+// The order screen is made with the session's pages, after the login: its commands are available from then
+// on, without a second login.
+TEST_F(MainWindowTest, OrderCommandsAreAvailableOnceTheSessionsPagesAreMade)
+{
+    Services::Register<TOrderScreen>(nullptr);
+    logIn({.Admin = true, .Rights = {srNewOrder}, .UseTables = true});
+    EXPECT_FALSE(action("actNewOrder")->isEnabled());
+    EXPECT_FALSE(action("actViewTablesPlan")->isEnabled());
+    Services::Register<TOrderScreen>(&screen);
+    main->CreateSessionForms();
+    EXPECT_TRUE(action("actNewOrder")->isEnabled());
+    EXPECT_TRUE(action("actViewTablesPlan")->isEnabled());
+}
+
 TEST_F(MainWindowTest, KeyRunsItsCommandOnlyWhileTheCommandIsShownAndEnabled)
 {
     showActive();

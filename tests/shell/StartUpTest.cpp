@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
+#include "tests/support/TemporaryHome.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QApplication>
@@ -42,14 +43,9 @@ class StartUpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        oldHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toUtf8());
-        AppFolder = ProgramDir() + "/";
-        ASSERT_TRUE(QDir().mkpath(DefaultDataFolder()));
+        ASSERT_TRUE(home.IsValid());
         configFile = DefaultDataFolder() + "default.cfg";
     }
-    void TearDown() override { qputenv("HOME", oldHome); }
     void writeConfig(const QByteArray &content)
     {
         QFile f(configFile);
@@ -62,8 +58,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir home;
-    QByteArray oldHome;
+    TemporaryHome home;
     QString configFile;
     CallLog log;
     TestPrompt prompt;
@@ -88,15 +83,13 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_FALSE(CashDrawer) << "freed at the end";
 }
 
-// Answers the welcome note with OK, then the login dialog with the name and password given or with Cancel;
-// Then runs once the main window's message loop runs.
+// Answers the welcome note with OK (it shows at the first start only), then the login dialog with the name
+// and password given or with Cancel; Then runs once the main window's message loop runs.
 void answerWelcomeAndLogin(const QString &Name, const QString &Password, bool Ok,
                            std::function<void()> Then = {})
 {
-    OnNextModal([=](QWidget *welcome) {
-        EXPECT_EQ(welcome->objectName(), "frmWelcome");
-        static_cast<QDialog *>(welcome)->accept();
-        OnNextModal([=](QWidget *login) {
+    OnNextModal([=](QWidget *first) {
+        const auto login = [=](QWidget *login) {
             EXPECT_EQ(login->objectName(), "frmLogin");
             if (!Ok) {
                 QTest::mouseClick(login->findChild<TKeltroButton *>("btnCancel"), Qt::LeftButton);
@@ -109,7 +102,10 @@ void answerWelcomeAndLogin(const QString &Name, const QString &Password, bool Ok
             QTest::mouseClick(login->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton);
             if (login->isVisible()) static_cast<QDialog *>(login)->reject();
             if (Then) QTimer::singleShot(0, Then);
-        });
+        };
+        if (first->objectName() != QLatin1String("frmWelcome")) return login(first);
+        static_cast<QDialog *>(first)->accept();
+        OnNextModal(login);
     });
 }
 

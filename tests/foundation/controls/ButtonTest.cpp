@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -213,4 +214,25 @@ TEST(KeltroButton, ColorStylePresetWritesColoursAndStyle)
     button.SetColor(Qt::red);
     button.SetColorStyle(lcsCustom);
     EXPECT_EQ(button.Color(), QColor(Qt::red)) << "custom changes nothing";
+}
+
+// A button in a layout is never narrower than its one-line caption ("New Reservation", "Open Cash Drawer");
+// short captions keep the usual width, and a word-wrapped caption leaves the width to its owner.
+TEST(KeltroButton, CaptionFitsInALayout)
+{
+    QWidget bar;
+    auto *row = new QHBoxLayout(&bar);
+    auto *longer = new TKeltroButton(&bar);
+    longer->setText(QStringLiteral("Open Cash Drawer and more"));
+    auto *shorter = new TKeltroButton(&bar);
+    shorter->setText(QStringLiteral("OK"));
+    row->addWidget(longer);
+    row->addWidget(shorter);
+    bar.resize(50, 30);
+    bar.show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(longer->width(), longer->fontMetrics().horizontalAdvance(longer->text()) + 24);
+    EXPECT_EQ(shorter->sizeHint(), QSize(100, 23));
+    longer->SetWordWrap(true);
+    EXPECT_EQ(longer->sizeHint(), QSize(100, 23));
 }

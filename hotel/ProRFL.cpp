@@ -57,7 +57,7 @@ constexpr int GuestCardOutputSize = 256;
 QString LibraryFileName()
 {
     const QString name = TInstallation().OptionalValue(QStringLiteral("LockLibraryFile"));
-    return name.isEmpty() ? QStringLiteral("proRFL.dll") : name;
+    return name.isEmpty() ? QStringLiteral("libproRFL.so") : name;
 }
 
 void showError(int TextNo, const QString &Text)
@@ -246,7 +246,6 @@ bool LockReadCard()
     }
     LockCardNo = QString::fromLatin1(cardNo);
     LockHotelId = QString::number(idLow.toInt(nullptr, 16) % 16384 + idHigh.toInt(nullptr, 16) * 65536);
-    DebugTrace(QStringLiteral("CardNo: ") + LockCardNo);
     DebugTrace(QStringLiteral("HotelID: ") + LockHotelId);
     return true;
 }

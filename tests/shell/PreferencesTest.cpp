@@ -4,6 +4,7 @@
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
 #include "devices/SerialPortName.h"
+#include "shell/PreferencesPages.h"
 #include "foundation/controls/CheckBoxList.h"
 #include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/KeltroButton.h"

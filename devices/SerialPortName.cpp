@@ -1,8 +1,8 @@
 #include "devices/SerialPortName.h"
-#include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 QString SerialPortPath(const QString &Name)
 {
@@ -19,9 +19,14 @@ QStringList SerialDevicePaths(const QString &DevFolder)
     QStringList names =
         dev.entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
                       QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    QCollator natural;
-    natural.setNumericMode(true);
-    std::sort(names.begin(), names.end(), natural);
+    // ttyS2 before ttyS10: by the name's letters, then by its number.
+    const auto key = [](const QString &Name) {
+        qsizetype digits = Name.size();
+        while (digits > 0 && Name[digits - 1].isDigit())
+            --digits;
+        return std::pair{Name.left(digits), Name.mid(digits).toInt()};
+    };
+    std::sort(names.begin(), names.end(), [&key](const QString &a, const QString &b) { return key(a) < key(b); });
     QStringList paths;
     for (const QString &name : names)
         paths << dev.filePath(name);

@@ -100,7 +100,8 @@ TEST_P(StayEndToEndTest, ReservationToCheckOut)
     prompt.Errors.clear();
     EXPECT_EQ(Status(stay), 0);
 
-    // A new database offers cash, card and the client's account; a deposit takes no account payment.
+    // A new database offers cash, card and the client's account (with the upgrade's gift card); a deposit takes
+    // no account payment.
     ASSERT_TRUE(stayPage->btnMakeDeposit->isEnabled());
     QStringList offered;
     const int cash = Value(QStringLiteral("select payoptionid from PayOption where mediatype = 1")).toInt();
@@ -115,7 +116,7 @@ TEST_P(StayEndToEndTest, ReservationToCheckOut)
     });
     QTest::mouseClick(stayPage->btnMakeDeposit, Qt::LeftButton);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(offered, QStringList({"Cash", "Card"}));
+    EXPECT_EQ(offered, QStringList({"Cash", "Card", "Gift Card"}));
     EXPECT_EQ(StayBalance(dm->co, stay), Money());
     EXPECT_EQ(stayPage->lblBalanceDue->text(), QStringLiteral("0.00"));
 

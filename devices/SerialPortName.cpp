@@ -26,7 +26,8 @@ QStringList SerialDevicePaths(const QString &DevFolder)
             --digits;
         return std::pair{Name.left(digits), Name.mid(digits).toInt()};
     };
-    std::sort(names.begin(), names.end(), [&key](const QString &a, const QString &b) { return key(a) < key(b); });
+    std::sort(names.begin(), names.end(),
+              [&key](const QString &a, const QString &b) { return key(a) < key(b); });
     QStringList paths;
     for (const QString &name : names)
         paths << dev.filePath(name);

@@ -10,8 +10,8 @@
 #include "hotel/AvRooms.h"
 #include "hotel/ClientRules.h"
 #include "hotel/DMHotel.h"
+#include "hotel/RoomBookings.h"
 #include "hotel/StayLists.h"
-#include "hotel/StayLogic.h"
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>

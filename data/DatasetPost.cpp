@@ -203,9 +203,9 @@ void Dataset::Post()
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert) return;
     for (const auto &writer : std::as_const(m_writers))
         writer.second();
-    if (BeforePost) BeforePost(*this);
     std::optional<Transaction> work;
     if (PostAsUnitOfWork) work.emplace(m_co);
+    if (BeforePost) BeforePost(*this);
     if (m_state == DatasetState::Insert)
         postInsert();
     else

@@ -433,6 +433,12 @@ void TfrmLogin::LoginWorker(TLoginMode Mode, const QString &Data)
                 found = MatchWorkerPassword(password, workers.FieldByName(QStringLiteral("pwd")).AsString());
                 if (!found) passwordError();
             }
+            if (found && workers.FieldByName(QStringLiteral("pwd")).AsString() == InactiveWorkerMark) {
+                ShowError(AppError(
+                    TranslateText(15350, QStringLiteral("This worker is inactive and cannot log in.")),
+                    15350));
+                found = false;
+            }
             if (found) {
                 const QString stored = workers.FieldByName(QStringLiteral("pwd")).AsString();
                 CurrentWorkerID = workers.FieldByName(QStringLiteral("workerid")).AsInteger();
@@ -493,6 +499,8 @@ void ShowLoginDialog(bool LogOff)
     AskClockInPending = true;
     steps.AskClockIn();
 }
+
+const QString InactiveWorkerMark = QStringLiteral("!inactive");
 
 QString CardTracksHash(const TMSRData &Card)
 {

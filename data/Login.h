@@ -89,3 +89,7 @@ void ShowLoginDialog(bool LogOff);
 
 // The digest of a swiped card kept in Worker.msrdata: the Base64 text of the MD5 digest of the three tracks.
 QString CardTracksHash(const TMSRData &Card);
+
+// A worker marked inactive keeps the rows that name him but no longer logs in: his stored password is this
+// mark, which the login refuses whatever is typed, scanned or swiped.
+extern const QString InactiveWorkerMark;

@@ -8,8 +8,9 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/text/Translator.h"
 #include "hotel/DMHotel.h"
-#include "hotel/StayLogic.h"
+#include "hotel/RoomBookings.h"
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate, QWidget *parent)
@@ -42,6 +43,15 @@ TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDa
     });
     auto *details = new QVBoxLayout(pnlDetails);
     details->addWidget(grdAvRooms);
+    // A room the user expected and does not see: the booking that holds it says why.
+    const QStringList taken = TakenRooms(frmDM->co, FromDate, ToDate);
+    lblTaken = new QLabel(pnlDetails);
+    lblTaken->setObjectName(QStringLiteral("lblTaken"));
+    lblTaken->setWordWrap(true);
+    lblTaken->setText(TranslateText(13485, QStringLiteral("Not offered, booked for these nights:")) + u'\n' +
+                      taken.join(u'\n'));
+    lblTaken->setVisible(!taken.isEmpty());
+    details->addWidget(lblTaken);
     btnOK->setText(TranslateText(13413, QStringLiteral("Add")));
     btnOK->setEnabled(!qryAvRooms->IsEmpty());
     resize(420, 420);
@@ -54,6 +64,7 @@ TfrmAvRooms::~TfrmAvRooms()
 
 bool AvRoomsPick(int &RoomId, bool RequireClean, const QDateTime &FromDate, const QDateTime &ToDate)
 {
+    CheckDateRange(FromDate, ToDate);
     TfrmAvRooms picker(RequireClean, FromDate, ToDate);
     if (picker.exec() != QDialog::Accepted || picker.qryAvRooms->IsEmpty()) return false;
     RoomId = picker.qryAvRooms->FieldByName(QStringLiteral("roomid")).AsInteger();

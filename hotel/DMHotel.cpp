@@ -6,8 +6,11 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "hotel/HotelLogic.h"
+#include "hotel/RoomBookings.h"
 #include "hotel/RoomRules.h"
+#include <QSqlQuery>
 #include <cmath>
+#include <vector>
 
 TfrmDMHotel *frmDMHotel = nullptr;
 
@@ -180,9 +183,10 @@ void TfrmDMHotel::createReservationDatasets()
     const QString columns = QStringLiteral("clientid, rdate, fromdate, todate, status, notes, podate, pono");
     SetUpdateStatements(*qryStayResList, QStringLiteral("StayRes"), QStringLiteral("stayresid"), columns);
     qryStayResList->AddCalculatedField(QStringLiteral("totaldays"));
-    setUpList(*qryStayResList, seqStayResList, QStringLiteral("stayresid"), &TfrmDMHotel::qryStayResRooms,
-              QStringLiteral("update StayResRoom set todate = ? where stayresid = ?"),
-              QStringLiteral("todate"));
+    setUpList(*qryStayResList, seqStayResList,
+              {&TfrmDMHotel::qryStayResRooms, QStringLiteral("StayRes"), QStringLiteral("StayResRoom"),
+               QStringLiteral("stayresid"), QStringLiteral("stayresroomid"), QStringLiteral("fromdate"),
+               QStringLiteral("todate")});
     qryStayResList->OnCalcFields = [](Dataset &ds) {
         SetSpanField(ds, "totaldays", "fromdate", "todate", RoundedDaysBetween);
         SetStatusLabel(ds, ReservationStatusLabel);
@@ -199,9 +203,7 @@ void TfrmDMHotel::createReservationDatasets()
     };
 }
 
-void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const QString &key,
-                            Dataset *TfrmDMHotel::*rooms, const QString &moveRoomsEnd,
-                            const QString &endField)
+void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const TRoomsOf &roomsOf)
 {
     list.AddLookupField(QStringLiteral("clientfullname"), QStringLiteral("clientid"), qryClientNames,
                         QStringLiteral("clientid"), QStringLiteral("fullname"));
@@ -211,15 +213,63 @@ void TfrmDMHotel::setUpList(Dataset &list, Sequence &sequence, const QString &ke
         qryClientNames->Close();
         qryClientNames->Open();
     };
-    list.BeforePost = [&sequence, key](Dataset &ds) { KeyFromSequence(ds, sequence, key); };
-    // The rooms' new end is written with the row that sets it.
+    // The rooms' new dates are written, and checked free, with the row that sets them.
     list.PostAsUnitOfWork = true;
-    list.AfterPost = [this, rooms, moveRoomsEnd, endField, key](Dataset &ds) {
-        Dataset &shown = *(this->*rooms);
+    list.BeforePost = [this, &sequence, roomsOf](Dataset &ds) {
+        KeyFromSequence(ds, sequence, roomsOf.Key);
+        const QDateTime start = ds.FieldByName(roomsOf.StartField).AsDateTime();
+        // A checked-in stay and an active reservation (both status 0) hold their rooms.
+        const bool active = ds.FieldByName(QStringLiteral("status")).AsInteger() == 0;
+        if (active) CheckDateRange(start, ds.FieldByName(roomsOf.EndField).AsDateTime());
+        if (ds.State() != DatasetState::Edit) return;
+        Dataset &shown = *(this->*roomsOf.Rooms);
         if (shown.Active()) PostIfEditing(shown);
-        m_co.Run(moveRoomsEnd, {ds.FieldByName(endField).Value(), ds.FieldByName(key).Value()});
+        moveRooms(ds, roomsOf, active);
+    };
+    list.AfterPost = [this, roomsOf](Dataset &) {
+        Dataset &shown = *(this->*roomsOf.Rooms);
         if (shown.Active()) shown.Refresh();
     };
+}
+
+void TfrmDMHotel::moveRooms(Dataset &list, const TRoomsOf &roomsOf, bool checkFree)
+{
+    const QVariant key = list.FieldByName(roomsOf.Key).Value();
+    // The start as stored, read in the unit of work of the post.
+    const QVariant oldStart = m_co.SelectValue(QStringLiteral("select %1 from %2 where %3 = ?")
+                                                   .arg(roomsOf.StartField, roomsOf.ListTable, roomsOf.Key),
+                                               {key});
+    const QVariant start = list.FieldByName(roomsOf.StartField).Value();
+    // Rooms that began with the stay (reservation) begin with it again; rooms given their own start keep it.
+    if (!oldStart.isNull() && !start.isNull() && oldStart.toDateTime() != start.toDateTime())
+        m_co.Run(QStringLiteral("update %1 set fromdate = ? where %2 = ? and fromdate = ?")
+                     .arg(roomsOf.Table, roomsOf.Key),
+                 {start, key, oldStart});
+    m_co.Run(QStringLiteral("update %1 set todate = ? where %2 = ?").arg(roomsOf.Table, roomsOf.Key),
+             {list.FieldByName(roomsOf.EndField).Value(), key});
+    if (!checkFree) return;
+    struct TRoomDates
+    {
+        int RowId, RoomId;
+        QDateTime FromDate, ToDate;
+    };
+    std::vector<TRoomDates> moved;
+    {
+        // By room, so that two workstations moving shared rooms never wait for each other.
+        QSqlQuery q =
+            m_co.Run(QStringLiteral("select %1, roomid, fromdate, todate from %2 where %3 = ? order by "
+                                    "roomid")
+                         .arg(roomsOf.RowKey, roomsOf.Table, roomsOf.Key),
+                     {key});
+        while (q.next())
+            moved.push_back(
+                {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDateTime(), q.value(3).toDateTime()});
+    }
+    for (const TRoomDates &room : moved) {
+        TOwnBooking own;
+        (roomsOf.ListTable == QLatin1String("Stay") ? own.StayRoomId : own.StayResRoomId) = room.RowId;
+        HoldFreeRoom(m_co, room.RoomId, room.FromDate, room.ToDate, own);
+    }
 }
 
 namespace {
@@ -243,6 +293,25 @@ void TfrmDMHotel::SetStayResStatement(const QString &Condition, const QString &O
         Statement(m_stayResBase, Condition, OrderBy, QStringLiteral("order by StayRes.stayresid")));
 }
 
+void TfrmDMHotel::checkRoomDates(Dataset &rooms, bool stayRooms)
+{
+    const QString table = stayRooms ? QStringLiteral("StayRoom") : QStringLiteral("StayResRoom");
+    const QString rowKey = stayRooms ? QStringLiteral("stayroomid") : QStringLiteral("stayresroomid");
+    const int id = rooms.FieldByName(rowKey).AsInteger();
+    const QVariant room = rooms.FieldByName(QStringLiteral("roomid")).Value();
+    const QDateTime from = rooms.FieldByName(QStringLiteral("fromdate")).AsDateTime();
+    const QDateTime to = rooms.FieldByName(QStringLiteral("todate")).AsDateTime();
+    // Only a change of the room or its nights is checked: notes and persons are written as they are.
+    QSqlQuery stored = m_co.Run(
+        QStringLiteral("select roomid, fromdate, todate from %1 where %2 = ?").arg(table, rowKey), {id});
+    if (stored.next() && stored.value(0).toInt() == room.toInt() && stored.value(1).toDateTime() == from &&
+        stored.value(2).toDateTime() == to)
+        return;
+    TOwnBooking own;
+    (stayRooms ? own.StayRoomId : own.StayResRoomId) = id;
+    HoldFreeRoom(m_co, room.toInt(), from, to, own);
+}
+
 void TfrmDMHotel::createStayDatasets()
 {
     m_staysBase = QStringLiteral(
@@ -258,8 +327,10 @@ void TfrmDMHotel::createStayDatasets()
     // sdate and edate belong to the stay's own records; this list never writes them.
     const QString columns = QStringLiteral("cidate, codate, status, clientid, stayresid, notes");
     SetUpdateStatements(*qryStays, QStringLiteral("Stay"), QStringLiteral("stayid"), columns);
-    setUpList(*qryStays, seqStays, QStringLiteral("stayid"), &TfrmDMHotel::qryStayRooms,
-              QStringLiteral("update StayRoom set todate = ? where stayid = ?"), QStringLiteral("codate"));
+    setUpList(*qryStays, seqStays,
+              {&TfrmDMHotel::qryStayRooms, QStringLiteral("Stay"), QStringLiteral("StayRoom"),
+               QStringLiteral("stayid"), QStringLiteral("stayroomid"), QStringLiteral("cidate"),
+               QStringLiteral("codate")});
     qryStays->OnCalcFields = [](Dataset &ds) { SetStatusLabel(ds, StayStatusLabel); };
 
     qryStayRooms =
@@ -274,8 +345,11 @@ void TfrmDMHotel::createStayDatasets()
             .SetValue(qryStays->FieldByName(QStringLiteral("stayid")).Value());
     };
 
-    // The rooms of a stay or reservation: the nights they span and their room codes.
+    // The rooms of a stay or reservation: the nights they span and their room codes. Dates typed for a room
+    // are checked free in the unit of work that writes them.
     for (Dataset *rooms : {qryStayResRooms, qryStayRooms}) {
+        rooms->PostAsUnitOfWork = true;
+        rooms->BeforePost = [this, rooms](Dataset &ds) { checkRoomDates(ds, rooms == qryStayRooms); };
         rooms->AddCalculatedField(QStringLiteral("nights"));
         rooms->AddCalculatedField(QStringLiteral("roomcode"));
         rooms->BeforeOpen = [this](Dataset &) {

@@ -49,11 +49,21 @@ private:
     void createRoomDatasets();
     void createReservationDatasets();
     void createStayDatasets();
+    // The rooms of a stay (reservation) list: the shown dataset, the list's table, the rooms' table, the
+    // list's key, the rooms' own key, and the list's fields of the period.
+    struct TRoomsOf
+    {
+        Dataset *TfrmDMHotel::*Rooms;
+        QString ListTable, Table, Key, RowKey, StartField, EndField;
+    };
     // What the stays and the reservations lists share: the client's name, the status label, the key from the
-    // generator and the end of their rooms (rooms, by moveRoomsEnd) following endField in the unit of work of
-    // the post.
-    void setUpList(Dataset &list, Sequence &sequence, const QString &key, Dataset *TfrmDMHotel::*rooms,
-                   const QString &moveRoomsEnd, const QString &endField);
+    // generator, and the rooms following the period in the unit of work of the post.
+    void setUpList(Dataset &list, Sequence &sequence, const TRoomsOf &roomsOf);
+    // A changed period: the rooms that began on the old start begin on the new one, every room ends on the
+    // new end, and (checkFree) each room's nights are checked free.
+    void moveRooms(Dataset &list, const TRoomsOf &roomsOf, bool checkFree);
+    // A room's typed dates (or room) are checked: the end not before the start, the nights free.
+    void checkRoomDates(Dataset &rooms, bool stayRooms);
 
     Connection &m_co;
     QString m_staysBase;

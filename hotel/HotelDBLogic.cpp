@@ -6,6 +6,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "hotel/DMHotel.h"
+#include "logic/BusinessDay.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
@@ -80,8 +81,9 @@ std::array<double, 6> TaxRates()
     return {TaxRate, TaxRate2, TaxRate3, TaxRate4, TaxRate5, TaxRate6};
 }
 
-// Posts the spans of one room from its last charged date up to its planned end.
-void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
+// Posts the spans of one room from its last charged date up to its planned end, or up to Until when that
+// comes first; the nights posted.
+int ChargeRoom(Connection &co, int StayId, const TStayRoom &room, const QDateTime &Until)
 {
     const std::array<double, 6> rates = TaxRates();
     const std::array<bool, 6> applies = RoomTypeTaxes(room.Apply);
@@ -93,14 +95,16 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
                                 {StayId, room.RoomId});
         if (last.next()) start = last.value(0).toDateTime();
     }
-    if (start.isNull() || room.ToDate.isNull()) return;
-    const int count = room.Daily ? 1 : CalcNights(start, room.ToDate);
-    if (count == 0) return;
+    if (start.isNull() || room.ToDate.isNull()) return 0;
+    const QDateTime last = Until.isValid() && Until < room.ToDate ? Until : room.ToDate;
+    const int count = room.Daily ? 1 : CalcNights(start, last);
+    if (count == 0) return 0;
+    int posted = 0;
     // The discount factor as an exact decimal, in ten-thousandths of a percent.
     const std::int64_t factor =
         room.DiscPerc ? PercentScale - std::llround(*room.DiscPerc * 10000) : PercentScale;
     QDateTime end = start.addDays(count);
-    while (room.ToDate >= end) {
+    while (last >= end) {
         // The whole span is priced by the weekday and date of its first night.
         const Money price = room.ManualPrice
                                 ? *room.ManualPrice
@@ -128,9 +132,32 @@ void ChargeRoom(Connection &co, int StayId, const TStayRoom &room)
         insert.next();
         AddClientAccountMove(co, room.Payer, TAccountMoveType::amRoomCharge, insert.value(0).toInt(), StayId,
                              total);
+        posted += count;
         start = end;
         end = end.addDays(count);
     }
+    return posted;
+}
+
+int ChargeStay(Connection &Co, int StayId, const QDateTime &Until)
+{
+    return RunWork(Co, [&] {
+        // The stay's row first: a second workstation posting the same stay waits here and then sees this
+        // one's charges.
+        Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
+        int nights = 0;
+        for (const TStayRoom &room : ReadStayRooms(Co, StayId)) {
+            if (room.RoomTypeId.isNull())
+                throw AppError(
+                    TranslateText(12600, QStringLiteral("The room %1 has no room type, so its nights "
+                                                        "cannot be charged. Choose its type in the "
+                                                        "rooms list."))
+                        .arg(room.RoomCode),
+                    12600);
+            nights += ChargeRoom(Co, StayId, room, Until);
+        }
+        return nights;
+    });
 }
 
 } // namespace
@@ -178,48 +205,59 @@ Money RoomSchedPrice(Connection &Co, int RoomTypeId, const QDateTime &ForDate, M
     return q.next() ? MoneyValue(q.value(0)) : DefaultPrice;
 }
 
-void ChargeStayRooms(int StayId)
+int ChargeStayRooms(int StayId)
 {
-    ChargeStayRooms(frmDM->co, StayId);
+    return ChargeStayRooms(frmDM->co, StayId);
 }
 
-void ChargeStayRooms(Connection &Co, int StayId)
+int ChargeStayRooms(Connection &Co, int StayId)
 {
-    RunWork(Co, [&] {
-        // The stay's row first: a second workstation posting the same stay waits here and then sees this
-        // one's charges.
-        Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
-        for (const TStayRoom &room : ReadStayRooms(Co, StayId)) {
-            if (room.RoomTypeId.isNull())
-                throw AppError(
-                    TranslateText(12600, QStringLiteral("The room %1 has no room type, so its nights "
-                                                        "cannot be charged. Choose its type in the "
-                                                        "rooms list."))
-                        .arg(room.RoomCode),
-                    12600);
-            ChargeRoom(Co, StayId, room);
-        }
-    });
+    return ChargeStay(Co, StayId, QDateTime());
 }
 
-void ChargeDailyStays()
+TDailyCharges ChargeDailyStays()
 {
-    ChargeDailyStays(frmDM->co);
+    return ChargeDailyStays(frmDM->co);
 }
 
-void ChargeDailyStays(Connection &Co)
+TDailyCharges ChargeDailyStays(Connection &Co)
 {
+    TDailyCharges result;
+    result.BusinessDay = ShiftByMidnightMinutes(QDateTime::currentDateTime()).date();
+    // The night that begins on the business day is the last one posted.
+    const QDateTime until(result.BusinessDay.addDays(1), QTime(0, 0));
     std::vector<int> stays;
     {
         QSqlQuery q =
-            Co.Run(QStringLiteral("select Stay.stayid from Stay, Room, RoomType, StayRoom where "
+            Co.Run(QStringLiteral("select distinct Stay.stayid from Stay, Room, RoomType, StayRoom where "
                                   "Stay.stayid = StayRoom.stayid and StayRoom.roomid = Room.roomid and "
                                   "Room.roomtypeid = RoomType.roomtypeid and RoomType.rcperiodid = ? "
-                                  "and Stay.status = ?"),
+                                  "and Stay.status = ? order by Stay.stayid"),
                    {int(TRoomChargePeriod::cpDaily), int(TStayStatus::ssCheckedIn)});
         while (q.next())
             stays.push_back(q.value(0).toInt());
     }
-    for (int stay : stays)
-        ChargeStayRooms(Co, stay);
+    result.DailyStays = int(stays.size());
+    for (int stay : stays) {
+        const int nights = ChargeStay(Co, stay, until);
+        result.Nights += nights;
+        if (nights > 0) ++result.Stays;
+    }
+    return result;
+}
+
+QString DailyChargesReport(const TDailyCharges &Charges)
+{
+    if (Charges.Nights > 0)
+        return TranslateText(13486, QStringLiteral("Posted %1 nights for %2 stays."))
+            .arg(Charges.Nights)
+            .arg(Charges.Stays);
+    if (Charges.DailyStays == 0)
+        return TranslateText(13487,
+                             QStringLiteral("Nothing was posted: no checked-in stay has a room of a type "
+                                            "charged daily. Rooms of types charged at check-out are "
+                                            "posted at check-out."));
+    return TranslateText(13488, QStringLiteral("Nothing was posted: every night up to the business day %1 is "
+                                               "posted already."))
+        .arg(Charges.BusinessDay.toString(Qt::ISODate));
 }

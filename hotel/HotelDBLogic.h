@@ -28,10 +28,22 @@ Money RoomChargeTaxes(const std::array<bool, 6> &Applies, Money Subtotal, std::a
 // night for a daily type, one row for the whole span otherwise, each with its taxes and a room-charge move
 // on the payer's account. One unit of work that begins by locking the stay's row, so two workstations posting
 // the same stay post each night once; on a failure nothing is posted. A room without a room type stops the
-// posting with a message naming the room.
-void ChargeStayRooms(int StayId);
-void ChargeStayRooms(Connection &Co, int StayId);
+// posting with a message naming the room. The nights posted.
+int ChargeStayRooms(int StayId);
+int ChargeStayRooms(Connection &Co, int StayId);
 
-// ChargeStayRooms for each checked-in stay that has a daily charged room.
-void ChargeDailyStays();
-void ChargeDailyStays(Connection &Co);
+// What the daily run did: the nights posted, the stays they were posted for, the checked-in stays with a
+// daily charged room, and the business day it posted up to.
+struct TDailyCharges
+{
+    int Nights = 0;
+    int Stays = 0;
+    int DailyStays = 0;
+    QDate BusinessDay;
+};
+// For each checked-in stay that has a daily charged room, posts its rooms' nights up to the one that begins
+// on the business day (logic/BusinessDay.h), never a night still to come; one unit of work per stay.
+TDailyCharges ChargeDailyStays();
+TDailyCharges ChargeDailyStays(Connection &Co);
+// "Posted N nights for M stays", or why nothing was posted.
+QString DailyChargesReport(const TDailyCharges &Charges);

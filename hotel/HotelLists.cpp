@@ -22,13 +22,15 @@ TfrmRooms::TfrmRooms(QWidget *parent)
                  QStringLiteral("Room"),
                  QString(),
                  {ListColumn("code", "Code"), ListColumn("roomtypename", "Room Type"),
-                  ListColumn("lockno", "Lock No.")},
+                  ListColumn("lockno", "Lock No."), ListColumn("iscleanname", "Cleaning Status")},
                  {B::Edit, B::Add, B::Delete, B::Save},
                  QStringLiteral("Rooms"),
                  QString(),
                  frmDMHotel->qryRooms},
                 parent)
 {
+    // The front desk sees which rooms wait for housekeeping; the room-cleaning page changes the state.
+    frmDMHotel->qryRooms->DefineField(QStringLiteral("iscleanname")).ReadOnly = true;
     BeforeDelete = [](Dataset &ds) { CheckRoomUnused(ds.FieldByName(QStringLiteral("roomid")).AsInteger()); };
 }
 

@@ -104,7 +104,12 @@ public:
     {
         return ::ChooseTemplate(TemplateType, Caption, TemplateId, ShowMessageIfNone, Body);
     }
-    void ChargeDailyStays() override { ::ChargeDailyStays(); }
+    QString ChargeDailyStays() override
+    {
+        const TDailyCharges charges = ::ChargeDailyStays();
+        RefreshOpenStay();
+        return DailyChargesReport(charges);
+    }
 
 private:
     std::map<THotelPage, QPointer<QWidget>> m_pages;

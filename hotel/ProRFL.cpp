@@ -57,7 +57,7 @@ constexpr int GuestCardOutputSize = 256;
 QString LibraryFileName()
 {
     const QString name = TInstallation().OptionalValue(QStringLiteral("LockLibraryFile"));
-    return name.isEmpty() ? QStringLiteral("proRFL.dll") : name;
+    return name.isEmpty() ? QStringLiteral("libproRFL.so") : name;
 }
 
 void showError(int TextNo, const QString &Text)

@@ -7,7 +7,7 @@ class QVariant;
 
 // Guest key cards through the door-lock vendor's library (the entry points of hotel/ProRFLApi.h). The
 // library lies in the program folder under the name the installation setting LockLibraryFile gives
-// ("proRFL.dll" by default); it is loaded at the first key-card command and kept for the run. Every failure
+// ("libproRFL.so" by default); it is loaded at the first key-card command and kept for the run. Every failure
 // is shown to the user with its code and ends the command; nothing here writes to the database. Calls run on
 // the main thread and block it while the encoder works.
 

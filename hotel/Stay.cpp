@@ -317,9 +317,11 @@ void TfrmStay::ApplyEditability()
     grdStayRooms->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                  QAbstractItemView::AnyKeyPressed
                                            : QAbstractItemView::NoEditTriggers);
-    for (TKeltroButton *b : {btnAddRoom, btnDeleteRoom, btnSaveRooms, btnChangeRoom, btnSaveStay, btnCancelStay,
+    for (TKeltroButton *b : {btnAddRoom, btnDeleteRoom, btnSaveRooms, btnChangeRoom, btnSaveStay,
                              btnRecalcCharges, btnEditCharges})
         b->setVisible(editable);
+    // Cancelling takes the stay off the books as deleting it does.
+    btnCancelStay->setVisible(editable && WorkerRights[srDeleteStay]);
     btnMakeDeposit->setVisible(editable && WorkerRights[srMakeDeposit]);
     // The deposit goes through the payment window; without it the command stays disabled.
     btnMakeDeposit->setEnabled(Services::IsRegistered<TTakePaymentService>());
@@ -419,6 +421,9 @@ void TfrmStay::actCheckOut()
 
 void TfrmStay::actCancelStay()
 {
+    if (!AskYesNo(T(13489, "Cancel Stay"),
+                  T(13490, "Cancel this stay? The room charges posted so far stay on the payer's account.")))
+        return;
     PostIfEditing(rooms());
     stays().Edit();
     stays().FieldByName(QStringLiteral("codate")).SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -520,9 +525,20 @@ void TfrmStay::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+namespace {
+
+QPointer<QWidget> frmStay;
+
+} // namespace
+
+void RefreshOpenStay()
+{
+    if (auto *page = static_cast<TfrmStay *>(frmStay.data()); page && page->isVisible())
+        RunPageCommand([page] { page->RefreshBalance(); });
+}
+
 void OpenStay(int StayId)
 {
-    static QPointer<QWidget> frmStay;
     auto *page = static_cast<TfrmStay *>(
         CreateDockedForm([](QWidget *Parent) { return new TfrmStay(Parent); }, frmStay));
     page->StayId = StayId;

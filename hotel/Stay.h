@@ -48,6 +48,8 @@ public:
     // Loads the stay (making a new one when StayId is 0) and applies the editability rules.
     void ShowStay();
     bool Editable() const;
+    // Reads the stay's balance again (charges or deposits were posted).
+    void RefreshBalance();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,7 +71,6 @@ private:
     QWidget *newRoomsPanel();
     void ApplyEditability();
     void ShowPriceBox();
-    void RefreshBalance();
     // Shows "Choose a guest for the stay" and answers false when the stay has no guest.
     bool GuestChosen();
     int CurrentStayRoomId() const;
@@ -94,3 +95,5 @@ private:
 
 // Docks the stay window on the stay; 0 opens a new stay.
 void OpenStay(int StayId);
+// The stay window, when shown, reads its stay's balance again.
+void RefreshOpenStay();

@@ -7,6 +7,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "hotel/HotelDBLogic.h"
+#include "hotel/RoomBookings.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
 #include "logic/SqlValues.h"
@@ -16,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The free-room condition with its four placeholders: the end and start of the period for the stays, then for
-// the reservations. ExceptStayRes, when given, is a placeholder for a reservation whose own bookings do not
-// count.
-QString AvailableCondition(const QString &To, const QString &From, const QString &To1, const QString &From1,
-                           const QString &ExceptStayRes = QString())
-{
-    return QStringLiteral(
-               "Room.roomid not in (select StayRoom.roomid from StayRoom inner join Stay on Stay.stayid = "
-               "StayRoom.stayid where Stay.status = %5 and StayRoom.fromdate < %1 and StayRoom.todate > %2) "
-               "and Room.roomid not in (select StayResRoom.roomid from StayResRoom inner join StayRes on "
-               "StayRes.stayresid = StayResRoom.stayresid where StayRes.status = %6 and StayResRoom.fromdate "
-               "< %3 and StayResRoom.todate > %4%7)")
-        .arg(To, From, To1, From1)
-        .arg(int(TStayStatus::ssCheckedIn))
-        .arg(int(TReservationStatus::rsActive))
-        .arg(ExceptStayRes.isEmpty() ? QString() : QStringLiteral(" and StayRes.stayresid <> ") + ExceptStayRes);
-}
 
 // Takes the room-charge moves that Charges (a select of roomchargeid values, with Values) names off their
 // payers' balances and deletes them, then the charges.
@@ -73,8 +56,7 @@ void LockStay(Connection &Co, int StayId)
 
 int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate)
 {
-    QString code;
-    if (!HoldRoomIfFree(Co, RoomId, FromDate, ToDate, 0, code)) throw RoomTaken(code);
+    HoldFreeRoom(Co, RoomId, FromDate, ToDate);
     return Co
         .SelectValue(
             QStringLiteral("insert into StayRoom (stayroomid, stayid, roomid, fromdate, todate, "
@@ -85,35 +67,6 @@ int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &From
 }
 
 } // namespace
-
-bool HoldRoomIfFree(Connection &Co, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate,
-                    int ExceptStayResId, QString &Code)
-{
-    // The room's row is held until the unit of work ends: a second workstation giving the same room waits
-    // here, then starts again and sees this one's booking.
-    QSqlQuery room = Co.Run(QStringLiteral("select code from Room where roomid = ? with lock"), {RoomId});
-    Code = Co.FetchLocked(room) ? room.value(0).toString() : QString::number(RoomId);
-    const QVariant taken = Co.SelectValue(
-        QStringLiteral("select count(*) from Room where Room.roomid = ? and not (%1)")
-            .arg(AvailableCondition(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
-                                    QStringLiteral("?"), QStringLiteral("?"))),
-        {RoomId, ToDate, FromDate, ToDate, FromDate, ExceptStayResId});
-    return taken.toInt() == 0;
-}
-
-AppError RoomTaken(const QString &Codes)
-{
-    return AppError(TranslateText(13400, QStringLiteral("The room %1 is not free for these nights: another "
-                                                        "stay or reservation holds it."))
-                        .arg(Codes),
-                    13400);
-}
-
-QString RoomAvailableCondition()
-{
-    return AvailableCondition(QStringLiteral(":todate"), QStringLiteral(":fromdate"),
-                              QStringLiteral(":todate1"), QStringLiteral(":fromdate1"));
-}
 
 int NewStay(Connection &Co)
 {

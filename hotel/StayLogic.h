@@ -2,7 +2,6 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 
-class AppError;
 class Connection;
 
 // What the stay window does to a stay's rooms, charges and status. Every operation is one unit of work: on a
@@ -10,19 +9,6 @@ class Connection;
 // row, so two workstations never put two stays in one room for overlapping nights. Removed room charges take
 // their client-account moves with them and come off the payers' balances, so a balance stays the sum of its
 // moves. Database errors and AppError reach the caller.
-
-// The condition on Room rows (alias-free, "Room" itself) that leaves out every room held from :fromdate to
-// :todate by a checked-in stay and from :fromdate1 to :todate1 by an active reservation; periods that only
-// touch do not collide.
-QString RoomAvailableCondition();
-
-// Inside the caller's unit of work: holds the room's row until it ends, gives the room's code and answers
-// whether no checked-in stay and no active reservation (but ExceptStayResId's own bookings) holds the room for
-// a night of the period.
-bool HoldRoomIfFree(Connection &Co, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate,
-                    int ExceptStayResId, QString &Code);
-// Error 13400: the rooms named by Codes are not free for these nights.
-AppError RoomTaken(const QString &Codes);
 
 // A new checked-in stay without a guest, from today to tomorrow; its key.
 int NewStay(Connection &Co);

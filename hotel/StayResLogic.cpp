@@ -4,7 +4,7 @@
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "hotel/StayLogic.h"
+#include "hotel/RoomBookings.h"
 #include <QSqlQuery>
 #include <algorithm>
 #include <vector>
@@ -40,8 +40,7 @@ int AddStayResRoom(Connection &Co, int StayResId, int RoomId, const QDateTime &F
                    const QDateTime &ToDate)
 {
     return RunWork(Co, [&] {
-        QString code;
-        if (!HoldRoomIfFree(Co, RoomId, FromDate, ToDate, 0, code)) throw RoomTaken(code);
+        HoldFreeRoom(Co, RoomId, FromDate, ToDate);
         return Co
             .SelectValue(
                 QStringLiteral("insert into StayResRoom (stayresroomid, stayresid, roomid, fromdate, todate, "
@@ -98,7 +97,10 @@ int CheckInReservation(Connection &Co, int StayResId)
             throw AppError(
                 TranslateText(13502,
                               QStringLiteral("Cannot check in because the following rooms are dirty: ")) +
-                    joined(dirty),
+                    joined(dirty) +
+                    TranslateText(13484,
+                                  QStringLiteral("\r\nMark them clean on the \"Room Cleaning\" page once "
+                                                 "housekeeping has made them up.")),
                 13502);
 
         // The rooms' rows in key order, so that two check-ins of shared rooms never wait for each other.
@@ -110,10 +112,10 @@ int CheckInReservation(Connection &Co, int StayResId)
         QStringList taken;
         for (const TBookedRoom *r : byRoom) {
             QString code;
-            if (!HoldRoomIfFree(Co, r->RoomId, r->FromDate.toDateTime(), r->ToDate.toDateTime(), StayResId,
-                                code) &&
-                !taken.contains(code))
-                taken << code;
+            const QString clash = HoldRoom(Co, r->RoomId, r->FromDate.toDateTime(), r->ToDate.toDateTime(),
+                                           {0, 0, StayResId}, code);
+            if (!clash.isEmpty() && !taken.contains(code))
+                taken << code + QStringLiteral(" (") + clash + u')';
         }
         if (!taken.isEmpty())
             throw AppError(

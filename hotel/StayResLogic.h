@@ -19,9 +19,9 @@ int AddStayResRoom(Connection &Co, int StayResId, int RoomId, const QDateTime &F
 
 // Turns the active reservation into a checked-in stay: the stay (reservation, guest, status 0, the
 // reservation's dates), a stay room for every booked room (room, dates, persons, notes) and the reservation
-// at status 1. Refused without booked rooms (13501), with dirty rooms (13502, naming all of them) and when
-// another stay or reservation took a booked room meanwhile (13503, naming those). A reservation already
-// checked in makes no second stay: its stay is given. The stay's key.
+// at status 1. Refused without booked rooms (13501), with dirty rooms (13502, naming all of them and the page
+// that makes them clean) and when another stay or reservation took a booked room meanwhile (13503, naming
+// those). A reservation already checked in makes no second stay: its stay is given. The stay's key.
 int CheckInReservation(Connection &Co, int StayResId);
 
 // Deletes the reservation's booked rooms, then the reservation; a stay made from it keeps its link.

@@ -5,6 +5,7 @@
 #include "logic/AmountInWords.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
+#include "logic/SecondCurrencyPrices.h"
 #include "logic/Templates.h"
 
 namespace {
@@ -200,8 +201,7 @@ void FillTotalTags(QString &Text, const TOrderTotals &Totals, const TBillTotalsI
     replaceTag(Text, "<tipsrate>", tipsRate);
     replaceTag(Text, "<total>", PadBillField(Html, FormatMoneyWithSymbol(t.OrderTotal), chars - 6, false));
     replaceTag(Text, "<total2>",
-               FormatMoneyWithSecondSymbol(RoundRatioToCurrency(
-                   t.OrderTotal, Money::fromDouble(SecondCurrencyRate).raw(), Money::Scale)));
+               FormatMoneyWithSecondSymbol(SecondCurrencyAmount(t.OrderTotal, SecondCurrencyRate)));
     replaceTag(Text, "<totalen>", wrapWords(AmountInWordsEnglish(t.OrderTotal), chars));
     replaceTag(Text, "<totales>", wrapWords(AmountInWordsSpanish(true, t.OrderTotal), chars));
     replaceTag(Text, "<totales2>", wrapWords(AmountInWordsSpanish(false, t.OrderTotal), chars));

@@ -390,13 +390,14 @@ void TMainCommands::BuildConfigurationMenu()
         has<TCurrentLocations>(), [] { Services::Get<TCurrentLocations>().ShowChooseCurrentLocations(); });
 
     // The service commands are in no menu, so never shown, and run by their keys; only administrators have
-    // them (they delete every business row or run any SQL). Renumbering needs the backup before it.
+    // them (they delete every business row or run any SQL). Renumbering and the clean-up need the backup
+    // before them.
     Add(nullptr, "actService", QStringLiteral("Service"), 0, QStringLiteral("Ctrl+Alt+S"), Admin,
         has<TReportServices>(), [] { RenumberOrders(); });
     Add(nullptr, "actService2", QStringLiteral("Service2"), 0, QStringLiteral("Ctrl+Alt+N"), Admin, nullptr,
         [] { SetPresetOrderNo(); });
-    Add(nullptr, "actService3", QStringLiteral("Service3"), 0, QStringLiteral("Ctrl+Alt+D"), Admin, nullptr,
-        [] { CleanupDatabase(); });
+    Add(nullptr, "actService3", QStringLiteral("Service3"), 0, QStringLiteral("Ctrl+Alt+D"), Admin,
+        has<TReportServices>(), [] { CleanupDatabase(); });
     Add(nullptr, "actSQLConsole", QStringLiteral("SQL Console"), 0, QStringLiteral("Ctrl+Alt+C"), Admin, nullptr,
         [] { ShowSQLConsole(); });
 }
@@ -571,18 +572,22 @@ void TMainCommands::actSplitOrderExecute()
 
 void TMainCommands::actCalcDailyRoomChargesExecute()
 {
-    ShowProgress(TranslateText(1509, QStringLiteral("Calculating daily room charges. Please wait...")));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The progress window goes also when the charging fails.
-    struct Restore
+    QString report;
     {
-        ~Restore()
+        ShowProgress(TranslateText(1509, QStringLiteral("Calculating daily room charges. Please wait...")));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The progress window goes also when the charging fails.
+        struct Restore
         {
-            QApplication::restoreOverrideCursor();
-            HideProgress();
-        }
-    } restore;
-    Services::Get<THotelServices>().ChargeDailyStays();
+            ~Restore()
+            {
+                QApplication::restoreOverrideCursor();
+                HideProgress();
+            }
+        } restore;
+        report = Services::Get<THotelServices>().ChargeDailyStays();
+    }
+    ShowMessage(report);
 }
 
 void TMainCommands::actPreferencesExecute()

@@ -5,6 +5,7 @@
 #include "data/services/DeviceServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "devices/SerialPortName.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroColors.h"
@@ -34,7 +35,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -92,8 +92,6 @@ const TFontEntry FontEntries[] = {
     {"Choose Item window", &TPrefs::ChooseItemFont, nullptr},
 };
 
-const QStringList ComPorts = {"COM1", "COM2", "COM3", "COM4", "COM5",
-                              "COM6", "COM7", "COM8", "COM9", "COM24"};
 const QStringList InitCommands = {"AT#CID=1",  "AT+VCID=1", "AT#CID=2", "AT%CCID=1",
                                   "AT%CCID=2", "AT#CC1",    "AT*ID1"};
 const QStringList Speeds = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",  "14400",
@@ -366,8 +364,7 @@ void TfrmPreferences::makePlainControls()
 void TfrmPreferences::makeSpecialControls()
 {
     // General
-    chkAutostart =
-        new QCheckBox(QStringLiteral("Start the program when I log in to the desktop"), Pages[ppGeneral]);
+    chkAutostart = new QCheckBox(QStringLiteral("Start the program when I log in"), Pages[ppGeneral]);
     chkAutostart->setObjectName(QStringLiteral("chkAutostart"));
     addRow(ppGeneral, QString(), chkAutostart);
     btnChooseEvents =
@@ -425,10 +422,10 @@ void TfrmPreferences::makeSpecialControls()
         addRow(Page, Caption, combo);
         return combo;
     };
-    QStringList ports = ComPorts;
-    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts())
-        if (!ports.contains(port.systemLocation())) ports << port.systemLocation();
-    cbxCallerIDComPort = list(ppCallerID, "cbxCallerIDComPort", QStringLiteral("COM port"), ports);
+    // The serial devices of this computer; another device's path may be typed.
+    cbxCallerIDComPort =
+        list(ppCallerID, "cbxCallerIDComPort", QStringLiteral("COM port"), SerialDevicePaths());
+    cbxCallerIDComPort->setEditable(true);
     cbxCallerIDDevice = list(ppCallerID, "cbxCallerIDDevice", QStringLiteral("Device"),
                              {QStringLiteral("Modem"), QStringLiteral("Fixed-column serial caller ID unit")});
     cbxCallerIDInitCmd =
@@ -567,6 +564,7 @@ void TfrmPreferences::LoadValues()
     };
     cbxCallerIDComPort->setCurrentIndex(-1);
     selectText(cbxCallerIDComPort, Prefs->CallerIDComPort);
+    cbxCallerIDComPort->setEditText(Prefs->CallerIDComPort);
     cbxCallerIDComSpeed->setCurrentText(QStringLiteral("9600"));
     selectText(cbxCallerIDComSpeed, QString::number(Prefs->CallerIDComSpeed));
     selectText(cbxCCPadType, Prefs->CCPadType);
@@ -824,8 +822,7 @@ void TfrmPreferences::btnOKClick()
     }
     for (const auto &apply : takeOver)
         apply();
-    Prefs->CallerIDComPort =
-        cbxCallerIDComPort->currentIndex() < 0 ? QString() : cbxCallerIDComPort->currentText();
+    Prefs->CallerIDComPort = cbxCallerIDComPort->currentText().trimmed();
     Prefs->CallerIDComSpeed = cbxCallerIDComSpeed->currentText().toInt();
     Prefs->CallerIDDevice = cbxCallerIDDevice->currentIndex() == 0 ? ModemDevice : SerialUnitDevice;
     Prefs->CallerIDInitCmd = cbxCallerIDInitCmd->currentText();

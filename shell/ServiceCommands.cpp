@@ -91,6 +91,11 @@ void CleanupDatabase()
     if (!AskYesNo(QStringLiteral("Do you want to cleanup database?\n"
                                  "It cannot be undone. Backup using menu Help - Backup before doing it")))
         return;
+    // Nothing is deleted before the backup that could bring it back stands.
+    SetStatusText(QStringLiteral("backup of database and configuration files... "));
+    const bool backedUp = Services::Get<TReportServices>().BackupDatabase(false);
+    SetStatusText(QString());
+    if (!backedUp) return;
     static const char *const Tables[] = {"cadeposit", "clientaccount", "invcover",   "invchange",  "invupdate",
                                          "menumod",   "menuitem",      "orderpmnt",  "roomcharge", "sorder",
                                          "stayresroom", "stayres",     "stayroom",   "stay",       "voitem",
@@ -98,6 +103,11 @@ void CleanupDatabase()
     QStringList script;
     for (const char *table : Tables)
         script << QStringLiteral("delete from %1;").arg(QLatin1String(table));
+    // What the deleted moves and orders had given the clients goes with them: account balances, the points of
+    // the orders, and the gift cards' links to the sold lines.
+    script << QStringLiteral("delete from loyaltypoint;")
+           << QStringLiteral("update client set accountbalance = 0;")
+           << QStringLiteral("update giftcard set soitemid = null;");
     try {
         Transaction work(frmDM->co);
         frmDM->prrBatch.Script = script.join(QLatin1Char('\n'));

@@ -376,13 +376,40 @@ void TfrmWorkers::actDeleteExecute()
                                          "Try to check Is Admin option for one of other workers.\n"
                                          "Then you may try to delete this worker.")),
             602);
-    if (!AskYesNo(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") +
-                  ds.FieldByName(QStringLiteral("login")).AsString() + QStringLiteral("\"?")))
+    const QVariant id = ds.FieldByName(QStringLiteral("workerid")).Value();
+    const QString login = ds.FieldByName(QStringLiteral("login")).AsString();
+    // The rows that name the worker say who did what (the log would lose who deleted an order): such a worker
+    // is kept, and may be marked inactive instead.
+    if (ds.State() != DatasetState::Insert &&
+        frmDM->co
+                .SelectValue(
+                    QStringLiteral("select (select count(*) from WorkerLog where workerid = ?) + (select "
+                                   "count(*) from SOrder where workerid = ?) + (select count(*) from "
+                                   "WShift where workerid = ?) from rdb$database"),
+                    {id, id, id})
+                .toInt() > 0) {
+        if (!AskYesNo(
+                TranslateText(15351, QStringLiteral("The worker \"%1\" has an activity log, orders or shifts "
+                                                    "and is kept so that they still say who did what.\nMark "
+                                                    "the worker inactive? An inactive worker cannot log in."))
+                    .arg(login)))
+            return;
+        RunWork(frmDM->co, [&] {
+            frmDM->co.Run(QStringLiteral("update Worker set pwd = ? where workerid = ?"),
+                          {InactiveWorkerMark, id});
+        });
+        ds.Close();
+        ds.Open();
+        ds.Locate(QStringLiteral("workerid"), id);
+        UpdateCommands();
+        return;
+    }
+    if (!AskYesNo(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") + login +
+                  QStringLiteral("\"?")))
         return;
     if (ds.State() == DatasetState::Insert) {
         ds.Cancel();
     } else {
-        const QVariant id = ds.FieldByName(QStringLiteral("workerid")).Value();
         Transaction work(frmDM->co);
         frmDM->co.Run(QStringLiteral("DELETE FROM wshift WHERE workerid = ?"), {id});
         frmDM->co.Run(QStringLiteral("DELETE FROM Worker WHERE workerid = ?"), {id});

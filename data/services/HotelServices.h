@@ -42,8 +42,9 @@ public:
     // only a page that HasPage names.
     virtual QWidget *Page(THotelPage page, QWidget *parent) = 0;
 
-    // Posts the not yet charged nights of every open stay with a daily charged room, once per such room.
-    virtual void ChargeDailyStays() = 0;
+    // Posts the not yet charged nights, up to the business day, of every open stay with a daily charged room,
+    // and has the open stay page show its new balance; what it did, in words for the user.
+    virtual QString ChargeDailyStays() = 0;
     // Docks the clients page on ClientId (0: where it was): Mode 0 is the plain list whose choice starts a new
     // order; 1 to 4 choose the client of the order, reservation or stay TargetId, or the payer of the current
     // room of stay TargetId.

@@ -273,7 +273,12 @@ void TfrmTakePayment::updateChange()
 void TfrmTakePayment::OptionClick()
 {
     const int option = lvPayOptions->SelectedValue();
-    lblPaymentMethod->setText(option ? lvPayOptions->SelectedCaption() : T(833, "Choose..."));
+    // Without any option to offer the user learns where options are made, rather than facing an empty list.
+    lblPaymentMethod->setText(option ? lvPayOptions->SelectedCaption()
+                              : m_options->IsEmpty()
+                                  ? T(15190, "No payment method is offered here: add one with "
+                                             "\"Payment Methods...\".")
+                                  : T(833, "Choose..."));
     m_mediaType = option ? frmDM->co
                                .SelectValue(QStringLiteral("select mediatype from PayOption where payoptionid=?"),
                                             {option})
@@ -427,6 +432,19 @@ void TfrmTakePayment::btnOKClick()
 {
     try {
         m_rows.Refresh();
+        // A deposit is a payment taken: OK without one says what is missing instead of closing.
+        if (m_taking->IsDeposit() && m_rows.IsEmpty()) {
+            if (lvPayOptions->SelectedValue() == 0) {
+                ShowMessage(m_options->IsEmpty() ? lblPaymentMethod->text()
+                                                 : T(523, "Select payment method."));
+                return;
+            }
+            if (typedAmount(edtAmountPaid->text()).isZero()) {
+                ShowMessage(T(15191, "Type the amount of the deposit."));
+                edtAmountPaid->setFocus();
+                return;
+            }
+        }
         bool added = true;
         if (lvPayOptions->SelectedValue() == 0 || m_panelShown || !m_rows.IsEmpty()) {
             // The account option takes what is left only where it is offered.

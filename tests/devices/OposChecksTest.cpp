@@ -5,6 +5,8 @@
 #include "devices/opos/SwipeTracks.h"
 #include "tests/devices/DeviceTestBase.h"
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -105,6 +107,21 @@ TEST(SerialPortPath, ComNamesAreTheSerialPortsAndPathsStay)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SerialPortPath(QString::fromLatin1(c.name)), QString::fromLatin1(c.path)) << c.name;
+}
+
+// The serial devices present are the ttyS, ttyUSB and ttyACM files of the folder, in natural order.
+TEST(SerialDevicePaths, TheSerialDevicesOfTheFolder)
+{
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    for (const char *name : {"ttyS10", "ttyUSB0", "ttyS2", "tty0", "ttyACM1", "null", "ttyS0"}) {
+        QFile f(dev.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList names;
+    for (const QString &path : SerialDevicePaths(dev.path()))
+        names << QDir(dev.path()).relativeFilePath(path);
+    EXPECT_EQ(names, QStringList({"ttyACM1", "ttyS0", "ttyS2", "ttyS10", "ttyUSB0"}));
 }
 
 // A swipe's tracks lose their sentinels; the fields come from track 1, or from track 2 without a name track.

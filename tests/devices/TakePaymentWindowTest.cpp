@@ -235,4 +235,42 @@ TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
     EXPECT_TRUE(Payments(37).isEmpty());
 }
 
+// OK on a deposit without a payment method or without an amount says what is missing and keeps the window
+// open; without any option to offer the window says where options are made.
+TEST_P(TakePaymentWindowTest, ADepositWithoutMethodOrAmountSaysWhy)
+{
+    Prefs->AutoChooseDefPmntMethod = false;
+    const int client = Client();
+    const struct
+    {
+        const char *name;
+        bool options;
+        const char *amount;
+        const char *message;
+    } cases[] = {
+        {"no method chosen", true, "20", "Select payment method."},
+        {"no amount", true, "", "Type the amount of the deposit."},
+        {"no method offered", false, "20",
+         "No payment method is offered here: add one with \"Payment Methods...\"."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.options) Exec(QStringLiteral("delete from PayOption"));
+        prompt.Messages.clear();
+        EXPECT_FALSE(Show(40, client, 1, 0, [&](TfrmTakePayment &form) {
+            if (QLatin1String(c.name) == QLatin1String("no amount")) form.lvPayOptions->SetSelectedValue(1);
+            form.OptionClick();
+            form.edtAmountPaid->setText(QLatin1String(c.amount));
+            if (!c.options) {
+                EXPECT_EQ(form.lblPaymentMethod->text(), QLatin1String(c.message));
+                SaveRendering(QStringLiteral("take-payment-no-options"), &form);
+            }
+            QTest::mouseClick(form.btnOK, Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+        }));
+        EXPECT_EQ(prompt.Messages, QStringList({QLatin1String(c.message)}));
+        EXPECT_TRUE(Payments(40).isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, TakePaymentWindowTest, ::testing::Values(Where::Embedded), WhereName);

@@ -254,6 +254,37 @@ TEST_P(HotelDBLogicServer, TwoWorkstationsPostEachNightOnce)
     EXPECT_EQ(Balance(client), Money::fromText(u"50") * Nights);
 }
 
+// The daily run posts the nights up to the one that begins on the business day, never one still to come, and
+// says what it did: with a guest from two days ago to three days ahead it posts three nights, then nothing.
+TEST_P(HotelDBLogicTest, DailyRunPostsUpToTheBusinessDayAndSaysWhatItDid)
+{
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const int atCheckOut = RoomType(0, 40, "0");
+    const int later = Stay(Client());
+    StayRoom(later, Room(QStringLiteral("9"), atCheckOut), today, today.addDays(2));
+    const QString noDailyRoom =
+        QStringLiteral("Nothing was posted: no checked-in stay has a room of a type charged "
+                       "daily. Rooms of types charged at check-out are posted at check-out.");
+    EXPECT_EQ(DailyChargesReport(ChargeDailyStays()), noDailyRoom);
+    EXPECT_TRUE(Charges(later).isEmpty());
+
+    const int stay = Stay(Client());
+    StayRoom(stay, Room(QStringLiteral("1"), RoomType(1, 50, "0")), today.addDays(-2), today.addDays(3));
+    const TDailyCharges first = ChargeDailyStays();
+    EXPECT_EQ(first.BusinessDay, QDate::currentDate());
+    EXPECT_EQ(DailyChargesReport(first), QStringLiteral("Posted 3 nights for 1 stays."));
+    EXPECT_EQ(Charges(stay).size(), 3);
+    EXPECT_EQ(
+        Value(QStringLiteral("select max(todate) from RoomCharge where stayid = ?"), {stay}).toDateTime(),
+        today.addDays(1))
+        << "tonight is the last night posted";
+    EXPECT_EQ(DailyChargesReport(ChargeDailyStays()),
+              QStringLiteral("Nothing was posted: every night up to the business day %1 is posted already.")
+                  .arg(QDate::currentDate().toString(Qt::ISODate)));
+    ChargeStayRooms(stay);
+    EXPECT_EQ(Charges(stay).size(), 5) << "check-out still posts up to the planned end";
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, HotelDBLogicServer, ::testing::Values(Where::Server), WhereName);
 
 // The service the main window's command calls: the data module while the program runs, and the daily charges.
@@ -266,7 +297,7 @@ TEST_P(HotelDBLogicTest, TheFrontDeskServicePostsTheDailyCharges)
     EXPECT_NE(frmDMHotel, nullptr);
     const int stay = Stay(Client());
     StayRoom(stay, Room(QStringLiteral("1"), RoomType(1, 50, "0")), At(1), At(3));
-    hotel.ChargeDailyStays();
+    EXPECT_EQ(hotel.ChargeDailyStays(), QStringLiteral("Posted 2 nights for 1 stays."));
     EXPECT_EQ(Charges(stay).size(), 2);
     hotel.DestroyDMHotel();
     EXPECT_EQ(frmDMHotel, nullptr);

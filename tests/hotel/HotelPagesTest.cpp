@@ -227,7 +227,7 @@ TEST_P(HotelPagesTest, TheRoomsGridPicksATypeByName)
     auto *p = Show<TfrmRooms>();
     EXPECT_EQ(p->windowTitle(), "Rooms");
     EXPECT_EQ(p->grdList->objectName(), "grdRooms");
-    EXPECT_EQ(GridTitles(p->grdList), QStringList({"Code", "Room Type", "Lock No."}));
+    EXPECT_EQ(GridTitles(p->grdList), QStringList({"Code", "Room Type", "Lock No.", "Cleaning Status"}));
     EXPECT_EQ(ListPageButtons(p), QStringList({"Edit", "Add", "Delete", "Save"}));
     p->hide();
     // A type added while the page was hidden is offered when it shows again.
@@ -259,6 +259,24 @@ TEST_P(HotelPagesTest, TheRoomsGridPicksATypeByName)
                              "'21'"))
             .toString(),
         QStringLiteral("%1/L-21/1").arg(twin));
+}
+
+// The rooms list shows which rooms wait for housekeeping (a check-out made them dirty); the state is read only
+// there, the room-cleaning page changes it.
+TEST_P(HotelPagesTest, TheRoomsListShowsTheCleanState)
+{
+    const int type = RoomType(0, 50);
+    Room(QStringLiteral("101"), type);
+    const int dirty = Room(QStringLiteral("102"), type);
+    Exec(QStringLiteral("update Room set isclean = '0' where roomid = ?"), {dirty});
+    auto *p = Show<TfrmRooms>();
+    QAbstractItemModel *model = p->grdList->model();
+    QStringList states;
+    for (int row = 0; row < model->rowCount(); ++row)
+        states << model->index(row, 0).data().toString() + u' ' + model->index(row, 3).data().toString();
+    EXPECT_EQ(states, QStringList({"101 Clean", "102 Dirty"}));
+    EXPECT_FALSE(model->flags(model->index(0, 3)) & Qt::ItemIsEditable);
+    SaveRendering(QStringLiteral("hotel-rooms-clean-state"), p);
 }
 
 // Each list with a delete question: caption, grid, buttons, a new row's defaults; Delete asks text 689, a

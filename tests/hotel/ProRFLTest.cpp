@@ -34,7 +34,7 @@ protected:
         HotelFixture::TearDown();
     }
 
-    void InstallLibrary(const QString &Name = QStringLiteral("proRFL.dll"))
+    void InstallLibrary(const QString &Name = QStringLiteral("libproRFL.so"))
     {
         ASSERT_TRUE(QFile::copy(TestBinDir() + QStringLiteral("/fake_prorfl.so"), AppFolder + Name));
     }
@@ -79,7 +79,7 @@ TEST_P(ProRFLTest, WithoutTheLibraryEveryCommandSaysWhereItWasLookedFor)
     LockShowGuestCard();
     EXPECT_FALSE(LockIssueGuestCard(QStringLiteral("0101"), At(10)));
     EXPECT_FALSE(LockEraseCard());
-    const QString notFound = NotFound(QStringLiteral("proRFL.dll"));
+    const QString notFound = NotFound(QStringLiteral("libproRFL.so"));
     EXPECT_EQ(prompt.ErrorTexts(), QStringList(5, notFound));
     EXPECT_TRUE(prompt.Messages.isEmpty());
     EXPECT_FALSE(LockLibraryLoaded);
@@ -100,11 +100,11 @@ TEST_P(ProRFLTest, WithoutTheLibraryEveryCommandSaysWhereItWasLookedFor)
 
 TEST_P(ProRFLTest, AFileThatIsNoLibraryGivesTheLoadersMessage)
 {
-    WriteFile(QStringLiteral("proRFL.dll"), "MZ this is no library");
+    WriteFile(QStringLiteral("libproRFL.so"), "MZ this is no library");
     EXPECT_FALSE(LockLoadEncoder());
     ASSERT_EQ(prompt.Errors.size(), 1);
     const QString text = prompt.ErrorTexts().first();
-    const QString prefix = QStringLiteral("Loading proRFL.dll returned the error code:\n");
+    const QString prefix = QStringLiteral("Loading libproRFL.so returned the error code:\n");
     EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
     EXPECT_GT(text.size(), prefix.size() + 10) << "the loader's own message follows";
     EXPECT_FALSE(LockLibraryLoaded);

@@ -3,10 +3,12 @@
 #include "data/Prefs.h"
 #include "data/SecRights.h"
 #include "data/SettingsFile.h"
+#include "data/services/HotelServices.h"
 #include "data/services/MainFrame.h"
 #include "data/services/Services.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/DMHotel.h"
+#include "hotel/HotelServices.h"
 #include "hotel/Stay.h"
 #include "logic/MoneyText.h"
 #include "logic/SqlValues.h"
@@ -144,4 +146,29 @@ public:
 
 private:
     int m_rooms = 0;
+};
+
+// The front desk as the program registers it, its pages docked in a main window's panel, for a worker who may
+// also check in.
+class FrontDeskTest : public StayTest
+{
+public:
+    void SetUp() override
+    {
+        StayTest::SetUp();
+        if (HasFatalFailure()) return;
+        frame = std::make_unique<DockingFrame>();
+        RegisterHotelServices();
+        WorkerRights[srCheckIn] = true;
+    }
+    void TearDown() override
+    {
+        qDeleteAll(frame->Panel.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        Services::Register<THotelServices>(nullptr);
+        frame.reset();
+        StayTest::TearDown();
+    }
+    THotelServices &Hotel() { return Services::Get<THotelServices>(); }
+
+    std::unique_ptr<DockingFrame> frame;
 };

@@ -24,25 +24,9 @@ namespace {
 
 // The reservation window, the lists and check-in through the program's own front desk, docked in a main
 // window's panel.
-class StayResTest : public StayTest
+class StayResTest : public FrontDeskTest
 {
 public:
-    void SetUp() override
-    {
-        StayTest::SetUp();
-        if (HasFatalFailure()) return;
-        frame = std::make_unique<DockingFrame>();
-        RegisterHotelServices();
-        WorkerRights[srCheckIn] = true;
-    }
-    void TearDown() override
-    {
-        qDeleteAll(frame->Panel.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        Services::Register<THotelServices>(nullptr);
-        frame.reset();
-        StayTest::TearDown();
-    }
-    THotelServices &Hotel() { return Services::Get<THotelServices>(); }
     // Chooses Client on the clients page the window opened.
     void ChooseClient(quint8 Mode, int ClientId)
     {
@@ -83,7 +67,6 @@ public:
         return keys;
     }
 
-    std::unique_ptr<DockingFrame> frame;
 };
 
 } // namespace
@@ -196,7 +179,9 @@ TEST_P(StayResTest, CheckInNeedsCleanRoomsAndMakesTheStay)
 
     QTest::mouseClick(p->btnCheckIn, Qt::LeftButton);
     EXPECT_EQ(prompt.ErrorTexts(),
-              QStringList({"Cannot check in because the following rooms are dirty: 101, 103"}));
+              QStringList(
+                  {"Cannot check in because the following rooms are dirty: 101, 103"
+                   "\r\nMark them clean on the \"Room Cleaning\" page once housekeeping has made them up."}));
     EXPECT_EQ(Count("select count(*) from Stay"), 0);
     prompt.Errors.clear();
 
@@ -432,7 +417,8 @@ TEST_P(StayResServerTest, ACheckInWhoseRoomWasTakenMeanwhileCreatesNothing)
     } catch (const AppError &e) {
         EXPECT_EQ(e.fullText(),
                   QStringLiteral("Cannot check in because the following rooms are taken by another "
-                                 "stay or reservation: 9"));
+                                 "stay or reservation: 9 (stay %1 of Ann Lee, 2024-03-03 - 2024-03-06)")
+                      .arg(other));
     }
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Stay where stayresid = ?"), {res}).toInt(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where stayid <> ?"), {other}).toInt(), 0);
@@ -444,78 +430,3 @@ TEST_P(StayResServerTest, ACheckInWhoseRoomWasTakenMeanwhileCreatesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StayResServerTest, ::testing::Values(Where::Server), WhereName);
-
-namespace {
-class StayEndToEndTest : public StayResTest
-{
-};
-} // namespace
-
-// A guest's stay from the reservation to the check-out through the windows, on a database the test server
-// serves: six taxes, a daily room type at 100.00 with a Saturday price of 120.00, room 101. The deposit is
-// written as the payment window writes a cash deposit. Its folio is printed in the reports' tests, which have the
-// documents.
-TEST_P(StayEndToEndTest, ReservationToCheckOut)
-{
-    Prefs->SetRoomDirtyAfterCheckOut = true;
-    const int room = SixTaxRoom();
-    const int guest = Client(QStringLiteral("Ann"));
-
-    // Fri 2024-03-01 to Mon 03-04 for the guest, room 101 booked.
-    TfrmStayRes *res = Reservation({room});
-    QTest::mouseClick(res->btnChooseGuest, Qt::LeftButton);
-    ChooseClient(2, guest);
-    res = frame->Shown<TfrmStayRes>();
-    ASSERT_NE(res, nullptr);
-    EXPECT_EQ(res->edtTotalNights->text(), QStringLiteral("3"));
-
-    Exec(QStringLiteral("update Room set isclean = '0' where roomid = ?"), {room});
-    QTest::mouseClick(res->btnCheckIn, Qt::LeftButton);
-    EXPECT_EQ(prompt.ErrorTexts(),
-              QStringList({"Cannot check in because the following rooms are dirty: 101"}));
-    prompt.Errors.clear();
-    Exec(QStringLiteral("update Room set isclean = '1' where roomid = ?"), {room});
-    QTest::mouseClick(res->btnCheckIn, Qt::LeftButton);
-    auto *stayPage = frame->Shown<TfrmStay>();
-    ASSERT_NE(stayPage, nullptr);
-    const int stay = stayPage->StayId;
-
-    Hotel().ChargeDailyStays();
-    QStringList charges;
-    {
-        Dataset rows(dm->co);
-        rows.SetSQL(QStringLiteral("select total from RoomCharge where stayid = :stayid order by fromdate"));
-        rows.ParamByName(QStringLiteral("stayid")).SetValue(stay);
-        rows.Open();
-        for (rows.First(); !rows.Eof(); rows.Next())
-            charges << FormatMoney(rows.FieldByName(QStringLiteral("total")).AsMoney());
-    }
-    EXPECT_EQ(charges, QStringList({"114.50", "137.40", "114.50"}));
-    EXPECT_EQ(StayBalance(dm->co, stay), M("366.40"));
-
-    stayPage->ShowStay();
-    QTest::mouseClick(stayPage->btnCheckOut, Qt::LeftButton);
-    EXPECT_EQ(
-        prompt.ErrorTexts(),
-        QStringList(
-            {"Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out button."}));
-    prompt.Errors.clear();
-    EXPECT_EQ(Status(stay), 0);
-
-    Deposit(guest, stay, "366.40");
-    EXPECT_EQ(StayBalance(dm->co, stay), Money());
-    stayPage->ShowStay();
-    EXPECT_EQ(stayPage->lblBalanceDue->text(), QStringLiteral("0.00"));
-    QTest::mouseClick(stayPage->btnCheckOut, Qt::LeftButton);
-    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(Status(stay), 1);
-    EXPECT_EQ(Value(QStringLiteral("select codate from Stay where stayid = ?"), {stay}).toDateTime(),
-              At(4, 0));
-    EXPECT_EQ(Value(QStringLiteral("select isclean from Room where roomid = ?"), {room}).toString().trimmed(),
-              QStringLiteral("0"));
-    EXPECT_EQ(Balance(guest),
-              MoneyValue(Value(QStringLiteral("select sum(amount) from ClientAccount where clientid = ?"),
-                               {guest})));
-}
-
-INSTANTIATE_TEST_SUITE_P(Db, StayEndToEndTest, ::testing::Values(Where::Server), WhereName);

@@ -251,6 +251,31 @@ TEST_P(StayTest, DeleteAndChangeRoomRemoveEveryChargeOfTheStay)
     EXPECT_EQ(Value(QStringLiteral("select count(*) from RoomCharge where stayid = ?"), {stay}).toInt(), 3);
 }
 
+// Cancel Stay needs the right to delete stays and asks first; the charges posted so far stay on the payer's
+// account.
+TEST_P(StayTest, CancelStayAsksAndNeedsTheRightToDeleteStays)
+{
+    const int client = Client();
+    int room = 0;
+    const int stay = GuestStay(client, room);
+    ChargeStayRooms(stay);
+    TfrmStay *p = Show(stay);
+    EXPECT_FALSE(p->btnCancelStay->isVisible()) << "without the right";
+    WorkerRights[srDeleteStay] = true;
+    p->ShowStay();
+    ASSERT_TRUE(p->btnCancelStay->isVisible());
+    prompt.Answers = {false};
+    p->btnCancelStay->click();
+    EXPECT_EQ(
+        prompt.YesNoQuestions.last(),
+        QStringLiteral("Cancel this stay? The room charges posted so far stay on the payer's account."));
+    EXPECT_EQ(Status(stay), 0) << "No keeps the stay";
+    p->btnCancelStay->click();
+    EXPECT_EQ(Status(stay), 2);
+    EXPECT_EQ(Balance(client), M("300"));
+    EXPECT_FALSE(p->btnCancelStay->isVisible());
+}
+
 // A worker with the right that keeps him from editing stays sees a checked-in stay read only.
 TEST_P(StayTest, RightToNotEditShowsTheStayReadOnly)
 {

@@ -124,6 +124,21 @@ TEST_F(BillTagsTest, TotalsInWordsAndTheSecondCurrency)
     const QString text = filled(QStringLiteral("<total2>|<totalen>|<totales2>|<totalar>"), t);
     EXPECT_EQ(text, QStringLiteral("41.06 EUR|Twenty-one  |Veintiun 00/100|") +
                         QString::fromUtf8("واحِد و عَشرون دينار "));
+
+    // The rate as typed, never cut to four places.
+    const struct
+    {
+        const char *total;
+        double rate;
+        const char *expected;
+    } cases[] = {
+        {"10000", 0.00854, "85.40 EUR"}, {"10000", 0.000015, "0.15 EUR"}, {"3", 1.0 / 3, "1.00 EUR"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        t.OrderTotal = M(c.total);
+        SecondCurrencyRate = c.rate;
+        EXPECT_EQ(filled(QStringLiteral("<total2>"), t), QLatin1String(c.expected));
+    }
 }
 
 TEST_F(BillTagsTest, LineModifierAndCategoryCells)

@@ -3,6 +3,8 @@
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
+#include "devices/SerialPortName.h"
+#include "shell/PreferencesPages.h"
 #include "foundation/controls/CheckBoxList.h"
 #include "foundation/controls/ChooseMultiItems.h"
 #include "foundation/controls/KeltroButton.h"
@@ -201,6 +203,27 @@ TEST_F(PreferencesTest, TheTreeChoosesThePagesAndEveryPageRenders)
     SaveRendering(QStringLiteral("preferences-19-creditcards-xml"), form.get());
 }
 
+// The caller ID's port list offers the serial devices of this computer, and a typed path is kept; the
+// autostart box speaks of this system's login.
+TEST_F(PreferencesTest, CallerIdPortsAreTheSerialDevicesOrATypedPath)
+{
+    Open();
+    EXPECT_EQ(form->chkAutostart->text(), "Start the program when I log in");
+    QStringList offered;
+    for (int i = 0; i < form->cbxCallerIDComPort->count(); ++i)
+        offered << form->cbxCallerIDComPort->itemText(i);
+    EXPECT_EQ(offered, SerialDevicePaths());
+    EXPECT_TRUE(form->cbxCallerIDComPort->isEditable());
+    form->ShowPage(ppCallerID);
+    form->cbxCallerIDComPort->setEditText(QStringLiteral("/dev/serial/by-id/usb-callerid"));
+    SaveRendering(QStringLiteral("preferences-callerid-ports"), form.get());
+    form->ShowPage(ppGeneral);
+    SaveRendering(QStringLiteral("preferences-general-autostart"), form.get());
+    OK();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Prefs->CallerIDComPort, "/dev/serial/by-id/usb-callerid");
+}
+
 TEST_F(PreferencesTest, TheAutostartEntryFollowsTheBox)
 {
     Open();
@@ -334,6 +357,7 @@ TEST_F(PreferencesTest, ValuesOutsideTheListsAndConversions)
     Prefs->CCPadType = QStringLiteral("unknown pad");
     Open();
     EXPECT_EQ(form->cbxCallerIDComPort->currentIndex(), -1);
+    EXPECT_EQ(form->cbxCallerIDComPort->currentText(), "COM77") << "a stored name that no device has stays";
     EXPECT_EQ(Control<QComboBox>("cbxWindowAfterCloseOrder")->currentIndex(), -1);
     EXPECT_EQ(form->cbxCCPadType->currentText(), "None") << "an unlisted text keeps the first entry";
     EXPECT_FALSE(form->cbxCallerIDInitCmd->isVisibleTo(form.get())) << "only the modem has an init command";
@@ -343,7 +367,7 @@ TEST_F(PreferencesTest, ValuesOutsideTheListsAndConversions)
     EXPECT_EQ(limit->text(), "125") << "only digits are typed";
     OK();
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(Prefs->CallerIDComPort, "");
+    EXPECT_EQ(Prefs->CallerIDComPort, "COM77");
     EXPECT_EQ(Prefs->WindowAfterCloseOrder, -1);
     EXPECT_EQ(Prefs->TotalRoundAmount, Money::fromText(u"1234.5"));
     EXPECT_EQ(Prefs->DefaultCAccountLimit, 125);

@@ -318,6 +318,20 @@ TEST_F(PropSettingsTest, CalcPricesRecomputesMainPricesInOneGo)
         << "0.005 to the even cent";
     EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Updated prices of 3 items.")});
     EXPECT_EQ(Count(QStringLiteral("select count(*) from Item")), items);
+
+    // The rate as typed divides exactly: cut to four places 0.00015 gave 100000.00, and a rate under 0.00005
+    // changed nothing after Yes.
+    const struct
+    {
+        const char *rate;
+        double a;
+    } cases[] = {{"0.00015", 66666.67}, {"0.00001", 1000000}, {"1.955", 5.12}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        Type(form->edtSecondCurrencyRate, QLatin1String(c.rate));
+        Click(form->btnCalcPrices);
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("select price from Item where name = 'A'")).toDouble(), c.a);
+    }
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 

@@ -142,8 +142,10 @@ TEST_F(ServiceCommandsTest, PresetOrderNumber)
 
 TEST_F(ServiceCommandsTest, CleanupDeletesTheBusinessRowsOrNothing)
 {
+    FakeReports backup;
     // An empty database.
     CleanupDatabase();
+    EXPECT_EQ(backup.Backups, QList<bool>({false}));
     EXPECT_EQ(prompt.Questions, QStringList({"Do you want to cleanup database?\nIt cannot be undone. Backup "
                                              "using menu Help - Backup before doing it"}));
     EXPECT_EQ(prompt.Messages, QStringList({Restart}));
@@ -171,8 +173,27 @@ TEST_F(ServiceCommandsTest, CleanupDeletesTheBusinessRowsOrNothing)
     EXPECT_TRUE(prompt.Messages.isEmpty());
 
     dm.co.ExecSQL(QStringLiteral("drop trigger keep_zsite"));
+    // Without its backup the clean-up deletes nothing.
+    backup.BackupSucceeds = false;
+    prompt.Messages.clear();
+    CleanupDatabase();
+    EXPECT_EQ(rows(), 4);
+    EXPECT_TRUE(prompt.Messages.isEmpty());
+    backup.BackupSucceeds = true;
+
+    // What the orders and moves gave the clients goes with them, in the same unit of work.
+    const QVariant client = dm.co.SelectValue(
+        QStringLiteral("insert into Client (fname, accountbalance) values ('Ann', 25) returning clientid"));
+    dm.co.Run(QStringLiteral("insert into LoyaltyPoint (clientid, orderid, points) values (?, 1, 7)"),
+              {client});
+    dm.co.ExecSQL(
+        QStringLiteral("insert into GiftCard (code, amount, balance, soitemid) values ('G1', 10, 10, 3)"));
     CleanupDatabase();
     EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Client where accountbalance <> 0")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from LoyaltyPoint")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from GiftCard where soitemid is not null")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from GiftCard")), 1) << "the cards themselves stay";
     EXPECT_EQ(Count(QStringLiteral("select count(*) from Worker")), workers);
     // No to the question: nothing runs.
     Orders({1});

@@ -53,10 +53,11 @@ public:
                          : new FakePage(QStringLiteral("Page %1").arg(int(page)), 0, parent);
         return p;
     }
-    void ChargeDailyStays() override
+    QString ChargeDailyStays() override
     {
         m_log << "ChargeDailyStays";
         if (Charge) Charge();
+        return QStringLiteral("Posted 0 nights for 0 stays.");
     }
     void OpenClients(quint8 Mode, int, int) override { m_log << QStringLiteral("OpenClients %1").arg(Mode); }
     bool HasStayWindows() const override { return false; }

@@ -133,7 +133,8 @@ protected:
 
 } // namespace
 
-TEST_F(WorkersTest, DeletingAWorkerTakesHisShiftsAndNothingElse)
+// A worker with shifts is kept, so they still say who worked them: Delete offers to mark him inactive.
+TEST_F(WorkersTest, AWorkerWithHistoryIsMarkedInactiveNotDeleted)
 {
     ShowPage();
     EXPECT_EQ(page->windowTitle(), "Workers");
@@ -145,22 +146,21 @@ TEST_F(WorkersTest, DeletingAWorkerTakesHisShiftsAndNothingElse)
     EXPECT_EQ(page->grdWorkers->model()->index(Workers().CurrentRow(), 3).data().toString(), "no");
     prompt.Answer = false;
     Click(page->btnDelete);
-    ASSERT_EQ(prompt.YesNoQuestions, QStringList{"Delete worker \"carl\"?"});
+    ASSERT_EQ(prompt.YesNoQuestions,
+              QStringList{"The worker \"carl\" has an activity log, orders or shifts and is kept so that they "
+                          "still say who did what.\nMark the worker inactive? An inactive worker cannot log in."});
     EXPECT_EQ(Shifts("carl"), 2);
     prompt.Answer = true;
     Click(page->btnDelete);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from Worker where login = 'carl'")), 0);
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from WShift where workerid not in (select workerid from "
-                                   "Worker)")),
-              0);
-    EXPECT_EQ(Shifts("ann"), 2);
-    EXPECT_EQ(Shifts("bob"), 2);
-    EXPECT_EQ(Workers().RecordCount(), 2);
+    EXPECT_EQ(Column("carl", "pwd").toString(), InactiveWorkerMark);
+    EXPECT_EQ(Shifts("carl"), 2);
+    EXPECT_EQ(Workers().RecordCount(), 3);
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
 TEST_F(WorkersTest, TheLastWorkerAndTheLastAdministratorStay)
 {
+    dm.co.Run(QStringLiteral("delete from WShift"), {}); // workers without a history, who may be deleted
     ShowPage();
     // Two administrators: one of them may go.
     ASSERT_TRUE(Select("ann"));

@@ -55,7 +55,7 @@ void writeSettings()
     ini.WriteBool(QStringLiteral("Welcome"), QStringLiteral("DontShow"), true);
     const TInstallation installation(QStringLiteral(KELTRO_PROGRAM_DIR "/installation.ini"));
     WriteFileAtomically(DefaultDataFolder() + QStringLiteral("default.cfg"),
-                        ConfigFileText(ini, installation.ConfigKeyText()), true);
+                        ConfigFileText(ini, installation.ConfigKeyText()), OwnerFileMode);
 }
 
 double bareSeconds = 0, programSeconds = 0;

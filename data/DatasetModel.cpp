@@ -81,6 +81,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole && !def.OnGetText && def.DisplayFormat.isEmpty() &&
         def.Kind == FieldKind::Data) {
         const QVariant v = m_ds->ValueAt(index.row(), field);
+        if (v.isNull()) return QString();
         if (v.metaType() == QMetaType::fromType<QDateTime>()) return DateTimeToStr(v.toDateTime());
         if (v.metaType() == QMetaType::fromType<QDate>())
             return DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)));

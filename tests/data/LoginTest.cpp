@@ -397,7 +397,7 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
         {"network share", 1, QStringLiteral("127.0.0.1"), QStringLiteral("\\\\PC\\share\\hotel.fdb"), {},
          QStringLiteral("You are trying to connect to remove server and you are using wrong\n"
                         "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
-                        "This format is used in Microsoft Access. With Firebird database you\n"
+                        "This is the format of a shared folder. With Firebird database you\n"
                         "should specify full path to database file exactly as it is located on\n"
                         "server's computer. For example: C:\\DBfolder\\velno.fdb")},
         {"unreachable", 1, QStringLiteral("127.0.0.2"), QStringLiteral("/nowhere/hotel.fdb"),

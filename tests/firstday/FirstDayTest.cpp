@@ -178,16 +178,8 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
             if (o.Object.Name == QLatin1String("mHotelName")) folioName = o.Text;
         EXPECT_EQ(folioName, "Hotel Alpina");
 
-        // Cash, a category named in its detail box, two items and a table.
-        Trigger("actPayMethods");
-        QWidget *methods = Docked();
-        Click(methods, "btnAdd");
-        Type(methods, "edtName", QStringLiteral("Cash"));
-        if (auto *media = Find<QComboBox>(methods, "cbxMediaT")) {
-            media->setCurrentIndex(media->findText(QStringLiteral("Cash")));
-            Q_EMIT media->activated(media->currentIndex());
-        }
-        Click(methods, "btnSave");
+        // A new database offers cash from the first day; then a category named in its detail box, two items
+        // and a table.
         EXPECT_EQ(Count("select count(*) from PayOption where name = 'Cash' and mediatype = 1"), 1);
 
         Trigger("actItemCats");

@@ -509,7 +509,7 @@ TEST_P(OrderScreenTest, QuantityDialogStartsFromTheLineAndEscAddsNothing)
     }
     OnNextModal([](QWidget *d) {
         d->findChild<QLineEdit *>(QStringLiteral("edtQty"))->setText(QStringLiteral("5"));
-        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
     });
     Child<QAction>("actChangeQty")->trigger();
     EXPECT_EQ(Qty(order, Cola), 5);

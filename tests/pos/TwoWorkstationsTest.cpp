@@ -192,7 +192,8 @@ TEST_P(TwoWorkstationsTest, ClosedOrderNotChangedByAnyCommand)
     } cases[] = {{"line", "actNoteItem"},    {"line", "actChangePrice"},      {"line", "actChangeQty"},
                  {"line", "actRefundItem"},  {"line", "actChooseCommission"}, {"line", "actRemoveModifier"},
                  {"button", "btnOrderType"}, {"button", "btnPrintCopy"},      {"open", "T2"}};
-    Exec(QStringLiteral("insert into OrderType (name) values ('Here')"));
+    Exec(QStringLiteral("insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips) "
+         "values ('Here', '1', '1', '1', '1', '1', '1', '0')"));
     Workstation b(Path, programDir.path());
     int messages = 0;
     for (const auto &c : cases) {

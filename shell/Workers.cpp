@@ -376,8 +376,8 @@ void TfrmWorkers::actDeleteExecute()
                                          "Try to check Is Admin option for one of other workers.\n"
                                          "Then you may try to delete this worker.")),
             602);
-    if (!AskYesNo(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") +
-                  ds.FieldByName(QStringLiteral("login")).AsString() + QStringLiteral("\"?")))
+    if (!AskWarning(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") +
+                    ds.FieldByName(QStringLiteral("login")).AsString() + QStringLiteral("\"?")))
         return;
     if (ds.State() == DatasetState::Insert) {
         ds.Cancel();

@@ -146,6 +146,8 @@ TEST_F(WorkersTest, DeletingAWorkerTakesHisShiftsAndNothingElse)
     prompt.Answer = false;
     Click(page->btnDelete);
     ASSERT_EQ(prompt.YesNoQuestions, QStringList{"Delete worker \"carl\"?"});
+    EXPECT_EQ(prompt.YesNoCaptions, QStringList{"Warning"});
+    EXPECT_EQ(prompt.Warnings, prompt.YesNoQuestions) << "asked with the warning icon";
     EXPECT_EQ(Shifts("carl"), 2);
     prompt.Answer = true;
     Click(page->btnDelete);

@@ -25,6 +25,12 @@ bool TMessagePrompt::AskYesNo(const QString &Caption, const QString &Question)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool TMessagePrompt::AskWarning(const QString &Caption, const QString &Question)
+{
+    return QMessageBox::warning(QApplication::activeWindow(), Caption, Question,
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TMessagePrompt::ShowMessage(const QString &text)
 {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);

@@ -203,8 +203,8 @@ void TfrmPayMethods::actDeleteExecute()
                                .arg(payments),
                            12301);
     }
-    if (!AskYesNo(TranslateText(83, QStringLiteral("Delete payment method")) + QStringLiteral(" \"") + name +
-                  QStringLiteral("\"?")))
+    if (!AskWarning(TranslateText(83, QStringLiteral("Delete payment method")) + QStringLiteral(" \"") +
+                    name + QStringLiteral("\"?")))
         return;
     ds.Delete();
     UpdateCommands();

@@ -102,8 +102,8 @@ void TfrmTables::actDeleteExecute()
 {
     Dataset &ds = tables();
     if (!ds.Active() || ds.IsEmpty()) return;
-    if (!AskYesNo(TranslateText(681, QStringLiteral("Delete table")) + QStringLiteral(" \"") +
-                  ds.FieldByName(QStringLiteral("code")).AsString() + QStringLiteral("\"?")))
+    if (!AskWarning(TranslateText(681, QStringLiteral("Delete table")) + QStringLiteral(" \"") +
+                    ds.FieldByName(QStringLiteral("code")).AsString() + QStringLiteral("\"?")))
         return;
     const int row = ds.CurrentRow();
     frmDM->co.Run(QStringLiteral("DELETE FROM RTable WHERE tableid = ?"),

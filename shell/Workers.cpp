@@ -404,8 +404,8 @@ void TfrmWorkers::actDeleteExecute()
         UpdateCommands();
         return;
     }
-    if (!AskYesNo(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") + login +
-                  QStringLiteral("\"?")))
+    if (!AskWarning(TranslateText(166, QStringLiteral("Delete worker")) + QStringLiteral(" \"") + login +
+                    QStringLiteral("\"?")))
         return;
     if (ds.State() == DatasetState::Insert) {
         ds.Cancel();

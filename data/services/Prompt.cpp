@@ -1,5 +1,6 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/text/Translator.h"
 #include <QDebug>
 
 void ShowError(const AppError &error)
@@ -12,10 +13,11 @@ void ShowError(const AppError &error)
 
 namespace {
 
-bool Ask(bool (TPrompt::*Question)(const QString &), const QString &text)
+// Asks through the registered prompt; without one nobody can agree.
+template <typename Asking> bool Ask(const QString &Question, Asking Asks)
 {
-    if (Services::IsRegistered<TPrompt>()) return (Services::Get<TPrompt>().*Question)(text);
-    qWarning("Nobody could answer: %s", qUtf8Printable(text));
+    if (Services::IsRegistered<TPrompt>()) return Asks(Services::Get<TPrompt>());
+    qWarning("Nobody could answer: %s", qUtf8Printable(Question));
     return false;
 }
 
@@ -23,7 +25,7 @@ bool Ask(bool (TPrompt::*Question)(const QString &), const QString &text)
 
 bool Confirm(const QString &text)
 {
-    return Ask(&TPrompt::Confirm, text);
+    return Ask(text, [&](TPrompt &prompt) { return prompt.Confirm(text); });
 }
 
 bool AskYesNo(const QString &text)
@@ -33,9 +35,14 @@ bool AskYesNo(const QString &text)
 
 bool AskYesNo(const QString &Caption, const QString &Question)
 {
-    if (Services::IsRegistered<TPrompt>()) return Services::Get<TPrompt>().AskYesNo(Caption, Question);
-    qWarning("Nobody could answer: %s", qUtf8Printable(Question));
-    return false;
+    return Ask(Question, [&](TPrompt &prompt) { return prompt.AskYesNo(Caption, Question); });
+}
+
+bool AskWarning(const QString &Question)
+{
+    return Ask(Question, [&](TPrompt &prompt) {
+        return prompt.AskWarning(TranslateText(3603, QStringLiteral("Warning")), Question);
+    });
 }
 
 void ShowMessage(const QString &text)

@@ -17,6 +17,9 @@ public:
     // Asks a question that Yes (true) or No (false) answers: with a Caption in the question window, else in a plain
     // box under the program's name.
     virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
+    // Asks a question that Yes (true) or No (false) answers, in a message box with the Caption and the warning
+    // icon.
+    virtual bool AskWarning(const QString &Caption, const QString &Question) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
 };
@@ -28,5 +31,8 @@ bool Confirm(const QString &text);
 // Asks through the registered prompt with Yes and No; without one the answer is No (logged).
 bool AskYesNo(const QString &text);
 bool AskYesNo(const QString &Caption, const QString &Question);
+// Asks through the registered prompt with Yes and No in a warning box titled "Warning" (translated); without
+// one the answer is No (logged).
+bool AskWarning(const QString &Question);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);

@@ -267,7 +267,9 @@ void TfrmTakePayment::Refresh()
 
 void TfrmTakePayment::updateChange()
 {
-    edtChange->setText(FormatMoney(m_taking->ChangeFor(typedAmount(edtAmountPaid->text()), cashChosen(), tips())));
+    // No change reads as a bare "0", not as an amount.
+    const Money change = m_taking->ChangeFor(typedAmount(edtAmountPaid->text()), cashChosen(), tips());
+    edtChange->setText(change > Money() ? FormatMoney(change) : QStringLiteral("0"));
 }
 
 void TfrmTakePayment::OptionClick()

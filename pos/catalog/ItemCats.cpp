@@ -8,6 +8,7 @@
 #include "data/FormPlacement.h"
 #include "data/SettingsGlobals.h"
 #include "data/controls/DBControls.h"
+#include "data/services/Prompt.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -230,9 +230,7 @@ void TfrmItemCats::actDeleteExecute()
         TranslateText(182, QStringLiteral("Are you sure you want to delete item category")) +
         QStringLiteral(" \"") + ds.FieldByName(QStringLiteral("name")).AsString().trimmed() +
         QStringLiteral("\"?");
-    if (QMessageBox::warning(this, TranslateText(3603, QStringLiteral("Warning")), question,
-                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        ds.Delete();
+    if (AskWarning(question)) ds.Delete();
 }
 
 void TfrmItemCats::btnClearParentClick()

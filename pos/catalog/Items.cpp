@@ -39,7 +39,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -573,9 +572,7 @@ void TfrmItems::actDelItemExecute()
     if (!hasItem()) return;
     const QString question = TranslateText(63, QStringLiteral("Delete item")) + QStringLiteral(" \"") +
                              ds.FieldByName(QStringLiteral("name")).AsString() + QStringLiteral("\"?");
-    if (QMessageBox::warning(this, TranslateText(3603, QStringLiteral("Warning")), question,
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
+    if (!AskWarning(question)) return;
     if (ds.State() == DatasetState::Insert) {
         ds.Cancel();
         return;

@@ -15,6 +15,8 @@ struct TestPrompt : TPrompt
     // The questions of Questions asked with Yes and No, and their captions (empty: the program's name).
     QStringList YesNoQuestions;
     QStringList YesNoCaptions;
+    // The questions of YesNoQuestions asked in a warning box.
+    QStringList Warnings;
     QStringList Messages;
     QList<AppError> Errors;
 
@@ -31,6 +33,11 @@ struct TestPrompt : TPrompt
         YesNoQuestions.append(text);
         YesNoCaptions.append(Caption);
         return Confirm(text);
+    }
+    bool AskWarning(const QString &Caption, const QString &text) override
+    {
+        Warnings.append(text);
+        return AskYesNo(Caption, text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
     // The errors as the user reads them.

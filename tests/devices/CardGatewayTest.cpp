@@ -340,6 +340,7 @@ TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
     EXPECT_TRUE(PayWithOK());
     EXPECT_EQ(prompt.YesNoQuestions, QStringList({"There is unprocessed credit card payment for this order.\n"
                                                   "Do you want to process it right now?"}));
+    EXPECT_EQ(prompt.YesNoCaptions, QStringList({"Confirmation"}));
     EXPECT_EQ(lines, QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
     EXPECT_TRUE(Value(QStringLiteral("select mediainfo from orderpmnt where orderid = 5")).isNull());
     EXPECT_EQ(Value(QStringLiteral("select authcode from orderpmnt where orderid = 5")).toString(), "OFF123");

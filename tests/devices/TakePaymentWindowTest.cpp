@@ -103,6 +103,36 @@ TEST_P(TakePaymentWindowTest, OrderPaidInCashWithChange)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
+// The change box reads a bare "0" without change (cash up to the amount due, any option but cash) and the money
+// format above 0.
+TEST_P(TakePaymentWindowTest, ChangeBoxShowsZeroWithoutChange)
+{
+    CurrentOrderTotals.OrderTotal = M("9");
+    Show(38, 0, 0, 0, [](TfrmTakePayment &form) {
+        EXPECT_EQ(form.edtChange->text(), "0") << "opens with the amount due";
+        const struct
+        {
+            const char *name;
+            int option;
+            const char *paid;
+            const char *change;
+        } cases[] = {
+            {"cash below the amount due", 1, "5", "0"},
+            {"cash of the amount due", 1, "9.00", "0"},
+            {"cash above the amount due", 1, "20", "11.00"},
+            {"card", 2, "5", "0"},
+            {"card above the amount due", 2, "20", "0"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            form.lvPayOptions->SetSelectedValue(c.option);
+            form.OptionClick();
+            form.edtAmountPaid->setText(QString::fromLatin1(c.paid));
+            EXPECT_EQ(form.edtChange->text(), c.change);
+        }
+    });
+}
+
 // A refund of −12.50 opens with "0", cash chosen and the tiles disabled, and records −12.50 without change.
 TEST_P(TakePaymentWindowTest, Refund)
 {

@@ -58,9 +58,10 @@ TEST_F(ItemCatsTest, DeleteAsksWithTheCategorysName)
     NewCat(QStringLiteral("Drinks  "));
     Show();
     for (const bool yes : {false, true}) {
-        const auto [caption, text] = ClickAndAnswer(page->btnDelete, yes);
-        EXPECT_EQ(caption, "Warning");
-        EXPECT_EQ(text, "Are you sure you want to delete item category \"Drinks\"?");
+        prompt.Answer = yes;
+        QTest::mouseClick(page->btnDelete, Qt::LeftButton);
+        EXPECT_EQ(prompt.YesNoCaptions.takeLast(), "Warning");
+        EXPECT_EQ(prompt.Warnings.takeLast(), "Are you sure you want to delete item category \"Drinks\"?");
         EXPECT_EQ(Value(QStringLiteral("select count(*) from ItemCat")).toInt(), yes ? 0 : 1);
     }
     EXPECT_FALSE(page->actDelete->isEnabled()) << "Delete needs a row";

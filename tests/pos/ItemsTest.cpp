@@ -128,9 +128,10 @@ TEST_F(ItemsTest, DeletingAnUnusedItemLeavesNoneOfItsRows)
     Show();
     ASSERT_TRUE(dm.qryItems->Locate(QStringLiteral("itemid"), soup));
     for (const bool yes : {false, true}) {
-        const auto [caption, text] = ClickAndAnswer(page->btnDelete, yes);
-        EXPECT_EQ(caption, "Warning");
-        EXPECT_EQ(text, "Delete item \"Soup\"?");
+        prompt.Answer = yes;
+        QTest::mouseClick(page->btnDelete, Qt::LeftButton);
+        EXPECT_EQ(prompt.YesNoCaptions.takeLast(), "Warning");
+        EXPECT_EQ(prompt.Warnings.takeLast(), "Delete item \"Soup\"?");
         EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where itemid = ?"), soup), yes ? 0 : 1);
     }
     for (const char *table : {"ItemComp", "PriceSchedule", "InvChange", "ItemSalesLoc"})
@@ -188,7 +189,8 @@ TEST_F(ItemsTest, AnItemInUseIsRefusedAndKeepsEveryRow)
     ASSERT_TRUE(dm.qryItems->Locate(QStringLiteral("itemid"), cola));
     dm.qryItems->Edit();
     dm.qryItems->FieldByName(QStringLiteral("note")).SetAsString(QStringLiteral("keep"));
-    ClickAndAnswer(page->btnDelete, true);
+    prompt.Answer = true;
+    QTest::mouseClick(page->btnDelete, Qt::LeftButton);
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors.constFirst().textNo(), 14300);
     EXPECT_EQ(dm.qryItems->State(), DatasetState::Edit);

@@ -54,6 +54,7 @@ struct CountingPrompt : TPrompt
     }
     bool Confirm(const QString &) override { return true; }
     bool AskYesNo(const QString &, const QString &) override { return true; }
+    bool AskWarning(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &) override { ++Messages; }
 };
 

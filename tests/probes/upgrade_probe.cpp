@@ -18,6 +18,7 @@ struct YesPrompt : TPrompt
     void ShowError(const AppError &error) override { std::fprintf(stderr, "%s\n", error.what()); }
     bool Confirm(const QString &) override { return true; }
     bool AskYesNo(const QString &, const QString &) override { return true; }
+    bool AskWarning(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
 };
 

@@ -82,4 +82,25 @@ TEST(MessagePromptTest, YesNoQuestionWithCaptionComesInTheQuestionWindow)
     EXPECT_EQ(shown, QApplication::applicationDisplayName());
 }
 
+// A warning question comes in a message box with its caption, the warning icon, and Yes and No.
+TEST(MessagePromptTest, WarningQuestionHasItsCaptionAndTheWarningIcon)
+{
+    TMessagePrompt prompt;
+    const QString question = QStringLiteral("Delete worker \"carl\"?");
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        OnNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Warning"));
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->text(), question);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            if (yes) SaveRendering(QStringLiteral("warning-question"), box);
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(prompt.AskWarning(QStringLiteral("Warning"), question), yes);
+    }
+}
+
 } // namespace

@@ -101,6 +101,8 @@ TEST_F(PayMethodsTest, DeletingTheLastOptionLeavesOnlyAdd)
     ASSERT_EQ(prompt.YesNoQuestions.size(), 1);
     EXPECT_EQ(prompt.YesNoQuestions[0],
               "Delete payment method \"" + options.FieldByName(QStringLiteral("name")).AsString() + "\"?");
+    EXPECT_EQ(prompt.YesNoCaptions, QStringList{"Warning"});
+    EXPECT_EQ(prompt.Warnings, prompt.YesNoQuestions) << "asked with the warning icon";
     EXPECT_FALSE(options.IsEmpty());
     prompt.Answer = true;
     while (!options.IsEmpty())

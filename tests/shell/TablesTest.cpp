@@ -107,6 +107,8 @@ TEST_F(TablesTest, DeletingKeepsTheCursorOnTheList)
     EXPECT_EQ(Tables().RecordCount(), 3) << "No keeps the table";
     ASSERT_EQ(prompt.YesNoQuestions.size(), 1);
     EXPECT_EQ(prompt.YesNoQuestions[0], "Delete table \"" + CurrentCode() + "\"?");
+    EXPECT_EQ(prompt.YesNoCaptions, QStringList{"Warning"});
+    EXPECT_EQ(prompt.Warnings, prompt.YesNoQuestions) << "asked with the warning icon";
 
     prompt.Answer = true;
     const QString before = CurrentCode();

@@ -9,6 +9,7 @@
 #include "devices/printing/CashDrawer.h"
 #include "devices/printing/NPrinters.h"
 #include "devices/printing/PrintCommands.h"
+#include "devices/printing/PrintInvoice.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -34,6 +35,7 @@ void RegisterServices()
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterPrintCommands();
+    RegisterInvoicePrinting();
     RegisterCashDrawer();
     RegisterBillConfig();
     RegisterDeviceServices();

@@ -9,6 +9,7 @@
 #include "devices/printing/CashDrawer.h"
 #include "devices/printing/NPrinters.h"
 #include "devices/printing/PrintCommands.h"
+#include "devices/printing/PrintInvoice.h"
 #include "hotel/HotelServices.h"
 #include "logic/LoginSteps.h"
 #include "logic/MoneyText.h"
@@ -36,6 +37,7 @@ void RegisterServices()
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterPrintCommands();
+    RegisterInvoicePrinting();
     RegisterCashDrawer();
     RegisterBillConfig();
     RegisterDeviceServices();

@@ -215,6 +215,16 @@ public:
     virtual void actPrintNotificationsExecute() = 0;
 };
 
+// The order screen's Print Invoice command: the invoice of its current order from the user's invoice template.
+class TInvoiceService
+{
+public:
+    static constexpr const char *ServiceName = "invoice printing";
+    virtual ~TInvoiceService() = default;
+    // Errors are raised; a refused signature or a cancelled template choice shows nothing.
+    virtual void PrintInvoice() = 0;
+};
+
 // The bill configuration window and the notification printers page.
 class TBillConfigServices
 {

@@ -78,7 +78,11 @@ public:
     virtual void ScrollOrderLinesToEnd() = 0;
     virtual bool IsTaxInvoiceOrderType() = 0;
     virtual void PayAndCloseOrder() = 0;
+    // Moves the current order to another table, or merges it into the open order there when the user agrees.
     virtual void TransferOrderToTable() = 0;
+    // A new open order at the current table made as the refund of a closed order, shown; refused (AppError)
+    // when that order has been refunded already.
+    virtual void CreateRefundCopy(int SourceOrderId) = 0;
     virtual void btnChooseTableClick() = 0;
     virtual void cbxTablesChange() = 0;
     virtual bool SplitOrder(int OrderId) = 0;

@@ -72,6 +72,15 @@ TItemRec lineItem(const TRenderLine &Line)
     return item;
 }
 
+} // namespace
+
+TItemRec LineItemRec(const TRenderLine &Line)
+{
+    return lineItem(Line);
+}
+
+namespace {
+
 // Builds the rows of one rendering.
 class TBodyBuilder
 {

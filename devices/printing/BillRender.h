@@ -70,6 +70,10 @@ struct TRenderLine
 // cursor goes back to the row it was on.
 std::vector<TRenderLine> ReadBillLines();
 
+// The line's record for the fiscal driver: its VAT id, the taxes the settings charge and it pays, its product
+// code.
+TItemRec LineItemRec(const TRenderLine &Line);
+
 // The tax names (TaxName … TaxName6) of the taxes the settings charge and the item pays, joined by ",".
 QString LineTaxNames(const TRenderLine &Line);
 

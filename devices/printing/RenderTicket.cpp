@@ -80,8 +80,9 @@ void configurePrinter(TPOSPrinter &Printer, const TBillLayout &L, const QString 
     Printer.MarginRight = L.MarginRight;
 }
 
-// The order screen's values of the tags, as the order row holds them once the screen saved it.
-TOrderTagScreen tagScreen(const TOrderScreen &Screen, int OrderId, quint8 Mode, int CharsCount)
+} // namespace
+
+TOrderTagScreen OrderTagScreenOf(const TOrderScreen &Screen, int OrderId, quint8 Mode, int CharsCount)
 {
     TOrderTagScreen s;
     s.OrderId = OrderId;
@@ -99,6 +100,8 @@ TOrderTagScreen tagScreen(const TOrderScreen &Screen, int OrderId, quint8 Mode, 
     }
     return s;
 }
+
+namespace {
 
 TBillTotalsInput totalsInput(int OrderId, double ItemsCount, int CharsCount)
 {
@@ -221,7 +224,7 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     if (TicketLines)
         for (const TRenderLine &line : lines)
             TicketLines->append(line.MenuItemId);
-    const TOrderTagScreen tags = tagScreen(screen, orderId, Mode, layout.CharsCount);
+    const TOrderTagScreen tags = OrderTagScreenOf(screen, orderId, Mode, layout.CharsCount);
     ReplaceOrderTags(tmpl, tags);
     printer.ClearBitmaps(ItemIconWidth, ItemIconHeight);
 

@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class TOrderScreen;
+struct TOrderTagScreen;
+
 // The bill (Mode 1) of the order open on the order screen, or the kitchen or bar ticket (Mode 0) of the
 // current notification printer row (frmDM's qryNotifPrinters), rendered from its template and settings and
 // handed to the bill printer or the fiscal driver. True only when the printer or the fiscal device accepted
@@ -11,6 +14,9 @@
 // database, the template script or the files are raised.
 // TicketLines gets the order lines (menuitemid) the rendering holds, once they are read.
 bool RenderTicket(quint8 Mode, QList<int> *TicketLines = nullptr);
+
+// The order screen's values of the order tags in Mode, as the order row holds them once the screen saved it.
+TOrderTagScreen OrderTagScreenOf(const TOrderScreen &Screen, int OrderId, quint8 Mode, int CharsCount);
 
 // CashDrawerMode and CharsCount of the last rendering (0 and 38 before any).
 extern int LastCashDrawerMode;

@@ -99,7 +99,8 @@ bool TfrmOrder::HasCommand(TOrderCommand Command) const
 {
     if (Command == TOrderCommand::CloseOrder)
         return Services::IsRegistered<TTakePaymentService>() && Services::IsRegistered<TPaymentServices>();
-    return Command == TOrderCommand::SplitOrder || Command == TOrderCommand::ChooseTable;
+    return Command == TOrderCommand::SplitOrder || Command == TOrderCommand::ChooseTable ||
+           Command == TOrderCommand::TransferOrder;
 }
 
 void TfrmOrder::setupUi()
@@ -443,7 +444,8 @@ void TfrmOrder::setupUi()
              {"btnTaxFree", &TfrmOrder::btnTaxFreeClick},
              {"btnOpenOrder", &TfrmOrder::btnOpenOrderClick},
              {"btnDeleteOrder", &TfrmOrder::btnDeleteOrderClick},
-             {"btnPrintCopy", &TfrmOrder::btnPrintCopyClick}}) {
+             {"btnPrintCopy", &TfrmOrder::btnPrintCopyClick},
+             {"btnPrintInvoice", &TfrmOrder::btnPrintInvoiceClick}}) {
         auto *b = pnlItemButtons->findChild<QPushButton *>(QLatin1String(name));
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });

@@ -77,6 +77,7 @@ public:
     bool IsTaxInvoiceOrderType() override;
     void PayAndCloseOrder() override;
     void TransferOrderToTable() override;
+    void CreateRefundCopy(int SourceOrderId) override;
     void btnChooseTableClick() override;
     void cbxTablesChange() override;
     bool SplitOrder(int OrderId) override;
@@ -96,6 +97,9 @@ public:
     void btnDeleteOrderClick();
     // Prints a copy of the bill (TicketStatus 2) and stores the ticket status.
     void btnPrintCopyClick();
+    // The invoice of the order from the chosen invoice template; only with UseInvoiceTemplate.
+    void btnPrintInvoiceClick();
+    bool HasInvoice() const;
     void BuildCategoryList(int ParentId);
     void BuildItemList();
     int ItemsViewsType() const { return m_itemsViewsType; }
@@ -160,6 +164,8 @@ private:
     // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
     void startTablesOrder();
     int insertOrder(int ClientId);
+    // NewOrder: the new order written and filled by Fill (none: left empty) in one unit of work, then current.
+    void newOrderWith(int ClientId, const std::function<void(int)> &Fill);
     QString ownOrdersCondition() const;
     TOrderHeader screenHeader() const;
     // The screen's discount differs from the one loaded (or last saved).

@@ -3,6 +3,7 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/DocumentServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/controls/ModalResult.h"
@@ -16,6 +17,7 @@
 #include "logic/PaymentValues.h"
 #include "logic/PoleMessages.h"
 #include "logic/SharedLookups.h"
+#include "logic/SmtpMail.h"
 #include "pos/orders/Order.h"
 #include <QAction>
 #include <QCheckBox>
@@ -93,7 +95,21 @@ void TfrmOrder::PayAndCloseOrder()
         GetOrder();
         return;
     }
-    // The mail of the close joins with the background mail; the screen moves to the table's next open order.
+    // The close is committed: a failure of its invoice or mail is shown and leaves the order closed.
+    const auto afterClose = [](const std::function<void()> &Step) {
+        try {
+            Step();
+        } catch (const AppError &e) {
+            ShowError(e);
+        }
+    };
+    if (PrintInvoiceAfterCloseOrder) afterClose([this] { btnPrintInvoiceClick(); });
+    if (Prefs->SendEmailOnCloseOrder)
+        afterClose([this] {
+            Services::Get<TReportMail>().StartNotification(QStringLiteral("Order # %1").arg(m_currentOrderId),
+                                                           NotifyMailBody);
+        });
+    // The screen moves to the table's next open order.
     m_currentOrderId = 0;
     cbxTablesChange();
     if (!Prefs->AutoSelectTable) GetOrder();
@@ -130,6 +146,20 @@ void TfrmOrder::btnDeleteOrderClick()
     }
     NewOrder(0);
     GetOrder();
+}
+
+bool TfrmOrder::HasInvoice() const
+{
+    return Prefs->UseInvoiceTemplate && Services::IsRegistered<TInvoiceService>();
+}
+
+void TfrmOrder::btnPrintInvoiceClick()
+{
+    if (!HasInvoice())
+        throw AppError(TranslateText(16703, QStringLiteral("Invoices are printed from an invoice template: turn on "
+                                                           "the invoice template in the Preferences.")),
+                       16703);
+    Services::Get<TInvoiceService>().PrintInvoice();
 }
 
 void TfrmOrder::btnPrintCopyClick()

@@ -3,7 +3,9 @@
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
+#include "data/services/Services.h"
 #include "foundation/controls/KeltroColors.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/text/Translator.h"
@@ -14,6 +16,7 @@
 #include "logic/OrderStock.h"
 #include "logic/OrderTags.h"
 #include "logic/OrderTotals.h"
+#include "logic/OrderTransfer.h"
 #include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
@@ -24,9 +27,11 @@
 #include "pos/orders/OrderItemList.h"
 #include "pos/orders/SplitOrder.h"
 #include "pos/orders/TablesPlan.h"
+#include "pos/orders/TransferOrder.h"
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -239,7 +244,37 @@ bool TfrmOrder::EditLineNote(int MenuItemId)
 
 void TfrmOrder::TransferOrderToTable()
 {
-    throw AppError(QStringLiteral("This program cannot transfer orders yet."));
+    if (m_currentOrderId == 0) return;
+    QString code;
+    if (!AskDestinationTable(code)) return;
+    const int table = GetTableId(code);
+    if (table == 0)
+        throw AppError(TranslateText(933, QStringLiteral("The destination table does not exist.")), 933);
+    if (table == m_currentTableId)
+        throw AppError(TranslateText(926, QStringLiteral("Cannot transfer order to the same table.")), 926);
+    // What the screen holds unsaved goes with the order.
+    if (!UpdateAll()) return;
+    const int target = OpenOrderOnTable(table);
+    if (target != 0 && target != m_currentOrderId &&
+        AskYesNo(TranslateText(871, QStringLiteral("Confirmation")),
+                 TranslateText(872, QStringLiteral("Destination table already has open order. Do you want to merge "
+                                                   "current order with order on destination\u2019s table?")))) {
+        MergeOrderInto(m_currentOrderId, target);
+        m_currentOrderId = 0;
+    } else {
+        MoveOrderToTable(m_currentOrderId, table);
+    }
+    m_cbxTables->setEditText(code);
+    m_currentTableId = table;
+    cbxTablesChange();
+    if (!Prefs->AutoSelectTable) GetOrder();
+    if (Services::IsRegistered<TOrderList>()) Services::Get<TOrderList>().RefreshOrdersIfVisible();
+}
+
+void TfrmOrder::CreateRefundCopy(int SourceOrderId)
+{
+    newOrderWith(0, [SourceOrderId](int OrderId) { CopyOrderAsRefund(SourceOrderId, OrderId); });
+    GetOrder();
 }
 
 void TfrmOrder::btnChooseTableClick()

@@ -128,10 +128,18 @@ void TfrmOrder::NewOrder(int ClientId)
         startTablesOrder();
         return;
     }
+    newOrderWith(ClientId, nullptr);
+}
+
+void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
+{
     ShowPoleMessage(QStringLiteral("OnNewOrder"));
     int orderId = 0;
-    // The number is taken in the unit of work that writes the order.
-    RunWork(frmDM->co, [&] { orderId = insertOrder(ClientId); });
+    // The number is taken in the unit of work that writes the order, and what fills it stands or falls with it.
+    RunWork(frmDM->co, [&] {
+        orderId = insertOrder(ClientId);
+        if (Fill) Fill(orderId);
+    });
     m_currentOrderId = orderId;
     if (WorkerLogger)
         WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
@@ -509,6 +517,7 @@ void TfrmOrder::UpdateOrderControls()
         ->setVisible(O && lines && !IsFiscalPrinter && Prefs->UseTickets && IsAdmin &&
                      m_header.TicketStatus == 1 && IsNewestOrder());
     btn("btnPrintInvoice")->setVisible(Prefs->ShowPrintInvoiceButton && lines);
+    btn("btnPrintInvoice")->setEnabled(HasInvoice());
     btn("btnOpenOrder")->setVisible(WorkerRights[srOpenOrder] && O && IsCashier && !open);
     const bool close = O && IsCashier && A && (!OnlyAdminsCanCloseOrder || IsAdmin);
     btn("btnCloseOrder")->setVisible(close);

@@ -1,5 +1,6 @@
 #include "data/SettingsFile.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/DocumentServices.h"
 #include "devices/payment/TakePayment.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
@@ -10,6 +11,7 @@
 #include "logic/BillTags.h"
 #include "logic/InvChange.h"
 #include "logic/SqlValues.h"
+#include "logic/SmtpMail.h"
 #include "logic/WorkerLog.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
@@ -253,6 +255,44 @@ TEST_P(CloseOrderTest, PrintCopyMarksTheOrderACopy)
     EXPECT_EQ(prompt.ErrorTexts(), QStringList());
     EXPECT_EQ(Row("select ticketstatus from SOrder where orderid = ?"), "2");
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0") << "a copy does not close the order";
+}
+
+// With SendEmailOnCloseOrder the notification of the closed order carries the printed bill; a mail that fails
+// is shown and the order stays closed.
+TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
+{
+    struct Mail : TReportMail
+    {
+        QStringList Sent;
+        bool Fail = false;
+        void ShowSendMail() override {}
+        void StartNotification(const QString &Subject, const QString &Body) override
+        {
+            if (Fail) throw AppError(QStringLiteral("The mail server refused the connection."));
+            Sent << Subject << Body;
+        }
+    } mail;
+    Services::Register<TReportMail>(&mail);
+    Prefs->SendEmailOnCloseOrder = true;
+    PayAndClose("9", true);
+    ASSERT_EQ(mail.Sent.size(), 2);
+    EXPECT_EQ(mail.Sent[0], QStringLiteral("Order # %1").arg(Order));
+    EXPECT_EQ(mail.Sent[1], NotifyMailBody);
+    EXPECT_TRUE(mail.Sent[1].contains(QLatin1String("Payment: Cash"))) << mail.Sent[1].toStdString();
+
+    screen->SetCurrentOrderId(Order);
+    screen->GetOrder();
+    screen->btnOpenOrderClick();
+    mail.Fail = true;
+    AskForPrintBillAfterCloseOrder = false;
+    OnNextModal([](QWidget *Modal) {
+        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    Services::Register<TReportMail>(nullptr);
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].message(), QStringLiteral("The mail server refused the connection."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTest, ::testing::Values(Where::Embedded), WhereName);

@@ -155,6 +155,7 @@ public:
         if (CloseFails) throw AppError(QStringLiteral("The close was cancelled."));
     }
     void TransferOrderToTable() override { m_log << "TransferOrderToTable"; }
+    void CreateRefundCopy(int) override { m_log << "CreateRefundCopy"; }
     void btnChooseTableClick() override { m_log << "btnChooseTableClick"; }
     void cbxTablesChange() override { m_log << "cbxTablesChange"; }
     bool SplitOrder(int OrderId) override

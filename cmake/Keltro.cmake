@@ -33,6 +33,7 @@ set(KELTRO_UNITY_ALONE
   reports/hotel/HotelDailySales.cpp
   reports/hotel/HotelLists.cpp
   tests/devices/CloseOrderTest.cpp
+  tests/devices/InvoiceTest.cpp
   tests/devices/TakePaymentWindowTest.cpp
   tests/foundation/text/ConfigFileFormTest.cpp
   tests/foundation/text/TextHelpersTest.cpp

@@ -399,7 +399,7 @@ TEST_P(LoginPathTest, DatabasePathIsCheckedBeforeConnecting)
                         "path to database with format: \\\\COMPUTERNAME\\DBfolder\\velno.fdb\n"
                         "This is the format of a shared folder. With Firebird database you\n"
                         "should specify full path to database file exactly as it is located on\n"
-                        "server's computer. For example: C:\\DBfolder\\velno.fdb")},
+                        "server's computer. For example: /srv/firebird/velno.fdb")},
         {"unreachable", 1, QStringLiteral("127.0.0.2"), QStringLiteral("/nowhere/hotel.fdb"),
          QStringLiteral("Error when trying to connect to DB: "), {}},
         {"damaged file", 0, {}, damaged,

@@ -264,10 +264,13 @@ void TfrmOrder::TransferOrderToTable()
     } else {
         MoveOrderToTable(m_currentOrderId, table);
     }
+    const int moved = m_currentOrderId;
     m_cbxTables->setEditText(code);
     m_currentTableId = table;
     cbxTablesChange();
-    if (!Prefs->AutoSelectTable) GetOrder();
+    // A moved order stays on screen, also where the table holds another open order.
+    if (moved != 0) m_currentOrderId = moved;
+    if (moved != 0 || !Prefs->AutoSelectTable) GetOrder();
     if (Services::IsRegistered<TOrderList>()) Services::Get<TOrderList>().RefreshOrdersIfVisible();
 }
 

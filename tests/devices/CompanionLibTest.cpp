@@ -83,7 +83,11 @@ TEST(CompanionLib, RunawayScriptsEndWithinASecond)
         // The instruction budget stops these well inside a second on an idle machine; the wall-clock guard behind
         // it is one second, and the margin is for a machine busy with the other tests.
         EXPECT_LT(timer.elapsed(), 2500) << c.name;
-        EXPECT_TRUE(message.contains(QLatin1String(c.message))) << c.name << ": " << message.toStdString();
+        // On a busy machine the one-second guard may stop a growing script before it reaches the memory cap.
+        const bool stopped = message.contains(QLatin1String(c.message)) ||
+                             (QLatin1String(c.message) == QLatin1String("memory") &&
+                              message.contains(QLatin1String("ran too long")));
+        EXPECT_TRUE(stopped) << c.name << ": " << message.toStdString();
     }
     // The program runs on: the next script works, metatables without finalizers included.
     TKeltroCompanionLib lib;

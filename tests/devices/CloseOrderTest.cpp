@@ -306,7 +306,7 @@ using CloseOrderTwoWorkstations = CloseOrderTest;
 // Workstation B adds a tea while A's payment window is open: the 9.00 paid do not close the order, the window
 // opens again for the 1.20 left. A line B adds after the payment, while A is asked about the bill, refuses
 // the close (525). The order is never closed unpaid.
-TEST_P(CloseOrderTwoWorkstations, DISABLED_LineAddedWhilePayingNeverClosedUnpaid)
+TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
 {
     Workstation b(Path, programDir.path());
     b.Send("open", QStringLiteral("T1"));
@@ -340,6 +340,8 @@ TEST_P(CloseOrderTwoWorkstations, DISABLED_LineAddedWhilePayingNeverClosedUnpaid
             b.Answer();
             QTest::mouseClick(qobject_cast<TfrmTip *>(Question)->btnNo, Qt::LeftButton);
         });
+        // With a payment already taken the window lists the payments: the rest is added, then OK.
+        QTest::mouseClick(form->btnAdd, Qt::LeftButton);
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     screen->PayAndCloseOrder();
@@ -351,7 +353,9 @@ TEST_P(CloseOrderTwoWorkstations, DISABLED_LineAddedWhilePayingNeverClosedUnpaid
     // The rest paid: closed with payments equal to the total.
     AskForPrintBillAfterCloseOrder = false;
     OnNextModal([](QWidget *Modal) {
-        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     screen->PayAndCloseOrder();
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");

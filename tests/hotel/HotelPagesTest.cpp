@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QWindow>
 
 namespace {
 
@@ -79,6 +80,21 @@ TEST_P(HotelPagesTest, RoomTypesShowTheChargedTaxesAndANewTypeTakesTheSettings)
     EXPECT_EQ(shown, QStringList({"chkApplyTax1=City tax", "chkApplyTax2=State tax",
                                   "chkApplyTax4=Tourist tax", "chkApplyTax6=" + TaxName6}));
     SaveRendering(QStringLiteral("hotel-room-types"), p);
+
+    // A click at a box, sent to the window as a user's, ticks that box alone.
+    ClickButton(p, "btnEdit");
+    for (QCheckBox *box : p->chkApplyTax) {
+        if (!box->isVisible()) continue;
+        QList<bool> before;
+        for (QCheckBox *other : p->chkApplyTax)
+            before << other->isChecked();
+        const QPoint at = box->mapTo(p->window(), QPoint(8, box->height() / 2));
+        QTest::mouseClick(p->window()->windowHandle(), Qt::LeftButton, {}, at);
+        for (int n = 0; n < p->chkApplyTax.size(); ++n)
+            EXPECT_EQ(p->chkApplyTax[n]->isChecked(), p->chkApplyTax[n] == box ? !before[n] : before[n])
+                << "clicked " << box->objectName().toStdString() << ", box " << n + 1;
+    }
+    ClickButton(p, "btnSave");
 
     ClickButton(p, "btnAdd");
     EXPECT_EQ(p->cbxChargePeriod->currentText(), "In Check Out");

@@ -63,7 +63,8 @@ struct TMdbReader::Handle
     void open(TableDef &t, const QString &table) const
     {
         t.def = mdb_read_table(entry(table));
-        if (!t.def || !mdb_read_columns(t.def))
+        // A damaged definition can lack the map of the table's pages, which the library reads rows by.
+        if (!t.def || !t.def->usage_map || t.def->map_sz == 0 || !mdb_read_columns(t.def))
             throw EFileError(QStringLiteral("The table \"%1\" of \"%2\" cannot be read.").arg(table, path));
     }
 };

@@ -251,9 +251,9 @@ void TfrmOrder::setupUi()
     m_cbxTables->setObjectName(QStringLiteral("cbxTables"));
     m_cbxTables->setEditable(true);
     m_cbxTables->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_cbxTables, &QComboBox::activated, this, [this] { runCommand([this] { cbxTablesChange(); }); });
+    connect(m_cbxTables, &QComboBox::activated, this, [this] { runCommand([this] { changeTable(true); }); });
     connect(m_cbxTables->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { runCommand([this] { cbxTablesChange(); }); });
+            [this] { runCommand([this] { changeTable(true); }); });
     table->addWidget(m_cbxTables);
     auto *btnChooseTable = button(pnlTable, "btnChooseTable", QStringLiteral("..."));
     btnChooseTable->setToolTip(QStringLiteral("Choose a table"));

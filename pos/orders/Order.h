@@ -160,6 +160,10 @@ private:
     void showStartTime();
     void tmrServTimeTimer();
     void takeTable();
+    // The table box and the tables plan: a table holding several open orders (after a split) offers them all.
+    void changeTable(bool OfferOrders);
+    // The open order of the current table the user picks; 0 (the newest) with one order or on Cancel.
+    int chooseTableOrder();
     // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
     // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
     void startTablesOrder();

@@ -13,6 +13,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "hotel/ChooseSOrder.h"
 #include "logic/FormHelpers.h"
 #include "logic/OrderNumbers.h"
 #include "logic/OrderTotals.h"
@@ -135,7 +136,8 @@ void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
 {
     ShowPoleMessage(QStringLiteral("OnNewOrder"));
     int orderId = 0;
-    // The number is taken in the unit of work that writes the order, and what fills it stands or falls with it.
+    // The number is taken in the unit of work that writes the order, and what fills it stands or falls with
+    // it.
     RunWork(frmDM->co, [&] {
         orderId = insertOrder(ClientId);
         if (Fill) Fill(orderId);
@@ -323,12 +325,39 @@ void TfrmOrder::takeTable()
 
 void TfrmOrder::cbxTablesChange()
 {
+    changeTable(false);
+}
+
+int TfrmOrder::chooseTableOrder()
+{
+    Dataset orders(frmDM->co);
+    orders.SetSQL(
+        QStringLiteral("select o.orderid, o.orderno, o.sdate, o.total, o.duedate, o.total - "
+                       "coalesce((select sum(p.net) from OrderPmnt p where p.orderid = o.orderid and "
+                       "p.paidforid = %1), 0) as remdue from SOrder o where o.ordertype = %2 and "
+                       "o.status = 0 and o.tableid = %3%4 order by o.sdate desc")
+            .arg(int(TPaidFor::pfOrder))
+            .arg(m_orderKind)
+            .arg(m_currentTableId)
+            .arg(ownOrdersCondition().replace(QLatin1String("SOrder."), QLatin1String("o."))));
+    for (const char *money : {"total", "remdue"})
+        orders.DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
+    orders.Open();
+    if (orders.RecordCount() < 2) return 0;
+    TfrmChooseSOrder chooser(orders, this);
+    if (chooser.exec() != QDialog::Accepted || orders.IsEmpty()) return 0;
+    return orders.FieldByName(QStringLiteral("orderid")).AsInteger();
+}
+
+void TfrmOrder::changeTable(bool OfferOrders)
+{
     // The order shown is saved first: one closed elsewhere is told and left (the guard follows the table
     // itself), and an order whose save failed stays on the screen.
     if (m_currentOrderId != 0 && m_isOrderOpen && OrderNoLongerOpen()) return;
     if (Prefs->AutoSelectTable) {
         if (m_currentOrderId != 0 && !UpdateAll()) return;
         takeTable();
+        if (OfferOrders && m_currentTableId != 0) m_currentOrderId = chooseTableOrder();
         const bool found = m_currentTableId != 0 || m_cbxTables->currentText().trimmed().isEmpty();
         lblTable->setStyleSheet(found ? QStringLiteral("color: black") : QStringLiteral("color: red"));
         if (!found) {
@@ -349,7 +378,7 @@ void TfrmOrder::TableChosen(const QString &Code)
     DockFormInMain(this);
     if (!Prefs->AutoSelectTable) m_currentOrderId = LastOrderId;
     m_cbxTables->setEditText(Code);
-    cbxTablesChange();
+    changeTable(true);
 }
 
 TOrderHeader TfrmOrder::screenHeader() const

@@ -318,3 +318,17 @@ TEST_F(AccessConverterTest, UnreadableOldFileOrTargetInUseIsRefused)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.fdb"))));
     EXPECT_EQ(checksum(busy), before);
 }
+
+// A table whose definition lost the map of its pages is refused with the program's error; the library would
+// read rows through the missing map and crash.
+TEST_F(AccessConverterTest, TableWithoutItsPageMapIsRefused)
+{
+    const TMdbReader reader(FixturePath(QStringLiteral("fuzz/mdb_file/damaged-page-map.mdb")));
+    ASSERT_EQ(reader.TableNames(), QStringList({QStringLiteral("Item")}));
+    try {
+        reader.ReadRows(QStringLiteral("Item"), [](const QVariantList &) { FAIL() << "a row was read"; });
+        FAIL() << "no error";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be read"))) << e.message().toStdString();
+    }
+}

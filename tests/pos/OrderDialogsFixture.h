@@ -1,4 +1,7 @@
 #pragma once
+#include "pos/orders/ChooseDiscount.h"
+#include "pos/orders/ChooseMod.h"
+#include "pos/orders/ChooseWorker.h"
 #include "pos/orders/OrderDialogs.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
@@ -26,6 +29,10 @@ protected:
     }
     void TearDown() override
     {
+        // The session's dialogs read this test's database: a dialog made before the screen had an owner dies here.
+        delete frmChooseMod.data();
+        delete frmChooseWorker.data();
+        delete frmChooseDiscount.data();
         FreeSharedLogic();
         Services::Register<TOrderDialogs>(nullptr);
         OrderScreenFixture::TearDown();

@@ -1,19 +1,21 @@
 #include "data/SecRights.h"
 #include "data/SettingsFile.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/text/KeltroMemIniFile.h"
+#include "hotel/ChooseSOrder.h"
 #include "logic/InvChange.h"
 #include "logic/SharedLookups.h"
-#include "foundation/text/KeltroMemIniFile.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -64,6 +66,47 @@ TEST_P(OrderScreenTest, UnknownTableCodeWithAutoSelectTable)
             EXPECT_EQ(Label("lblOrder"), QStringLiteral("new"));
         }
         screen.reset();
+    }
+}
+
+// After a split the table holds two open orders: Enter in the table box offers both, newest first, and shows
+// the one picked; Cancel shows the newest. A table with one order opens it without asking.
+TEST_P(OrderScreenTest, TableWithSeveralOpenOrdersOffersEach)
+{
+    const int older = Order(T1, 0, 1, "2024-01-02 10:00:00");
+    const int newer = Order(T1, 0, 1, "2024-01-02 11:00:00");
+    const int single = Order(T2);
+    Exec(QStringLiteral("update SOrder set orderno = orderid"));
+    Show();
+    auto *box = screen->findChild<QComboBox *>(QStringLiteral("cbxTables"));
+    const auto enter = [&](const char *Code) {
+        box->setEditText(QString::fromLatin1(Code));
+        Q_EMIT box->lineEdit()->returnPressed();
+    };
+    const struct
+    {
+        bool Pick;
+        int Row, Shown;
+    } cases[] = {{true, 1, older}, {true, 0, newer}, {false, 1, newer}};
+    for (const auto &c : cases) {
+        QList<int> offered;
+        OnNextModal([&](QWidget *Modal) {
+            auto *chooser = qobject_cast<TfrmChooseSOrder *>(Modal);
+            ASSERT_NE(chooser, nullptr) << Modal->metaObject()->className();
+            const QAbstractItemModel *rows = chooser->grdOrders->model();
+            for (int row = 0; row < rows->rowCount(); ++row)
+                offered << rows->index(row, 0).data().toInt();
+            chooser->grdOrders->selectRow(c.Row);
+            if (c.Pick)
+                chooser->accept();
+            else
+                chooser->reject();
+        });
+        enter("T1");
+        EXPECT_EQ(offered, QList<int>({newer, older}));
+        EXPECT_EQ(screen->CurrentOrderId(), c.Shown);
+        enter("T2");
+        EXPECT_EQ(screen->CurrentOrderId(), single);
     }
 }
 
@@ -180,8 +223,10 @@ TEST_P(OrderScreenTest, ListLayoutsKeptInTheSettings)
 // loading is kept.
 TEST_P(OrderScreenTest, DetailsSheetSavesAddressAndTag)
 {
-    const int home = Value(QStringLiteral("insert into OrderTag (name) values ('Home') returning ordertagid")).toInt();
-    const int away = Value(QStringLiteral("insert into OrderTag (name) values ('Away') returning ordertagid")).toInt();
+    const int home =
+        Value(QStringLiteral("insert into OrderTag (name) values ('Home') returning ordertagid")).toInt();
+    const int away =
+        Value(QStringLiteral("insert into OrderTag (name) values ('Away') returning ordertagid")).toInt();
     const int order = Order(T1);
     Exec(QStringLiteral("update SOrder set address='Old Road 1' where orderid=?"), {order});
     Show();
@@ -221,7 +266,12 @@ TEST_P(OrderScreenTest, DetailsSheetSavesAddressAndTag)
 // The commands offered by state, flags, rights and settings.
 TEST_P(OrderScreenTest, UpdateOrderControls)
 {
-    enum State { Cleared, Lines, Closed };
+    enum State
+    {
+        Cleared,
+        Lines,
+        Closed
+    };
     const struct
     {
         const char *Case;
@@ -241,8 +291,9 @@ TEST_P(OrderScreenTest, UpdateOrderControls)
          "btnAddToOrder btnCloseOrder btnDeleteOrder btnMoreActions btnRemoveItem"},
     };
     const int open = Order(T1);
-    Exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 0)"),
-         {open, Cola});
+    Exec(
+        QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 0)"),
+        {open, Cola});
     const int closed = Order(T2, 1);
     ShowDeleteOrder = true;
     for (const auto &c : cases) {
@@ -255,8 +306,10 @@ TEST_P(OrderScreenTest, UpdateOrderControls)
         WorkerRights[srDeleteOrder] = c.DeleteRight;
         WorkerRights[srOpenOrder] = true;
         Show();
-        if (c.S == Cleared) ChooseTable(QStringLiteral("X9"));
-        else ChooseTable(c.S == Lines ? QStringLiteral("T1") : QString());
+        if (c.S == Cleared)
+            ChooseTable(QStringLiteral("X9"));
+        else
+            ChooseTable(c.S == Lines ? QStringLiteral("T1") : QString());
         if (c.S == Closed) {
             screen->SetCurrentOrderId(closed);
             screen->GetOrder();
@@ -330,17 +383,21 @@ TEST_P(OrderScreenTest, RemoveItemTakesTheSelectedLine)
         screen->AddItem(Cola, 3);
         const int order = screen->CurrentOrderId();
         const int line = Value(QStringLiteral("select max(menuitemid) from MenuItem")).toInt();
-        const int cat = Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+        const int cat =
+            Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
         const int ice =
-            Value(QStringLiteral("insert into Modifier (modcatid, name, price) values (?, 'Ice', 0) returning modifierid"),
-                  {cat})
+            Value(
+                QStringLiteral(
+                    "insert into Modifier (modcatid, name, price) values (?, 'Ice', 0) returning modifierid"),
+                {cat})
                 .toInt();
         Exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0)"),
              {line, ice});
         screen->GetOrder();
         auto *grid = Child<QTreeWidget>("grdOrder");
         ASSERT_EQ(grid->topLevelItemCount(), 2);
-        EXPECT_EQ(grid->topLevelItem(1)->text(0), QString(c.indent, QLatin1Char(' ')) + QStringLiteral("Ice"));
+        EXPECT_EQ(grid->topLevelItem(1)->text(0),
+                  QString(c.indent, QLatin1Char(' ')) + QStringLiteral("Ice"));
         grid->setCurrentItem(grid->topLevelItem(1));
         QTest::mouseClick(Child<QPushButton>("btnRemoveItem"), Qt::LeftButton);
         EXPECT_EQ(Qty(order, Cola), 3);
@@ -376,7 +433,9 @@ TEST_P(OrderScreenTest, DropOnClosedOrderRefused)
     screen->SetCurrentOrderId(closed);
     screen->GetOrder();
     EXPECT_FALSE(drop());
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), 0) << Value(QStringLiteral("select orderid from MenuItem")).toInt() << " " << closed << prompt.ErrorTexts().join('|').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), 0)
+        << Value(QStringLiteral("select orderid from MenuItem")).toInt() << " " << closed
+        << prompt.ErrorTexts().join('|').toStdString();
     ChooseTable(QStringLiteral("T1"));
     EXPECT_TRUE(drop());
     EXPECT_EQ(Qty(screen->CurrentOrderId(), Tea), 1);
@@ -428,13 +487,15 @@ TEST_P(OrderScreenTest, SaveKeepsOtherWorkstationsWork)
     ChooseTable(QStringLiteral("T1"));
     screen->AddItem(Cola, 1);
     const int order = screen->CurrentOrderId();
-    Exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, 1.2, 0)"),
-         {order, Tea});
+    Exec(
+        QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 2, 1.2, 0)"),
+        {order, Tea});
     Exec(QStringLiteral("update SOrder set chit='A7' where orderid=?"), {order});
     ASSERT_TRUE(screen->UpdateAll());
     EXPECT_EQ(Value(QStringLiteral("select chit from SOrder where orderid=?"), {order}).toString(),
               QStringLiteral("A7"));
-    EXPECT_EQ(Money::fromDouble(Value(QStringLiteral("select subtotal from SOrder where orderid=?"), {order}).toDouble()),
+    EXPECT_EQ(Money::fromDouble(
+                  Value(QStringLiteral("select subtotal from SOrder where orderid=?"), {order}).toDouble()),
               Money::fromText(QStringLiteral("4.90")));
 }
 
@@ -449,11 +510,13 @@ TEST_P(OrderScreenTest, Renderings)
     TaxRate2 = 5;
     TaxName = QStringLiteral("VAT");
     TaxName2 = QStringLiteral("City tax");
-    const int modCat = Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
-    const int lemon = Value(QStringLiteral("insert into Modifier (modcatid, name, price) values (?, 'Lemon', 0.3) "
-                                           "returning modifierid"),
-                            {modCat})
-                          .toInt();
+    const int modCat =
+        Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+    const int lemon =
+        Value(QStringLiteral("insert into Modifier (modcatid, name, price) values (?, 'Lemon', 0.3) "
+                             "returning modifierid"),
+              {modCat})
+            .toInt();
     Exec(QStringLiteral("update Item set applytax='1', applytax2='1'"));
     Show();
     ChooseTable(QStringLiteral("T1"));

@@ -82,5 +82,5 @@ function(keltro_test name)
   target_precompile_headers(${name} REUSE_FROM keltro_testmain)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELTRO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;KELTRO_PROGRAM_DIR=${KELTRO_PROGRAM_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELTRO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;KELTRO_PROGRAM_DIR=${KELTRO_PROGRAM_DIR}${KELTRO_TEST_FIREBIRD_ENV}")
 endfunction()

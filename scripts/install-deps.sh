@@ -10,7 +10,7 @@ packages=(
   mdbtools mdbtools-dev libmdb3
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth iproute2
   qt6-serialport-dev socat
   libcurl4-openssl-dev python3 python3-aiosmtpd python3-pyftpdlib python3-openssl openssl

@@ -34,6 +34,21 @@ TMdbKind kindOf(int type)
     }
 }
 
+// The library reads the catalogue's rows through the page map of its system table, which a damaged file can
+// lack; that table's definition is read alone first.
+bool catalogueReadable(MdbHandle *mdb)
+{
+    MdbCatalogEntry system{};
+    system.mdb = mdb;
+    system.object_type = MDB_TABLE;
+    system.table_pg = 2;
+    qstrncpy(system.object_name, "MSysObjects", sizeof system.object_name);
+    MdbTableDef *def = mdb_read_table(&system);
+    const bool readable = def && def->usage_map && def->map_sz > 0;
+    if (def) mdb_free_tabledef(def);
+    return readable;
+}
+
 struct TableDef
 {
     MdbTableDef *def = nullptr;
@@ -76,7 +91,7 @@ TMdbReader::TMdbReader(const QString &Path) : m(std::make_unique<Handle>())
     if (!m->mdb) throw EFileError(QStringLiteral("The old database \"%1\" cannot be opened.").arg(Path));
     // Four-digit years whatever the locale: the reader parses these texts back.
     mdb_set_date_fmt(m->mdb, "%Y-%m-%d %H:%M:%S");
-    if (!mdb_read_catalog(m->mdb, MDB_TABLE)) {
+    if (!catalogueReadable(m->mdb) || !mdb_read_catalog(m->mdb, MDB_TABLE)) {
         mdb_close(m->mdb);
         throw EFileError(QStringLiteral("The old database \"%1\" has no readable catalogue.").arg(Path));
     }

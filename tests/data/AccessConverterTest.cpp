@@ -319,16 +319,24 @@ TEST_F(AccessConverterTest, UnreadableOldFileOrTargetInUseIsRefused)
     EXPECT_EQ(checksum(busy), before);
 }
 
-// A table whose definition lost the map of its pages is refused with the program's error; the library would
-// read rows through the missing map and crash.
-TEST_F(AccessConverterTest, TableWithoutItsPageMapIsRefused)
+// A damaged file whose catalogue or table lost the map of its pages is refused with the program's error; the
+// library would read rows through the missing map and crash.
+TEST_F(AccessConverterTest, DamagedPageMapsAreRefused)
 {
-    const TMdbReader reader(FixturePath(QStringLiteral("fuzz/mdb_file/damaged-page-map.mdb")));
-    ASSERT_EQ(reader.TableNames(), QStringList({QStringLiteral("Item")}));
-    try {
-        reader.ReadRows(QStringLiteral("Item"), [](const QVariantList &) { FAIL() << "a row was read"; });
-        FAIL() << "no error";
-    } catch (const EFileError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("cannot be read"))) << e.message().toStdString();
+    const struct
+    {
+        const char *file, *error;
+    } cases[] = {{"damaged-catalogue-map.mdb", "has no readable catalogue"},
+                 {"damaged-page-map.mdb", "The table \"Item\" of"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            const TMdbReader reader(FixturePath(QStringLiteral("fuzz/mdb_file/") + QLatin1String(c.file)));
+            for (const QString &table : reader.TableNames())
+                reader.ReadRows(table, [](const QVariantList &) { FAIL() << "a row was read"; });
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.error))) << e.message().toStdString();
+        }
     }
 }

@@ -14,14 +14,19 @@ sys_root=/usr/lib/$(gcc -dumpmachine)/firebird/3.0
 
 stop() {
   local pid
-  if [ -f "$state/guard.pid" ]; then
-    pid=$(cat "$state/guard.pid" 2>/dev/null || true)
+  # The guard of this instance, also when its pid file is gone with an earlier run's folder.
+  pkill -f -- "fbguard -daemon -forever -pidfile $state/guard.pid" 2>/dev/null || true
+  # The guard ends its server; wait until the port is free. A server whose guard is gone (a run that was
+  # killed, a slow shutdown) is ended by the port it holds, when it is a Firebird server.
+  local waited
+  for waited in 1 2; do
+    for _ in $(seq 50); do
+      ss -ltn "sport = :$port" 2>/dev/null | grep -q LISTEN || break
+      sleep 0.1
+    done
+    [ "$waited" = 2 ] && break
+    pid=$(ss -ltnpH "sport = :$port" 2>/dev/null | sed -n 's/.*("firebird",pid=\([0-9]*\),.*/\1/p' | head -1)
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  fi
-  # The guard ends its server; wait until the port is free.
-  for _ in $(seq 50); do
-    ss -ltn "sport = :$port" 2>/dev/null | grep -q LISTEN || break
-    sleep 0.1
   done
   rm -rf "$state"
 }

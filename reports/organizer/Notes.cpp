@@ -298,6 +298,8 @@ TfrmNotes::TfrmNotes(QWidget *parent) : QWidget(parent)
 
 TfrmNotes::~TfrmNotes()
 {
+    // A page deleted while shown (at shut-down) gets no hide: the note is saved here.
+    if (isVisible()) RunPageCommand([this] { Save(); });
     if (MemIni) MemIni->WriteInteger(NotesSection, ListWidthKey, Splitter1->sizes().constFirst());
     grdNotes->SetDataSet(nullptr);
 }

@@ -146,6 +146,12 @@ TEST_P(NotesTest, AddSaveAndDeleteKeepTheBodysLineBreaks)
     prompt.Answer = true;
     QTest::mouseClick(page->btnDelete, Qt::LeftButton);
     EXPECT_EQ(Value("select count(*) from Note").toInt(), 0);
+
+    // Deleted while shown, as at shut-down: the typed note is not lost.
+    page->actAdd->trigger();
+    QTest::keyClicks(page->edtTitle, "Last words");
+    page.reset();
+    EXPECT_EQ(Value("select count(*) from Note where title = 'Last words'").toInt(), 1);
 }
 
 TEST_P(NotesTest, EvaluateAndFindInTheBody)
@@ -176,7 +182,8 @@ TEST_P(NotesTest, EvaluateAndFindInTheBody)
         auto *find = qobject_cast<TfrmFindReplace *>(Modal);
         ASSERT_TRUE(find);
         EXPECT_EQ(find->windowTitle(), "Find");
-        EXPECT_EQ(QApplication::focusWidget(), find->edtFindText);
+        EXPECT_TRUE(QTest::qWaitFor([find] { return QApplication::focusWidget() == find->edtFindText; }))
+            << "the box takes the focus";
         QTest::keyClicks(find->edtFindText, "Total");
         SaveRendering("reports-notes-find", find);
         QTest::mouseClick(find->btnOK, Qt::LeftButton);

@@ -73,11 +73,7 @@ class TNoteBody : public QPlainTextEdit
 public:
     std::function<void(const QString &Title)> OnNoteLink;
 
-    explicit TNoteBody(QWidget *parent) : QPlainTextEdit(parent)
-    {
-        new TNoteLinkHighlighter(document());
-        viewport()->setMouseTracking(true);
-    }
+    explicit TNoteBody(QWidget *parent) : QPlainTextEdit(parent) { new TNoteLinkHighlighter(document()); }
 
 protected:
     bool event(QEvent *e) override

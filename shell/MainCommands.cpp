@@ -92,6 +92,15 @@ Rule hasHotelPage(THotelPage page)
     };
 }
 
+// The reports offer that page.
+Rule hasReportPage(TReportPage page)
+{
+    return [page] {
+        auto *pages = Services::Slot<TReportPages>();
+        return pages && pages->HasPage(page);
+    };
+}
+
 void refreshOrdersIfVisible()
 {
     if (Services::IsRegistered<TOrderList>()) Services::Get<TOrderList>().RefreshOrdersIfVisible();
@@ -182,11 +191,6 @@ void TMainCommands::BuildActionMenu()
 
 void TMainCommands::BuildViewMenu()
 {
-    const auto reportPage = [this](TReportPage page) {
-        return [this, page] {
-            DockFormInMain(Services::Get<TReportServices>().Page(page, m_main.ClientPanel()));
-        };
-    };
     mniView = AddMenu("mniView", QStringLiteral("View"), 3, mainMenuShown);
     Add(mniView, "actOrders", QStringLiteral("Orders..."), 18, {}, right(srOrders), has<TOrderList>(),
         [this] { actOrdersExecute(); });
@@ -210,10 +214,10 @@ void TMainCommands::BuildViewMenu()
         [] { return IsAdmin || WorkerRights[srViewReports]; }, has<TReportServices>(),
         [] { Services::Get<TReportServices>().OpenReportsPage(); })
         ->setToolTip(QStringLiteral("Show reports"));
-    Add(mniView, "actNotes", QStringLiteral("Notes..."), 0, {}, right(srNotes), has<TReportServices>(),
-        reportPage(TReportPage::Notes));
-    Add(mniView, "actTasks", QStringLiteral("Tasks..."), 0, {}, right(srTasks), has<TReportServices>(),
-        reportPage(TReportPage::Tasks));
+    Add(mniView, "actNotes", QStringLiteral("Notes..."), 0, {}, right(srNotes),
+        hasReportPage(TReportPage::Notes), ReportPage(TReportPage::Notes));
+    Add(mniView, "actTasks", QStringLiteral("Tasks..."), 0, {}, right(srTasks),
+        hasReportPage(TReportPage::Tasks), ReportPage(TReportPage::Tasks));
     Add(
         mniView, "actEmailSender", QStringLiteral("Email Sender..."), 622, {},
         [] { return IsAdmin && WorkerRights[srEmailSender]; }, hasHotelPage(THotelPage::EmailSender),
@@ -309,18 +313,18 @@ void TMainCommands::BuildStockMenus()
     Add(mniPurchasing, "actVendors", QStringLiteral("Vendors..."), 590, {}, purchasing, has<TPosDialogs>(),
         [] { Services::Get<TPosDialogs>().ShowVendors(0, 0); });
 
-    const auto reportPage = [this](TReportPage page) {
-        return [this, page] {
-            DockFormInMain(Services::Get<TReportServices>().Page(page, m_main.ClientPanel()));
-        };
-    };
     mniAccounting = AddMenu("mniAccounting", QStringLiteral("Accounting"), 0, accounting);
     Add(mniAccounting, "actTransJournal", QStringLiteral("Transaction Journal..."), 0, {}, accounting,
-        has<TReportServices>(), reportPage(TReportPage::TransJournal));
-    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting, has<TReportServices>(),
-        reportPage(TReportPage::Accounts));
+        hasReportPage(TReportPage::TransJournal), ReportPage(TReportPage::TransJournal));
+    Add(mniAccounting, "actAccounts", QStringLiteral("Accounts..."), 0, {}, accounting,
+        hasReportPage(TReportPage::Accounts), ReportPage(TReportPage::Accounts));
     Add(mniAccounting, "actCurrencies", QStringLiteral("Currencies..."), 0, {}, accounting,
-        has<TReportServices>(), reportPage(TReportPage::Currencies));
+        hasReportPage(TReportPage::Currencies), ReportPage(TReportPage::Currencies));
+}
+
+std::function<void()> TMainCommands::ReportPage(TReportPage page)
+{
+    return [this, page] { DockFormInMain(Services::Get<TReportPages>().Page(page, m_main.ClientPanel())); };
 }
 
 void TMainCommands::BuildConfigurationMenu()

@@ -7,6 +7,7 @@ class QAction;
 class QMenu;
 class TKeltroButton;
 class TfrmMain;
+enum class TReportPage;
 
 // Every command of the main window with its menu entry, key, tool-bar button and the rule that shows it
 // (the worker's flags, rights and the settings). A command runs only while it is shown and enabled, and
@@ -66,6 +67,8 @@ private:
     void BuildConfigurationMenu();
     void BuildHelpMenu();
     void BuildToolBar();
+    // Docks the reports' page of that kind.
+    std::function<void()> ReportPage(TReportPage page);
     const Command *Find(const QAction *Action) const;
     void UpdateAvailability();
 

@@ -249,6 +249,17 @@ void TfrmMain::LoadSettings()
     ApplyRoleRights();
 }
 
+bool TfrmMain::ToolbarShown() const
+{
+    return Commands->actToolbarStandard->isChecked() || Commands->actToolbarHeader->isChecked();
+}
+
+void TfrmMain::WatchToolbars(QObject *Receiver, std::function<void()> Changed)
+{
+    for (QAction *bar : {Commands->actToolbarStandard, Commands->actToolbarHeader})
+        connect(bar, &QAction::toggled, Receiver, [Changed] { Changed(); });
+}
+
 void TfrmMain::ApplyUISettings()
 {
     ::ApplyUISettings(m_parts);

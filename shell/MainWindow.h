@@ -58,6 +58,8 @@ public:
     void ShowStartPage() override;
     void OpenCashDrawer() override;
     void ShowOrdersPage(int Kind) override;
+    bool ToolbarShown() const override;
+    void WatchToolbars(QObject *Receiver, std::function<void()> Changed) override;
     void ShowVendorOrdersPage(int DocKind);
     // The login dialog, then the commands shown by the worker's rights; a cancelled login ends the program.
     void Login(bool LogOff);

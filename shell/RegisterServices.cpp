@@ -17,8 +17,9 @@
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/engine/SendMail.h"
-#include "reports/hotel/HotelReports.h"
 #include "reports/engine/ViewReport.h"
+#include "reports/hotel/HotelReports.h"
+#include "reports/organizer/ReportPages.h"
 
 void RegisterServices()
 {
@@ -35,6 +36,7 @@ void RegisterServices()
     RegisterCustomerDocuments();
     RegisterHotelReports();
     RegisterReportMail();
+    RegisterReportPages();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 
+class QObject;
 class QString;
 class QWidget;
 
@@ -28,4 +30,8 @@ public:
     // Reads the settings of the profile just loaded (a profile chosen at the login) into the window and the
     // settings object.
     virtual void LoadSettings() = 0;
+    // Whether the "Standard" or the "Header" tool bar is shown: the pages show their own command buttons only
+    // then. Changed runs, while Receiver lives, each time that may have changed.
+    virtual bool ToolbarShown() const { return true; }
+    virtual void WatchToolbars(QObject * /*Receiver*/, std::function<void()> /*Changed*/) {}
 };

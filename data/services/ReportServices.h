@@ -3,7 +3,7 @@
 
 class QWidget;
 
-// What the shell and the shared logic need of reports, end of day, accounting and the HTTP servers.
+// The docked pages of the organiser and the accounting.
 enum class TReportPage
 {
     Notes,
@@ -12,6 +12,22 @@ enum class TReportPage
     Accounts,
     Currencies,
 };
+
+// The pages of TReportPage, offered on their own: HasPage says which this program has, so a command whose
+// page is missing stays disabled and registering them enables nothing else.
+class TReportPages
+{
+public:
+    static constexpr const char *ServiceName = "report pages";
+    virtual ~TReportPages() = default;
+
+    virtual bool HasPage(TReportPage page) const = 0;
+    // The page of that kind, created on the first call as a child of `parent` and the same page afterwards;
+    // only a page that HasPage names.
+    virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
+};
+
+// What the shell and the shared logic need of reports, end of day and the HTTP servers.
 
 class TReportServices
 {
@@ -29,7 +45,6 @@ public:
     virtual void CreateReportsModule() = 0;
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
-    virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
 
     // TillLocField ("workerid" or "workstationid") and the id to match, for the till queries.
     virtual void SelectTillField(QString &TillLocField, int &TillLocFieldId) = 0;

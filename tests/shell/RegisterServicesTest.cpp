@@ -17,6 +17,12 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
+    const TReportPages *pages = Services::Slot<TReportPages>();
+    ASSERT_NE(pages, nullptr) << "the organiser's pages come on their own";
+    EXPECT_TRUE(pages->HasPage(TReportPage::Notes));
+    for (TReportPage page : {TReportPage::TransJournal, TReportPage::Accounts, TReportPage::Currencies})
+        EXPECT_FALSE(pages->HasPage(page)) << int(page);
+    Services::Register<TReportPages>(nullptr);
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_TRUE(Services::IsRegistered<TPaymentServices>()) << "the print commands are built";
     EXPECT_TRUE(Services::IsRegistered<TBillConfigServices>()) << "the bill configuration is built";

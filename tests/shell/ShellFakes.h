@@ -253,7 +253,6 @@ struct FakeReports : TReportServices
     void StopServers() override {}
     void CreateReportsModule() override {}
     void OpenReportsPage() override {}
-    QWidget *Page(TReportPage, QWidget *) override { return nullptr; }
     bool RunEndOfDay() override { return false; }
     void ShowEndOfDayToolbar() override {}
     bool BackupDatabase(bool OpenFolder) override

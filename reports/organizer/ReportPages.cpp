@@ -1,0 +1,36 @@
+#include "reports/organizer/ReportPages.h"
+#include "data/controls/PageCommands.h"
+#include "data/services/ReportServices.h"
+#include "data/services/Services.h"
+#include "foundation/system/Errors.h"
+#include "reports/organizer/Notes.h"
+#include <QPointer>
+#include <map>
+
+namespace {
+
+class TOrganizerPages : public TReportPages
+{
+public:
+    bool HasPage(TReportPage page) const override { return page == TReportPage::Notes; }
+    QWidget *Page(TReportPage page, QWidget *parent) override
+    {
+        switch (page) {
+        case TReportPage::Notes:
+            return KeptPage<TfrmNotes>(m_pages[page], parent);
+        default:
+            throw AppError(QStringLiteral("This window is not available in this program."));
+        }
+    }
+
+private:
+    std::map<TReportPage, QPointer<QWidget>> m_pages;
+};
+
+} // namespace
+
+void RegisterReportPages()
+{
+    static TOrganizerPages pages;
+    Services::Register<TReportPages>(&pages);
+}

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -440,6 +442,50 @@ TEST_P(EmailSenderPageTest, NewDeleteAndHidingSaveTheMessages)
     }
     EXPECT_EQ(Value(QStringLiteral("select count(*) from EmailMsg where subject = 'Spring'")).toInt(), 0);
     EXPECT_EQ(ds.RecordCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// 500 clients: the window answers all along and counts them all, a name beyond ASCII reaching the header
+// whole; closing the page during a run ends it after the message on its way.
+TEST_P(EmailSenderPageTest, LongRunKeepsTheWindowAnsweringAndEndsWithThePage)
+{
+    Exec(QStringLiteral("delete from Client where email like '%.example'"));
+    Exec(QStringLiteral("insert into Client (fname, lname, email) values ('Zo\u00eb', '\u00c5ngstr\u00f6m', "
+                        "'zoe@example.com')"));
+    Exec(QStringLiteral("execute block as declare i integer = 1; begin while (i < 500) do begin insert into "
+                        "Client (fname, lname, email) values ('Guest', :i, 'guest' || :i || '@example.com'); "
+                        "i = i + 1; end end"));
+    NetServer server = Server();
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    EXPECT_GT(SendFirst(), 10) << "the window answered during the run";
+    EXPECT_EQ(main.MessageTexts.size(), 501);
+    EXPECT_EQ(main.MessageTexts.constLast(), "Done! Sent to 500 recipients.");
+    const QJsonObject first = server.NextRecord();
+    QString to;
+    for (const QJsonValue &h : first["headers"].toArray())
+        if (h[0].toString() == QLatin1String("To")) to = h[1].toString();
+    EXPECT_EQ(to, QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m <zoe@example.com>"));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+
+    main.MessageTexts.clear();
+    page->qryEmailMsgs->First();
+    QTest::mouseClick(page->btnSend, Qt::LeftButton);
+    ASSERT_TRUE(page->Sending());
+    QElapsedTimer clock;
+    clock.start();
+    while (main.MessageTexts.isEmpty() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    page.reset();
+    EXPECT_LT(clock.elapsed(), 20000);
+    int received = 0;
+    while (!server.NextRecord(1000).isEmpty())
+        ++received;
+    EXPECT_GE(received, 500);
+    EXPECT_LT(received, 900) << "the run ended with the page";
 }
 
 } // namespace

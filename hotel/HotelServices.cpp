@@ -7,6 +7,7 @@
 #include "foundation/system/Errors.h"
 #include "hotel/ChooseTemplate.h"
 #include "hotel/Clients.h"
+#include "hotel/EmailSender.h"
 #include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLists.h"
@@ -47,6 +48,7 @@ public:
         case THotelPage::Stays:
         case THotelPage::StayResList:
         case THotelPage::RoomCleaning:
+        case THotelPage::EmailSender:
             return true;
         case THotelPage::RoomCalendar:
             // The calendar's page is made by the reports.
@@ -82,6 +84,8 @@ public:
             return KeptPage<TfrmRoomCalendar>(kept, parent);
         case THotelPage::RoomCleaning:
             return KeptPage<TfrmRoomCleaning>(kept, parent);
+        case THotelPage::EmailSender:
+            return KeptPage<TfrmEmailSender>(kept, parent);
         default:
             throw missing();
         }

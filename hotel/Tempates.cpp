@@ -108,19 +108,10 @@ TfrmTempates::TfrmTempates(QWidget *parent)
         PostIfEditing(*ds);
         Services::Get<TReportViewer>().ShowReport(ds->FieldByName(QStringLiteral("body")).AsString(), false);
     });
-    actNew = AddPageCommand(
-        this, "actNew", btnNew,
-        [ds] {
-            PostIfEditing(*ds);
-            ds->Append();
-        },
-        Qt::Key_Insert);
-    actSave = AddPageCommand(this, "actSave", btnSave, [ds] { PostIfEditing(*ds); });
+    AddNewAndSaveCommands(this, qryTemplates, btnNew, btnSave, actNew, actSave);
     actDelete = AddPageCommand(this, "actDelete", btnDelete, [this] { actDeleteExecute(); });
 
-    connect(qryTemplates, &Dataset::reset, this, &TfrmTempates::UpdateCommands);
-    connect(qryTemplates, &Dataset::rowRemoved, this, &TfrmTempates::UpdateCommands);
-    connect(qryTemplates, &Dataset::rowInserted, this, &TfrmTempates::UpdateCommands);
+    OnRowsChanged(qryTemplates, this, [this] { UpdateCommands(); });
     UpdateCommands();
 }
 

@@ -126,6 +126,12 @@ curl_slist *TNetTransfer::AddToList(const QByteArray &Line)
     return m_list;
 }
 
+void TNetTransfer::ClearList()
+{
+    curl_slist_free_all(m_list);
+    m_list = nullptr;
+}
+
 void TNetTransfer::SetSecret(int Option, const QString &Secret)
 {
     QByteArray bytes = Secret.toUtf8();
@@ -177,7 +183,9 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &result.Response);
     DebugTrace(QStringLiteral("companion: %1 %2").arg(QLatin1String(Verb), ShownUrl(m_url)));
+    m_lastReply.clear();
     const CURLcode code = curl_easy_perform(m_curl);
+    m_lastCode = int(code);
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
     if (code == CURLE_USE_SSL_FAILED) {
         result.Error =
@@ -203,11 +211,33 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
     return result;
 }
 
-TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, const QString &FromAddress,
-                              const QStringList &Recipients, const QString &UserName, const QString &Password,
-                              const std::function<void(const QString &)> &Progress)
+TSmtpConnection::TSmtpConnection(const QString &URL, const QString &UserName, const QString &Password,
+                                 std::function<void(const QString &)> Progress)
+    : m_plain(QUrl(URL).scheme().compare(QLatin1String("smtp"), Qt::CaseInsensitive) == 0)
 {
-    const auto failed = [](const QString &Error) {
+    m_transfer = std::make_unique<TNetTransfer>(URL, m_plain ? "smtp" : "smtps");
+    if (!m_transfer->Ready()) return;
+    CURL *curl = m_transfer->Handle();
+    // STARTTLS whenever the server offers it. A login needs it: the password never goes over a plain
+    // connection, so a server without STARTTLS (or one whose offer was stripped on the way) is refused.
+    if (m_plain)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(UserName.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    if (!UserName.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
+        m_transfer->SetSecret(CURLOPT_PASSWORD, Password);
+    }
+    m_transfer->KeepServerReplies();
+    m_transfer->OnServerReply(std::move(Progress));
+}
+
+TSmtpConnection::~TSmtpConnection() = default;
+
+TCompanionResult TSmtpConnection::Send(const QByteArray &Message, const QString &FromAddress,
+                                       const QStringList &Recipients)
+{
+    m_refused = false;
+    const auto failed = [this](const QString &Error) {
+        m_refused = true;
         TCompanionResult result;
         result.Error = Error;
         return result;
@@ -220,28 +250,28 @@ TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, con
         if (HasLineBreak(to))
             return failed(TranslateText(3746, QStringLiteral("The mail's recipient holds a line break; the "
                                                              "mail is not sent.")));
-    const bool plain = QUrl(URL).scheme().compare(QLatin1String("smtp"), Qt::CaseInsensitive) == 0;
-    TNetTransfer transfer(URL, plain ? "smtp" : "smtps");
-    if (transfer.Ready()) {
-        CURL *curl = transfer.Handle();
-        // STARTTLS whenever the server offers it. A login needs it: the password never goes over a plain
-        // connection, so a server without STARTTLS (or one whose offer was stripped on the way) is refused.
-        if (plain)
-            curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                             long(UserName.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    if (m_transfer->Ready()) {
+        CURL *curl = m_transfer->Handle();
         curl_easy_setopt(curl, CURLOPT_MAIL_FROM, FromAddress.toUtf8().constData());
+        m_transfer->ClearList();
         curl_slist *recipients = nullptr;
         for (const QString &to : Recipients)
-            recipients = transfer.AddToList(to.toUtf8());
+            recipients = m_transfer->AddToList(to.toUtf8());
         curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
-        if (!UserName.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
-            transfer.SetSecret(CURLOPT_PASSWORD, Password);
-        }
-        transfer.SetUpload(Message);
-        transfer.KeepServerReplies();
-        transfer.OnServerReply(Progress);
+        m_transfer->SetUpload(Message);
     }
-    return transfer.Perform(
+    const TCompanionResult result = m_transfer->Perform(
         "MAIL", TranslateText(3743, QStringLiteral("The mail through %1 was not sent: %2")), false);
+    // libcurl ends a refused MAIL FROM or RCPT TO with a send error and the server's reply code; 421 is the
+    // server closing the connection, which no other message would get through either.
+    m_refused = !result.Ok && m_transfer->LastCode() == CURLE_SEND_ERROR && result.Status >= 400 &&
+                result.Status != 421;
+    return result;
+}
+
+TCompanionResult SendMailData(const QString &URL, const QByteArray &Message, const QString &FromAddress,
+                              const QStringList &Recipients, const QString &UserName, const QString &Password,
+                              const std::function<void(const QString &)> &Progress)
+{
+    return TSmtpConnection(URL, UserName, Password, Progress).Send(Message, FromAddress, Recipients);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 using CURL = void;
 struct curl_slist;
@@ -37,8 +39,9 @@ public:
     bool Ready() const { return m_curl != nullptr; }
     CURL *Handle() const { return m_curl; }
 
-    // The headers of a post, or the recipients of a mail.
+    // The headers of a post, or the recipients of a mail; ClearList empties it for the next call.
     curl_slist *AddToList(const QByteArray &Line);
+    void ClearList();
     // A secret handed to libcurl, wiped from our copy at once.
     void SetSecret(int Option, const QString &Secret);
     // Data sent from memory (the mail message); it must outlive Perform.
@@ -51,6 +54,8 @@ public:
     // Runs the call. Verb names it in the trace; Failure is the text shown for a failure with %1 the address
     // and %2 libcurl's message. With HttpStatus an answer outside 2xx fails as well.
     TCompanionResult Perform(const char *Verb, const QString &Failure, bool HttpStatus);
+    // libcurl's code of the last Perform (0 for success).
+    int LastCode() const { return m_lastCode; }
 
 private:
     static int debugLine(CURL *, int Type, char *Data, std::size_t Size, void *Self);
@@ -60,6 +65,7 @@ private:
     CURL *m_curl = nullptr;
     curl_slist *m_list = nullptr;
     QString m_lastReply;
+    int m_lastCode = 0;
     std::function<void(const QString &)> m_onReply;
     struct TUpload
     {
@@ -67,6 +73,28 @@ private:
         qsizetype Sent = 0;
     } m_upload;
     char m_errorBuffer[256] = {};
+};
+
+// A conversation with one mail server that sends several messages: the connection and the login made by the
+// first Send are kept for the next ones, and made anew when the server or a refusal has closed them. Use on
+// one thread at a time.
+class TSmtpConnection
+{
+public:
+    TSmtpConnection(const QString &URL, const QString &UserName, const QString &Password,
+                    std::function<void(const QString &)> Progress = {});
+    ~TSmtpConnection();
+    // Sends one message as SendMailData does.
+    TCompanionResult Send(const QByteArray &Message, const QString &FromAddress,
+                          const QStringList &Recipients);
+    // Whether the last Send failed because the server refused its sender or a recipient, while the server
+    // itself answered: another message may still go through.
+    bool Refused() const { return m_refused; }
+
+private:
+    std::unique_ptr<TNetTransfer> m_transfer;
+    bool m_plain = true;
+    bool m_refused = false;
 };
 
 // Sends Message (headers, an empty line and the body) through the mail server of URL ("smtp://host:port" or

@@ -120,8 +120,9 @@ QString TMailSettings::SenderName() const
 
 QByteArray BuildMailMessage(const TMailMessage &Message)
 {
-    for (const QString &value : {Message.Subject, Message.FromAddress, Message.FromName, Message.Organization,
-                                 Message.ReadReceiptTo, Message.ReadReceiptName, Message.ReturnReceiptTo})
+    for (const QString &value :
+         {Message.Subject, Message.FromAddress, Message.FromName, Message.ToName, Message.Organization,
+          Message.ReadReceiptTo, Message.ReadReceiptName, Message.ReturnReceiptTo})
         refuseLineBreak(value);
     for (const QStringList &list : {Message.To, Message.Bcc})
         for (const QString &address : list)
@@ -132,7 +133,10 @@ QByteArray BuildMailMessage(const TMailMessage &Message)
         headers += Name + QByteArray(": ") + Value + "\r\n";
     };
     add("From", mailbox(Message.FromName, Message.FromAddress));
-    if (!Message.To.isEmpty()) add("To", Message.To.join(QStringLiteral(", ")).toUtf8());
+    if (Message.To.size() == 1 && !Message.ToName.isEmpty())
+        add("To", mailbox(Message.ToName, Message.To.constFirst()));
+    else if (!Message.To.isEmpty())
+        add("To", Message.To.join(QStringLiteral(", ")).toUtf8());
     add("Subject", headerText(Message.Subject));
     add("Date", QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     add("Message-ID", '<' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@keltro>");
@@ -165,16 +169,29 @@ QByteArray BuildMailMessage(const TMailMessage &Message)
     return message;
 }
 
-void SendSmtpMail(const TMailSettings &Settings, const TMailMessage &Message,
-                  const std::function<void(const QString &)> &Progress)
+TSmtpSession::TSmtpSession(const TMailSettings &Settings, std::function<void(const QString &)> Progress)
 {
     QString server = Settings.SMTPServer.trimmed();
     refuseLineBreak(server);
     if (!server.contains(QLatin1Char(':'))) server += QStringLiteral(":25");
+    m_connection = std::make_unique<TSmtpConnection>(
+        QStringLiteral("smtp://") + server, Settings.DoAuth ? Settings.UserName : QString(),
+        Settings.DoAuth ? Settings.Password : QString(), std::move(Progress));
+}
+
+TSmtpSession::~TSmtpSession() = default;
+
+void TSmtpSession::Send(const TMailMessage &Message)
+{
+    m_refused = true;
     const QByteArray data = BuildMailMessage(Message);
-    const TCompanionResult result =
-        SendMailData(QStringLiteral("smtp://") + server, data, Message.FromAddress, Message.To + Message.Bcc,
-                     Settings.DoAuth ? Settings.UserName : QString(),
-                     Settings.DoAuth ? Settings.Password : QString(), Progress);
+    const TCompanionResult result = m_connection->Send(data, Message.FromAddress, Message.To + Message.Bcc);
+    m_refused = m_connection->Refused();
     if (!result.Ok) throw AppError(result.Error, 3743);
+}
+
+void SendSmtpMail(const TMailSettings &Settings, const TMailMessage &Message,
+                  const std::function<void(const QString &)> &Progress)
+{
+    TSmtpSession(Settings, Progress).Send(Message);
 }

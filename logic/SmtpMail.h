@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Mail as the program sends it: the message builder and the SMTP client of the mail of reports, the
@@ -36,6 +37,8 @@ struct TMailMessage
     QString FromAddress, FromName;
     QString Organization; // empty: no header
     QStringList To;
+    // The display name of a single recipient in To, shown with its address in the header; empty for none.
+    QString ToName;
     // Recipients of the envelope only; no header names them.
     QStringList Bcc;
     QString Body;
@@ -51,6 +54,30 @@ struct TMailMessage
 // attachment in a multipart message. A line break in any header value raises AppError (14500), and so does
 // an attachment that cannot be read (EFileError).
 QByteArray BuildMailMessage(const TMailMessage &Message);
+
+class TSmtpConnection;
+
+// One SMTP session of the settings' server for several messages (the mass e-mail): the connection and the
+// login made by the first Send serve the next ones. Use on one thread at a time.
+class TSmtpSession
+{
+public:
+    explicit TSmtpSession(const TMailSettings &Settings, std::function<void(const QString &)> Progress = {});
+    ~TSmtpSession();
+    TSmtpSession(const TSmtpSession &) = delete;
+    TSmtpSession &operator=(const TSmtpSession &) = delete;
+
+    // Sends one message as SendSmtpMail does.
+    void Send(const TMailMessage &Message);
+    // Whether the last Send failed on this message alone (an address the server refused or that cannot be
+    // sent), so that the session may go on with the next one; false after a failure of the connection or
+    // the login.
+    bool Refused() const { return m_refused; }
+
+private:
+    std::unique_ptr<TSmtpConnection> m_connection;
+    bool m_refused = false;
+};
 
 // Sends the message through the SMTP server of the settings: SMTPServer is a host, optionally with ":port"
 // (25 without one); TLS through STARTTLS when the server offers it; a login with the user name and password

@@ -304,6 +304,26 @@ void LayOutListPage(QWidget *Page, QWidget *Body, QWidget *Buttons)
     layout->addWidget(Buttons);
 }
 
+void AddNewAndSaveCommands(QWidget *Page, Dataset *DataSet, TKeltroButton *New, TKeltroButton *Save,
+                           QAction *&NewCommand, QAction *&SaveCommand)
+{
+    NewCommand = AddPageCommand(
+        Page, "actNew", New,
+        [DataSet] {
+            PostIfEditing(*DataSet);
+            DataSet->Append();
+        },
+        Qt::Key_Insert);
+    SaveCommand = AddPageCommand(Page, "actSave", Save, [DataSet] { PostIfEditing(*DataSet); });
+}
+
+void OnRowsChanged(Dataset *DataSet, QObject *Receiver, const std::function<void()> &Update)
+{
+    QObject::connect(DataSet, &Dataset::reset, Receiver, Update);
+    QObject::connect(DataSet, &Dataset::rowRemoved, Receiver, Update);
+    QObject::connect(DataSet, &Dataset::rowInserted, Receiver, Update);
+}
+
 void EnableRowCommands(const Dataset &DataSet, std::initializer_list<QAction *> Commands)
 {
     const bool rows = DataSet.Active() && !DataSet.IsEmpty();

@@ -71,6 +71,13 @@ void MakeReadOnlyList(TKeltroDBGrid *Grid);
 void AddGridMenu(TKeltroDBGrid *Grid, std::initializer_list<QAction *> Commands, QAction *Default);
 // The page's layout: Body filling it above the bar of Buttons.
 void LayOutListPage(QWidget *Page, QWidget *Body, QWidget *Buttons);
+// "New" (a pending edit saved first, then a new row; also the Insert key) and "Save" (the pending edit) of a
+// page over DataSet.
+void AddNewAndSaveCommands(QWidget *Page, Dataset *DataSet, TKeltroButton *New, TKeltroButton *Save,
+                           QAction *&NewCommand, QAction *&SaveCommand);
+// Runs Update, in Receiver's lifetime, whenever DataSet's rows change: opened or read again, a row added or
+// removed.
+void OnRowsChanged(Dataset *DataSet, QObject *Receiver, const std::function<void()> &Update);
 // The commands that act on a row are enabled exactly when the open DataSet has one.
 void EnableRowCommands(const Dataset &DataSet, std::initializer_list<QAction *> Commands);
 // A label named for the language files.

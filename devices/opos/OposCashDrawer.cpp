@@ -43,7 +43,7 @@ TOposCashDrawer::TOposCashDrawer() : TOposControl(QStringLiteral("CashDrawer")) 
 
 int TOposCashDrawer::OpenDrawer()
 {
-    return Call("OpenDrawer");
+    return Run([this](TOposServiceObject &Service) { return Service.OpenDrawer(DrawerCommand); });
 }
 
 bool TOposCashDrawer::DrawerOpened() const
@@ -61,7 +61,7 @@ int TOposCashDrawer::WaitForDrawerClose(int BeepTimeout, int BeepFrequency, int 
     qint64 nextBeep = BeepTimeout;
     while (DrawerOpened()) {
         if (open.elapsed() >= nextBeep) {
-            Call("Beep", {QString::number(BeepFrequency), QString::number(BeepDuration)});
+            Run([&](TOposServiceObject &Service) { return Service.Beep(BeepFrequency, BeepDuration); });
             nextBeep = open.elapsed() + BeepDuration + BeepDelay;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

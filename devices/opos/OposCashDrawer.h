@@ -1,13 +1,16 @@
 #pragma once
 #include "devices/opos/OposControl.h"
 
-// The cash drawer of the device layer: OpenDrawer goes to the device as a call line, and the drawer's switch
-// tells whether it stands open. Results are the codes of Opos::.
+// The cash drawer of the device layer: OpenDrawer goes to the backend with the drawer command of the drawer's
+// settings, and the drawer's switch tells whether it stands open. Results are the codes of Opos::.
 class TOposCashDrawer : public TOposControl
 {
     Q_OBJECT
 public:
     TOposCashDrawer();
+
+    // The bytes that kick the drawer, for a backend that sends them as they stand.
+    QByteArray DrawerCommand;
 
     int OpenDrawer();
     bool DrawerOpened() const;

@@ -12,9 +12,9 @@
 
 namespace {
 
-void ShowOposError(const QString &Text)
+void ShowOposError(const QString &Text, const QString &Reason = QString())
 {
-    ShowError(AppError(Text));
+    ShowError(AppError(Text, 0, Reason));
 }
 
 // The message of a code that has none of its own.
@@ -27,7 +27,9 @@ QString ReturnedError(const QString &DeviceName, int ResultCode, const char *Com
 bool Opened(TOposControl &Control, const TOposDevice &Device, const QString &LDN)
 {
     const QString name = QString::fromLatin1(Device.DeviceName);
-    return CheckOposVersion(name, Control.ControlObjectVersion()) && CheckOposOpenResult(name, Control.Open(LDN));
+    if (!CheckOposVersion(name, Control.ControlObjectVersion())) return false;
+    const int result = Control.Open(LDN);
+    return CheckOposOpenResult(name, result, Control.ErrorText());
 }
 
 bool Claimed(TOposControl &Control, const TOposDevice &Device)
@@ -59,6 +61,11 @@ bool CheckOposVersion(const QString &DeviceName, int Version)
 
 bool CheckOposOpenResult(const QString &DeviceName, int ResultCode)
 {
+    return CheckOposOpenResult(DeviceName, ResultCode, QString());
+}
+
+bool CheckOposOpenResult(const QString &DeviceName, int ResultCode, const QString &Reason)
+{
     QString text;
     switch (ResultCode) {
     case Opos::Success:
@@ -88,7 +95,7 @@ bool CheckOposOpenResult(const QString &DeviceName, int ResultCode)
     default:
         text = ReturnedError(DeviceName, ResultCode, "Open");
     }
-    ShowOposError(text);
+    ShowOposError(text, Reason);
     return false;
 }
 

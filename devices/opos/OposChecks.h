@@ -13,6 +13,8 @@ QStringList ListOposDeviceNames(const QString &DeviceClass);
 // Passes for release 1.9 or later (Version as major * 1,000,000 + minor * 1,000 + build).
 bool CheckOposVersion(const QString &DeviceName, int Version);
 bool CheckOposOpenResult(const QString &DeviceName, int ResultCode);
+// The same with the system's words on the failure (Reason) shown under the message.
+bool CheckOposOpenResult(const QString &DeviceName, int ResultCode, const QString &Reason);
 bool CheckOposClaimResult(const QString &DeviceName, int ResultCode);
 bool CheckOposEnabled(const QString &DeviceName, bool Enabled);
 void ShowOposCreateError(const QString &DeviceName, const std::exception &Error);

@@ -22,6 +22,7 @@ int TOposControl::ControlObjectVersion() const
 int TOposControl::Open(const QString &DeviceName)
 {
     if (m_service) return Opos::Illegal;
+    m_errorText.clear();
     QString backendName, port;
     if (!m_deviceFile->Find(m_deviceClass, DeviceName, backendName, port)) return Opos::NoExist;
     const TOposBackend backend = FindOposBackend(backendName);
@@ -29,6 +30,7 @@ int TOposControl::Open(const QString &DeviceName)
     std::unique_ptr<TOposServiceObject> service = backend(m_deviceClass, port);
     if (!service) return Opos::NoService;
     const int result = service->Open();
+    m_errorText = service->ErrorText;
     if (result != Opos::Success) return result;
     service->Input = [this](const QByteArray &Data) { Queue({Data}); };
     service->InputError = [this](int ResultCode, int ResultCodeExtended) {
@@ -84,23 +86,24 @@ int TOposControl::Close()
 
 void TOposControl::SetDataProperties(const QByteArray &) {}
 
-int TOposControl::Output(const QByteArray &Data)
+int TOposControl::Run(const std::function<int(TOposServiceObject &Service)> &Operation)
 {
     if (!m_service) return Opos::Closed;
     if (!m_deviceEnabled) return Opos::Disabled;
-    return m_service->Output(Data);
+    m_service->ErrorText.clear();
+    const int result = Operation(*m_service);
+    m_errorText = m_service->ErrorText;
+    return result;
+}
+
+int TOposControl::Output(const QByteArray &Data)
+{
+    return Run([&](TOposServiceObject &Service) { return Service.Output(Data); });
 }
 
 int TOposControl::Call(const char *Name, const QStringList &Arguments)
 {
-    QByteArray line = Name;
-    for (QString argument : Arguments) {
-        for (QChar &c : argument)
-            if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-                c = QLatin1Char(' ');
-        line += '\t' + argument.toUtf8();
-    }
-    return Output(line + '\n');
+    return Run([&](TOposServiceObject &Service) { return Service.Call(Name, Arguments); });
 }
 
 void TOposControl::Queue(Reading reading)

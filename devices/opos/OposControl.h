@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TOposServiceObject;
@@ -37,6 +38,8 @@ public:
     int ReleaseDevice();
     // Disables, releases and closes what is still open.
     int Close();
+    // The device's own words on the last step that failed (the system's reason); empty when it gave none.
+    const QString &ErrorText() const { return m_errorText; }
 
 Q_SIGNALS:
     void DataEvent(int Status);
@@ -45,10 +48,12 @@ Q_SIGNALS:
 protected:
     // Fills the class's data properties from a reading just before its DataEvent.
     virtual void SetDataProperties(const QByteArray &Data);
-    // Writes to the device of an output class; needs the device enabled.
+    // Runs an operation of an output class on the backend; needs the device enabled. A failure keeps the
+    // device's words for ErrorText.
+    int Run(const std::function<int(TOposServiceObject &Service)> &Operation);
+    // Writes to the device of an output class.
     int Output(const QByteArray &Data);
-    // A call of an output class goes to the device as one line: the call's name and its arguments separated
-    // by tabs, ended by LF (a tab or line break inside an argument becomes a blank).
+    // A call of an output class, as TOposServiceObject::Call sends it.
     int Call(const char *Name, const QStringList &Arguments = {});
     // The backend while the control is open; none otherwise.
     TOposServiceObject *Service() const { return m_service.get(); }
@@ -67,6 +72,7 @@ private:
     QString m_deviceClass;
     std::unique_ptr<TOposDeviceFile> m_deviceFile;
     std::unique_ptr<TOposServiceObject> m_service;
+    QString m_errorText;
     bool m_claimed = false;
     bool m_deviceEnabled = false;
     bool m_dataEventEnabled = false;

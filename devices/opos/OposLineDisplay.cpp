@@ -1,18 +1,20 @@
 #include "devices/opos/OposLineDisplay.h"
+#include "devices/opos/OposServiceObject.h"
 
 TOposLineDisplay::TOposLineDisplay() : TOposControl(QStringLiteral("LineDisplay")) {}
 
 int TOposLineDisplay::ClearText()
 {
-    return Call("ClearText");
+    return Run([](TOposServiceObject &Service) { return Service.ClearText(); });
 }
 
 int TOposLineDisplay::DisplayText(const QString &Data, int Attribute)
 {
-    return Call("DisplayText", {Data, QString::number(Attribute)});
+    return Run([&](TOposServiceObject &Service) { return Service.DisplayText(Data, Attribute); });
 }
 
 int TOposLineDisplay::DisplayTextAt(int Row, int Column, const QString &Data, int Attribute)
 {
-    return Call("DisplayTextAt", {QString::number(Row), QString::number(Column), Data, QString::number(Attribute)});
+    return Run(
+        [&](TOposServiceObject &Service) { return Service.DisplayTextAt(Row, Column, Data, Attribute); });
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "devices/opos/OposControl.h"
 
-// The line display of the device layer; each operation goes to the device as a call line. Results are the
-// codes of Opos::.
+// The line display of the device layer; its backend speaks the display's commands. Results are the codes of
+// Opos::.
 class TOposLineDisplay : public TOposControl
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,8 +20,23 @@ public:
     virtual void Close() = 0;
     // Sends bytes to a device that prints or shows them; Opos::Illegal for an input-only device.
     virtual int Output(const QByteArray &Data);
+    // A call of an output class as one line to Output: the call's name and its arguments separated by tabs,
+    // ended by LF (a tab or line break inside an argument becomes a blank).
+    int Call(const char *Name, const QStringList &Arguments = {});
+
+    // A line display's and a cash drawer's operations. Each goes out as its call line; a backend that speaks
+    // the device's own commands overrides them.
+    virtual int ClearText();
+    virtual int DisplayText(const QString &Data, int Attribute);
+    virtual int DisplayTextAt(int Row, int Column, const QString &Data, int Attribute);
+    // Command is the drawer command of the drawer's settings, for a backend that sends it as it stands.
+    virtual int OpenDrawer(const QByteArray &Command);
+    virtual int Beep(int Frequency, int Duration);
     // A cash drawer's switch: whether the drawer stands open now; false for a device without one.
     virtual bool DrawerOpened();
+
+    // The device's own words on its last failed step (the system's reason); empty when it gave none.
+    QString ErrorText;
 
     // Set by the control: one whole reading (a label, a swipe), and a failure of the input.
     std::function<void(const QByteArray &Data)> Input;

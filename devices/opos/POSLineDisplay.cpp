@@ -3,6 +3,7 @@
 #include "devices/SerialPortName.h"
 #include "devices/opos/OposChecks.h"
 #include "devices/opos/OposLineDisplay.h"
+#include "devices/opos/PoleCommands.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include <QSerialPort>
@@ -96,30 +97,17 @@ void TCOMLineDisplayInt::Send(const QByteArray &Bytes)
 
 void TCOMLineDisplayInt::ClearText()
 {
-    Send(QByteArray(1, '\x0C'));
+    Send(PoleCommands::ClearText());
 }
 
 void TCOMLineDisplayInt::DisplayText(const QString &Data, int)
 {
-    Send(Data.toLatin1());
+    Send(PoleCommands::DisplayText(Data));
 }
 
-QByteArray TCOMLineDisplayInt::CursorCommand(int CommandGroup, int Row, int Column)
+void TCOMLineDisplayInt::DisplayTextAt(int Row, int Column, const QString &Data, int)
 {
-    switch (CommandGroup) {
-    case 0:
-        return QByteArray("\x04\x01P", 3) + char(Row) + '\x17';
-    case 2:
-        return QByteArray("\x1B$", 2) + char(Column) + char(Row);
-    default:
-        return QByteArray("\x1F$", 2) + char(Column) + char(Row);
-    }
-}
-
-void TCOMLineDisplayInt::DisplayTextAt(int Row, int Column, const QString &Data, int Attribute)
-{
-    Send(CursorCommand(CommandGroup, Row, Column));
-    DisplayText(Data, Attribute);
+    Send(PoleCommands::DisplayTextAt(CommandGroup, Row, Column, Data));
 }
 
 TPOSLineDisplay::TPOSLineDisplay() = default;
@@ -132,7 +120,7 @@ void TPOSLineDisplay::SetConnectionType(const QString &Text)
 
 void TPOSLineDisplay::SetCommandGroup(const QString &Text)
 {
-    m_commandGroup = Text == QLatin1String("DSP800") ? 0 : Text == QLatin1String("CD5220") ? 2 : 1;
+    m_commandGroup = PoleCommands::CommandGroup(Text);
 }
 
 bool TPOSLineDisplay::IsComChannel() const

@@ -42,8 +42,8 @@ private:
     std::unique_ptr<TOposLineDisplay> m_control;
 };
 
-// A display on a serial port, in one of three command dialects (CommandGroup): 0 "DSP800", 1 any other, 2
-// "CD5220". Text goes out byte for byte; the attribute is not used.
+// A display on a serial port, in one of three command dialects (CommandGroup, see PoleCommands). The
+// attribute is not used.
 class TCOMLineDisplayInt : public TCustomLineDisplayInt
 {
 public:
@@ -59,9 +59,6 @@ public:
     void ClearText() override;
     void DisplayText(const QString &Data, int Attribute) override;
     void DisplayTextAt(int Row, int Column, const QString &Data, int Attribute) override;
-
-    // The cursor command of the group for that position, each position one byte holding its number.
-    static QByteArray CursorCommand(int CommandGroup, int Row, int Column);
 
 private:
     void Send(const QByteArray &Bytes);

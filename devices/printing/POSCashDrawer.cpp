@@ -134,12 +134,17 @@ bool TPOSCashDrawer::OpenByPort()
 
 bool TPOSCashDrawer::OpenByOpos()
 {
+    QByteArray bytes;
+    if (!Command(bytes)) return false;
     if (!m_control) m_control = OpenOposDevice<TOposCashDrawer>(OposDevices::CashDrawer, LDN);
     if (!m_control) return false;
+    m_control->DrawerCommand = bytes;
     const int result = m_control->OpenDrawer();
     if (result != Opos::Success) {
-        ShowDrawerError(15003, QStringLiteral("Error during openning Cash Drawer"),
-                        QStringLiteral("OPOS code %1").arg(result));
+        const QString code = QStringLiteral("OPOS code %1").arg(result);
+        ShowDrawerError(
+            15003, QStringLiteral("Error during openning Cash Drawer"),
+            m_control->ErrorText().isEmpty() ? code : code + QStringLiteral(": ") + m_control->ErrorText());
         CloseOposDevice(*m_control);
         m_control.reset();
         return false;

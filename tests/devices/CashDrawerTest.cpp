@@ -208,10 +208,10 @@ TEST_F(DeviceTest, OposDrawerWaitsForTheDrawerToCloseAndBeeps)
 }
 
 // An OPOS drawer whose name is not configured: one message, false, and the next try opens afresh.
-// The serial backend has no service for a drawer: it is reported as such, not opened as a reader.
+// A serial drawer on a switch line the backend does not know has no service: it is reported as such.
 TEST_F(DeviceTest, OposDrawerThatCannotOpenIsReported)
 {
-    WriteDeviceFile("[CashDrawer]\nTill=fake,till\nPort=serial,/dev/null\n");
+    WriteDeviceFile("[CashDrawer]\nTill=fake,till\nPort=serial,/dev/null,RTS\n");
     const std::pair<const char *, const char *> cases[] = {
         {"Back", "Specified Logical Device Name (LDN) not found for Cash Drawer"},
         {"Port", "Could not establish a connection to the corresponding OPOS Service Object."}};

@@ -86,13 +86,14 @@ TEST_F(SerialDevicesTest, PageUnderTwoDialogsGetsItsScansBack)
     EXPECT_EQ(Labels, QStringList({"page:1", "chooser:2", "login:3", "page:4"}));
 }
 
-// A port that does not exist is reported as a device not connected, once.
+// A port that does not exist is reported as a device not connected, once, with the system's reason.
 TEST_F(SerialDevicesTest, MissingPortIsNotConnected)
 {
     WriteDeviceFile("[Scanner]\nGone=serial," + lines.path().toUtf8() + "/nothing\n");
     scanner.SetLDN(QStringLiteral("Gone"));
     scanner.EnableDevice();
     EXPECT_FALSE(scanner.IsReceiving());
-    EXPECT_EQ(prompt.ErrorTexts(),
-              QStringList({"Barcode Scanner is not connected to the system or is not powered on."}));
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].message(), "Barcode Scanner is not connected to the system or is not powered on.");
+    EXPECT_FALSE(prompt.Errors[0].detail().isEmpty());
 }

@@ -18,6 +18,7 @@
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/engine/SendMail.h"
 #include "reports/hotel/HotelReports.h"
+#include "reports/sales/SalesReports.h"
 #include "reports/engine/ViewReport.h"
 
 void RegisterServices()
@@ -34,6 +35,7 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterCustomerDocuments();
     RegisterHotelReports();
+    RegisterSalesReports();
     RegisterReportMail();
     RegisterBillPrinter();
     RegisterPrintCommands();

@@ -1,0 +1,89 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include "reports/engine/Report.h"
+
+// The day's sales as report pages, over the lines of the day's orders: by item, by table, by item category,
+// line by line (the journal), and the web reports' start page. A line's value is its quantity times its price
+// plus its modifiers; its signed count is its quantity with the sign of its price; its total share is its
+// value scaled by the order's total to its subtotal. All three are shared by the order's parts, an order
+// without a parts count being one part. Sums come from the database per shown row and become money once,
+// rounded to the currency, so every total is the sum of its column. Every database value enters the page
+// escaped.
+
+// "Sales by Item": per item of the closed orders of ForDate its count, subtotal and total, and a grand total.
+class TSalesByItem : public TReport
+{
+public:
+    Money SubTotalSum; // the subtotals shown by the last BuildBody that found rows
+    Money TotalSum;    // the totals shown by the last BuildBody that found rows
+
+    void Create() override;
+    void BuildBody() override;
+};
+
+// "Sales by Item" of the orders opened on ForDate and still open.
+class TSalesByItemOpenOrders : public TSalesByItem
+{
+public:
+    void Create() override;
+    void BuildDateCondition() override;
+};
+
+// "Sales by Item by Order Status": the closed and the open orders' sales by item, then both added.
+class TSalesByItemByOrderStatus : public TReport
+{
+public:
+    void Create() override;
+    void BuildBody() override;
+};
+
+// "Sales by table": per table its closed orders of ForDate, their subtotals and totals.
+class TSalesByTable : public TReport
+{
+public:
+    void Create() override;
+    void BuildBody() override;
+};
+
+// "Sales by categories": per item category its lines (each counting as its share of its order's parts),
+// subtotal and total.
+class TSalesByCategories : public TReport
+{
+public:
+    void Create() override;
+    void BuildBody() override;
+};
+
+// "Journal: Closed Orders": a row per order, item, category and modifier total, by order.
+class TJournal : public TReport
+{
+public:
+    void Create() override;
+    void BuildBody() override;
+};
+
+// "Journal: Open Orders": the journal of the orders opened on ForDate and still open.
+class TJournalOpenOrders : public TJournal
+{
+public:
+    void Create() override;
+    void BuildDateCondition() override;
+};
+
+// The web reports' start page: a link to each report the report server serves.
+class TIndexPage : public TReport
+{
+public:
+    void Create() override;
+    void BuildBody() override;
+};
+
+// The statements of the sales by item and by category for the orders DateCondition chooses.
+QString SalesByItemSql(const QString &DateCondition);
+QString SalesByCategoriesSql(const QString &DateCondition);
+// The journal's statement for the orders DateCondition chooses: columns tablecode, orderid, orderno, qty,
+// itemname, catname, sdate, subtotal2, discount and total, ordered by order.
+QString JournalSql(const QString &DateCondition);
+
+// Registers the eight classes by their names.
+void RegisterSalesReports();

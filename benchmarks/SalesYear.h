@@ -10,6 +10,8 @@ inline void ConnectSalesYearDatabase(Connection &co)
 {
     const QString path =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sales-year.fdb"));
+    // The program folder of the build, whose installation settings the connection reads.
+    AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));
     if (!QFile::exists(path)) {
         const QString work = path + QStringLiteral(".part");
         QFile::remove(work);

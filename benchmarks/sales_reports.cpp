@@ -26,10 +26,12 @@ template <class T> void Report(benchmark::State &state)
     }
 }
 
-void Bare(benchmark::State &state, const QString &Sql)
+// The page's statement for the day, as the page runs it.
+void Bare(benchmark::State &state, QString (*Sql)(const QString &))
 {
+    const QString sql = Sql(DayCondition + DayRangeTest(QStringLiteral("SOrder.edate")));
     for (auto _ : state)
-        ReadBare(frmDM->co, Sql, {});
+        ReadBare(frmDM->co, sql, {Day, Day.addDays(1)});
 }
 
 } // namespace
@@ -43,15 +45,13 @@ int main(int argc, char **argv)
     frmDM = &dm;
     Prefs = std::make_unique<TPrefs>();
     benchmark::RegisterBenchmark("SalesByItem", Report<TSalesByItem>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSalesByItem", Bare, SalesByItemSql(DayCondition))
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareSalesByItem", Bare, SalesByItemSql)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SalesByCategories", Report<TSalesByCategories>)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSalesByCategories", Bare, SalesByCategoriesSql(DayCondition))
+    benchmark::RegisterBenchmark("BareSalesByCategories", Bare, SalesByCategoriesSql)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Journal", Report<TJournal>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareJournal", Bare, JournalSql(DayCondition))
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareJournal", Bare, JournalSql)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

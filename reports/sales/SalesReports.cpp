@@ -1,6 +1,5 @@
 #include "reports/sales/SalesReports.h"
 #include "data/DM.h"
-#include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "foundation/text/Formats.h"
@@ -9,6 +8,9 @@
 #include "foundation/text/Translator.h"
 #include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
+#include "logic/SqlValues.h"
+#include <QSqlQuery>
+#include <functional>
 
 namespace {
 
@@ -27,42 +29,49 @@ const QString ItemLines = QStringLiteral(
 const QString OpenOrders = QStringLiteral(" and SOrder.edate is null and SOrder.ordertype=1 ");
 const QString DefaultPropertyName = QStringLiteral("Keltro Hotel Management System");
 
-// The date form and the day's condition, then the rows of Sql of that condition under a table of Captions.
-// Gives the open scratch query; for an empty result "No data", no table and null.
-Dataset *OpenSalesTable(TReport &Report, const std::function<QString(const QString &)> &Sql,
-                        const QStringList &Captions)
+using TSalesSql = QString (*)(const QString &DateCondition);
+
+// The date form, then the rows of Sql for the report's day, each made into cells by Cells, under a table of
+// Captions and ended by LastRow; for an empty result "No data" and no table. Gives whether there were rows.
+bool AddSalesTable(TReport &Report, TSalesSql Sql, const QStringList &Captions,
+                   const std::function<QStringList(const QSqlQuery &)> &Cells,
+                   const std::function<QString()> &LastRow = nullptr)
 {
     Report.AddDateForm();
     Report.BuildDateCondition();
-    Dataset &q = *frmDM->qryBatch;
-    q.Close();
-    q.SetSQL(Sql(Report.DateCondition));
-    q.Open();
-    if (q.Eof()) {
-        q.Close();
+    const QDateTime day(Report.ForDate.date(), QTime(0, 0));
+    QSqlQuery q =
+        frmDM->co.Run(Sql(Report.DateCondition + DayRangeTest(Report.DateField)), {day, day.addDays(1)});
+    if (!q.next()) {
         Report.AddBody(QStringLiteral("<p>No data</p>"));
-        return nullptr;
+        return false;
     }
-    Report.AddBody(QStringLiteral("<table>\n") + ReportHeaderRow(Captions));
-    return &q;
+    // The body grows once by all the rows: a page of thousands of rows grown row by row would be copied again
+    // and again.
+    QStringList rows{QStringLiteral("<table>\n") + ReportHeaderRow(Captions)};
+    do
+        rows.append(ReportRow(Cells(q)));
+    while (q.next());
+    if (LastRow) rows.append(LastRow());
+    rows.append(QStringLiteral("</table>\n"));
+    qsizetype size = Report.ChildBody.size();
+    for (const QString &row : std::as_const(rows))
+        size += row.size();
+    Report.ChildBody.reserve(size);
+    for (const QString &row : std::as_const(rows))
+        Report.AddBody(row);
+    return true;
 }
 
-// Closes the query and the table, with LastRow as the table's last row.
-void CloseSalesTable(TReport &Report, Dataset &q, const QString &LastRow = QString())
+// A sum of the row as money shown: rounded to the currency.
+Money SalesAmount(const QSqlQuery &q, int Column)
 {
-    q.Close();
-    Report.AddBody(LastRow + QStringLiteral("</table>\n"));
+    return RoundToCurrency(MoneyValue(q.value(Column)));
 }
 
-QString Text(Dataset &q, const char *Name)
+QString SalesText(const QSqlQuery &q, int Column)
 {
-    return q.FieldByName(QLatin1String(Name)).AsString();
-}
-
-// A sum of the current row as money shown: rounded to the currency.
-Money Amount(Dataset &q, const char *Name)
-{
-    return RoundToCurrency(q.FieldByName(QLatin1String(Name)).AsMoney());
+    return HtmlEscape(q.value(Column).toString());
 }
 
 QString JournalTitle()
@@ -81,22 +90,25 @@ void TSalesByItem::Create()
 void TSalesByItem::BuildBody()
 {
     TReport::BuildBody();
-    Dataset *q = OpenSalesTable(*this, SalesByItemSql,
-                                {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Count"),
-                                 QStringLiteral("SubTotal"), QStringLiteral("Total")});
-    if (!q) return;
-    SubTotalSum = TotalSum = Money();
-    for (; !q->Eof(); q->Next()) {
-        const Money itemsTotal = Amount(*q, "ItemsTotal"), total = Amount(*q, "Total");
-        AddBody(ReportRow({HtmlEscape(Text(*q, "code")), HtmlEscape(Text(*q, "name")),
-                           FormatQuantity(q->FieldByName(QStringLiteral("ItemsCount")).AsFloat()),
-                           FormatMoney(itemsTotal), FormatMoney(total)}));
-        SubTotalSum += itemsTotal;
-        TotalSum += total;
-    }
-    CloseSalesTable(*this, *q,
-                    QStringLiteral("<tr><td colspan=\"3\">Grand Total</td><td>") + FormatMoney(SubTotalSum) +
-                        QStringLiteral("</td><td>") + FormatMoney(TotalSum) + QStringLiteral("</td></tr>\n"));
+    Money subtotals, totals;
+    const auto cells = [&subtotals, &totals](const QSqlQuery &q) {
+        const Money itemsTotal = SalesAmount(q, 3), total = SalesAmount(q, 4);
+        subtotals += itemsTotal;
+        totals += total;
+        return QStringList{SalesText(q, 0), SalesText(q, 1), FormatQuantity(q.value(2).toDouble()),
+                           FormatMoney(itemsTotal), FormatMoney(total)};
+    };
+    const auto grandTotal = [&subtotals, &totals] {
+        return QStringLiteral("<tr><td colspan=\"3\">Grand Total</td><td>") + FormatMoney(subtotals) +
+               QStringLiteral("</td><td>") + FormatMoney(totals) + QStringLiteral("</td></tr>\n");
+    };
+    if (!AddSalesTable(*this, SalesByItemSql,
+                       {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Count"),
+                        QStringLiteral("SubTotal"), QStringLiteral("Total")},
+                       cells, grandTotal))
+        return;
+    SubTotalSum = subtotals;
+    TotalSum = totals;
 }
 
 void TSalesByItemOpenOrders::Create()
@@ -146,23 +158,23 @@ void TSalesByTable::Create()
     Title = TranslateText(306, QStringLiteral("Sales by table"));
 }
 
+QString SalesByTableSql(const QString &DateCondition)
+{
+    return QStringLiteral("select RTable.code, count(*), sum(SOrder.subtotal), sum(SOrder.total) from SOrder "
+                          "join RTable on RTable.tableid = SOrder.tableid") +
+           DateCondition + QStringLiteral(" group by RTable.code order by RTable.code");
+}
+
 void TSalesByTable::BuildBody()
 {
     TReport::BuildBody();
-    const auto sql = [](const QString &Condition) {
-        return QStringLiteral("select RTable.code, count(*) as orders, sum(SOrder.subtotal) as subtotal, "
-                              "sum(SOrder.total) as total from SOrder join RTable on RTable.tableid = "
-                              "SOrder.tableid") +
-               Condition + QStringLiteral(" group by RTable.code order by RTable.code");
-    };
-    Dataset *q = OpenSalesTable(*this, sql,
-                                {QStringLiteral("Name"), QStringLiteral("Orders"), QStringLiteral("SubTotal"),
-                                 QStringLiteral("Total")});
-    if (!q) return;
-    for (; !q->Eof(); q->Next())
-        AddBody(ReportRow({HtmlEscape(Text(*q, "code")), Text(*q, "orders"),
-                           FormatMoney(Amount(*q, "subtotal")), FormatMoney(Amount(*q, "total"))}));
-    CloseSalesTable(*this, *q);
+    AddSalesTable(*this, SalesByTableSql,
+                  {QStringLiteral("Name"), QStringLiteral("Orders"), QStringLiteral("SubTotal"),
+                   QStringLiteral("Total")},
+                  [](const QSqlQuery &q) {
+                      return QStringList{SalesText(q, 0), q.value(1).toString(),
+                                         FormatMoney(SalesAmount(q, 2)), FormatMoney(SalesAmount(q, 3))};
+                  });
 }
 
 void TSalesByCategories::Create()
@@ -174,15 +186,19 @@ void TSalesByCategories::Create()
 void TSalesByCategories::BuildBody()
 {
     TReport::BuildBody();
-    Dataset *q = OpenSalesTable(*this, SalesByCategoriesSql,
-                                {QStringLiteral("Name"), QStringLiteral("Orders"), QStringLiteral("SubTotal"),
-                                 QStringLiteral("Total")});
-    if (!q) return;
-    for (; !q->Eof(); q->Next())
-        AddBody(ReportRow({HtmlEscape(Text(*q, "name")),
-                           FloatToStrDot(q->FieldByName(QStringLiteral("Orders")).AsFloat()),
-                           FormatMoney(Amount(*q, "ItemsTotal")), FormatMoney(Amount(*q, "Total"))}));
-    CloseSalesTable(*this, *q);
+    AddSalesTable(*this, SalesByCategoriesSql,
+                  {QStringLiteral("Name"), QStringLiteral("Orders"), QStringLiteral("SubTotal"),
+                   QStringLiteral("Total")},
+                  [](const QSqlQuery &q) {
+                      return QStringList{SalesText(q, 0), FloatToStrDot(q.value(1).toDouble()),
+                                         FormatMoney(SalesAmount(q, 2)), FormatMoney(SalesAmount(q, 3))};
+                  });
+}
+
+QString DayRangeTest(const QString &DateField)
+{
+    return QStringLiteral(" and ") + DateField + QStringLiteral(" >= ? and ") + DateField +
+           QStringLiteral(" < ? ");
 }
 
 QString SalesByItemSql(const QString &DateCondition)
@@ -229,20 +245,28 @@ void TJournal::Create()
 void TJournal::BuildBody()
 {
     TReport::BuildBody();
-    Dataset *q = OpenSalesTable(*this, JournalSql,
-                                {QStringLiteral("Table"), QStringLiteral("OrderN"), QStringLiteral("Qty"),
-                                 QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("Date"),
-                                 QStringLiteral("SubTotal"), QStringLiteral("Discount"),
-                                 QStringLiteral("Total"), QStringLiteral("Payment")});
-    if (!q) return;
-    for (; !q->Eof(); q->Next())
-        AddBody(ReportRow({HtmlEscape(Text(*q, "tablecode")), Text(*q, "orderno"),
-                           FormatQuantity(q->FieldByName(QStringLiteral("qty")).AsFloat()),
-                           HtmlEscape(Text(*q, "itemname")), HtmlEscape(Text(*q, "catname")),
-                           DateTimeToStr(q->FieldByName(QStringLiteral("sdate")).AsDateTime()),
-                           FormatMoney(Amount(*q, "subtotal2")), FormatMoney(Amount(*q, "discount")),
-                           FormatMoney(Amount(*q, "total")), QString()}));
-    CloseSalesTable(*this, *q);
+    AddSalesTable(*this, JournalSql,
+                  {QStringLiteral("Table"), QStringLiteral("OrderN"), QStringLiteral("Qty"),
+                   QStringLiteral("Name"), QStringLiteral("Category"), QStringLiteral("Date"),
+                   QStringLiteral("SubTotal"), QStringLiteral("Discount"), QStringLiteral("Total"),
+                   QStringLiteral("Payment")},
+                  [order = QVariant(), date = QString()](const QSqlQuery &q) mutable {
+                      // An order's rows share its date, whose text costs a time-zone look-up or two.
+                      if (q.value(1) != order) {
+                          order = q.value(1);
+                          date = DateTimeToStr(q.value(6).toDateTime());
+                      }
+                      return QStringList{SalesText(q, 0),
+                                         q.value(2).toString(),
+                                         FormatQuantity(q.value(3).toDouble()),
+                                         SalesText(q, 4),
+                                         SalesText(q, 5),
+                                         date,
+                                         FormatMoney(SalesAmount(q, 7)),
+                                         FormatMoney(SalesAmount(q, 8)),
+                                         FormatMoney(SalesAmount(q, 9)),
+                                         QString()};
+                  });
 }
 
 void TJournalOpenOrders::Create()

@@ -78,8 +78,14 @@ public:
     void BuildBody() override;
 };
 
-// The statements of the sales by item and by category for the orders DateCondition chooses.
+// The test that DateField lies on the day that two positional values give (its first instant and the next
+// day's): the same day as the report's date condition, but one that the field's index serves. The pages add
+// it to their date condition.
+QString DayRangeTest(const QString &DateField);
+// The statements of the pages for the orders DateCondition chooses. By item: code, name, ItemsCount,
+// ItemsTotal, Total. By table: code, orders, subtotal, total. By category: name, Orders, ItemsTotal, Total.
 QString SalesByItemSql(const QString &DateCondition);
+QString SalesByTableSql(const QString &DateCondition);
 QString SalesByCategoriesSql(const QString &DateCondition);
 // The journal's statement for the orders DateCondition chooses: columns tablecode, orderid, orderno, qty,
 // itemname, catname, sdate, subtotal2, discount and total, ordered by order.

@@ -14,18 +14,11 @@
 
 namespace {
 
-// The pieces of the order-line sums. Shares and parts are worked in double precision, where a scaled
-// decimal product would overflow; the sums become money once, per shown row.
-const QString Parts = QStringLiteral("coalesce(nullif(SOrder.partscount, 0), 1)");
-const QString LineValue = QStringLiteral(
-    "cast(MenuItem.qty * MenuItem.price + coalesce(MenuModTotal.modtotal, 0) as double precision)");
-const QString SignedCount = QStringLiteral("cast(MenuItem.qty * sign(MenuItem.price) as double precision)");
-const QString TotalRatio =
-    QStringLiteral("(case when coalesce(SOrder.subtotal, 0) = 0 then 1e0 else cast(coalesce(SOrder.total, 0) "
-                   "as double precision) / SOrder.subtotal end)");
-const QString ItemLines = QStringLiteral(
-    " join MenuItem on MenuItem.orderid = SOrder.orderid join Item on Item.itemid = MenuItem.itemid "
-    "left join MenuModTotal on MenuModTotal.menuitemid = MenuItem.menuitemid ");
+const QString LineValue = SalesLineValueSql();
+const QString SignedCount = SalesSignedCountSql();
+const QString Parts = SalesPartsSql();
+const QString TotalRatio = SalesTotalRatioSql();
+const QString ItemLines = SalesItemLinesSql();
 const QString OpenOrders = QStringLiteral(" and SOrder.edate is null and SOrder.ordertype=1 ");
 const QString DefaultPropertyName = QStringLiteral("Keltro Hotel Management System");
 
@@ -195,6 +188,35 @@ void TSalesByCategories::BuildBody()
                   });
 }
 
+QString SalesPartsSql()
+{
+    return QStringLiteral("coalesce(nullif(SOrder.partscount, 0), 1)");
+}
+
+QString SalesLineValueSql()
+{
+    return QStringLiteral(
+        "cast(MenuItem.qty * MenuItem.price + coalesce(MenuModTotal.modtotal, 0) as double precision)");
+}
+
+QString SalesSignedCountSql()
+{
+    return QStringLiteral("cast(MenuItem.qty * sign(MenuItem.price) as double precision)");
+}
+
+QString SalesTotalRatioSql()
+{
+    return QStringLiteral("(case when coalesce(SOrder.subtotal, 0) = 0 then 1e0 else cast(coalesce(SOrder.total, "
+                          "0) as double precision) / SOrder.subtotal end)");
+}
+
+QString SalesItemLinesSql()
+{
+    return QStringLiteral(
+        " join MenuItem on MenuItem.orderid = SOrder.orderid join Item on Item.itemid = MenuItem.itemid "
+        "left join MenuModTotal on MenuModTotal.menuitemid = MenuItem.menuitemid ");
+}
+
 QString DayRangeTest(const QString &DateField)
 {
     return QStringLiteral(" and ") + DateField + QStringLiteral(" >= ? and ") + DateField +
@@ -222,10 +244,10 @@ QString SalesByCategoriesSql(const QString &DateCondition)
 QString JournalSql(const QString &DateCondition)
 {
     return QStringLiteral(
-               "select RTable.code as tablecode, SOrder.orderid, SOrder.orderno, sum(%1) as qty, Item.name "
-               "as "
-               "itemname, ItemCat.name as catname, SOrder.sdate, sum(%2) / %3 as subtotal2, "
-               "sum(coalesce(SOrder.disc_perc, 0) * %2) / (100 * %3) as discount, sum(%2) * %4 / %3 as total "
+               "select RTable.code as TableName, SOrder.orderid, SOrder.orderno as OrderNo, sum(%1) as Qty, "
+               "Item.name as ItemName, ItemCat.name as Category, SOrder.sdate as \"DATE\", sum(%2) / %3 as "
+               "Subtotal2, sum(coalesce(SOrder.disc_perc, 0) * %2) / (100 * %3) as Discount, "
+               "sum(%2) * %4 / %3 as Total "
                "from SOrder left join RTable on RTable.tableid = SOrder.tableid")
                .arg(SignedCount, LineValue, Parts, TotalRatio) +
            ItemLines + QStringLiteral("left join ItemCat on ItemCat.itemcatid = Item.itemcatid") +

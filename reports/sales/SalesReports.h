@@ -78,6 +78,15 @@ public:
     void BuildBody() override;
 };
 
+// The pieces of the order-line sums in SQL, over SOrder joined to its lines (SalesItemLinesSql: MenuItem, Item
+// and MenuModTotal). Shares and parts are worked in double precision, where a scaled decimal product would
+// overflow; the sums become money once, per shown row.
+QString SalesPartsSql();       // the order's parts, an empty or 0 count being one
+QString SalesLineValueSql();   // quantity times price plus the modifiers
+QString SalesSignedCountSql(); // the quantity with the sign of the price
+QString SalesTotalRatioSql();  // the order's total to its subtotal, 1 for a subtotal of 0
+QString SalesItemLinesSql();
+
 // The test that DateField lies on the day that two positional values give (its first instant and the next
 // day's): the same day as the report's date condition, but one that the field's index serves. The pages add
 // it to their date condition.
@@ -87,8 +96,8 @@ QString DayRangeTest(const QString &DateField);
 QString SalesByItemSql(const QString &DateCondition);
 QString SalesByTableSql(const QString &DateCondition);
 QString SalesByCategoriesSql(const QString &DateCondition);
-// The journal's statement for the orders DateCondition chooses: columns tablecode, orderid, orderno, qty,
-// itemname, catname, sdate, subtotal2, discount and total, ordered by order.
+// The journal's statement for the orders DateCondition chooses: columns TableName, orderid, OrderNo, Qty,
+// ItemName, Category, Date, Subtotal2, Discount and Total, ordered by order.
 QString JournalSql(const QString &DateCondition);
 
 // Registers the eight classes by their names.

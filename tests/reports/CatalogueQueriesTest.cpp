@@ -1,0 +1,196 @@
+#include "reports/catalogue/CatalogueQueries.h"
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/system/AppFolder.h"
+#include "foundation/system/Errors.h"
+#include "logic/MoneyText.h"
+#include "reports/engine/Layout.h"
+#include "reports/engine/LayoutHelpers.h"
+#include "reports/engine/LayoutRender.h"
+#include "reports/engine/ReportPeriod.h"
+#include "tests/hotel/HotelFixture.h"
+#include "tests/support/TestSupport.h"
+#include <QRegularExpression>
+
+namespace {
+
+// Orders of two days in two sales locations: at the bar (workstation 1) on 5 March 2024 Burger 2 x 30.00 and
+// Cola 1 x 35.00 (subtotal 95.00, total 104.50) by Ann at table T1 for a client; in the restaurant
+// (workstation 2) on 6 March Burger 1 x 40.00 divided in two parts, and in May a Cola; one open order without
+// an end date.
+class CatalogueQueriesTest : public HotelFixture
+{
+public:
+    void SetUp() override
+    {
+        HotelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        m_savedAppFolder = AppFolder;
+        AppFolder = ProgramDir() + QLatin1Char('/');
+        Prefs = std::make_unique<TPrefs>();
+        SetCurrencyPrecision(MoneyFormat);
+        for (const char *table : {"MenuMod", "MenuItem", "SOrder", "Item", "ItemCat", "RTable", "WorkStation",
+                                  "SalesLoc", "OrderType", "OrderTag", "ClientType"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec(QStringLiteral("insert into SalesLoc (saleslocid, name) values (1, 'Bar')"));
+        Exec(QStringLiteral("insert into SalesLoc (saleslocid, name) values (2, 'Restaurant')"));
+        Exec(QStringLiteral("insert into WorkStation (workstationid, name, saleslocid) values (1, 'W1', 1)"));
+        Exec(QStringLiteral("insert into WorkStation (workstationid, name, saleslocid) values (2, 'W2', 2)"));
+        Exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Food')"));
+        Exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (2, 'Drinks')"));
+        Exec(QStringLiteral(
+            "insert into Item (itemid, code, name, price, itemcatid) values (1, 'B1', 'Burger', "
+            "30, 1)"));
+        Exec(QStringLiteral(
+            "insert into Item (itemid, code, name, price, itemcatid) values (2, 'C1', 'Cola', 35, "
+            "2)"));
+        Exec(QStringLiteral("insert into RTable (tableid, code) values (1, 'T1')"));
+        const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
+        const int client = Client(QStringLiteral("Ann"));
+        const int first = Order(1, At(5, 20), "95", "104.50", 1);
+        Exec(QStringLiteral("update SOrder set tableid = 1, workerid = ?, clientid = ? where orderid = ?"),
+             {worker, client, first});
+        Line(first, 1, 2, 30);
+        Line(first, 2, 1, 35);
+        Line(Order(2, At(6, 20), "40", "40", 2), 1, 1, 40);
+        Line(Order(2, QDateTime(QDate(2024, 5, 10), QTime(12, 0)), "35", "35", 1), 2, 1, 35);
+        Line(Order(1, QDateTime(), "35", "35", 1), 2, 1, 35);
+    }
+    void TearDown() override
+    {
+        Prefs.reset();
+        AppFolder = m_savedAppFolder;
+        HotelFixture::TearDown();
+    }
+
+    int Order(int Workstation, const QDateTime &End, const char *Subtotal, const char *Total, int Parts)
+    {
+        return Value(QStringLiteral(
+                         "insert into SOrder (orderno, status, sdate, edate, subtotal, total, "
+                         "partscount, workstationid) values (1, 1, ?, ?, ?, ?, ?, ?) returning orderid"),
+                     {At(5, 8), End, QVariant::fromValue(M(Subtotal)), QVariant::fromValue(M(Total)), Parts,
+                      Workstation})
+            .toInt();
+    }
+    void Line(int OrderId, int ItemId, int Qty, int Price)
+    {
+        Exec(QStringLiteral(
+                 "insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, ?, ?, 1)"),
+             {OrderId, ItemId, Qty, Price});
+    }
+    static Money M(const char *Text) { return Money::fromText(QString::fromLatin1(Text)); }
+
+    // The master query of Code over the period, opened with its parameters.
+    std::unique_ptr<Dataset> Master(int Code, TReportPeriod &Period, const TCatalogueOptions &Options = {})
+    {
+        auto data = std::make_unique<Dataset>(dm->co);
+        data->SetSQL(CatalogueQueries(Code, Period, Options).Master);
+        Period.SetPeriodParams(*data);
+        data->Open();
+        return data;
+    }
+    // The master rows as "first column: the other columns" texts.
+    static QStringList Rows(Dataset &Data, const QList<int> &Columns)
+    {
+        QStringList rows;
+        for (Data.First(); !Data.Eof(); Data.Next()) {
+            QStringList cells;
+            for (int c : Columns)
+                cells << Data.Fields(c).AsString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    static TReportPeriod March()
+    {
+        TReportPeriod period;
+        period.Kind = TReportPeriod::TKind::Between;
+        period.FromDate = QDate(2024, 3, 1);
+        period.ToDate = QDate(2024, 3, 31);
+        return period;
+    }
+
+private:
+    QString m_savedAppFolder;
+};
+
+} // namespace
+
+// The day number and the year-month group, as the database computes them.
+TEST_P(CatalogueQueriesTest, DayNumberAndYearMonth)
+{
+    EXPECT_EQ(Value(QStringLiteral("select ") +
+                    DayNumberExpression(QStringLiteral("cast('2024-01-01 10:00' as timestamp)")) +
+                    QStringLiteral(" from rdb$database"))
+                  .toInt(),
+              45292);
+    TReportPeriod all;
+    auto months = Master(67, all);
+    EXPECT_EQ(Rows(*months, {0, 1}), QStringList({"2024-03|2", "2024-05|1"}));
+    EXPECT_THROW(GroupingExpression(7, QStringLiteral("SOrder.edate")), AppError);
+}
+
+// All Dates leaves out only the order without an end date; a sales location keeps its workstations' orders,
+// and all sales locations join no workstation.
+TEST_P(CatalogueQueriesTest, PeriodAndSalesLocation)
+{
+    TReportPeriod all;
+    EXPECT_EQ(Rows(*Master(0, all), {0, 2, 4}),
+              QStringList({"2024-03-05|1|95", "2024-03-06|1|40", "2024-05-10|1|35"}));
+    TReportPeriod march = March();
+    EXPECT_FALSE(CatalogueQueries(0, march, {}).Master.contains(QStringLiteral("WORKSTATION")));
+    TCatalogueOptions bar;
+    bar.SalesLocId = 1;
+    EXPECT_EQ(Rows(*Master(0, march, bar), {0, 2}), QStringList({"2024-03-05|1"}));
+    EXPECT_EQ(Rows(*Master(68, march), {0, 1}), QStringList({"Bar|1", "Restaurant|1"}));
+}
+
+// The menu items by each order choice; a choice that is none of them runs nothing.
+TEST_P(CatalogueQueriesTest, MenuItemsOrder)
+{
+    TReportPeriod march = March();
+    TCatalogueOptions options;
+    options.OrderBy = QStringLiteral("Items");
+    options.Descending = true;
+    // Burger: 2 + 1/2 items, 60.00 + 20.00, 66.00 + 20.00; Cola: 1, 35.00, 38.50.
+    EXPECT_EQ(Rows(*Master(8, march, options), {0, 2, 3, 4, 5}),
+              QStringList({"B1|2.5|80|86|2", "C1|1|35|38.5|1"}));
+    options.Descending = false;
+    EXPECT_EQ(Rows(*Master(8, march, options), {0}), QStringList({"C1", "B1"}));
+    options.OrderBy = QStringLiteral("1; drop table Item");
+    EXPECT_THROW(CatalogueQueries(8, march, options), AppError);
+    EXPECT_THROW(CatalogueQueries(99, march, {}), AppError);
+}
+
+// Every built code's query opens, gives every field its layout reads, and the layout renders from it.
+TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
+{
+    static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 67, 7, 9, 18, 34, 64, 35, 68, 8, 14, 13}) {
+        TReportPeriod march = March();
+        auto master = Master(code, march);
+        TLayout layout = PrepareCatalogueLayout(code, {QStringLiteral("Report"), QStringLiteral("All"),
+                                                       QStringLiteral("All"), QStringLiteral("Day")});
+        for (const TLayoutBand &band : layout.Bands) {
+            if (band.Kind != TBandKind::Master) continue;
+            for (const TLayoutObject &object : band.Objects) {
+                QStringList read{object.Field, object.Value, object.Category};
+                static const QRegularExpression expression(QStringLiteral("\\[([^\\]]*)\\]"));
+                for (const QRegularExpressionMatch &m : expression.globalMatch(object.Text))
+                    for (const QRegularExpressionMatch &n : names.globalMatch(m.captured(1)))
+                        read << n.captured(0);
+                for (const QString &name : read) {
+                    if (name.isEmpty() || name == QLatin1String("Pmnt")) continue;
+                    EXPECT_GE(master->FieldIndex(name), 0)
+                        << "code " << code << " reads " << name.toStdString();
+                }
+            }
+        }
+        TLayoutRenderer renderer(layout);
+        renderer.SetDataset(QStringLiteral("frDBDataSet"), master.get());
+        EXPECT_NO_THROW(renderer.Render()) << "code " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CatalogueQueriesTest, ::testing::Values(Where::Embedded), WhereName);

@@ -12,13 +12,19 @@ struct TSalesLocation
     QString Join, Test;
 };
 
-TSalesLocation SalesLocationFilter(int SalesLocId)
+TSalesLocation SalesLocationFilter(int SalesLocId, const char *Table = "SORDER")
 {
     if (SalesLocId == 0) return {};
-    return {
-        QStringLiteral(" INNER JOIN WORKSTATION on SORDER.WORKSTATIONID=WORKSTATION.WORKSTATIONID LEFT JOIN "
-                       "SALESLOC ON WORKSTATION.SALESLOCID = SALESLOC.SALESLOCID  "),
-        QStringLiteral(" and WORKSTATION.SALESLOCID=%1 ").arg(SalesLocId)};
+    return {QStringLiteral(" INNER JOIN WORKSTATION on %1.WORKSTATIONID=WORKSTATION.WORKSTATIONID LEFT JOIN "
+                           "SALESLOC ON WORKSTATION.SALESLOCID = SALESLOC.SALESLOCID  ")
+                .arg(QLatin1String(Table)),
+            QStringLiteral(" and WORKSTATION.SALESLOCID=%1 ").arg(SalesLocId)};
+}
+
+QString StockLocationTest(const TCatalogueOptions &Options)
+{
+    return Options.StockLocId == 0 ? QString()
+                                   : QStringLiteral(" and InvChange.stocklocid=%1 ").arg(Options.StockLocId);
 }
 
 // A person's name: the first name and a blank when it is set, then the last name.
@@ -55,11 +61,74 @@ QString MenuItemsOrder(const TCatalogueOptions &Options)
     throw AppError(QStringLiteral("The menu items cannot be ordered by \"%1\".").arg(choice));
 }
 
+// The period field by code: stock changes, the activity log, or the orders' end.
+QString PeriodFieldOf(int Code)
+{
+    if (QList<int>{25, 26, 27, 42, 57, 61, 71}.contains(Code)) return QStringLiteral("invchange.sdate");
+    if (Code == 74) return QStringLiteral("workerlog.sdate");
+    return QStringLiteral("SOrder.edate");
+}
+
+// The stock on hand per Group (26 inventory categories, 27 item categories, else items) of the stock items,
+// positive only unless negative amounts are asked for, then at or below the reorder point when asked.
+QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions &Options)
+{
+    const QString qty = QStringLiteral("sum(InvChange.qty)"),
+                  cost = QStringLiteral("sum(InvChange.cost * InvChange.qty)");
+    QString name = QStringLiteral("Item.name"), key = QStringLiteral("Item.itemid"), joins;
+    if (Code == 26) {
+        name = QStringLiteral("InvCat.name");
+        key = QStringLiteral("InvCat.invcatid");
+        joins = QStringLiteral(" join InvCat on InvCat.invcatid = Item.invcatid");
+    } else if (Code == 27) {
+        name = QStringLiteral("ItemCat.name");
+        key = QStringLiteral("ItemCat.itemcatid");
+        joins = QStringLiteral(" join ItemCat on ItemCat.itemcatid = Item.itemcatid");
+    }
+    QString having;
+    if (!Options.ShowNegative) {
+        having =
+            QStringLiteral(" having ") + qty + QStringLiteral(" > 0 and ") + cost + QStringLiteral(" > 0");
+        if (Options.ShowReorderPoint && Code == 25)
+            having += QStringLiteral(" and ") + qty + QStringLiteral(" <= Item.ropoint");
+    }
+    return QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + qty +
+           QStringLiteral(" as invqty, ") + cost + QStringLiteral(" as invcost, iif(") + qty +
+           QStringLiteral(" = 0, 0, ") + cost + QStringLiteral(" / ") + qty +
+           QStringLiteral(") as avgcost from InvChange join Item on Item.itemid = InvChange.itemid") + joins +
+           Where + QStringLiteral(" group by ") + key + QStringLiteral(", ") + name +
+           (Code == 25 ? QStringLiteral(", Item.ropoint") : QString()) + having +
+           QStringLiteral(" order by ") + key;
+}
+
+// The sum of the stock changes of the given types, Sign 1 or -1.
+QString ChangesOf(const char *Types, int Sign)
+{
+    return QStringLiteral("%1sum(iif(InvChange.changetypeid in (%2), InvChange.qty, 0))")
+        .arg(Sign < 0 ? QStringLiteral("-") : QString(), QLatin1String(Types));
+}
+
+// The event numbers of the activity log as a list of whole numbers for "in (...)"; empty for all events.
+QString EventList(const QString &Events)
+{
+    QStringList numbers;
+    if (Events.trimmed().isEmpty()) return {};
+    for (const QString &part : Events.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int number = part.trimmed().toInt(&ok);
+        if (!ok)
+            throw AppError(QStringLiteral("The event list \"%1\" is not whole numbers separated by commas.")
+                               .arg(Events));
+        numbers << QString::number(number);
+    }
+    return numbers.join(QLatin1Char(','));
+}
+
 } // namespace
 
 TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatalogueOptions &Options)
 {
-    Period.PeriodField = QStringLiteral("SOrder.edate");
+    Period.PeriodField = PeriodFieldOf(Code);
     Period.ReportCode = Code;
     const QString p = Period.BuildPeriodCondition();
     const TSalesLocation sl = SalesLocationFilter(Options.SalesLocId);
@@ -138,6 +207,67 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                 {}};
     case 13:
         return {JournalSql(p), {}};
+    case 17:
+        return {
+            QStringLiteral(
+                "select OrderDisc.disc_name, OrderDisc.disc_perc, sum(SOrder.discount) as disc_total, ") +
+                OrderSums +
+                QStringLiteral(" from SOrder join OrderDisc on OrderDisc.orderdiscid = SOrder.orderdiscid") +
+                where + QStringLiteral(" group by OrderDisc.disc_name, OrderDisc.disc_perc order by 1"),
+            {}};
+    case 25:
+    case 26:
+    case 27:
+        return {InventoryOnHand(
+                    Code, p + QStringLiteral(" and Item.isstockitem = '1'") + StockLocationTest(Options),
+                    Options),
+                {}};
+    case 61: {
+        const QString stock = StockLocationTest(Options);
+        return {
+            QStringLiteral("select Item.name as ItemName, ") + ChangesOf("3, 6, 10, 13", 1) +
+                QStringLiteral(" as purch_qty, ") + ChangesOf("1, 2, 4, 5, 8, 9, 11, 12", -1) +
+                QStringLiteral(" as sold_qty, ") + ChangesOf("14, 15", 1) +
+                QStringLiteral(" as entry_qty, ") + ChangesOf("0, 7", -1) +
+                QStringLiteral(" as adj_qty, sum(InvChange.qty) as oh_qty, ") +
+                QStringLiteral("sum(InvChange.qty) + ") + ChangesOf("0, 7", -1) +
+                QStringLiteral(" as calc_qty, coalesce((select sum(B.qty) from InvChange B where B.itemid = "
+                               "Item.itemid and B.sdate < :fmdate") +
+                QString(stock).replace(QStringLiteral("InvChange."), QStringLiteral("B.")) +
+                QStringLiteral(
+                    "), 0) as ini_qty from InvChange join Item on Item.itemid = InvChange.itemid") +
+                p + stock + QStringLiteral(" group by Item.itemid, Item.name order by Item.name"),
+            {}};
+    }
+    case 74: {
+        const QString events = EventList(Options.Events);
+        const TSalesLocation log = SalesLocationFilter(Options.SalesLocId, "WORKERLOG");
+        return {QStringLiteral("select ") + PersonName(QStringLiteral("Worker")) +
+                    QStringLiteral(" as Name, WorkerLog.sdate, WorkerLog.msg from WorkerLog join Worker on "
+                                   "Worker.workerid = WorkerLog.workerid") +
+                    log.Join + p + log.Test +
+                    (Options.WorkerId ? QStringLiteral(" and WorkerLog.workerid=%1 ").arg(Options.WorkerId)
+                                      : QString()) +
+                    (events.isEmpty() ? QString()
+                                      : QStringLiteral(" and WorkerLog.eventtype in (%1) ").arg(events)) +
+                    QStringLiteral(" order by WorkerLog.sdate"),
+                {}};
+    }
+    case 40:
+        return {QStringLiteral("select code, name, price from Item order by name"), {}};
+    case 45: {
+        const auto balance = [](const char *Name, const char *Test) {
+            return QStringLiteral(
+                       "select '%1' as Name, coalesce(sum(accountbalance), 0) as Total, count(*) as Qty, "
+                       "iif(count(*) = 0, 0, coalesce(sum(accountbalance), 0) / count(*)) as AvgTotal "
+                       "from Client where accountbalance %2")
+                .arg(QLatin1String(Name), QLatin1String(Test));
+        };
+        return {balance("Positive Balance", "> 0") + QStringLiteral(" union all ") +
+                    balance("Negative Balance", "< 0") + QStringLiteral(" union all ") +
+                    balance("Zero Balance", "= 0"),
+                {}};
+    }
     default:
         throw AppError(QStringLiteral("The queries of report %1 are not built.").arg(Code));
     }

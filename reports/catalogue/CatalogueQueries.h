@@ -11,6 +11,10 @@ struct TCatalogueOptions
     int StockLocId = 0; // 0: all stock locations
     QString OrderBy;    // the menu items' order: "Total", "Name", "Code", "Orders" or "Items"; empty: "Name"
     bool Descending = false;
+    bool ShowNegative = false;     // inventory: also items whose on-hand quantity or cost is not above 0
+    bool ShowReorderPoint = false; // inventory: only items at or below their reorder point
+    int WorkerId = 0;              // the activity log's worker; 0: all workers
+    QString Events;                // the activity log's event numbers, separated by commas; empty: all
 };
 
 // The statements behind a designed report of the catalogue: the master query, run on qryReports with the
@@ -24,5 +28,6 @@ struct TCatalogueQueries
 };
 
 // The queries of the report Code over Period (whose PeriodField this sets). A code whose queries are not
-// built raises AppError naming it, as does an order-by choice that is none of the five.
+// built raises AppError naming it, as does an order-by choice that is none of the five or an event list
+// that is not whole numbers separated by commas.
 TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatalogueOptions &Options);

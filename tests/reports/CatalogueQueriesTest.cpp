@@ -47,7 +47,7 @@ public:
             "2)"));
         Exec(QStringLiteral("insert into RTable (tableid, code) values (1, 'T1')"));
         const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
-        const int client = Client(QStringLiteral("Ann"));
+        client = Client(QStringLiteral("Ann"));
         const int first = Order(1, At(5, 20), "95", "104.50", 1);
         Exec(QStringLiteral("update SOrder set tableid = 1, workerid = ?, clientid = ? where orderid = ?"),
              {worker, client, first});
@@ -79,6 +79,8 @@ public:
                  "insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, ?, ?, 1)"),
              {OrderId, ItemId, Qty, Price});
     }
+    int client = 0;
+
     static Money M(const char *Text) { return Money::fromText(QString::fromLatin1(Text)); }
 
     // The master query of Code over the period, opened with its parameters.
@@ -167,7 +169,8 @@ TEST_P(CatalogueQueriesTest, MenuItemsOrder)
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
     static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (int code : {0, 1, 2, 3, 4, 5, 6, 67, 7, 9, 18, 34, 64, 35, 68, 8, 14, 13}) {
+    for (int code :
+         {0, 1, 2, 3, 4, 5, 6, 67, 7, 9, 18, 34, 64, 35, 68, 8, 14, 13, 17, 25, 26, 27, 61, 74, 40, 45}) {
         TReportPeriod march = March();
         auto master = Master(code, march);
         TLayout layout = PrepareCatalogueLayout(code, {QStringLiteral("Report"), QStringLiteral("All"),
@@ -191,6 +194,76 @@ TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
         renderer.SetDataset(QStringLiteral("frDBDataSet"), master.get());
         EXPECT_NO_THROW(renderer.Render()) << "code " << code;
     }
+}
+
+// Types and tags: an unused one has no row, orders without one form one row with an empty name.
+TEST_P(CatalogueQueriesTest, OrderTypesAndTags)
+{
+    Exec(QStringLiteral(
+        "insert into OrderType (ordertypeid, name, calctax5, calctax6) values (1, 'Take away', '0', '0')"));
+    Exec(QStringLiteral(
+        "insert into OrderType (ordertypeid, name, calctax5, calctax6) values (2, 'Unused', '0', '0')"));
+    Exec(QStringLiteral("update SOrder set ordertypeid = 1 where edate < ?"), {At(6, 0)});
+    TReportPeriod march = March();
+    EXPECT_EQ(Rows(*Master(34, march), {0, 1}), QStringList({"|1", "Take away|1"}));
+    EXPECT_EQ(Rows(*Master(64, march), {0, 1}), QStringList({"|2"}));
+}
+
+// Stock of an item bought 10, sold 4 on the 5th and adjusted by -1 on the 6th: on hand at the end of the
+// 5th, and the shrinkage of March.
+TEST_P(CatalogueQueriesTest, InventoryOnHandAndShrinkage)
+{
+    Exec(QStringLiteral("update Item set isstockitem = '1', ropoint = 0 where itemid = 1"));
+    for (const auto &[type, qty, day] : {std::tuple{3, 10, 2}, std::tuple{1, -4, 5}, std::tuple{0, -1, 6}})
+        Exec(QStringLiteral(
+                 "insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid) values "
+                 "(1, ?, ?, 2, ?, 1)"),
+             {At(day), qty, type});
+    TReportPeriod forDate;
+    forDate.ForDateChoice = forDate.ForDateChosen = true;
+    forDate.ForDate = QDate(2024, 3, 5);
+    EXPECT_EQ(Rows(*Master(25, forDate), {0, 1, 2, 3}), QStringList({"Burger|6|12|2"}));
+    TCatalogueOptions reorder;
+    reorder.ShowReorderPoint = true;
+    EXPECT_TRUE(Rows(*Master(25, forDate, reorder), {0}).isEmpty());
+    TCatalogueOptions otherStock;
+    otherStock.StockLocId = 2;
+    EXPECT_TRUE(Rows(*Master(25, forDate, otherStock), {0}).isEmpty());
+
+    TReportPeriod march = March();
+    auto shrinkage = Master(61, march);
+    ASSERT_FALSE(shrinkage->Eof());
+    const auto value = [&shrinkage](const char *Name) {
+        return shrinkage->FieldByName(QLatin1String(Name)).AsFloat();
+    };
+    EXPECT_EQ(value("purch_qty"), 10);
+    EXPECT_EQ(value("sold_qty"), 4);
+    EXPECT_EQ(value("calc_qty"), 6) << "on hand";
+    EXPECT_EQ(value("oh_qty"), 5) << "physical count";
+    EXPECT_EQ(value("adj_qty"), 1) << "shrinkage";
+    EXPECT_EQ(value("ini_qty"), 0);
+}
+
+// The activity log's events must be whole numbers; the clients' balances are always three rows.
+TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
+{
+    TReportPeriod march = March();
+    TCatalogueOptions options;
+    options.Events = QStringLiteral("1,2;drop");
+    EXPECT_THROW(CatalogueQueries(74, march, options), AppError);
+    options.Events = QStringLiteral("1, 2");
+    options.WorkerId = 3;
+    EXPECT_TRUE(
+        CatalogueQueries(74, march, options)
+            .Master.contains(QStringLiteral(" and WorkerLog.workerid=3  and WorkerLog.eventtype in (1,2) ")));
+    Exec(QStringLiteral("update Client set accountbalance = iif(clientid = ?, 10, 0)"), {client});
+    Exec(QStringLiteral("insert into Client (fname, lname, accountbalance) values ('Bob', 'Lee', -4)"));
+    const QString zero =
+        Value(QStringLiteral("select count(*) from Client where accountbalance = 0")).toString();
+    TReportPeriod all;
+    EXPECT_EQ(Rows(*Master(45, all), {0, 1, 2, 3}),
+              QStringList(
+                  {"Positive Balance|10|1|10", "Negative Balance|-4|1|-4", "Zero Balance|0|" + zero + "|0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CatalogueQueriesTest, ::testing::Values(Where::Embedded), WhereName);

@@ -66,6 +66,7 @@ QString PeriodFieldOf(int Code)
 {
     if (QList<int>{25, 26, 27, 42, 57, 61, 71}.contains(Code)) return QStringLiteral("invchange.sdate");
     if (Code == 74) return QStringLiteral("workerlog.sdate");
+    if (Code == 43 || Code == 44 || Code == 75) return QStringLiteral("roomcharge.sdate");
     return QStringLiteral("SOrder.edate");
 }
 
@@ -106,6 +107,36 @@ QString ChangesOf(const char *Types, int Sign)
 {
     return QStringLiteral("%1sum(iif(InvChange.changetypeid in (%2), InvChange.qty, 0))")
         .arg(Sign < 0 ? QStringLiteral("-") : QString(), QLatin1String(Types));
+}
+
+// The collected taxes and taxable totals of the orders.
+QString OrderTaxSums()
+{
+    QString sums = QStringLiteral("sum(SOrder.Tax) as TaxTips");
+    for (int n = 2; n <= 6; ++n)
+        sums += QStringLiteral(", sum(SOrder.Tax%1) as Tax%1").arg(n);
+    sums += QStringLiteral(", sum(SOrder.TaxableTotal) as TaxableTotal");
+    for (int n = 2; n <= 6; ++n)
+        sums += QStringLiteral(", sum(SOrder.TaxableTotal%1) as TaxableTotal%1").arg(n);
+    return sums;
+}
+
+// The payments for orders and tips (paidforid 0 or 1) of the orders: the join and the test after the period.
+const QString OrderPayments = QStringLiteral(
+    " join OrderPmnt on OrderPmnt.orderid = SOrder.orderid join PayOption on PayOption.payoptionid "
+    "= OrderPmnt.payoptionid");
+const QString ForOrdersAndTips = QStringLiteral(" and OrderPmnt.paidforid in (0, 1) ");
+
+// The modifier sums of the orders' lines per Name (of Modifier, or of ModCat joined by Joins).
+QString ModifierSales(const QString &Name, const QString &Joins, const TSalesLocation &Sl, const QString &P)
+{
+    return QStringLiteral("select ") + Name +
+           QStringLiteral(
+               " as Name, sum(MenuMod.qty * MenuMod.price) as Total, sum(MenuMod.qty) as Qty from SOrder "
+               "join MenuItem on MenuItem.orderid = SOrder.orderid join MenuMod on MenuMod.menuitemid = "
+               "MenuItem.menuitemid join Modifier on Modifier.modifierid = MenuMod.modifierid") +
+           Joins + Sl.Join + P + Sl.Test + QStringLiteral(" group by ") + Name +
+           QStringLiteral(" order by 1");
 }
 
 // The event numbers of the activity log as a list of whole numbers for "in (...)"; empty for all events.
@@ -255,6 +286,105 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
     }
     case 40:
         return {QStringLiteral("select code, name, price from Item order by name"), {}};
+    case 10:
+        return {
+            QStringLiteral("select PayOption.name as PayMethod, count(*) as Orders, sum(OrderPmnt.paid) as "
+                           "TotalPaid, sum(OrderPmnt.change) as TotalChange, sum(OrderPmnt.net) as TotalNet "
+                           "from SOrder") +
+                OrderPayments + sl.Join + p + ForOrdersAndTips + sl.Test +
+                QStringLiteral(" group by PayOption.name order by 5 desc"),
+            {}};
+    case 55:
+        return {QStringLiteral(
+                    "select SOrder.orderid as Orders, SOrder.orderno as OrderNo, OrderPmnt.paid as "
+                    "TotalPaid, OrderPmnt.change as TotalChange, OrderPmnt.net as TotalNet from SOrder") +
+                    OrderPayments + sl.Join + p + ForOrdersAndTips +
+                    QStringLiteral(" and PayOption.mediatype = 1 ") + sl.Test +
+                    QStringLiteral(" order by SOrder.orderno"),
+                {}};
+    case 11:
+        return {QStringLiteral("select ") + OrderTaxSums() + QStringLiteral(" from SOrder") + where, {}};
+    case 53: {
+        const QString g = GroupingExpression(0, Period.PeriodField),
+                      dn = DayNumberExpression(Period.PeriodField);
+        return {QStringLiteral("select ") + g + QStringLiteral(" as \"DATE\", ") + dn +
+                    QStringLiteral(" as Date1, ") + OrderTaxSums() + QStringLiteral(" from SOrder") + where +
+                    QStringLiteral(" group by ") + g + QStringLiteral(", ") + dn +
+                    QStringLiteral(" order by ") + dn,
+                {}};
+    }
+    case 43:
+        return {QStringLiteral(
+                    "select Room.code as Code, sum(RoomCharge.subtotal) as Subtotal, sum(RoomCharge.total) "
+                    "as Total from RoomCharge join Room on Room.roomid = RoomCharge.roomid") +
+                    p + QStringLiteral(" group by Room.code order by Room.code"),
+                {}};
+    case 44:
+        return {QStringLiteral("select RoomType.name as Name, sum(RoomCharge.subtotal) as Subtotal, "
+                               "sum(RoomCharge.total) as Total from RoomCharge join Room on Room.roomid = "
+                               "RoomCharge.roomid join RoomType on RoomType.roomtypeid = Room.roomtypeid") +
+                    p + QStringLiteral(" group by RoomType.name order by 1"),
+                {}};
+    case 75: {
+        QString sums;
+        for (int n = 1; n <= 6; ++n)
+            sums += QStringLiteral("%1sum(RoomCharge.Tax%2) as Tax%2")
+                        .arg(n == 1 ? QString() : QStringLiteral(", "))
+                        .arg(n);
+        return {QStringLiteral("select ") + sums + QStringLiteral(" from RoomCharge") + p, {}};
+    }
+    case 51:
+        return {QStringLiteral(
+                    "select clientid, trim(coalesce(fname, '') || iif(coalesce(fname, '') = '', '', ' ') || "
+                    "coalesce(lname, '') || iif(coalesce(company, '') = '', '', ' ' || company)) as Name, "
+                    "phone, mobile, accountbalance as Total from Client order by 2"),
+                {}};
+    case 56:
+        return {QStringLiteral(
+                    "select code, cdate as \"DATE\", sdate, balance as Total from GiftCard where balance > "
+                    "0 order by code"),
+                {}};
+    case 33:
+        return {ModifierSales(QStringLiteral("Modifier.name"), QString(), sl, p), {}};
+    case 36:
+        return {ModifierSales(QStringLiteral("ModCat.name"),
+                              QStringLiteral(" join ModCat on ModCat.modcatid = Modifier.modcatid"), sl, p),
+                {}};
+    case 38: {
+        const QString name = PersonName(QStringLiteral("Worker"));
+        return {
+            QStringLiteral("select ") + name +
+                QStringLiteral(" as Name, avg(datediff(minute, SOrder.sdate, SOrder.edate)) as servtime from "
+                               "SOrder join Worker on Worker.workerid = SOrder.workerid") +
+                where + QStringLiteral(" group by ") + name + QStringLiteral(" order by 2 desc"),
+            {}};
+    }
+    case 57:
+        return {QStringLiteral(
+                    "select InvChange.sdate, Item.name as ItemName, InvChange.qty as Qty, InvChange.cost as "
+                    "avgcost, abs(InvChange.qty * InvChange.cost) as invcost from InvChange join Item on "
+                    "Item.itemid = InvChange.itemid") +
+                    p + StockLocationTest(Options) +
+                    QStringLiteral(" order by InvChange.sdate, InvChange.invchangeid"),
+                {}};
+    case 42:
+        return {
+            QStringLiteral(
+                "select Item.name as ItemName, abs(sum(InvChange.qty)) as invqty, sum(InvChange.cost * "
+                "abs(InvChange.qty)) as invcost, iif(sum(abs(InvChange.qty)) = 0 or sum(InvChange.qty) "
+                "= 0, 0, sum(InvChange.cost * abs(InvChange.qty)) / abs(sum(InvChange.qty))) as avgcost "
+                "from InvChange join Item on Item.itemid = InvChange.itemid") +
+                p +
+                QStringLiteral(" and InvChange.changetypeid in (1, 2, 4, 5, 8, 9, 11, 12) group by Item.name "
+                               "order by Item.name"),
+            {}};
+    case 46:
+        return {
+            QStringLiteral("select Item.name as ItemName, sum(InvChange.qty) as invqty, InvChange.expdate as "
+                           "\"DATE\" from InvChange join Item on Item.itemid = InvChange.itemid where "
+                           "InvChange.expdate is not null group by Item.name, InvChange.expdate having "
+                           "sum(InvChange.qty) > 0 order by InvChange.expdate"),
+            {}};
     case 45: {
         const auto balance = [](const char *Name, const char *Test) {
             return QStringLiteral(

@@ -169,8 +169,8 @@ TEST_P(CatalogueQueriesTest, MenuItemsOrder)
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
     static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (int code :
-         {0, 1, 2, 3, 4, 5, 6, 67, 7, 9, 18, 34, 64, 35, 68, 8, 14, 13, 17, 25, 26, 27, 61, 74, 40, 45}) {
+    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13, 17, 25, 26,
+                     27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33, 36, 38, 57, 42, 46}) {
         TReportPeriod march = March();
         auto master = Master(code, march);
         TLayout layout = PrepareCatalogueLayout(code, {QStringLiteral("Report"), QStringLiteral("All"),

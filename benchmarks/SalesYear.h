@@ -1,5 +1,7 @@
 #pragma once
 #include "benchmarks/BenchDatabase.h"
+#include "data/DM.h"
+#include "data/Prefs.h"
 #include <QFile>
 
 // A year of sales in 2024, kept in the build folder and made only when it is missing (making it takes a
@@ -57,3 +59,16 @@ inline void ConnectSalesYearDatabase(Connection &co)
     co.User = QStringLiteral("SYSDBA");
     co.Connect();
 }
+
+// The main data module on the year of sales with the default settings, for as long as it lives.
+struct TSalesYearModule
+{
+    TfrmDM dm;
+    TSalesYearModule()
+    {
+        ConnectSalesYearDatabase(dm.co);
+        frmDM = &dm;
+        Prefs = std::make_unique<TPrefs>();
+    }
+    ~TSalesYearModule() { frmDM = nullptr; }
+};

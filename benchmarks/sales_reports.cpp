@@ -3,8 +3,6 @@
 // Prints the ratios.
 #include "benchmarks/RatioReporter.h"
 #include "benchmarks/SalesYear.h"
-#include "data/DM.h"
-#include "data/Prefs.h"
 #include "reports/sales/SalesReports.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -40,10 +38,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TfrmDM dm;
-    ConnectSalesYearDatabase(dm.co);
-    frmDM = &dm;
-    Prefs = std::make_unique<TPrefs>();
+    TSalesYearModule data;
     benchmark::RegisterBenchmark("SalesByItem", Report<TSalesByItem>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareSalesByItem", Bare, SalesByItemSql)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SalesByCategories", Report<TSalesByCategories>)
@@ -61,7 +56,6 @@ int main(int argc, char **argv)
         if (reporter.times.count(ours) && reporter.times.count(bare))
             std::printf("ratio %s / bare statement: %.2f\n", ours,
                         reporter.times[ours] / reporter.times[bare]);
-    frmDM = nullptr;
     benchmark::Shutdown();
     return 0;
 }

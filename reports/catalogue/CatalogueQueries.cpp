@@ -67,6 +67,7 @@ QString PeriodFieldOf(int Code)
     if (QList<int>{25, 26, 27, 42, 57, 61, 71}.contains(Code)) return QStringLiteral("invchange.sdate");
     if (Code == 74) return QStringLiteral("workerlog.sdate");
     if (Code == 43 || Code == 44 || Code == 75) return QStringLiteral("roomcharge.sdate");
+    if (QList<int>{58, 59, 60, 72}.contains(Code)) return QStringLiteral("VOrder.sdate");
     return QStringLiteral("SOrder.edate");
 }
 
@@ -139,6 +140,45 @@ QString ModifierSales(const QString &Name, const QString &Joins, const TSalesLoc
            QStringLiteral(" order by 1");
 }
 
+// The sales of the lines of each hostess: the master of 16 and 23.
+QString HostessSales(const TSalesLocation &Sl, const QString &P)
+{
+    const QString name = PersonName(QStringLiteral("Worker"));
+    return QStringLiteral("select Worker.workerid, ") + name +
+           QStringLiteral(
+               " as Name, count(*) as Orders, sum(MenuItem.qty * MenuItem.price + "
+               "coalesce(MenuModTotal.modtotal, 0)) as Total, sum(%1) as Qty, "
+               "sum(coalesce(MenuItem.comamount, 0) * MenuItem.qty) as Commission, avg(MenuItem.comrate) "
+               "as CommissionRate from SOrder")
+               .arg(SalesSignedCountSql()) +
+           SalesItemLinesSql() + QStringLiteral("join Worker on Worker.workerid = MenuItem.hostessid") +
+           Sl.Join + P + Sl.Test + QStringLiteral(" group by ") + name +
+           QStringLiteral(", Worker.workerid order by 2");
+}
+
+// The clients' orders (the master of 18 and 32, the detail of 54 with Extra after the period).
+QString ClientSales(const TSalesLocation &Sl, const QString &P, const QString &Extra = QString())
+{
+    const QString name = PersonName(QStringLiteral("Client"));
+    return QStringLiteral("select ") + name + QStringLiteral(" as Name, Client.clientid, ") + OrderSums +
+           QStringLiteral(" from SOrder join Client on Client.clientid = SOrder.clientid") + Sl.Join + P +
+           Extra + Sl.Test + QStringLiteral(" group by Client.clientid, ") + name +
+           QStringLiteral(" order by 1");
+}
+
+// The average order total (41) or the number of clients (63) per unit of the Period list.
+QString SalesPerUnit(int Unit, const QString &Figure, const QString &Field, const QString &Where)
+{
+    const QString g = GroupingExpression(Unit, Field);
+    if (Unit != 0)
+        return QStringLiteral("select ") + g + QStringLiteral(" as \"DATE\", ") + Figure +
+               QStringLiteral(" as Total from SOrder") + Where + QStringLiteral(" group by ") + g;
+    const QString dn = DayNumberExpression(Field);
+    return QStringLiteral("select ") + g + QStringLiteral(" as \"DATE\", ") + dn +
+           QStringLiteral(" as Date1, ") + Figure + QStringLiteral(" as Total from SOrder") + Where +
+           QStringLiteral(" group by ") + g + QStringLiteral(", ") + dn + QStringLiteral(" order by ") + dn;
+}
+
 // The event numbers of the activity log as a list of whole numbers for "in (...)"; empty for all events.
 QString EventList(const QString &Events)
 {
@@ -191,13 +231,8 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                              name, QStringLiteral(" order by 1")),
                 {}};
     }
-    case 18: {
-        const QString name = PersonName(QStringLiteral("Client"));
-        return {QStringLiteral("select ") + name + QStringLiteral(" as Name, Client.clientid, ") + OrderSums +
-                    QStringLiteral(" from SOrder join Client on Client.clientid = SOrder.clientid") + where +
-                    QStringLiteral(" group by Client.clientid, ") + name + QStringLiteral(" order by 1"),
-                {}};
-    }
+    case 18:
+        return {ClientSales(sl, p), {}};
     case 34:
         return {
             SalesPerName(QStringLiteral("OrderType.name"),
@@ -286,6 +321,87 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
     }
     case 40:
         return {QStringLiteral("select code, name, price from Item order by name"), {}};
+    case 16:
+        return {HostessSales(sl, p), {}};
+    case 23:
+        return {HostessSales(sl, p),
+                QStringLiteral(
+                    "select Item.name as ItemName, count(*) as Orders, sum(MenuItem.qty * MenuItem.price + "
+                    "coalesce(MenuModTotal.modtotal, 0)) as Total, sum(%1) as Qty, "
+                    "sum(coalesce(MenuItem.comamount, 0) * MenuItem.qty) as Commission, "
+                    "avg(MenuItem.comrate) as CommissionRate from SOrder")
+                        .arg(SalesSignedCountSql()) +
+                    SalesItemLinesSql() + p +
+                    QStringLiteral(
+                        " and MenuItem.hostessid = :workerid group by Item.name, MenuItem.hostessid order by "
+                        "Item.name")};
+    case 32: {
+        const QString dn = DayNumberExpression(Period.PeriodField);
+        return {ClientSales(sl, p),
+                QStringLiteral("select SOrder.edate as \"DATE\", ") + dn +
+                    QStringLiteral(" as Date1, Item.name as ItemName, count(*) as Orders, sum(MenuItem.qty * "
+                                   "MenuItem.price) as Subtotal, sum(%1) as Qty from SOrder")
+                        .arg(SalesSignedCountSql()) +
+                    SalesItemLinesSql() + p +
+                    QStringLiteral(" and SOrder.clientid=:clientid group by SOrder.edate, ") + dn +
+                    QStringLiteral(", Item.name order by ") + dn + QStringLiteral(", Item.name")};
+    }
+    case 54:
+        return {QStringLiteral("select name as Name, clienttypeid from ClientType order by name"),
+                ClientSales(sl, p, QStringLiteral(" and Client.clienttypeid=:clienttypeid "))};
+    case 58:
+    case 59:
+    case 60:
+        return {QStringLiteral(
+                    "select vendorid, trim(iif(coalesce(company, '') = '', '', company || ' ') || "
+                    "iif(coalesce(fname, '') = '', '', fname || ' ') || iif(coalesce(lname, '') = '', '', "
+                    "lname || ' ')) as Name from Vendor order by 2"),
+                QStringLiteral("select VOrder.sdate as \"DATE\", ") +
+                    DayNumberExpression(Period.PeriodField) +
+                    QStringLiteral(" as Date1, VOrder.code as Code, VOrder.total as Total from VOrder") + p +
+                    QStringLiteral(" and VOrder.vendorid = :vendorid and VOrder.ordertype = %1 order by 2")
+                        .arg(Code == 58   ? 1
+                             : Code == 59 ? 2
+                                          : 0)};
+    case 20: {
+        const QString name = PersonName(QStringLiteral("Worker"));
+        return {QStringLiteral("select ") + name +
+                    QStringLiteral(
+                        " as Name, Worker.login, count(*) as Shifts, sum(datediff(minute, WShift.sdate, "
+                        "WShift.edate)) / 60e0 as totalhours, avg(datediff(minute, WShift.sdate, "
+                        "WShift.edate)) / 60e0 as avghours from WShift join Worker on Worker.workerid = "
+                        "WShift.workerid") +
+                    QString(p).replace(QStringLiteral("SOrder.edate"), QStringLiteral("WShift.sdate")) +
+                    QStringLiteral(" and WShift.edate is not null group by Worker.workerid, Worker.login, ") +
+                    name + QStringLiteral(" order by 1"),
+                {}};
+    }
+    case 41:
+        return {
+            SalesPerUnit(Options.PeriodUnit, QStringLiteral("avg(SOrder.Total)"), Period.PeriodField, where),
+            {}};
+    case 63:
+        return {SalesPerUnit(Options.PeriodUnit, QStringLiteral("count(distinct SOrder.clientid)"),
+                             Period.PeriodField, where),
+                {}};
+    case 52:
+        return {QStringLiteral(
+                    "select SOrder.orderid as OrderId, SOrder.orderno as OrderNo, SOrder.sdate as \"DATE\", "
+                    "SOrder.total as Total, ") +
+                    PersonName(QStringLiteral("Client")) +
+                    QStringLiteral(" as Name from SOrder join Client on Client.clientid = SOrder.clientid") +
+                    where + QStringLiteral(" order by SOrder.sdate"),
+                {}};
+    case 50:
+        return {QStringLiteral(
+                    "select SOrder.sdate as \"DATE\", coalesce(ClientType.name, '') as Name, Item.name as "
+                    "ItemName, MenuItem.qty as Qty, MenuItem.price + coalesce(MenuModTotal.modtotal, 0) as "
+                    "Subtotal, MenuItem.qty * (MenuItem.price + coalesce(MenuModTotal.modtotal, 0)) as "
+                    "Total, MenuItem.comrate as Commission from SOrder") +
+                    SalesItemLinesSql() +
+                    QStringLiteral("left join ClientType on ClientType.clienttypeid = SOrder.clienttypeid") +
+                    where + QStringLiteral(" order by SOrder.sdate"),
+                {}};
     case 10:
         return {
             QStringLiteral("select PayOption.name as PayMethod, count(*) as Orders, sum(OrderPmnt.paid) as "

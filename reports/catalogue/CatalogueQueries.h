@@ -13,6 +13,7 @@ struct TCatalogueOptions
     bool Descending = false;
     bool ShowNegative = false;     // inventory: also items whose on-hand quantity or cost is not above 0
     bool ShowReorderPoint = false; // inventory: only items at or below their reorder point
+    int PeriodUnit = 0;            // the Period list's unit (codes 41 and 63): 0 day to 6 day of week
     int WorkerId = 0;              // the activity log's worker; 0: all workers
     QString Events;                // the activity log's event numbers, separated by commas; empty: all
 };

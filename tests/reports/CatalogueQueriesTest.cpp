@@ -169,14 +169,24 @@ TEST_P(CatalogueQueriesTest, MenuItemsOrder)
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
     static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13, 17, 25, 26,
-                     27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33, 36, 38, 57, 42, 46}) {
+    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13,
+                     17, 25, 26, 27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33,
+                     36, 38, 57, 42, 46, 16, 23, 32, 54, 58, 59, 60, 20, 41, 63, 52, 50}) {
         TReportPeriod march = March();
         auto master = Master(code, march);
+        const QString detailSql = CatalogueQueries(code, march, {}).Detail;
+        Dataset detail(dm->co);
+        if (!detailSql.isEmpty()) {
+            detail.SetSQL(detailSql);
+            march.SetPeriodParams(detail);
+            detail.SetMasterSource(master.get());
+            detail.Open();
+        }
         TLayout layout = PrepareCatalogueLayout(code, {QStringLiteral("Report"), QStringLiteral("All"),
                                                        QStringLiteral("All"), QStringLiteral("Day")});
         for (const TLayoutBand &band : layout.Bands) {
-            if (band.Kind != TBandKind::Master) continue;
+            if (band.Kind != TBandKind::Master && band.Kind != TBandKind::Detail) continue;
+            Dataset &rows = band.Kind == TBandKind::Master ? *master : detail;
             for (const TLayoutObject &object : band.Objects) {
                 QStringList read{object.Field, object.Value, object.Category};
                 static const QRegularExpression expression(QStringLiteral("\\[([^\\]]*)\\]"));
@@ -185,13 +195,13 @@ TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
                         read << n.captured(0);
                 for (const QString &name : read) {
                     if (name.isEmpty() || name == QLatin1String("Pmnt")) continue;
-                    EXPECT_GE(master->FieldIndex(name), 0)
-                        << "code " << code << " reads " << name.toStdString();
+                    EXPECT_GE(rows.FieldIndex(name), 0) << "code " << code << " reads " << name.toStdString();
                 }
             }
         }
         TLayoutRenderer renderer(layout);
         renderer.SetDataset(QStringLiteral("frDBDataSet"), master.get());
+        if (!detailSql.isEmpty()) renderer.SetDataset(QStringLiteral("Details"), &detail);
         EXPECT_NO_THROW(renderer.Render()) << "code " << code;
     }
 }

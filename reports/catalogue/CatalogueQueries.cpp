@@ -87,11 +87,21 @@ QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions 
         key = QStringLiteral("ItemCat.itemcatid");
         joins = QStringLiteral(" join ItemCat on ItemCat.itemcatid = Item.itemcatid");
     }
+    QString extra;
+    if (Code == 71) {
+        const QString value = QStringLiteral("sum(Item.price * InvChange.qty)");
+        const QString profit = QStringLiteral("(") + value + QStringLiteral(" - ") + cost + QLatin1Char(')');
+        extra = QStringLiteral(", Item.price, ") + value + QStringLiteral(" as stockvalue, ") + profit +
+                QStringLiteral(" as TotalProfit, iif(") + qty + QStringLiteral(" = 0, 0, ") + profit +
+                QStringLiteral(" / ") + qty + QStringLiteral(") as Profit, iif(") + cost +
+                QStringLiteral(" = 0, 0, ") + profit + QStringLiteral(" * 100 / ") + cost +
+                QStringLiteral(") as ProfitRate");
+    }
     QString having;
     if (!Options.ShowNegative) {
         having =
             QStringLiteral(" having ") + qty + QStringLiteral(" > 0 and ") + cost + QStringLiteral(" > 0");
-        if (Options.ShowReorderPoint && Code == 25)
+        if (Options.ShowReorderPoint && (Code == 25 || Code == 71))
             having += QStringLiteral(" and ") + qty + QStringLiteral(" <= Item.ropoint");
     }
     return QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + qty +
@@ -99,7 +109,7 @@ QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions 
            QStringLiteral(" = 0, 0, ") + cost + QStringLiteral(" / ") + qty +
            QStringLiteral(") as avgcost from InvChange join Item on Item.itemid = InvChange.itemid") + joins +
            Where + QStringLiteral(" group by ") + key + QStringLiteral(", ") + name +
-           (Code == 25 ? QStringLiteral(", Item.ropoint") : QString()) + having +
+           (Code == 25 || Code == 71 ? QStringLiteral(", Item.ropoint, Item.price") : QString()) + having +
            QStringLiteral(" order by ") + key;
 }
 
@@ -177,6 +187,43 @@ QString SalesPerUnit(int Unit, const QString &Figure, const QString &Field, cons
     return QStringLiteral("select ") + g + QStringLiteral(" as \"DATE\", ") + dn +
            QStringLiteral(" as Date1, ") + Figure + QStringLiteral(" as Total from SOrder") + Where +
            QStringLiteral(" group by ") + g + QStringLiteral(", ") + dn + QStringLiteral(" order by ") + dn;
+}
+
+// The profit margin per item (28, 70), item category (29), modifier (30) or modifier category (31), over the
+// sale items' lines or over the modifiers that have a cost; rates are 0 where the cost or quantity is.
+QString ProfitMargin(int Code, const TSalesLocation &Sl, const QString &P)
+{
+    const bool modifiers = Code == 30 || Code == 31;
+    const QString t = modifiers ? QStringLiteral("MenuMod") : QStringLiteral("MenuItem");
+    const QString sales = QStringLiteral("sum(cast(%1.qty * %1.price as double precision))").arg(t);
+    const QString cost = QStringLiteral("sum(cast(%1.qty * %1.cost as double precision))").arg(t);
+    const QString qty = QStringLiteral("sum(%1.qty)").arg(t);
+    QString name = QStringLiteral("Item.name"),
+            joins = QStringLiteral(" join Item on Item.itemid = MenuItem.itemid"),
+            test = QStringLiteral(" and Item.issaleitem = '1'");
+    if (Code == 29) {
+        name = QStringLiteral("ItemCat.name");
+        joins += QStringLiteral(" join ItemCat on ItemCat.itemcatid = Item.itemcatid");
+    } else if (modifiers) {
+        name = Code == 30 ? QStringLiteral("Modifier.name") : QStringLiteral("ModCat.name");
+        joins = QStringLiteral(" join MenuMod on MenuMod.menuitemid = MenuItem.menuitemid join Modifier on "
+                               "Modifier.modifierid = MenuMod.modifierid");
+        if (Code == 31) joins += QStringLiteral(" join ModCat on ModCat.modcatid = Modifier.modcatid");
+        test = QStringLiteral(" and MenuMod.cost > 0");
+    }
+    QString columns = QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + sales +
+                      QStringLiteral(" as TotalSales, ") + cost + QStringLiteral(" as TotalCost, ") + sales +
+                      QStringLiteral(" - ") + cost + QStringLiteral(" as TotalProfit, iif(") + cost +
+                      QStringLiteral(" = 0, 0, (") + sales + QStringLiteral(" - ") + cost +
+                      QStringLiteral(") * 100 / ") + cost + QStringLiteral(") as ProfitRate");
+    if (Code == 70)
+        columns += QStringLiteral(", ") + qty + QStringLiteral(" as TotalQty, iif(") + qty +
+                   QStringLiteral(" = 0, 0, ") + sales + QStringLiteral(" / ") + qty +
+                   QStringLiteral(") as price, iif(") + qty + QStringLiteral(" = 0, 0, ") + cost +
+                   QStringLiteral(" / ") + qty + QStringLiteral(") as avgcost");
+    return columns + QStringLiteral(" from SOrder join MenuItem on MenuItem.orderid = SOrder.orderid") +
+           joins + Sl.Join + P + test + Sl.Test + QStringLiteral(" group by ") + name +
+           QStringLiteral(" order by 1");
 }
 
 // The event numbers of the activity log as a list of whole numbers for "in (...)"; empty for all events.
@@ -281,6 +328,24 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                 QStringLiteral(" from SOrder join OrderDisc on OrderDisc.orderdiscid = SOrder.orderdiscid") +
                 where + QStringLiteral(" group by OrderDisc.disc_name, OrderDisc.disc_perc order by 1"),
             {}};
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 70:
+        return {ProfitMargin(Code, sl, p), {}};
+    case 72: {
+        QString sums;
+        for (int n = 1; n <= 6; ++n)
+            sums += QStringLiteral(", sum(iif(VOrder.ordertype = 1, 1, -1) * VOrder.Tax%1) as Tax%1").arg(n);
+        return {
+            QStringLiteral("select VOrder.ordertype, iif(VOrder.ordertype = 1, 'Receiving Vouchers', 'Return "
+                           "Vouchers') as name") +
+                sums + QStringLiteral(" from VOrder") + p +
+                QStringLiteral(" and VOrder.ordertype in (1, 2) group by VOrder.ordertype order by 1"),
+            {}};
+    }
+    case 71:
     case 25:
     case 26:
     case 27:

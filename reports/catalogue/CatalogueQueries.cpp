@@ -106,8 +106,8 @@ QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions 
     }
     return QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + qty +
            QStringLiteral(" as invqty, ") + cost + QStringLiteral(" as invcost, iif(") + qty +
-           QStringLiteral(" = 0, 0, ") + cost + QStringLiteral(" / ") + qty +
-           QStringLiteral(") as avgcost from InvChange join Item on Item.itemid = InvChange.itemid") + joins +
+           QStringLiteral(" = 0, 0, ") + cost + QStringLiteral(" / ") + qty + QStringLiteral(") as avgcost") +
+           extra + QStringLiteral(" from InvChange join Item on Item.itemid = InvChange.itemid") + joins +
            Where + QStringLiteral(" group by ") + key + QStringLiteral(", ") + name +
            (Code == 25 || Code == 71 ? QStringLiteral(", Item.ropoint, Item.price") : QString()) + having +
            QStringLiteral(" order by ") + key;
@@ -196,7 +196,8 @@ QString ProfitMargin(int Code, const TSalesLocation &Sl, const QString &P)
     const bool modifiers = Code == 30 || Code == 31;
     const QString t = modifiers ? QStringLiteral("MenuMod") : QStringLiteral("MenuItem");
     const QString sales = QStringLiteral("sum(cast(%1.qty * %1.price as double precision))").arg(t);
-    const QString cost = QStringLiteral("sum(cast(%1.qty * %1.cost as double precision))").arg(t);
+    const QString cost =
+        QStringLiteral("sum(cast(%1.qty * coalesce(%1.cost, 0) as double precision))").arg(t);
     const QString qty = QStringLiteral("sum(%1.qty)").arg(t);
     QString name = QStringLiteral("Item.name"),
             joins = QStringLiteral(" join Item on Item.itemid = MenuItem.itemid"),

@@ -11,6 +11,9 @@
 #include "reports/engine/ReportPeriod.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -79,6 +82,19 @@ public:
                  "insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, ?, ?, 1)"),
              {OrderId, ItemId, Qty, Price});
     }
+    // Burger as a stock item bought 10 on the 2nd, sold 4 on the 5th and adjusted by -1 on the 6th, at 2.00.
+    void StockChanges()
+    {
+        Exec(QStringLiteral(
+            "update Item set isstockitem = '1', issaleitem = '1', ropoint = 0 where itemid = 1"));
+        for (const auto &[type, qty, day] :
+             {std::tuple{3, 10, 2}, std::tuple{1, -4, 5}, std::tuple{0, -1, 6}})
+            Exec(QStringLiteral(
+                     "insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid, expdate) "
+                     "values (1, ?, ?, 2, ?, 1, ?)"),
+                 {At(day), qty, type, At(28)});
+    }
+
     int client = 0;
 
     static Money M(const char *Text) { return Money::fromText(QString::fromLatin1(Text)); }
@@ -223,12 +239,7 @@ TEST_P(CatalogueQueriesTest, OrderTypesAndTags)
 // 5th, and the shrinkage of March.
 TEST_P(CatalogueQueriesTest, InventoryOnHandAndShrinkage)
 {
-    Exec(QStringLiteral("update Item set isstockitem = '1', ropoint = 0 where itemid = 1"));
-    for (const auto &[type, qty, day] : {std::tuple{3, 10, 2}, std::tuple{1, -4, 5}, std::tuple{0, -1, 6}})
-        Exec(QStringLiteral(
-                 "insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid) values "
-                 "(1, ?, ?, 2, ?, 1)"),
-             {At(day), qty, type});
+    StockChanges();
     TReportPeriod forDate;
     forDate.ForDateChoice = forDate.ForDateChosen = true;
     forDate.ForDate = QDate(2024, 3, 5);
@@ -274,6 +285,94 @@ TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
     EXPECT_EQ(Rows(*Master(45, all), {0, 1, 2, 3}),
               QStringList(
                   {"Positive Balance|10|1|10", "Negative Balance|-4|1|-4", "Zero Balance|0|" + zero + "|0"}));
+}
+
+// The rows of every built code's queries on the fixture with a payment, a hostess, a client type and a
+// voucher, as checked-in files: the master's rows, each followed by its detail rows.
+TEST_P(CatalogueQueriesTest, GoldenRows)
+{
+    const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
+    Exec(QStringLiteral("update MenuItem set hostessid = ?, comamount = 1.5, comrate = 5 where itemid = 1"),
+         {worker});
+    Exec(QStringLiteral("update PayOption set mediatype = 1 where payoptionid = 1"));
+    Exec(QStringLiteral(
+        "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, status) "
+        "select orderid, 0, 1, total + 5, total, 5, 0, 1 from SOrder where edate is not null"));
+    Exec(QStringLiteral("insert into ClientType (clienttypeid, name, calccom) values (1, 'Regular', '0')"));
+    Exec(QStringLiteral("update Client set clienttypeid = 1 where clientid = ?"), {client});
+    Exec(QStringLiteral("update SOrder set clienttypeid = 1 where clientid = ?"), {client});
+    StockChanges();
+    Exec(QStringLiteral("update MenuItem set cost = 12 where itemid = 1"));
+    Exec(QStringLiteral(
+        "insert into MenuMod (menuitemid, modifierid, qty, price, cost) select min(menuitemid), "
+        "(select min(modifierid) from Modifier), 1, 5, 1 from MenuItem"));
+    Exec(QStringLiteral("delete from GiftCard"));
+    Exec(QStringLiteral(
+             "insert into GiftCard (giftcardid, code, amount, balance, cdate, sdate, status) values (1, "
+             "'G1', 50, 20, ?, ?, 0)"),
+         {At(1), At(3)});
+    const int room = Room(QStringLiteral("101"), RoomType(1, 100));
+    Exec(QStringLiteral(
+             "insert into RoomCharge (roomid, sdate, fromdate, todate, subtotal, tax1, total) values (?, "
+             "?, ?, ?, 100, 10, 110)"),
+         {room, At(5), At(5, 0), At(6, 0)});
+    Exec(QStringLiteral(
+             "insert into WorkerLog (sdate, msg, eventtype, workerid, workstationid) values (?, 'Opened "
+             "the drawer', 1, ?, 1)"),
+         {At(5), worker});
+    Exec(QStringLiteral("insert into WShift (workerid, sdate, edate, workstationid) values (?, ?, ?, 1)"),
+         {worker, At(5, 8), At(5, 16)});
+    Exec(QStringLiteral(
+             "update SOrder set orderdiscid = (select min(orderdiscid) from OrderDisc), discount = 5 "
+             "where clientid = ?"),
+         {client});
+    Exec(QStringLiteral("delete from VOrder"));
+    Exec(QStringLiteral("update or insert into Vendor (vendorid, fname, lname, company) values (1, 'Vic', "
+                        "'Stone', 'Farm') matching (vendorid)"));
+    Exec(QStringLiteral(
+             "insert into VOrder (vorderid, code, sdate, vendorid, ordertype, total, tax1) values (1, 7, ?, "
+             "1, 1, 120, 12)"),
+         {At(4)});
+    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13, 17, 25,
+                     26, 27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33, 36, 38, 57, 42,
+                     46, 16, 23, 32, 54, 58, 59, 60, 20, 41, 63, 52, 50, 28, 29, 30, 31, 70, 71, 72}) {
+        TReportPeriod march = March();
+        const TCatalogueQueries queries = CatalogueQueries(code, march, {});
+        auto master = Master(code, march);
+        Dataset detail(dm->co);
+        detail.SetSQL(queries.Detail);
+        const auto row = [](Dataset &Data) {
+            QStringList cells;
+            for (int c = 0; c < Data.FieldCount(); ++c)
+                cells << Data.Def(c).Name + QLatin1Char('=') + Data.Fields(c).AsString();
+            return cells.join(QStringLiteral(" | ")) + QLatin1Char('\n');
+        };
+        QString text;
+        for (; !master->Eof(); master->Next()) {
+            text += row(*master);
+            if (queries.Detail.isEmpty()) continue;
+            detail.Close();
+            march.SetPeriodParams(detail);
+            detail.SetMasterSource(master.get());
+            detail.Open();
+            for (; !detail.Eof(); detail.Next())
+                text += QStringLiteral("    ") + row(detail);
+        }
+        const QString path = FixturePath(QStringLiteral("reports/catalogue/%1.txt").arg(code));
+        if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text.toUtf8());
+        }
+        ASSERT_TRUE(QFile::exists(path))
+            << path.toStdString()
+            << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+               "--gtest_filter='*CatalogueQueriesTest*GoldenRows*'";
+        EXPECT_EQ(text,
+                  QString::fromUtf8(ReadTestFile(path)).replace(QLatin1String("\r\n"), QLatin1String("\n")))
+            << "code " << code;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CatalogueQueriesTest, ::testing::Values(Where::Embedded), WhereName);

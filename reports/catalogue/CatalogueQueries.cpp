@@ -227,20 +227,63 @@ QString ProfitMargin(int Code, const TSalesLocation &Sl, const QString &P)
            QStringLiteral(" order by 1");
 }
 
-// The event numbers of the activity log as a list of whole numbers for "in (...)"; empty for all events.
-QString EventList(const QString &Events)
+// A list of ids or event numbers chosen on the page, as whole numbers for "in (...)"; empty for all.
+QString NumberList(const QString &Text, const char *What)
 {
     QStringList numbers;
-    if (Events.trimmed().isEmpty()) return {};
-    for (const QString &part : Events.split(QLatin1Char(','))) {
+    if (Text.trimmed().isEmpty()) return {};
+    for (const QString &part : Text.split(QLatin1Char(','))) {
         bool ok = false;
         const int number = part.trimmed().toInt(&ok);
         if (!ok)
-            throw AppError(QStringLiteral("The event list \"%1\" is not whole numbers separated by commas.")
-                               .arg(Events));
+            throw AppError(QStringLiteral("The %1 \"%2\" is not whole numbers separated by commas.")
+                               .arg(QLatin1String(What), Text));
         numbers << QString::number(number);
     }
     return numbers.join(QLatin1Char(','));
+}
+
+// 73: every item's stock before the period with its value at the item's price, beside its sales as a sale
+// item in the period.
+QString OnHandWithSales(const TSalesLocation &Sl, const QString &P, const TCatalogueOptions &Options,
+                        int SalesLocId)
+{
+    const QString categories = NumberList(Options.Categories, "category list");
+    const QString items = NumberList(Options.Items, "item list");
+    QString filter;
+    if (!categories.isEmpty()) filter += QStringLiteral(" and Item.itemcatid in (%1)").arg(categories);
+    if (!items.isEmpty()) filter += QStringLiteral(" and Item.itemid in (%1)").arg(items);
+    if (SalesLocId != 0)
+        filter += QStringLiteral(
+                      " and (Item.itemid in (select itemid from ItemSalesLoc where saleslocid=%1) or not "
+                      "exists (select 1 from ItemSalesLoc L where L.itemid = Item.itemid))")
+                      .arg(SalesLocId);
+    const QString stock = StockLocationTest(Options);
+    return QStringLiteral(
+               "select Item.name as ItemName, Item.price, coalesce(S.invqty, 0) as invqty, "
+               "coalesce(S.invcost, 0) as "
+               "invcost, iif(coalesce(S.invqty, 0) = 0, 0, S.invcost / S.invqty) as avgcost, "
+               "coalesce(S.invqty, 0) * "
+               "Item.price as stockvalue, coalesce(O.TotalQty, 0) as TotalQty, coalesce(O.TotalSales, 0) as "
+               "TotalSales, coalesce(O.TotalCost, 0) as TotalCost, coalesce(O.TotalSales, 0) - "
+               "coalesce(O.TotalCost, "
+               "0) as TotalProfit, iif(coalesce(O.TotalCost, 0) = 0, 0, (O.TotalSales - O.TotalCost) * 100 / "
+               "O.TotalCost) as ProfitRate, iif(coalesce(O.TotalQty, 0) = 0, 0, O.TotalSales / O.TotalQty) - "
+               "iif(coalesce(S.invqty, 0) = 0, 0, S.invcost / S.invqty) as profit from Item left join "
+               "(select "
+               "InvChange.itemid, sum(InvChange.qty) as invqty, sum(InvChange.cost * InvChange.qty) as "
+               "invcost from "
+               "InvChange where InvChange.sdate < :fdate") +
+           stock +
+           QStringLiteral(
+               " group by InvChange.itemid) S on S.itemid = Item.itemid left join (select MenuItem.itemid, "
+               "sum(MenuItem.qty) as TotalQty, sum(cast(MenuItem.qty * MenuItem.price as double "
+               "precision)) as TotalSales, sum(cast(MenuItem.qty * coalesce(MenuItem.cost, 0) as double "
+               "precision)) as TotalCost from SOrder join MenuItem on MenuItem.orderid = SOrder.orderid "
+               "join Item I on I.itemid = MenuItem.itemid") +
+           Sl.Join + P + QStringLiteral(" and I.issaleitem = '1'") + Sl.Test +
+           QStringLiteral(" group by MenuItem.itemid) O on O.itemid = Item.itemid where 1 = 1") + filter +
+           QStringLiteral(" order by Item.name");
 }
 
 } // namespace
@@ -346,6 +389,8 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                 QStringLiteral(" and VOrder.ordertype in (1, 2) group by VOrder.ordertype order by 1"),
             {}};
     }
+    case 73:
+        return {OnHandWithSales(sl, p, Options, Options.SalesLocId), {}};
     case 71:
     case 25:
     case 26:
@@ -372,7 +417,7 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
             {}};
     }
     case 74: {
-        const QString events = EventList(Options.Events);
+        const QString events = NumberList(Options.Events, "event list");
         const TSalesLocation log = SalesLocationFilter(Options.SalesLocId, "WORKERLOG");
         return {QStringLiteral("select ") + PersonName(QStringLiteral("Worker")) +
                     QStringLiteral(" as Name, WorkerLog.sdate, WorkerLog.msg from WorkerLog join Worker on "

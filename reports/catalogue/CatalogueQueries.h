@@ -13,6 +13,8 @@ struct TCatalogueOptions
     bool Descending = false;
     bool ShowNegative = false;     // inventory: also items whose on-hand quantity or cost is not above 0
     bool ShowReorderPoint = false; // inventory: only items at or below their reorder point
+    QString Categories;            // stock on hand with sales: the chosen item categories' ids, by commas
+    QString Items;                 // and the chosen items' ids; empty: all
     int PeriodUnit = 0;            // the Period list's unit (codes 41 and 63): 0 day to 6 day of week
     int WorkerId = 0;              // the activity log's worker; 0: all workers
     QString Events;                // the activity log's event numbers, separated by commas; empty: all
@@ -29,6 +31,6 @@ struct TCatalogueQueries
 };
 
 // The queries of the report Code over Period (whose PeriodField this sets). A code whose queries are not
-// built raises AppError naming it, as does an order-by choice that is none of the five or an event list
-// that is not whole numbers separated by commas.
+// built raises AppError naming it, as does an order-by choice that is none of the five or an event, category
+// or item list that is not whole numbers separated by commas: nothing is then run.
 TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatalogueOptions &Options);

@@ -18,6 +18,10 @@
 
 namespace {
 
+const int BuiltCodes[] = {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13, 17, 25, 26,
+                          27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33, 36, 38, 57, 42, 46, 16,
+                          23, 32, 54, 58, 59, 60, 20, 41, 63, 52, 50, 28, 29, 30, 31, 70, 71, 72, 73};
+
 // Orders of two days in two sales locations: at the bar (workstation 1) on 5 March 2024 Burger 2 x 30.00 and
 // Cola 1 x 35.00 (subtotal 95.00, total 104.50) by Ann at table T1 for a client; in the restaurant
 // (workstation 2) on 6 March Burger 1 x 40.00 divided in two parts, and in May a Cola; one open order without
@@ -185,9 +189,7 @@ TEST_P(CatalogueQueriesTest, MenuItemsOrder)
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
     static const QRegularExpression names(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13,
-                     17, 25, 26, 27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33,
-                     36, 38, 57, 42, 46, 16, 23, 32, 54, 58, 59, 60, 20, 41, 63, 52, 50}) {
+    for (int code : BuiltCodes) {
         TReportPeriod march = March();
         auto master = Master(code, march);
         const QString detailSql = CatalogueQueries(code, march, {}).Detail;
@@ -272,6 +274,12 @@ TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
     TCatalogueOptions options;
     options.Events = QStringLiteral("1,2;drop");
     EXPECT_THROW(CatalogueQueries(74, march, options), AppError);
+    TCatalogueOptions items;
+    items.Items = QStringLiteral("1) or (1=1");
+    EXPECT_THROW(CatalogueQueries(73, march, items), AppError);
+    items.Items = QStringLiteral("1, 2");
+    items.Categories = QStringLiteral("2");
+    EXPECT_EQ(Rows(*Master(73, march, items), {0}), QStringList({"Cola"}));
     options.Events = QStringLiteral("1, 2");
     options.WorkerId = 3;
     EXPECT_TRUE(
@@ -333,9 +341,7 @@ TEST_P(CatalogueQueriesTest, GoldenRows)
              "insert into VOrder (vorderid, code, sdate, vendorid, ordertype, total, tax1) values (1, 7, ?, "
              "1, 1, 120, 12)"),
          {At(4)});
-    for (int code : {0,  1,  2,  3,  4,  5,  6,  67, 7,  9,  18, 34, 64, 35, 68, 8,  14, 13, 17, 25,
-                     26, 27, 61, 74, 40, 45, 10, 55, 11, 53, 43, 44, 75, 51, 56, 33, 36, 38, 57, 42,
-                     46, 16, 23, 32, 54, 58, 59, 60, 20, 41, 63, 52, 50, 28, 29, 30, 31, 70, 71, 72}) {
+    for (int code : BuiltCodes) {
         TReportPeriod march = March();
         const TCatalogueQueries queries = CatalogueQueries(code, march, {});
         auto master = Master(code, march);

@@ -20,6 +20,7 @@
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
 #include "reports/organizer/ReportPages.h"
+#include "reports/sales/SalesReports.h"
 
 void RegisterServices()
 {
@@ -35,6 +36,7 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterCustomerDocuments();
     RegisterHotelReports();
+    RegisterSalesReports();
     RegisterReportMail();
     RegisterReportPages();
     RegisterBillPrinter();

@@ -14,22 +14,6 @@ QString ShortDate(const QVariant &Value)
     return Value.isNull() ? QString() : FormatDateTime(QString::fromLatin1(ShortDateFormat), Value.toDateTime());
 }
 
-QString Cells(const QStringList &Values)
-{
-    QString row = QStringLiteral("<tr>");
-    for (const QString &value : Values)
-        row += QStringLiteral("<td>") + value + QStringLiteral("</td>");
-    return row + QStringLiteral("</tr>\n");
-}
-
-QString HeaderRow(const QStringList &Captions)
-{
-    QString row = QStringLiteral("<tr>");
-    for (const QString &caption : Captions)
-        row += QStringLiteral("<th>") + caption + QStringLiteral("</th>");
-    return row + QStringLiteral("</tr>\n");
-}
-
 // The "Grand total" row: the label over Span columns, then the sums.
 QString TotalRow(int Span, std::initializer_list<Money> Sums)
 {
@@ -70,14 +54,14 @@ void TAccountStatement::BuildBody()
                               {"61-90 days overdue:", 61, 90},
                               {"&gt;90 days overdue:", 91, 30000}};
     AddBody(QStringLiteral("<div ><h2>Account Summary</h2><table>\n"));
-    AddBody(Cells({QStringLiteral("Accommodation:"), FormatMoney(accommodation)}));
+    AddBody(ReportRow({QStringLiteral("Accommodation:"), FormatMoney(accommodation)}));
     Money totalDue = accommodation;
     for (const TAgeing &age : ageing) {
         const Money amount = ClientOverdueAmount(Co(), ClientId, age.FromDays, age.ToDays);
         totalDue += amount;
-        AddBody(Cells({QLatin1String(age.Label), FormatMoney(amount)}));
+        AddBody(ReportRow({QLatin1String(age.Label), FormatMoney(amount)}));
     }
-    AddBody(Cells({QStringLiteral("Total due:"), FormatMoney(totalDue)}));
+    AddBody(ReportRow({QStringLiteral("Total due:"), FormatMoney(totalDue)}));
     AddBody(QStringLiteral("</table></div>\n"));
 
     const Money staysDue = AddStays();
@@ -102,7 +86,7 @@ Money TAccountStatement::AddStays()
         amountSum += remdue - accpaid;
         paidSum += -accpaid;
         dueSum += remdue;
-        rows += Cells({ShortDate(q.value(1)), QStringLiteral("Stay #") + q.value(0).toString(),
+        rows += ReportRow({ShortDate(q.value(1)), QStringLiteral("Stay #") + q.value(0).toString(),
                        FormatMoney(remdue - accpaid), FormatMoney(-accpaid), FormatMoney(remdue)});
     }
     if (rows.isEmpty()) {
@@ -110,7 +94,7 @@ Money TAccountStatement::AddStays()
         return Money();
     }
     AddBody(QStringLiteral("<table>\n") +
-            HeaderRow({QStringLiteral("Date"), QStringLiteral("Details"), QStringLiteral("Amount"),
+            ReportHeaderRow({QStringLiteral("Date"), QStringLiteral("Details"), QStringLiteral("Amount"),
                        QStringLiteral("Total Paid"), QStringLiteral("Amount Due")}) +
             rows + TotalRow(2, {amountSum, paidSum, dueSum}) + QStringLiteral("</table>\n"));
     return dueSum;
@@ -136,7 +120,7 @@ Money TAccountStatement::AddInvoices()
         totalSum += total;
         paidSum += total - remdue;
         dueSum += remdue;
-        rows += Cells({ShortDate(q.value(1)), ShortDate(q.value(2)),
+        rows += ReportRow({ShortDate(q.value(1)), ShortDate(q.value(2)),
                        QStringLiteral("Invoice #") + q.value(0).toString(), FormatMoney(total),
                        FormatMoney(total - remdue), FormatMoney(remdue)});
     }
@@ -145,7 +129,7 @@ Money TAccountStatement::AddInvoices()
         return Money();
     }
     AddBody(QStringLiteral("<table>\n") +
-            HeaderRow({QStringLiteral("Date"), QStringLiteral("Due Date"), QStringLiteral("Details"),
+            ReportHeaderRow({QStringLiteral("Date"), QStringLiteral("Due Date"), QStringLiteral("Details"),
                        QStringLiteral("Amount"), QStringLiteral("Total Paid"), QStringLiteral("Amount Due")}) +
             rows + TotalRow(3, {totalSum, paidSum, dueSum}) + QStringLiteral("</table>\n"));
     return dueSum;

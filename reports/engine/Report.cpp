@@ -25,7 +25,27 @@ QString ShortDate(const QDateTime &Value)
     return FormatDateTime(QString::fromLatin1(ShortDateFormat), Value);
 }
 
+QString TableRow(QLatin1String Cell, const QStringList &Values)
+{
+    const QString open = QLatin1Char('<') + Cell + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + Cell + QLatin1Char('>');
+    QString row = QStringLiteral("<tr>");
+    for (const QString &value : Values)
+        row += open + value + close;
+    return row + QStringLiteral("</tr>\n");
+}
+
 } // namespace
+
+QString ReportRow(const QStringList &Cells)
+{
+    return TableRow(QLatin1String("td"), Cells);
+}
+
+QString ReportHeaderRow(const QStringList &Captions)
+{
+    return TableRow(QLatin1String("th"), Captions);
+}
 
 QString DefaultReportStyle()
 {

@@ -2,6 +2,7 @@
 #include "reports/engine/TemplateEngine.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
     // reset, so a second call gives the same page.
     QString GetHTML();
 };
+
+// A table row of cells, and one of column captions; each ends with a line feed.
+QString ReportRow(const QStringList &Cells);
+QString ReportHeaderRow(const QStringList &Captions);
 
 // The default CSS of a report page.
 QString DefaultReportStyle();

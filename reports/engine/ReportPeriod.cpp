@@ -1,5 +1,6 @@
 #include "reports/engine/ReportPeriod.h"
 #include "data/Dataset.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "logic/BusinessDay.h"
@@ -152,6 +153,32 @@ QString TReportPeriod::GetPeriodText() const
     if (ForDateChosen)
         text = TranslateText(557, QStringLiteral("for date:")) + QLatin1Char(' ') + date(ForDate);
     return text;
+}
+
+QString GroupingExpression(int Unit, const QString &PeriodField)
+{
+    const QString f = ShiftByMidnightMinutesSql(PeriodField);
+    switch (Unit) {
+    case 0:
+        return QStringLiteral(" cast(") + f + QStringLiteral(" as date) ");
+    case 3:
+        return QuarterOf(f);
+    case 67:
+        return QStringLiteral(
+            " extract(YEAR from SOrder.edate) || '-' || lpad(extract(MONTH from SOrder.edate),2,'0')");
+    default:
+        break;
+    }
+    static const char *const parts[] = {nullptr, "WEEK", "MONTH", nullptr, "YEAR", "HOUR", "WEEKDAY"};
+    if (Unit < 1 || Unit > 6) throw AppError(QStringLiteral("There is no grouping of unit %1.").arg(Unit));
+    return QStringLiteral(" extract(") + QLatin1String(parts[Unit]) + QStringLiteral(" from ") + f +
+           QStringLiteral(") ");
+}
+
+QString DayNumberExpression(const QString &PeriodField)
+{
+    return QStringLiteral("(cast(") + ShiftByMidnightMinutesSql(PeriodField) +
+           QStringLiteral(" as date)-cast('30.12.1899' as date))");
 }
 
 TReportPeriod &ReportsPeriod()

@@ -58,5 +58,13 @@ public:
     static QString UnitCaption(TUnit Unit, bool Plural);
 };
 
+// The grouping expression of the sales by period on PeriodField shifted by the business day: Unit is the
+// report code 0 to 6 (day, week, month, quarter, year, hour, day of week) or 67 (year-month, of the orders'
+// end dates unshifted); the reports by period list give their list's index.
+QString GroupingExpression(int Unit, const QString &PeriodField);
+// The day number of PeriodField shifted by the business day (days since 30 December 1899), which the reports
+// by day select as "Date1" and sort by.
+QString DayNumberExpression(const QString &PeriodField);
+
 // The period of the reports page, which the page binds its controls to.
 TReportPeriod &ReportsPeriod();

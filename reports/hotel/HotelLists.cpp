@@ -29,14 +29,6 @@ QString Cell(const QString &Text)
     return QStringLiteral("<td>") + Text + QStringLiteral("</td>");
 }
 
-QString HeaderRow(const QStringList &Captions)
-{
-    QString row = QStringLiteral("<tr>");
-    for (const QString &caption : Captions)
-        row += QStringLiteral("<th>") + caption + QStringLiteral("</th>");
-    return row + QStringLiteral("</tr>\n");
-}
-
 // The rows of the open booking query as a table; with Notes the stay's notes, cut to 100 characters, last.
 void AddBookingTable(TReport &Report, Dataset &q, bool Notes)
 {
@@ -47,7 +39,7 @@ void AddBookingTable(TReport &Report, Dataset &q, bool Notes)
                          QStringLiteral("From Date"),
                          QStringLiteral("To Date")};
     if (Notes) captions << QStringLiteral("Notes");
-    Report.AddBody(QStringLiteral("<table>\n") + HeaderRow(captions));
+    Report.AddBody(QStringLiteral("<table>\n") + ReportHeaderRow(captions));
     const auto text = [&q](const char *Name) { return q.FieldByName(QLatin1String(Name)).AsString(); };
     const auto date = [&q](const char *Name) {
         return DateTimeToStr(q.FieldByName(QLatin1String(Name)).AsDateTime());
@@ -193,10 +185,10 @@ void TFolioList::BuildBody()
         return;
     }
     AddBody(QStringLiteral("<table>\n") +
-            HeaderRow({QStringLiteral("Res #"), QStringLiteral("Folio #"), QStringLiteral("Guest"),
-                       QStringLiteral("Amount"), QStringLiteral("Paid"), QStringLiteral("Balance"),
-                       QStringLiteral("Check In Date"), QStringLiteral("Check Out Date"),
-                       QStringLiteral("Payment Name")}));
+            ReportHeaderRow({QStringLiteral("Res #"), QStringLiteral("Folio #"), QStringLiteral("Guest"),
+                             QStringLiteral("Amount"), QStringLiteral("Paid"), QStringLiteral("Balance"),
+                             QStringLiteral("Check In Date"), QStringLiteral("Check Out Date"),
+                             QStringLiteral("Payment Name")}));
     Money due, paid, balance;
     const auto text = [&q](const char *Name) { return q.FieldByName(QLatin1String(Name)).AsString(); };
     for (; !q.Eof(); q.Next()) {

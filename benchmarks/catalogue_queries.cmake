@@ -1,0 +1,2 @@
+keltro_benchmark(catalogue_queries ${CMAKE_CURRENT_SOURCE_DIR}/catalogue_queries.cpp LIBS reports)
+add_dependencies(catalogue_queries template_database)

@@ -31,8 +31,6 @@ public:
     virtual void OpenReportsPage() = 0;
     virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
 
-    // TillLocField ("workerid" or "workstationid") and the id to match, for the till queries.
-    virtual void SelectTillField(QString &TillLocField, int &TillLocFieldId) = 0;
     virtual bool EnterBeginCash() = 0;
     virtual bool ReconcileDrawer() = 0;
     virtual bool RunEndOfDay() = 0;

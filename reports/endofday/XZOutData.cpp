@@ -51,7 +51,8 @@ QString ZOutCondition(TXZOutKind Kind, int N, const QString &Table)
 
 TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass)
 {
-    static const char *const Extra[] = {"", " and total<0", " and total>=0"};
+    // "+ 0": the index on total would have the server walk every order of that sign ever taken.
+    static const char *const Extra[] = {"", " and total+0<0", " and total+0>=0"};
     QSqlQuery q = co.Run(
         QStringLiteral("select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), "
                        "sum(tax5), sum(tax6), sum(tips), sum(total), sum(taxabletotal), sum(taxabletotal2), "
@@ -76,11 +77,13 @@ TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass
 
 QList<TXZOutPayment> ReadXZOutPayments(Connection &co, TXZOutKind Kind, int N)
 {
+    // "+ 0" keeps the optimizer from walking every payment of an option through that index: the report's
+    // payments are found through the condition's column, however many the years hold.
     QSqlQuery q =
         co.Run(QStringLiteral(
                    "select PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
                    "PayOption.depaccount, sum(OrderPmnt.net) from PayOption inner join OrderPmnt on "
-                   "PayOption.payoptionid = OrderPmnt.payoptionid where") +
+                   "PayOption.payoptionid = OrderPmnt.payoptionid + 0 where") +
                    ZOutCondition(Kind, N, QStringLiteral("OrderPmnt")) +
                    QLatin1String("group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, "
                                  "PayOption.countmedia, PayOption.depaccount order by PayOption.payoptionid"),

@@ -150,6 +150,7 @@ public:
     TTurnoverDiscount TurnoverDiscount;
     // Accounting
     int AccExportType; // 0 none, 1 the second accounting program's format, 2 "QuickBooks"
+                       // (AccExportQuickBooks)
     QString AccountTax, AccountTax2, AccountTax3, AccountTax4, AccountTax5, AccountTax6;
     QString TaxVendorName, Tax2VendorName, Tax3VendorName, Tax4VendorName, Tax5VendorName, Tax6VendorName;
     QString AccountServiceCharge, AccountSales, AccountInvAsset, AccountCOGS, AccountAR, AccountAP;
@@ -167,6 +168,10 @@ public:
     // preferences dialog.
     TSettingKeys keys() const;
 };
+
+// The stored value of the Preferences' "QuickBooks" entry of AccExportType: the end of day then writes its
+// general-journal export.
+constexpr int AccExportQuickBooks = 2;
 
 // The settings object of the running program; empty until the settings are loaded.
 extern std::unique_ptr<TPrefs> Prefs;

@@ -2,12 +2,14 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
+#include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include "foundation/text/Translator.h"
+#include "logic/WorkStation.h"
 #include <QDateTime>
 
 QString TillLocField;
@@ -66,11 +68,15 @@ bool EndShift(int WShiftId)
                .numRowsAffected() > 0;
 }
 
-bool SelectTillField()
+void SelectTillField()
 {
-    if (!Services::IsRegistered<TReportServices>()) return false;
-    Services::Get<TReportServices>().SelectTillField(TillLocField, TillLocFieldId);
-    return true;
+    if (Prefs && Prefs->TillLocation != 0) {
+        TillLocField = QStringLiteral("workerid");
+        TillLocFieldId = CurrentWorkerID;
+    } else {
+        TillLocField = QStringLiteral("workstationid");
+        TillLocFieldId = CurrentWorkStationID;
+    }
 }
 
 void OpenUncountedMediaCount(int PayOptionId)
@@ -118,7 +124,8 @@ void AskBeginCash()
     if (!IsCashier) return;
     const QVariant cash = frmDM->co.SelectValue(
         QStringLiteral("select first 1 payoptionid from payoption where mediatype = 1 order by payoptionid"));
-    if (cash.isNull() || !SelectTillField()) return;
+    if (cash.isNull() || !Services::IsRegistered<TReportServices>()) return;
+    SelectTillField();
     OpenUncountedMediaCount(cash.toInt());
     if (!frmDM->qryBatch->IsEmpty()) return;
     if (AskWorker(TranslateText(693, QStringLiteral("Would you like to enter begin cash drawer?"))))
@@ -137,7 +144,8 @@ void AskClockOut()
 
 void AskReconcileBeforeClockOut()
 {
-    if (!IsCashier || !SelectTillField()) return;
+    if (!IsCashier || !Services::IsRegistered<TReportServices>()) return;
+    SelectTillField();
     if (!TillHasNoOpenPayments() || !TillHasClosedPayments()) return;
     if (AskWorker(QStringLiteral("Would you like to reconcile cash drawer before clock out?")) &&
         Services::Get<TReportServices>().ReconcileDrawer() && Services::IsRegistered<TOrderList>())

@@ -10,8 +10,8 @@
 // The current till: the column that names it ("workerid" or "workstationid") and its value.
 extern QString TillLocField;
 extern int TillLocFieldId;
-// Chooses the current till through the reports' till setting; false when the reports are not available.
-bool SelectTillField();
+// Chooses the current till: the logged-in worker's with TillLocation other than 0, else the workstation's.
+void SelectTillField();
 
 // Open on frmDM->qryBatch: the current till's counts of that payment option that are begun but not yet
 // counted.

@@ -5,7 +5,9 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
+#include "foundation/text/MoneyRounding.h"
 #include "foundation/text/TextHelpers.h"
+#include "logic/MoneyQuotient.h"
 #include <cmath>
 
 namespace {
@@ -95,6 +97,11 @@ Money RoundToCurrency(Money Value)
 Money RoundRatioToCurrency(Money Value, std::int64_t Numerator, std::int64_t Denominator)
 {
     return Value.MulDiv(Numerator, Denominator, currencyDecimals());
+}
+
+Money RoundQuotientToCurrency(__int128 RawNumerator, __int128 Denominator)
+{
+    return RoundMoneyQuotient(RawNumerator, Denominator, currencyDecimals());
 }
 
 Money TruncToCurrency(Money Value)

@@ -293,6 +293,19 @@ void RunTemplateScript(QString &Text)
     RestoreScriptMarks(Text);
 }
 
+TTemplateSection CutTemplateSection(const QString &Text, const QString &Open, const QString &Close)
+{
+    const qsizetype open = Text.indexOf(Open);
+    if (open < 0) return {Text, QString(), QString()};
+    TTemplateSection section{Text.left(open), Text.mid(open + Open.size()), QString()};
+    const qsizetype close = section.Row.indexOf(Close);
+    if (close >= 0) {
+        section.Tail = section.Row.mid(close + Close.size());
+        section.Row.truncate(close);
+    }
+    return section;
+}
+
 void RemoveTagLine(QString &Text, const QString &Tag)
 {
     const qsizetype at = Text.indexOf(Tag, 0, Qt::CaseInsensitive);

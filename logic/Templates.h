@@ -42,6 +42,15 @@ QString BuildTemplateScript(const QString &Text);
 // document still prints. Either way the script marks of values (TemplateValue) come back as they were.
 void RunTemplateScript(QString &Text);
 
+// A template cut at the first exact Open into the head and the rest, and the rest at the first exact Close
+// into the row template and the tail. Without Open all is head; without Close the row template runs to the
+// end.
+struct TTemplateSection
+{
+    QString Head, Row, Tail;
+};
+TTemplateSection CutTemplateSection(const QString &Text, const QString &Open, const QString &Close);
+
 // Deletes the tag's whole line with one of its line breaks; nothing when the tag is on the first or last
 // line.
 void RemoveTagLine(QString &Text, const QString &Tag);

@@ -46,8 +46,6 @@ public:
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
 
-    // TillLocField ("workerid" or "workstationid") and the id to match, for the till queries.
-    virtual void SelectTillField(QString &TillLocField, int &TillLocFieldId) = 0;
     virtual bool EnterBeginCash() = 0;
     virtual bool ReconcileDrawer() = 0;
     virtual bool RunEndOfDay() = 0;

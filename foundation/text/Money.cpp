@@ -1,5 +1,6 @@
 #include "foundation/text/Money.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/MoneyRounding.h"
 #include <cmath>
 #include <limits>
 
@@ -120,17 +121,22 @@ Money Money::RoundTo(int decimals) const
 
 Money Money::MulDiv(std::int64_t Numerator, std::int64_t Denominator, int decimals) const
 {
-    // In units of the result's last place: raw * Numerator / (Denominator * unit), held in 128 bits.
-    const __int128 unit = Powers[Decimals - checkDecimals(decimals)];
-    const __int128 num = static_cast<__int128>(m_raw) * Numerator;
-    const __int128 den = static_cast<__int128>(Denominator) * unit;
+    return RoundMoneyQuotient(static_cast<__int128>(m_raw) * Numerator, Denominator, decimals);
+}
+
+Money RoundMoneyQuotient(__int128 RawNumerator, __int128 Denominator, int decimals)
+{
+    // In units of the result's last place: RawNumerator / (Denominator * unit), held in 128 bits.
+    const __int128 unit = Powers[Money::Decimals - checkDecimals(decimals)];
+    const __int128 num = RawNumerator;
+    const __int128 den = Denominator * unit;
     __int128 q = num / den;
     const __int128 r = num % den;
     const __int128 twice = (r < 0 ? -r : r) * 2;
     if (twice > den || (twice == den && (q % 2) != 0)) q += num < 0 ? -1 : 1;
     const __int128 raw = q * unit;
     if (raw > INT64_MAX || raw < -INT64_MAX) overflow();
-    return fromRaw(static_cast<std::int64_t>(raw));
+    return Money::fromRaw(static_cast<std::int64_t>(raw));
 }
 
 Money Money::MulHalfEven(double quantity) const

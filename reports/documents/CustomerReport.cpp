@@ -31,20 +31,6 @@ void TCustomerReport::ReplaceClientTagsOf(QString &Text) const
     ReplaceClientTags(client, Text, 2);
 }
 
-TCustomerReport::TSection TCustomerReport::CutSection(const QString &Text, const QString &Open,
-                                                      const QString &Close)
-{
-    const qsizetype open = Text.indexOf(Open);
-    if (open < 0) return {Text, QString(), QString()};
-    TSection section{Text.left(open), Text.mid(open + Open.size()), QString()};
-    const qsizetype close = section.Row.indexOf(Close);
-    if (close >= 0) {
-        section.Tail = section.Row.mid(close + Close.size());
-        section.Row.truncate(close);
-    }
-    return section;
-}
-
 void ReplaceTextTag(QString &Text, const QString &Tag, const QString &Value)
 {
     ReplaceTag(Text, Tag, HtmlEscape(Value));

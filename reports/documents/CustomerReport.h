@@ -19,15 +19,6 @@ protected:
 
     // The client tags of ClientId in Text.
     void ReplaceClientTagsOf(QString &Text) const;
-
-    // A template cut at the first exact Open into the head and the rest, and the rest at the first exact
-    // Close into the row template and the tail. Without Open all is head; without Close the row template runs
-    // to the end.
-    struct TSection
-    {
-        QString Head, Row, Tail;
-    };
-    static TSection CutSection(const QString &Text, const QString &Open, const QString &Close);
 };
 
 // Tags of the documents filled from templates, each value escaped for the page.

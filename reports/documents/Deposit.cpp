@@ -37,7 +37,8 @@ void TDeposit::BuildBody()
 
     ReplaceClientTagsOf(text);
 
-    const TSection section = CutSection(text, QStringLiteral("<payments>"), QStringLiteral("</payments>"));
+    const TTemplateSection section =
+        CutTemplateSection(text, QStringLiteral("<payments>"), QStringLiteral("</payments>"));
     QString rows;
     QSqlQuery payments = Co().Run(
         QStringLiteral("select OrderPmnt.edate, OrderPmnt.paid, OrderPmnt.net, OrderPmnt.change, PayOption.name, "

@@ -41,7 +41,8 @@ void TFolio::BuildBody()
 
     ReplaceClientTagsOf(text);
 
-    const TSection section = CutSection(text, QStringLiteral("<charges>"), QStringLiteral("</charges>"));
+    const TTemplateSection section =
+        CutTemplateSection(text, QStringLiteral("<charges>"), QStringLiteral("</charges>"));
     QString rows;
     std::array<Money, 6> taxTotals;
     Money amountTotal;

@@ -17,3 +17,8 @@ CREATE INDEX MENUMOD_MENUITEMID_KEY_IDX ON MENUMOD (MENUITEMID, MENUMODID);
 -- A gift-card code belongs to one card whatever its letter case, so that two workstations cannot sell the same
 -- code; cards without a code are left out.
 CREATE UNIQUE INDEX GIFTCARD_CODE_UQ ON GIFTCARD COMPUTED BY (NULLIF(LOWER(TRIM(CODE)), ''));
+
+-- The orders of one drawer reconciliation or one end of day (the X/Z-out reports) without reading every order
+-- ever taken.
+CREATE INDEX SORDER_ZDRAWERID_IDX ON SORDER (ZDRAWERID);
+CREATE INDEX SORDER_ZSITEID_IDX ON SORDER (ZSITEID);

@@ -1,5 +1,6 @@
 #include "logic/ClockIn.h"
 #include "data/LoginValues.h"
+#include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/ReportServices.h"
 #include "tests/dbsupport/DMTestBase.h"
@@ -23,6 +24,9 @@ protected:
         DMTestBase::SetUp();
         if (HasFatalFailure()) return;
         CurrentWorkerID = 1;
+        // Tills per worker.
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->TillLocation = 1;
         WorkerLogin = QStringLiteral("anna");
         IsCashier = false;
         AutoClockIn = AutoClockInOnLogon = AutoClockOutOnLogoff = false;
@@ -34,6 +38,7 @@ protected:
     {
         AutoClockIn = AutoClockInOnLogon = AutoClockOutOnLogoff = false;
         IsCashier = false;
+        Prefs.reset();
         DMTestBase::TearDown();
     }
     int OpenShifts() { return Value(QStringLiteral("select count(*) from wshift where edate is null")).toInt(); }

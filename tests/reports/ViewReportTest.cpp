@@ -4,6 +4,7 @@
 #include "logic/HtmlPage.h"
 #include "reports/engine/ViewReport.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QDir>
@@ -30,26 +31,6 @@ const QString SamplePage = QStringLiteral(
     "<th>Amount</th></tr>\n<tr><td>Caf\u00e9 au lait</td><td>3</td><td>7.50</td></tr>\n<tr><td>Fish &amp; "
     "Chips</td><td>2</td><td>18.00</td></tr>\n</table>\n<p><a href=\"https://example.com/\">example</a></p>"
     "</body></html>");
-
-// Runs Act on the first shown modal window of type T (the viewer itself is modal too, so the next modal
-// window alone is not enough); gives up after a few seconds.
-template <class T> void OnModal(std::function<void(T *)> Act, int TriesLeft = 500)
-{
-    QTimer::singleShot(10, [Act = std::move(Act), TriesLeft]() mutable {
-        T *modal = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *candidate = qobject_cast<T *>(w); candidate && candidate->isVisible() && candidate->isModal())
-                modal = candidate;
-        if (modal) {
-            Act(modal);
-        } else if (TriesLeft > 0) {
-            OnModal<T>(std::move(Act), TriesLeft - 1);
-        } else {
-            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " was shown";
-            if (QWidget *other = QApplication::activeModalWidget()) other->close();
-        }
-    });
-}
 
 struct FakeMail : TReportMail
 {

@@ -241,11 +241,6 @@ struct FakeReports : TReportServices
     bool BackupSucceeds = true;
     FakeReports() { Services::Register<TReportServices>(this); }
     ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
-    void SelectTillField(QString &Field, int &Id) override
-    {
-        Field = QStringLiteral("workerid");
-        Id = CurrentWorkerID;
-    }
     bool EnterBeginCash() override { return ++BeginCash, true; }
     bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
     void StartReportServer() override {}

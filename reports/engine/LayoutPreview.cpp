@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr TLayoutExport Exports[] = {TLayoutExport::Pdf,  TLayoutExport::Html, TLayoutExport::Csv,
-                                     TLayoutExport::Text, TLayoutExport::Png,  TLayoutExport::Jpeg,
-                                     TLayoutExport::Tiff};
+constexpr TLayoutExport Exports[] = {
+    TLayoutExport::Pdf, TLayoutExport::Html, TLayoutExport::Csv, TLayoutExport::Text, TLayoutExport::Rtf,
+    TLayoutExport::Odt, TLayoutExport::Xml,  TLayoutExport::Png, TLayoutExport::Jpeg, TLayoutExport::Tiff};
 
 QPushButton *NewButton(QWidget *Parent, const char *Name, const QString &Caption)
 {

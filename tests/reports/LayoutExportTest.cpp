@@ -1,7 +1,17 @@
 #include "reports/engine/LayoutExport.h"
+#include "data/Prefs.h"
+#include "foundation/system/AppFolder.h"
+#include "reports/engine/LayoutPreview.h"
 #include "reports/engine/LayoutRender.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
+#include <QFile>
+#include <QInputDialog>
+#include <QJsonArray>
 #include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -208,4 +218,103 @@ TEST(LayoutExport, FailedExportLeavesNoHalfFile)
             EXPECT_TRUE(error.message().contains(QLatin1String("r.rtf"))) << error.message().toStdString();
         }
     }
+}
+
+namespace {
+
+// The preview of the report in a program folder whose installation trusts the test authority, with the mail
+// settings of a local SMTP server with STARTTLS and a login.
+class LayoutEmailTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedAppFolder = AppFolder;
+        AppFolder = programDir.path() + QLatin1Char('/');
+        QFile::copy(ProgramDir() + QStringLiteral("/installation.ini"),
+                    programDir.filePath(QStringLiteral("installation.ini")));
+        SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
+                              {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))},
+                               {QStringLiteral("NetConnectTimeout"), QStringLiteral("5")},
+                               {QStringLiteral("NetRequestTimeout"), QStringLiteral("20")}});
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->EmailFromAddress = QStringLiteral("desk@seaview.example");
+        Prefs->EmailDoAuth = true;
+        Prefs->EmailUserName = QStringLiteral("clerk");
+        Prefs->EmailPassword = QStringLiteral("m4il-Secret");
+        preview = std::make_unique<TfrmLayoutPreview>(AwkwardReport());
+        preview->show();
+    }
+    void TearDown() override
+    {
+        preview.reset();
+        Prefs.reset();
+        AppFolder = m_savedAppFolder;
+    }
+    // Clicks "E-mail..." and types the address into the question.
+    void Email(const QString &To)
+    {
+        OnNextModal([To](QWidget *Modal) {
+            auto *dialog = qobject_cast<QInputDialog *>(Modal);
+            if (!dialog) {
+                ADD_FAILURE() << "not the address question: " << Modal->metaObject()->className();
+                Modal->close();
+                return;
+            }
+            dialog->setTextValue(To);
+            dialog->accept();
+        });
+        preview->btnEmail->click();
+    }
+
+    const TestCertificates &certs = TestCertificates::Get();
+    QTemporaryDir programDir;
+    TestPrompt prompt;
+    std::unique_ptr<TfrmLayoutPreview> preview;
+
+private:
+    QString m_savedAppFolder;
+};
+
+} // namespace
+
+// The report goes as a PDF attachment to the address typed in, under the report's name; with the server down
+// the message says so and the preview stays open.
+TEST_F(LayoutEmailTest, PdfAttachedAndSentOrTheFailureShown)
+{
+    NetServer server(QStringLiteral("smtps_server.py"),
+                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                      QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    Email(QStringLiteral("guest@example.org"));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("The report was sent to guest@example.org.")});
+    const QJsonObject mail = server.NextRecord(20000);
+    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
+    EXPECT_EQ(mail[QLatin1String("to")].toArray().first().toString(), QLatin1String("guest@example.org"));
+    QString subject;
+    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
+        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
+            subject = h[1].toString();
+    EXPECT_EQ(subject, QLatin1String("frxAwkward"));
+    const QJsonArray attachments = mail[QLatin1String("attachments")].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][QLatin1String("name")].toString(), QLatin1String("frxAwkward.pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(attachments[0][QLatin1String("data")].toString().toLatin1())
+                    .startsWith("%PDF"));
+
+    quint16 stopped = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        stopped = closed.serverPort();
+    }
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(stopped);
+    Email(QStringLiteral("guest@example.org"));
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Errors[0].fullText().contains(QLatin1String("Couldn't connect")))
+        << prompt.Errors[0].fullText().toStdString();
+    EXPECT_EQ(prompt.Messages.size(), 1) << "no second success";
+    EXPECT_TRUE(preview->isVisible());
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 #include <curl/curl.h>
+#include <optional>
 
 namespace {
 
@@ -41,13 +42,26 @@ void StartCompanionNet()
 TCompanionResult WhilePainting(const std::function<TCompanionResult()> &Call)
 {
     TCompanionResult result;
+    RunWhilePainting([&] { result = Call(); });
+    return result;
+}
+
+void RunWhilePainting(const std::function<void()> &Work)
+{
+    std::optional<AppError> failure;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = Call(); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            Work();
+        } catch (const AppError &e) {
+            failure = e;
+        }
+    }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec();
     worker->wait();
-    return result;
+    if (failure) throw *failure;
 }
 
 QByteArray BuildSmtpsMessage(const QString &Subject, const QString &Body)

@@ -25,3 +25,5 @@ QByteArray BuildSmtpsMessage(const QString &Subject, const QString &Body);
 // Runs Call (a post of the companion library) on a thread of its own while the event loop runs, so that the
 // windows keep painting while the server thinks; the time limits above end a silent server.
 TCompanionResult WhilePainting(const std::function<TCompanionResult()> &Call);
+// Runs Work on a thread of its own while the event loop runs; an AppError it raises is raised here.
+void RunWhilePainting(const std::function<void()> &Work);

@@ -215,7 +215,8 @@ public:
     virtual void actPrintNotificationsExecute() = 0;
 };
 
-// The order screen's Print Invoice command: the invoice of its current order from the user's invoice template.
+// The order screen's Print Invoice command: the invoice of its current order from the user's invoice template,
+// or without UseInvoiceTemplate the designed invoice through the customer documents.
 class TInvoiceService
 {
 public:

@@ -21,7 +21,7 @@ class Dataset;
 class QDate;
 
 // The customer documents (folio, deposit, reservation, account statement) as HTML pages for the report
-// viewer, and the front desk's room calendar. Database errors reach the caller.
+// viewer, the designed folio and invoice, and the front desk's room calendar. Database errors reach the caller.
 class TCustomerDocuments
 {
 public:
@@ -34,6 +34,9 @@ public:
     virtual QString FolioHtml(int ClientId, int StayId, Dataset &ChargesData, const QString &TemplateText) = 0;
     // The built-in folio of the stay, for a property without a folio template, in the layouts' preview.
     virtual void PreviewFolioLayout(int StayId) = 0;
+    // The designed invoice of the order in the layouts' preview, from the bill lines of frmDM's qryBill as
+    // OpenBillLines left them and the totals of its last CalcTotal (CurrentOrderTotals).
+    virtual void PreviewInvoiceLayout(int OrderId) = 0;
     // The deposit document: the template filled with the CADeposit row, its client, worker and payments.
     virtual QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) = 0;
     // The printout of a reservation with its priced rooms.

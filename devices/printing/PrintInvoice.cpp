@@ -27,6 +27,7 @@
 #include "logic/SmtpMail.h"
 #include "logic/Templates.h"
 #include <QSqlQuery>
+#include <unordered_map>
 
 namespace {
 
@@ -124,17 +125,27 @@ TOrderTagScreen invoiceTagScreen(int OrderId)
 std::vector<TInvoiceLine> ReadInvoiceLines()
 {
     std::vector<TInvoiceLine> lines;
-    Dataset &bill = *frmDM->qryBill;
     std::vector<TRenderLine> read = ReadBillLines();
-    bill.First();
+    if (read.empty()) return lines;
+    // The items' custom fields and recipes, which only the invoice shows, in one statement here rather than
+    // as columns of every bill's lines.
+    std::unordered_map<int, TInvoiceLine> extras;
+    QSqlQuery rows = frmDM->co.Run(
+        QStringLiteral(
+            "select m.menuitemid, i.cfield1, i.cfield2, i.cfield3, i.cfield4, i.cfield5, i.cfield6, "
+            "i.cfield7, i.cfield8, i.cfield9, i.recipe from MenuItem m join Item i on i.itemid = "
+            "m.itemid where m.orderid = ?"),
+        {frmDM->qryBill->ParamByName(QStringLiteral("orderid")).Value()});
+    while (rows.next()) {
+        TInvoiceLine &extra = extras[rows.value(0).toInt()];
+        for (size_t n = 0; n < extra.CFields.size(); ++n)
+            extra.CFields[n] = rows.value(int(n) + 1).toString();
+        extra.Recipe = rows.value(10).toString();
+    }
     for (TRenderLine &line : read) {
-        TInvoiceLine l;
+        TInvoiceLine l = std::move(extras[line.MenuItemId]);
         static_cast<TRenderLine &>(l) = std::move(line);
-        for (size_t n = 0; n < l.CFields.size(); ++n)
-            l.CFields[n] = bill.FieldByName(QStringLiteral("cfield%1").arg(n + 1)).AsString();
-        l.Recipe = bill.FieldByName(QStringLiteral("recipe")).AsString();
         lines.push_back(std::move(l));
-        bill.Next();
     }
     return lines;
 }
@@ -220,13 +231,17 @@ void PrintInvoice()
     if (orderId == 0) return;
     if (!screen.SaveOrder()) return;
     screen.CalcTotal();
+    OpenBillLines(true, orderId, false, false, false);
+    if (!Prefs->UseInvoiceTemplate) {
+        Services::Get<TCustomerDocuments>().PreviewInvoiceLayout(orderId);
+        return;
+    }
     static int lastTemplateId = 0;
     QString text;
     if (!ChooseTemplate(int(TTemplateType::ttInvoice),
                         TranslateText(910, QStringLiteral("Choose Invoice Template")), lastTemplateId, true,
                         text))
         return;
-    OpenBillLines(true, orderId, false, false, false);
     const std::vector<TInvoiceLine> lines = ReadInvoiceLines();
     NormalizeTemplateTags(text);
     ReplacePropertyTags(text);

@@ -38,7 +38,8 @@ void FillInvoiceTotals(QString &Text, const TOrderTotals &Totals, const QString 
 // "Invoice #" and the order number in OrderNoFormat, " from " and the property's name.
 QString InvoiceMailSubject(double OrderNo);
 
-// The Print Invoice command of the order screen for its current order.
+// The Print Invoice command of the order screen for its current order: the template invoice with
+// UseInvoiceTemplate, else the designed one in the layouts' preview.
 void PrintInvoice();
 
 // Registers the command as the invoice service.

@@ -97,7 +97,7 @@ public:
     void btnDeleteOrderClick();
     // Prints a copy of the bill (TicketStatus 2) and stores the ticket status.
     void btnPrintCopyClick();
-    // The invoice of the order from the chosen invoice template; only with UseInvoiceTemplate.
+    // The invoice of the order: from the chosen invoice template with UseInvoiceTemplate, else the designed one.
     void btnPrintInvoiceClick();
     bool HasInvoice() const;
     void BuildCategoryList(int ParentId);

@@ -150,15 +150,12 @@ void TfrmOrder::btnDeleteOrderClick()
 
 bool TfrmOrder::HasInvoice() const
 {
-    return Prefs->UseInvoiceTemplate && Services::IsRegistered<TInvoiceService>();
+    return Services::IsRegistered<TInvoiceService>() &&
+           (Prefs->UseInvoiceTemplate || Services::IsRegistered<TCustomerDocuments>());
 }
 
 void TfrmOrder::btnPrintInvoiceClick()
 {
-    if (!HasInvoice())
-        throw AppError(TranslateText(16703, QStringLiteral("Invoices are printed from an invoice template: turn on "
-                                                           "the invoice template in the Preferences.")),
-                       16703);
     Services::Get<TInvoiceService>().PrintInvoice();
 }
 

@@ -5,6 +5,8 @@
 #include "reports/documents/Deposit.h"
 #include "reports/documents/Folio.h"
 #include "reports/documents/FolioLayout.h"
+#include "reports/documents/InvoiceLayout.h"
+#include "logic/OrderTotals.h"
 #include "reports/engine/LayoutPreview.h"
 #include "data/DM.h"
 #include "reports/documents/Reservation.h"
@@ -25,6 +27,10 @@ public:
         return folio->GetHTML();
     }
     void PreviewFolioLayout(int StayId) override { PreviewLayout(RenderFolioLayout(frmDM->co, StayId)); }
+    void PreviewInvoiceLayout(int OrderId) override
+    {
+        PreviewLayout(RenderInvoiceLayout(frmDM->co, OrderId, CurrentOrderTotals));
+    }
     QString DepositHtml(int ClientId, int DepositId, const QString &TemplateText) override
     {
         auto deposit = NewReport<TDeposit>();

@@ -111,13 +111,15 @@ TLayoutBand ParseBand(const QJsonObject &Json, const QString &File, int Index)
                                      {"pageHeader", TBandKind::PageHeader},
                                      {"master", TBandKind::Master},
                                      {"detail", TBandKind::Detail},
+                                     {"subDetail", TBandKind::SubDetail},
                                      {"masterFooter", TBandKind::MasterFooter},
                                      {"summary", TBandKind::Summary},
                                      {"pageFooter", TBandKind::PageFooter}},
                                     File, where, "kind");
     band.Height = Number(Json, "height", File, where, true);
     band.DatasetName = Json.value(QLatin1String("dataset")).toString();
-    if ((band.Kind == TBandKind::Master || band.Kind == TBandKind::Detail) && band.DatasetName.isEmpty())
+    if ((band.Kind == TBandKind::Master || band.Kind == TBandKind::Detail || band.Kind == TBandKind::SubDetail) &&
+        band.DatasetName.isEmpty())
         Malformed(File, where, QStringLiteral("a master or detail band needs \"dataset\""));
     const QJsonArray objects = Json.value(QLatin1String("objects")).toArray();
     for (const QJsonValue &object : objects) {

@@ -13,6 +13,7 @@ enum class TBandKind
     PageHeader,   // at the top of every page
     Master,       // once per row of its dataset
     Detail,       // once per row of its dataset, re-read for each master row
+    SubDetail,    // once per row of its dataset, re-read for each detail row, under that row
     MasterFooter, // after each master row's details
     Summary,      // once, after the last master row
     PageFooter,   // at the bottom of every page
@@ -64,7 +65,7 @@ struct TLayoutBand
     QString Name;
     TBandKind Kind = TBandKind::Master;
     double Height = 0;
-    QString DatasetName; // master and detail bands
+    QString DatasetName; // master, detail and sub-detail bands
     QList<TLayoutObject> Objects;
 };
 

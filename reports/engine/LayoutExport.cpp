@@ -10,6 +10,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QXmlStreamWriter>
 #include <map>
 
 namespace {
@@ -223,6 +227,156 @@ QString PlainText(const TRenderedLayout &Report)
     return text;
 }
 
+// RTF text: the control characters escaped, line breaks as \line, everything beyond ASCII as \uN? (the
+// reader that knows no Unicode shows the "?").
+QString RtfText(const QString &Text)
+{
+    QString out;
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}')
+            out += u'\\' + QString(c);
+        else if (u == u'\n')
+            out += QLatin1String("\\line ");
+        else if (u == u'\r')
+            continue;
+        else if (u == u'\t')
+            out += QLatin1String("\\tab ");
+        else if (u < 0x20)
+            continue;
+        else if (u > 0x7e)
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+int Twips(double Mm)
+{
+    return qRound(Mm / MmPerInch * 1440);
+}
+
+// One paragraph per printed band, its texts on tab stops at their objects' left edges (right-aligned ones at
+// their right edges), bold and italic kept, a page break between the pages.
+QString Rtf(const TRenderedLayout &Report)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
+                                 "\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0%3\n")
+                      .arg(Twips(Report.PageWidth))
+                      .arg(Twips(Report.PageHeight))
+                      .arg(Report.Landscape ? QStringLiteral("\\landscape") : QString());
+    int page = 1;
+    for (const auto &row : BandRows(Report)) {
+        if (row.isEmpty()) continue;
+        if (row.first()->Page != page) {
+            rtf += QStringLiteral("\\page\n");
+            page = row.first()->Page;
+        }
+        QString stops, texts;
+        for (const TDrawnObject *o : row) {
+            const bool right = o->Object.Align & Qt::AlignRight;
+            stops += right ? QStringLiteral("\\tqr\\tx%1").arg(Twips(o->Box.right()))
+                           : QStringLiteral("\\tx%1").arg(Twips(o->Box.x()));
+            QString format = QStringLiteral("\\fs%1").arg(qRound(o->Object.FontSize * 2));
+            if (o->Object.Bold) format += QLatin1String("\\b");
+            if (o->Object.Italic) format += QLatin1String("\\i");
+            texts += QStringLiteral("\\tab{%1 %2}").arg(format, RtfText(o->Text.trimmed()));
+        }
+        rtf += QStringLiteral("\\pard%1%2\\par\n").arg(stops, texts);
+    }
+    return rtf + QLatin1Char('}');
+}
+
+// The rendered report as XML (described in resources/layouts/README.md): its pages, the printed bands on
+// each and their objects with name, position and text.
+QByteArray Xml(const TRenderedLayout &Report)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("report"));
+    xml.writeAttribute(QStringLiteral("name"), Report.Name);
+    xml.writeAttribute(QStringLiteral("pageWidth"), QString::number(Report.PageWidth));
+    xml.writeAttribute(QStringLiteral("pageHeight"), QString::number(Report.PageHeight));
+    int page = 0, band = 0;
+    const auto mm = [](double Value) { return QString::number(Value, 'f', 1); };
+    for (const TDrawnObject &o : Report.Objects) {
+        if (o.Page != page) {
+            if (band) xml.writeEndElement();
+            if (page) xml.writeEndElement();
+            page = o.Page;
+            band = 0;
+            xml.writeStartElement(QStringLiteral("page"));
+            xml.writeAttribute(QStringLiteral("number"), QString::number(page));
+        }
+        if (o.BandInstance != band) {
+            if (band) xml.writeEndElement();
+            band = o.BandInstance;
+            xml.writeStartElement(QStringLiteral("band"));
+            xml.writeAttribute(QStringLiteral("name"), o.Band);
+        }
+        xml.writeStartElement(QStringLiteral("object"));
+        xml.writeAttribute(QStringLiteral("name"), o.Object.Name);
+        xml.writeAttribute(QStringLiteral("x"), mm(o.Box.x()));
+        xml.writeAttribute(QStringLiteral("y"), mm(o.Box.y()));
+        xml.writeAttribute(QStringLiteral("w"), mm(o.Box.width()));
+        xml.writeAttribute(QStringLiteral("h"), mm(o.Box.height()));
+        if (o.Object.Type == TObjectType::Text) xml.writeCharacters(o.Text);
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// The bands as paragraphs of a text document, like the RTF: tab stops, bold and italic, page breaks.
+QByteArray Odt(const TRenderedLayout &Report)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    int page = 1;
+    bool first = true;
+    for (const auto &row : BandRows(Report)) {
+        if (row.isEmpty()) continue;
+        QTextBlockFormat block;
+        QList<QTextOption::Tab> tabs;
+        for (const TDrawnObject *o : row) {
+            const bool right = o->Object.Align & Qt::AlignRight;
+            // Tab positions in points.
+            tabs.append(QTextOption::Tab((right ? o->Box.right() : o->Box.x()) / MmPerInch * 72,
+                                         right ? QTextOption::RightTab : QTextOption::LeftTab));
+        }
+        block.setTabPositions(tabs);
+        if (row.first()->Page != page) {
+            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            page = row.first()->Page;
+        }
+        if (first)
+            cursor.setBlockFormat(block);
+        else
+            cursor.insertBlock(block);
+        first = false;
+        for (const TDrawnObject *o : row) {
+            QTextCharFormat format;
+            format.setFont(ObjectFont(o->Object));
+            cursor.insertText(QStringLiteral("\t"), format);
+            QString text = o->Text.trimmed();
+            text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator))
+                .replace(u'\n', QChar::LineSeparator);
+            cursor.insertText(text, format);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
+    if (!writer.write(&document))
+        throw EFileError(TranslateText(13025, QStringLiteral("The OpenDocument text cannot be made.")),
+                         13025);
+    return bytes;
+}
+
 QString PagePath(const QString &Path, int Page)
 {
     if (Page == 1) return Path;
@@ -295,6 +449,15 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
     case TLayoutExport::Text:
         WriteFileAtomically(Path, PlainText(Report).toUtf8());
         return;
+    case TLayoutExport::Rtf:
+        WriteFileAtomically(Path, Rtf(Report).toLatin1());
+        return;
+    case TLayoutExport::Xml:
+        WriteFileAtomically(Path, Xml(Report));
+        return;
+    case TLayoutExport::Odt:
+        WriteFileAtomically(Path, Odt(Report));
+        return;
     case TLayoutExport::Png:
     case TLayoutExport::Jpeg:
     case TLayoutExport::Tiff:
@@ -327,6 +490,12 @@ QString LayoutExportFilter(TLayoutExport Format)
         return QStringLiteral("JPEG picture (*.jpg)");
     case TLayoutExport::Tiff:
         return QStringLiteral("TIFF picture (*.tif)");
+    case TLayoutExport::Rtf:
+        return QStringLiteral("Rich text file (*.rtf)");
+    case TLayoutExport::Xml:
+        return QStringLiteral("XML file (*.xml)");
+    case TLayoutExport::Odt:
+        return QStringLiteral("OpenDocument text (*.odt)");
     }
     return {};
 }

@@ -18,6 +18,9 @@ enum class TLayoutExport
     Png,
     Jpeg,
     Tiff,
+    Rtf,
+    Xml,
+    Odt,
 };
 
 // Page (from 1) on Painter, whose device has DotsPerMm dots per millimetre, from the page's corner.
@@ -27,7 +30,9 @@ QImage LayoutPageImage(const TRenderedLayout &Report, int Page, int Dpi);
 // Every page on a printer or PDF writer, one device page each, at the layout's page size.
 void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report);
 // Writes the report to Path in Format. Pictures get one file per page: Path for the first page, further
-// pages with "-2", "-3" ... before the suffix. CSV and text have a line per printed band.
+// pages with "-2", "-3" ... before the suffix. CSV and text have a line per printed band; RTF and
+// OpenDocument text a paragraph per printed band with its texts on tab stops; XML the pages, bands and
+// objects as the layouts' README describes. A file that cannot be written is left as it was.
 void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path);
 // The file-dialog filter and the default suffix of each format.
 QString LayoutExportFilter(TLayoutExport Format);

@@ -2,26 +2,32 @@
 #include "data/services/DocumentServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "devices/CompanionNet.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/HtmlPage.h"
+#include "logic/NetTransfer.h"
+#include "logic/SmtpMail.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr TLayoutExport Exports[] = {TLayoutExport::Pdf,  TLayoutExport::Html, TLayoutExport::Csv,
-                                     TLayoutExport::Text, TLayoutExport::Png,  TLayoutExport::Jpeg,
-                                     TLayoutExport::Tiff};
+constexpr TLayoutExport Exports[] = {
+    TLayoutExport::Pdf, TLayoutExport::Html, TLayoutExport::Csv, TLayoutExport::Text, TLayoutExport::Rtf,
+    TLayoutExport::Odt, TLayoutExport::Xml,  TLayoutExport::Png, TLayoutExport::Jpeg, TLayoutExport::Tiff};
 
 QPushButton *NewButton(QWidget *Parent, const char *Name, const QString &Caption)
 {
@@ -61,6 +67,7 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     btnSendMail = NewButton(top, "btnSendMail", TranslateText(13015, QStringLiteral("Send Mail")));
     // The mail window comes with the mail of reports; without it the command cannot work.
     btnSendMail->setEnabled(Services::IsRegistered<TReportMail>());
+    btnEmail = NewButton(top, "btnEmail", TranslateText(13016, QStringLiteral("E-mail...")));
     auto *buttons = new QHBoxLayout(top);
     buttons->setContentsMargins(5, 5, 5, 5);
     buttons->addWidget(pageCaption);
@@ -70,6 +77,7 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     buttons->addWidget(cmbExport);
     buttons->addWidget(btnExport);
     buttons->addWidget(btnSendMail);
+    buttons->addWidget(btnEmail);
     buttons->addStretch();
 
     imgPage = new QLabel;
@@ -91,6 +99,7 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     connect(btnPrint, &QPushButton::clicked, this, &TfrmLayoutPreview::btnPrintClick);
     connect(btnExport, &QPushButton::clicked, this, &TfrmLayoutPreview::btnExportClick);
     connect(btnSendMail, &QPushButton::clicked, this, &TfrmLayoutPreview::btnSendMailClick);
+    connect(btnEmail, &QPushButton::clicked, this, &TfrmLayoutPreview::btnEmailClick);
     ShowPage(1);
 }
 
@@ -150,6 +159,37 @@ void TfrmLayoutPreview::btnSendMailClick()
     } catch (const AppError &error) {
         ShowError(error);
     }
+}
+
+// The mail goes out on a thread of its own while the preview keeps painting; a failure leaves the preview
+// open.
+void TfrmLayoutPreview::btnEmailClick()
+{
+    bool ok = false;
+    const QString to = QInputDialog::getText(this, TranslateText(13017, QStringLiteral("E-mail")),
+                                             TranslateText(13018, QStringLiteral("Send the report to:")),
+                                             QLineEdit::Normal, QString(), &ok)
+                           .trimmed();
+    if (!ok || to.isEmpty()) return;
+    const auto format = TLayoutExport(cmbExport->currentData().toInt());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(m_report.Name + QLatin1Char('.') + LayoutExportSuffix(format));
+    if (!ExportTo(format, file)) return;
+    const TMailSettings settings = TMailSettings::Current();
+    TMailMessage message;
+    message.Subject = m_report.Name;
+    message.FromAddress = settings.FromAddress;
+    message.FromName = settings.SenderName();
+    message.To = QStringList{to};
+    message.AttachmentPath = file;
+    StartNetTransfers();
+    try {
+        RunWhilePainting([&] { SendSmtpMail(settings, message); });
+    } catch (const AppError &error) {
+        ShowError(error);
+        return;
+    }
+    ShowMessage(TranslateText(13019, QStringLiteral("The report was sent to %1.")).arg(to));
 }
 
 void PreviewLayout(const TRenderedLayout &Report)

@@ -9,8 +9,10 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 
-// The preview of a rendered layout: its pages one at a time at a chosen zoom, with "Print", the exports and
-// "Send Mail" (enabled when the mail of reports is there, which mails the report as an HTML page).
+// The preview of a rendered layout: its pages one at a time at a chosen zoom, with "Print", the exports,
+// "Send Mail" (enabled when the mail of reports is there, which mails the report as an HTML page) and
+// "E-mail..." (the report in the format chosen in the export list, attached to a mail to an address typed
+// in).
 class TfrmLayoutPreview : public QDialog
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ public:
     QComboBox *cmbExport;
     QPushButton *btnExport;
     QPushButton *btnSendMail;
+    QPushButton *btnEmail;
     QScrollArea *scrPage;
     QLabel *imgPage;
 
@@ -35,6 +38,7 @@ public:
     void btnPrintClick();
     void btnExportClick();
     void btnSendMailClick();
+    void btnEmailClick();
 
 private:
     TRenderedLayout m_report;

@@ -82,6 +82,16 @@ TValue Divide(const TValue &A, const TValue &B)
     return TValue::FromNumber(A.AsDouble() / B.AsDouble());
 }
 
+// An amount times a number stays exact (rounded half to even to four decimals); two amounts or two numbers
+// multiply as numbers.
+TValue Multiply(const TValue &A, const TValue &B)
+{
+    if (A.Type == TValue::Null || B.Type == TValue::Null) return {};
+    if (A.Type == TValue::Amount && B.Type == TValue::Number) return TValue::FromMoney(A.M.MulHalfEven(B.D));
+    if (A.Type == TValue::Number && B.Type == TValue::Amount) return TValue::FromMoney(B.M.MulHalfEven(A.D));
+    return TValue::FromNumber(A.AsDouble() * B.AsDouble());
+}
+
 // "%B.Af": A decimals, at least B characters (blanks before); "%g" the shortest form; other patterns are
 // date patterns.
 QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparator)
@@ -169,6 +179,7 @@ public:
                 m_detail = Named(band.DatasetName);
                 m_detailName = band.DatasetName;
             }
+            if (band.Kind == TBandKind::SubDetail && !m_subDetail) m_subDetail = Named(band.DatasetName);
         }
         m_out.Name = Layout.Name;
         m_out.PageSize = Layout.PageSize;
@@ -191,6 +202,7 @@ public:
                 for (int d = 0; d < m_detail->RecordCount(); ++d) {
                     m_detail->SetCurrentRow(d);
                     Print(TBandKind::Detail);
+                    PrintSubDetails();
                 }
                 Print(TBandKind::MasterFooter);
             }
@@ -203,6 +215,16 @@ public:
 
 private:
     Dataset *Named(const QString &Name) const { return m_datasets.value(Name.toLower()); }
+    // The rows of the sub-detail, which the dataset layer read again for the current detail row.
+    void PrintSubDetails()
+    {
+        if (!m_subDetail) return;
+        if (!m_subDetail->Active()) m_subDetail->Open();
+        for (int row = 0; row < m_subDetail->RecordCount(); ++row) {
+            m_subDetail->SetCurrentRow(row);
+            Print(TBandKind::SubDetail);
+        }
+    }
     double Bottom() const
     {
         double footer = 0;
@@ -310,13 +332,17 @@ private:
         return out;
     }
 
-    // "A / B", or terms joined by " + " and " - ".
+    // "A / B", "A * B", or terms joined by " + " and " - ".
     TValue Expression(const QString &Text, const TLayoutBand &Band, bool &Ok)
     {
         const qsizetype slash = Text.indexOf(QLatin1String(" / "));
         if (slash >= 0)
             return Divide(Expression(Text.left(slash).trimmed(), Band, Ok),
                           Expression(Text.mid(slash + 3).trimmed(), Band, Ok));
+        const qsizetype times = Text.indexOf(QLatin1String(" * "));
+        if (times >= 0)
+            return Multiply(Expression(Text.left(times).trimmed(), Band, Ok),
+                            Expression(Text.mid(times + 3).trimmed(), Band, Ok));
         static const QRegularExpression op(QStringLiteral(" ([+-]) "));
         TValue sum;
         bool subtract = false;
@@ -438,6 +464,7 @@ private:
     QList<TArrangedBand> m_bands;
     ::Dataset *m_master = nullptr;
     ::Dataset *m_detail = nullptr;
+    ::Dataset *m_subDetail = nullptr;
     QString m_detailName;
     QList<TValue> m_detailSums;
     int m_detailCount = 0;

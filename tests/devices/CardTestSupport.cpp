@@ -9,7 +9,6 @@
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
-#include <QRegularExpression>
 
 void UseTestNetwork(const QString &File)
 {
@@ -25,23 +24,6 @@ void EndTestNetwork()
 {
     SetInternetConnectedAnswer(std::nullopt);
     Services::Register<TCompanionLib>(nullptr);
-}
-
-void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values)
-{
-    QString text = QString::fromUtf8(ReadTestFile(File));
-    for (auto it = Values.begin(); it != Values.end(); ++it) {
-        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(it.key()),
-                                      QRegularExpression::MultilineOption);
-        const QString value = it.key() + QLatin1Char('=') + it.value();
-        if (text.contains(line))
-            text.replace(line, value);
-        else
-            text += QLatin1Char('\n') + value + QLatin1Char('\n');
-    }
-    QFile file(File);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
 }
 
 void CardTest::SetUp()

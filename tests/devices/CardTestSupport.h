@@ -1,11 +1,9 @@
 #pragma once
 #include "tests/devices/DeviceTestBase.h"
+#include "tests/support/NetServers.h"
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
-
-// Sets the values of the installation settings file File ("Key=value" lines), adding the keys it lacks.
-void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values);
 
 // The secure posts against the local test servers: the installation file trusts the test authority with short
 // time limits, the companion library is registered and the computer counts as connected; EndTestNetwork

@@ -7,6 +7,7 @@
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/devices/CardTestSupport.h"
 #include "tests/devices/FiscalTestBase.h"
+#include "tests/devices/SigningService.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QElapsedTimer>
@@ -285,14 +286,11 @@ protected:
     {
         DMTestBase::SetUp();
         if (HasFatalFailure()) return;
-        UseTestNetwork(programDir.filePath(QStringLiteral("installation.ini")));
-        savedAppData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", appData.path().toUtf8());
-        ASSERT_TRUE(QFile::copy(certs.File(QStringLiteral("clientbundle.pem")),
-                                dm->DataFolder + QStringLiteral("cert.pem")));
+        signing = std::make_unique<SigningService>(programDir.filePath(QStringLiteral("installation.ini")),
+                                                   dm->DataFolder);
         Exec(QStringLiteral("insert into SOrder (orderid, orderno, status) values (5, 42, 1)"));
         driver.CertPassword = QLatin1String(TestCertificates::ClientPassword);
-        driver.AccessCode = Pac;
+        driver.AccessCode = signing->Pac;
         driver.OrderId = 5;
         driver.InvoiceNumber = QStringLiteral("0042");
         driver.Cashier = QStringLiteral("Smith");
@@ -300,34 +298,14 @@ protected:
     }
     void TearDown() override
     {
-        if (savedAppData.isEmpty())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedAppData);
-        EndTestNetwork();
+        signing.reset();
         DMTestBase::TearDown();
     }
 
-    // The service on 127.0.0.1, answering with the file of Answer when one is given; the driver is pointed
-    // at it.
+    // The service, the driver pointed at it.
     std::unique_ptr<NetServer> Service(const QByteArray &Answer = QByteArray(), const QStringList &More = {})
     {
-        QStringList arguments{certs.File(QStringLiteral("server.pem")),
-                              certs.File(QStringLiteral("server.key")),
-                              QStringLiteral("--require-client"),
-                              certs.File(QStringLiteral("ca.pem")),
-                              QStringLiteral("--pac"),
-                              Pac};
-        if (!Answer.isNull()) {
-            const QString file = answers.filePath(QStringLiteral("answer"));
-            QFile out(file);
-            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(Answer);
-            arguments << QStringLiteral("--answer") << file;
-        }
-        auto service = std::make_unique<NetServer>(QStringLiteral("sdc_server.py"), arguments + More);
-        driver.ServerURL = QStringLiteral("https://127.0.0.1:%1").arg(service->Port());
-        return service;
+        return signing->Start(driver, Answer, More);
     }
     bool Sign(const QString &Name = QStringLiteral("Coffee"))
     {
@@ -340,17 +318,14 @@ protected:
     // Neither the log nor a message holds the certificate password or the access code.
     void ExpectNoSecretShown()
     {
-        for (const QString &secret : {QString::fromLatin1(TestCertificates::ClientPassword), Pac}) {
+        for (const QString &secret : {QString::fromLatin1(TestCertificates::ClientPassword), signing->Pac}) {
             EXPECT_FALSE(log.Text().contains(secret)) << log.Text().toStdString();
             for (const QString &error : prompt.ErrorTexts())
                 EXPECT_FALSE(error.contains(secret)) << error.toStdString();
         }
     }
 
-    const QString Pac = QStringLiteral("PAC-7x9");
-    const TestCertificates &certs = TestCertificates::Get();
-    QTemporaryDir answers, appData;
-    QByteArray savedAppData;
+    std::unique_ptr<SigningService> signing;
     LogCapture log;
     TPrinterFijiSDC driver;
 };
@@ -392,8 +367,8 @@ TEST_P(FijiSDCSignTest, SaleIsSigned)
     EXPECT_TRUE(driver.Journal.endsWith(QStringLiteral("= END OF FISCAL INVOICE ========\r\n")));
     EXPECT_FALSE(driver.Journal.contains(QStringLiteral("\\r\\n"))) << "no escapes are left";
     EXPECT_FALSE(QByteArray::fromBase64(driver.VerificationQRCode.toLatin1()).isEmpty());
-    EXPECT_FALSE(
-        QFile::exists(appData.filePath(QStringLiteral("Keltro Hotel Management System 12/qrcode.gif"))))
+    EXPECT_FALSE(QFile::exists(
+        signing->AppData.filePath(QStringLiteral("Keltro Hotel Management System 12/qrcode.gif"))))
         << "only a copy keeps the picture";
     ExpectNoSecretShown();
 }
@@ -434,7 +409,8 @@ TEST_P(FijiSDCSignTest, CopyFillsTheBillText)
     EXPECT_EQ(invoice["IT"].toString(), "Copy");
     EXPECT_EQ(invoice["ReferentDocumentNumber"].toString(), "TEST1234-TEST1234-0");
 
-    EXPECT_EQ(ReadTestFile(appData.filePath(QStringLiteral("Keltro Hotel Management System 12/qrcode.gif"))),
+    EXPECT_EQ(ReadTestFile(
+                  signing->AppData.filePath(QStringLiteral("Keltro Hotel Management System 12/qrcode.gif"))),
               QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b"));
     EXPECT_EQ(driver.BillText,
               QStringLiteral(

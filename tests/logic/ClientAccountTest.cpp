@@ -63,6 +63,7 @@ public:
     // Taking a deposit makes no other document.
     QString FolioHtml(int, int, Dataset &, const QString &) override { throw AppError(QStringLiteral("folio")); }
     void PreviewFolioLayout(int) override { throw AppError(QStringLiteral("folio layout")); }
+    void PreviewInvoiceLayout(int) override { throw AppError(QStringLiteral("invoice layout")); }
     QString ReservationHtml(int, int) override { throw AppError(QStringLiteral("reservation")); }
     QString StatementHtml(int) override { throw AppError(QStringLiteral("statement")); }
     QString RoomCalendarHtml(const QDate &) override { throw AppError(QStringLiteral("calendar")); }

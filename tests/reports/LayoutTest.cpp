@@ -353,10 +353,11 @@ TEST_P(LayoutTest, EveryLayoutRendersFromAnEmptyAndAOneRowDataset)
         "cast(2.5 as decimal(18,4)) as Total, cast(2 as decimal(18,4)) as Subtotal, 1.5 as Qty, 2 as invqty "
         "from rdb$database");
     const QStringList names = LayoutNames();
-    EXPECT_EQ(names.size(), 41);
+    EXPECT_EQ(names.size(), 42);
     for (const QString &name : names) {
-        // The built-in folio is a customer document over its own datasets, with a golden test of its own.
-        if (name == QLatin1String("frxFolio")) continue;
+        // The built-in folio and the invoice are customer documents over their own datasets, with golden tests
+        // of their own.
+        if (name == QLatin1String("frxFolio") || name == QLatin1String("frxInvoice")) continue;
         for (const QString &sql : {oneRow + QStringLiteral(" where 1 = 0"), oneRow}) {
             TLayout layout = LoadLayout(name);
             EXPECT_EQ(layout.Name, name);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -135,4 +136,21 @@ QJsonObject NetServer::NextRecord(int WaitMs)
 QString NetServer::Errors()
 {
     return QString::fromUtf8(m_process.readAllStandardError());
+}
+
+void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values)
+{
+    QString text = QString::fromUtf8(ReadTestFile(File));
+    for (auto it = Values.begin(); it != Values.end(); ++it) {
+        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(it.key()),
+                                      QRegularExpression::MultilineOption);
+        const QString value = it.key() + QLatin1Char('=') + it.value();
+        if (text.contains(line))
+            text.replace(line, value);
+        else
+            text += QLatin1Char('\n') + value + QLatin1Char('\n');
+    }
+    QFile file(File);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
 }

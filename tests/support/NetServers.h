@@ -1,6 +1,7 @@
 #pragma once
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -53,3 +54,6 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
+
+// Sets the values of the installation settings file File ("Key=value" lines), adding the keys it lacks.
+void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values);

@@ -1,0 +1,320 @@
+#include "reports/engine/LayoutExport.h"
+#include "data/Prefs.h"
+#include "foundation/system/AppFolder.h"
+#include "reports/engine/LayoutPreview.h"
+#include "reports/engine/LayoutRender.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include "tests/support/NetServers.h"
+#include "tests/support/TestSupport.h"
+#include <QFile>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList AwkwardNames = {QStringLiteral("<b>Bob</b> & Co"), QStringLiteral("{\\rtf1 Evil}"),
+                                  QStringLiteral("=HYPERLINK(\"http://x\")"),
+                                  QStringLiteral("Caf\u00e9 \u20ac 5")};
+
+// Two pages of three bands each, a name and an amount in each band, the names needing escapes in every
+// format: markup, an RTF group, a formula and characters beyond ASCII.
+TRenderedLayout AwkwardReport()
+{
+    TRenderedLayout report;
+    report.Name = QStringLiteral("frxAwkward");
+    report.PageSize = QStringLiteral("A4");
+    report.PageWidth = 210;
+    report.PageHeight = 297;
+    report.PageCount = 2;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 2; ++column) {
+            TDrawnObject o;
+            o.Page = row < 3 ? 1 : 2;
+            o.BandInstance = row + 1;
+            o.Band = QStringLiteral("MasterData1");
+            o.Object.Name = column ? QStringLiteral("mmoAmount") : QStringLiteral("mmoName");
+            o.Object.Bold = row == 0;
+            o.Object.Align = column ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+            o.Box = QRectF(10 + column * 100, 10 + (row % 3) * 6, column ? 40 : 90, 6);
+            o.Text = column ? QStringLiteral("%1.50").arg(row) : AwkwardNames[row % AwkwardNames.size()];
+            report.Objects.append(o);
+        }
+    return report;
+}
+
+// The lines every reader should show: each band's name and amount, in order.
+QStringList AwkwardLines()
+{
+    QStringList lines;
+    for (int row = 0; row < 6; ++row)
+        lines << AwkwardNames[row % AwkwardNames.size()] + QLatin1Char('\t') +
+                     QStringLiteral("%1.50").arg(row);
+    return lines;
+}
+
+// The text of an RTF file as a word processor shows it: groups and control words gone, escapes resolved, a
+// paragraph a line, tabs kept.
+QStringList RtfLines(const QByteArray &Rtf)
+{
+    QString text;
+    for (qsizetype i = 0; i < Rtf.size(); ++i) {
+        const char c = Rtf[i];
+        if (Rtf.mid(i, 9) == "{\\fonttbl") { // a destination, not text
+            for (int depth = 0; i < Rtf.size(); ++i) {
+                depth += Rtf[i] == '{' ? 1 : Rtf[i] == '}' ? -1 : 0;
+                if (depth == 0) break;
+            }
+            continue;
+        }
+        if (c == '{' || c == '}' || c == '\n' || c == '\r') continue;
+        if (c != '\\') {
+            text += QLatin1Char(c);
+            continue;
+        }
+        const char next = Rtf[++i];
+        if (next == '\\' || next == '{' || next == '}') {
+            text += QLatin1Char(next);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < Rtf.size() && std::isalpha(static_cast<unsigned char>(Rtf[end])))
+            ++end;
+        const QByteArray word = Rtf.mid(i, end - i);
+        qsizetype numberEnd = end;
+        while (numberEnd < Rtf.size() &&
+               (Rtf[numberEnd] == '-' || std::isdigit(static_cast<unsigned char>(Rtf[numberEnd]))))
+            ++numberEnd;
+        const int number = Rtf.mid(end, numberEnd - end).toInt();
+        i = numberEnd;
+        if (word == "u") {
+            text += QChar(char16_t(number)); // the "?" for readers without Unicode follows
+        } else {
+            if (word == "par") text += QLatin1Char('\n');
+            if (word == "tab") text += QLatin1Char('\t');
+            if (i < Rtf.size() && Rtf[i] != ' ') --i; // a blank after a control word belongs to it
+        }
+    }
+    QStringList lines;
+    for (QString line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.mid(line.startsWith(QLatin1Char('\t')) ? 1 : 0);
+    return lines;
+}
+
+// The paragraphs of an OpenDocument text's content.xml, tabs kept.
+QStringList OdtLines(const QString &File)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1])"
+                                ".read('content.xml'))"),
+                 File});
+    EXPECT_TRUE(unzip.waitForFinished(20000));
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    QStringList lines;
+    QString line;
+    bool paragraph = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("p")) paragraph = true;
+        if (xml.isCharacters() && paragraph) line += xml.text();
+        if (xml.isStartElement() && xml.name() == QLatin1String("tab")) line += QLatin1Char('\t');
+        if (xml.isEndElement() && xml.name() == QLatin1String("p")) {
+            paragraph = false;
+            if (!line.isEmpty()) lines << line.mid(line.startsWith(QLatin1Char('\t')) ? 1 : 0);
+            line.clear();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return lines;
+}
+
+} // namespace
+
+// RTF and OpenDocument text show every band in order with its texts as they stand; the RTF breaks the page
+// and writes what is beyond ASCII as \uN?.
+TEST(LayoutExport, RtfAndOpenDocumentShowEveryRowInOrder)
+{
+    const TRenderedLayout report = AwkwardReport();
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
+    ExportLayout(report, TLayoutExport::Rtf, rtf);
+    const QByteArray bytes = ReadTestFile(rtf);
+    EXPECT_TRUE(bytes.startsWith("{\\rtf1\\ansi")) << bytes.constData();
+    EXPECT_EQ(bytes.count("\\page"), 1);
+    EXPECT_TRUE(bytes.contains("Caf\\u233?")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("\\{\\\\rtf1 Evil\\}")) << bytes.constData();
+    EXPECT_EQ(RtfLines(bytes), AwkwardLines());
+
+    const QString odt = dir.filePath(QStringLiteral("r.odt"));
+    ExportLayout(report, TLayoutExport::Odt, odt);
+    EXPECT_EQ(OdtLines(odt), AwkwardLines());
+}
+
+// The XML holds the pages, the bands and their objects with names, positions and texts; markup in a text
+// stays text.
+TEST(LayoutExport, XmlFollowsItsDescription)
+{
+    const TRenderedLayout report = AwkwardReport();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.xml"));
+    ExportLayout(report, TLayoutExport::Xml, file);
+    QXmlStreamReader xml(ReadTestFile(file));
+    QStringList path, texts;
+    int pages = 0, bands = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            const QXmlStreamAttributes a = xml.attributes();
+            if (name == QLatin1String("report")) {
+                EXPECT_TRUE(path.isEmpty());
+                EXPECT_EQ(a.value(QLatin1String("name")), QLatin1String("frxAwkward"));
+            } else if (name == QLatin1String("page")) {
+                EXPECT_EQ(path, QStringList{QStringLiteral("report")});
+                EXPECT_EQ(a.value(QLatin1String("number")).toInt(), ++pages);
+            } else if (name == QLatin1String("band")) {
+                EXPECT_EQ(path.constLast(), QLatin1String("page"));
+                EXPECT_EQ(a.value(QLatin1String("name")), QLatin1String("MasterData1"));
+                ++bands;
+            } else {
+                EXPECT_EQ(name, QLatin1String("object"));
+                EXPECT_EQ(path.constLast(), QLatin1String("band"));
+                for (const char *key : {"name", "x", "y", "w", "h"})
+                    EXPECT_TRUE(a.hasAttribute(QLatin1String(key))) << key;
+                texts << xml.readElementText();
+                continue;
+            }
+            path << name;
+        }
+        if (xml.isEndElement()) path.removeLast();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(bands, 6);
+    QStringList expected;
+    for (const QString &line : AwkwardLines())
+        expected << line.split(QLatin1Char('\t'));
+    EXPECT_EQ(texts, expected);
+}
+
+// An export that cannot be written leaves nothing under the chosen name and names the file.
+TEST(LayoutExport, FailedExportLeavesNoHalfFile)
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath(QStringLiteral("missing/r.rtf"));
+    QFile(dir.filePath(QStringLiteral("missing"))).open(QIODevice::WriteOnly);
+    for (TLayoutExport format : {TLayoutExport::Rtf, TLayoutExport::Xml, TLayoutExport::Odt}) {
+        try {
+            ExportLayout(AwkwardReport(), format, blocked);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("r.rtf"))) << error.message().toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The preview of the report in a program folder whose installation trusts the test authority, with the mail
+// settings of a local SMTP server with STARTTLS and a login.
+class LayoutEmailTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedAppFolder = AppFolder;
+        AppFolder = programDir.path() + QLatin1Char('/');
+        QFile::copy(ProgramDir() + QStringLiteral("/installation.ini"),
+                    programDir.filePath(QStringLiteral("installation.ini")));
+        SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
+                              {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))},
+                               {QStringLiteral("NetConnectTimeout"), QStringLiteral("5")},
+                               {QStringLiteral("NetRequestTimeout"), QStringLiteral("20")}});
+        Prefs = std::make_unique<TPrefs>();
+        Prefs->EmailFromAddress = QStringLiteral("desk@seaview.example");
+        Prefs->EmailDoAuth = true;
+        Prefs->EmailUserName = QStringLiteral("clerk");
+        Prefs->EmailPassword = QStringLiteral("m4il-Secret");
+        preview = std::make_unique<TfrmLayoutPreview>(AwkwardReport());
+        preview->show();
+    }
+    void TearDown() override
+    {
+        preview.reset();
+        Prefs.reset();
+        AppFolder = m_savedAppFolder;
+    }
+    // Clicks "E-mail..." and types the address into the question.
+    void Email(const QString &To)
+    {
+        OnNextModal([To](QWidget *Modal) {
+            auto *dialog = qobject_cast<QInputDialog *>(Modal);
+            if (!dialog) {
+                ADD_FAILURE() << "not the address question: " << Modal->metaObject()->className();
+                Modal->close();
+                return;
+            }
+            dialog->setTextValue(To);
+            dialog->accept();
+        });
+        preview->btnEmail->click();
+    }
+
+    const TestCertificates &certs = TestCertificates::Get();
+    QTemporaryDir programDir;
+    TestPrompt prompt;
+    std::unique_ptr<TfrmLayoutPreview> preview;
+
+private:
+    QString m_savedAppFolder;
+};
+
+} // namespace
+
+// The report goes as a PDF attachment to the address typed in, under the report's name; with the server down
+// the message says so and the preview stays open.
+TEST_F(LayoutEmailTest, PdfAttachedAndSentOrTheFailureShown)
+{
+    NetServer server(QStringLiteral("smtps_server.py"),
+                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                      QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    Email(QStringLiteral("guest@example.org"));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("The report was sent to guest@example.org.")});
+    const QJsonObject mail = server.NextRecord(20000);
+    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
+    EXPECT_EQ(mail[QLatin1String("to")].toArray().first().toString(), QLatin1String("guest@example.org"));
+    QString subject;
+    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
+        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
+            subject = h[1].toString();
+    EXPECT_EQ(subject, QLatin1String("frxAwkward"));
+    const QJsonArray attachments = mail[QLatin1String("attachments")].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][QLatin1String("name")].toString(), QLatin1String("frxAwkward.pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(attachments[0][QLatin1String("data")].toString().toLatin1())
+                    .startsWith("%PDF"));
+
+    quint16 stopped = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        stopped = closed.serverPort();
+    }
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(stopped);
+    Email(QStringLiteral("guest@example.org"));
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Errors[0].fullText().contains(QLatin1String("Couldn't connect")))
+        << prompt.Errors[0].fullText().toStdString();
+    EXPECT_EQ(prompt.Messages.size(), 1) << "no second success";
+    EXPECT_TRUE(preview->isVisible());
+}

@@ -16,9 +16,10 @@
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
+#include "reports/documents/VOrderLayout.h"
 #include "reports/engine/SendMail.h"
-#include "reports/hotel/HotelReports.h"
 #include "reports/engine/ViewReport.h"
+#include "reports/hotel/HotelReports.h"
 
 void RegisterServices()
 {
@@ -33,6 +34,7 @@ void RegisterServices()
     RegisterTakePayment();
     RegisterReportViewer();
     RegisterCustomerDocuments();
+    RegisterPurchaseDocuments();
     RegisterHotelReports();
     RegisterReportMail();
     RegisterBillPrinter();

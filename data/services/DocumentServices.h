@@ -57,3 +57,14 @@ public:
     // Missing settings show text 630; a failure goes to the main window's status bar and the log.
     virtual void StartNotification(const QString &Subject, const QString &Body) = 0;
 };
+
+// The printout of a vendor document (purchase order, receiving or return voucher) from its designed layout.
+class TPurchaseDocuments
+{
+public:
+    static constexpr const char *ServiceName = "purchase documents";
+    virtual ~TPurchaseDocuments() = default;
+
+    // Previews the document under Title, the name of its kind. Database errors reach the caller.
+    virtual void PreviewVOrderLayout(int VOrderId, const QString &Title) = 0;
+};

@@ -17,7 +17,7 @@ protected:
     {
         DocumentTestBase::SetUp();
         if (HasFatalFailure()) return;
-        SetProp("Name", QStringLiteral("Hotel Alpina"));
+        PropertyName = QStringLiteral("Hotel Alpina");
         CalcTax = CalcTax3 = true;
         TaxName = QStringLiteral("VAT");
         TaxName3 = QStringLiteral("Eco levy");

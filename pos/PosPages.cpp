@@ -5,6 +5,7 @@
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
+#include "pos/inventory/PhysInv.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
 #include "pos/orders/TablesPlan.h"
@@ -31,6 +32,7 @@ bool TPosPages::HasPage(TPosPage page) const
     case TPosPage::InvCats:
     case TPosPage::InvUnits:
     case TPosPage::VOrders:
+    case TPosPage::PhysInv:
         return true;
     default:
         return false;
@@ -70,6 +72,8 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
         return KeptPage<TfrmInvUnits>(m_pages[page], parent);
     case TPosPage::VOrders:
         return VOrdersPage(parent);
+    case TPosPage::PhysInv:
+        return KeptPage<TfrmPhysInv>(frmPhysInv, parent);
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }

@@ -20,6 +20,7 @@
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
+#include "reports/inventory/PhysInvReports.h"
 
 void RegisterServices()
 {
@@ -35,6 +36,7 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterCustomerDocuments();
     RegisterPurchaseDocuments();
+    RegisterPhysInvDocuments();
     RegisterHotelReports();
     RegisterReportMail();
     RegisterBillPrinter();

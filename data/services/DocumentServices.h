@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 
 // Showing an HTML page to the user and making the customer documents: each its own service, so that a
 // command is enabled only by what really stands behind it.
@@ -67,4 +68,19 @@ public:
 
     // Previews the document under Title, the name of its kind. Database errors reach the caller.
     virtual void PreviewVOrderLayout(int VOrderId, const QString &Title) = 0;
+};
+
+// The physical inventory's printouts, from the rows of its page (code, barcode, name, physqty, onhqty,
+// physdiff, unitname, avgonhcost).
+class TPhysInvDocuments
+{
+public:
+    static constexpr const char *ServiceName = "physical inventory documents";
+    virtual ~TPhysInvDocuments() = default;
+
+    // Count sheet Choice (0 without the on-hand quantity, 1 with it, 2 with the difference too, 3 with the
+    // average cost too) of Rows under Title, previewed.
+    virtual void PreviewPhysInvSheet(int Choice, Dataset &Rows, const QString &Title) = 0;
+    // The HTML page of the columns that Shown marks, in the order above.
+    virtual QString PhysInvHtml(Dataset &Rows, const std::array<bool, 8> &Shown) = 0;
 };

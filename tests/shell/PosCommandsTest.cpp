@@ -52,9 +52,9 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
         for (const char *name :
              {"actItems", "actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
               "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations", "actStockLocations",
-              "actChooseLocations", "actTablesPlan", "actInvCats", "actInvUnits"})
+              "actChooseLocations", "actTablesPlan", "actInvCats", "actInvUnits", "actPhysInv"})
             EXPECT_TRUE(action(name)->isEnabled()) << name;
-        for (const char *name : {"actPhysInv", "actVendors", "actPurchaseOrders", "actStoreSync"})
+        for (const char *name : {"actVendors", "actPurchaseOrders", "actStoreSync"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
 
         action("actItems")->trigger();

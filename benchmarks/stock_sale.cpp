@@ -3,6 +3,7 @@
 // cost, in one transaction). Measured first with a journal that holds only that item and then with 1,000,000
 // rows of other items besides. Prints the ratio of journal to bare SQL at each size and how much a sale slows
 // down when the journal grows.
+#include "benchmarks/BenchData.h"
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
@@ -25,18 +26,6 @@ constexpr int Layers = 10000;
 constexpr int OtherRows = 1000000;
 Connection *co = nullptr;
 int item = 0;
-
-// Rows written by the server in one statement: no round trip per row.
-void insertRows(int rows, const QString &itemExpr, double qty)
-{
-    co->ExecSQL(
-        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
-                       "INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, SDATE) "
-                       "VALUES (%2, 1, %3, %3, 1.25 + MOD(:i, 7), 3, CURRENT_TIMESTAMP); i = i + 1; END END")
-            .arg(rows)
-            .arg(itemExpr)
-            .arg(qty));
-}
 
 void JournalSale(benchmark::State &state)
 {
@@ -107,11 +96,11 @@ int main(int argc, char **argv)
     q.next();
     item = q.value(0).toInt();
     q.finish();
-    insertRows(Layers, QString::number(item), 1000);
+    InsertJournalRows(*co, Layers, QString::number(item), 1000);
 
     RatioReporter reporter;
     runAt("small", reporter);
-    insertRows(OtherRows, QString::number(item + 1) + QStringLiteral(" + MOD(:i, 5000)"), 10);
+    InsertJournalRows(*co, OtherRows, QString::number(item + 1) + QStringLiteral(" + MOD(:i, 5000)"), 10);
     runAt("large", reporter);
 
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };

@@ -5,9 +5,11 @@
 #include "pos/catalog/ItemCats.h"
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
+#include "pos/inventory/PhysInv.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
 #include "pos/orders/TablesPlan.h"
+#include "pos/purchasing/Purchasing.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
@@ -27,6 +29,10 @@ bool TPosPages::HasPage(TPosPage page) const
     case TPosPage::Workstations:
     case TPosPage::SalesLocations:
     case TPosPage::StockLocations:
+    case TPosPage::InvCats:
+    case TPosPage::InvUnits:
+    case TPosPage::VOrders:
+    case TPosPage::PhysInv:
         return true;
     default:
         return false;
@@ -60,6 +66,14 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
         return KeptPage<TfrmSalesLocations>(m_pages[page], parent);
     case TPosPage::StockLocations:
         return KeptPage<TfrmStockLocations>(m_pages[page], parent);
+    case TPosPage::InvCats:
+        return KeptPage<TfrmInvCats>(m_pages[page], parent);
+    case TPosPage::InvUnits:
+        return KeptPage<TfrmInvUnits>(m_pages[page], parent);
+    case TPosPage::VOrders:
+        return VOrdersPage(parent);
+    case TPosPage::PhysInv:
+        return KeptPage<TfrmPhysInv>(frmPhysInv, parent);
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }
@@ -81,6 +95,8 @@ void RegisterPosServices()
     Services::Register<TCurrentLocations>(&currentLocations);
     static TOrderDialogsService orderDialogs;
     Services::Register<TOrderDialogs>(&orderDialogs);
+    static TPurchasingDialogs purchasing;
+    Services::Register<TPosDialogs>(&purchasing);
 }
 
 void CreateOrderScreen(QWidget *parent)

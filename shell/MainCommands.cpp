@@ -225,8 +225,8 @@ void TMainCommands::BuildViewMenu()
             DockFormInMain(
                 Services::Get<THotelServices>().Page(THotelPage::EmailSender, m_main.ClientPanel()));
         });
-    Add(mniView, "actStoreSync", QStringLiteral("StoreSync..."), 0, {}, Admin, has<TPosDialogs>(),
-        [] { Services::Get<TPosDialogs>().ShowStoreSync(); });
+    Add(mniView, "actStoreSync", QStringLiteral("StoreSync..."), 0, {}, Admin, has<TStoreSyncDialog>(),
+        [] { Services::Get<TStoreSyncDialog>().ShowStoreSync(); });
     AddSeparator(mniView, Always);
 
     mniToolbars = mniView->addMenu(TranslateText(270, QStringLiteral("Toolbars")));

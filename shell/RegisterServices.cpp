@@ -16,9 +16,11 @@
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
+#include "reports/documents/VOrderLayout.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
+#include "reports/inventory/PhysInvReports.h"
 #include "reports/organizer/ReportPages.h"
 #include "reports/sales/SalesReports.h"
 
@@ -35,6 +37,8 @@ void RegisterServices()
     RegisterTakePayment();
     RegisterReportViewer();
     RegisterCustomerDocuments();
+    RegisterPurchaseDocuments();
+    RegisterPhysInvDocuments();
     RegisterHotelReports();
     RegisterSalesReports();
     RegisterReportMail();

@@ -256,7 +256,7 @@ void TfrmWorkers::showEvent(QShowEvent *event)
     chkIsWaitress->setVisible(false);
     chkIsHostess->setVisible(true);
     btnImport->setVisible(true);
-    actImport->setEnabled(Services::IsRegistered<TPosDialogs>());
+    actImport->setEnabled(Services::IsRegistered<TDataImportDialog>());
     const bool admin = mayChooseAdmin();
     for (QWidget *w : {static_cast<QWidget *>(chkIsAdmin), static_cast<QWidget *>(lblSecurityRole),
                        static_cast<QWidget *>(cbxSecRole)})
@@ -429,7 +429,7 @@ void TfrmWorkers::actImportExecute()
     for (const char *c : {"isadmin", "iswaitress", "ishostess", "iscashier", "street1", "street2", "zip",
                           "city", "note", "tipsrate"})
         columns.AddChecked(QLatin1String(c), QLatin1String(c), false);
-    if (Services::Get<TPosDialogs>().ShowDataImport(QStringLiteral("Worker"), columns)) {
+    if (Services::Get<TDataImportDialog>().ShowDataImport(QStringLiteral("Worker"), columns)) {
         workers().Close();
         workers().Open();
         UpdateCommands();

@@ -210,14 +210,14 @@ void TListPage::actDeleteExecute()
 {
     Dataset &ds = *qryList;
     if (!ds.Active() || ds.IsEmpty()) return;
-    if (!m_def.DeleteNameField.isEmpty()) {
-        const QString question = TranslateText(689, QStringLiteral("Are you sure you want to delete")) +
-                                 QLatin1Char(' ') + ds.FieldByName(m_def.DeleteNameField).AsString() +
-                                 QLatin1Char('?');
-        if (QMessageBox::question(this, QApplication::applicationDisplayName(), question,
-                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return;
-    }
+    QString question = m_def.DeleteQuestion;
+    if (question.isEmpty() && !m_def.DeleteNameField.isEmpty())
+        question = TranslateText(689, QStringLiteral("Are you sure you want to delete")) + QLatin1Char(' ') +
+                   ds.FieldByName(m_def.DeleteNameField).AsString() + QLatin1Char('?');
+    if (!question.isEmpty() &&
+        QMessageBox::question(this, QApplication::applicationDisplayName(), question,
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
     if (BeforeDelete) BeforeDelete(ds);
     ds.Delete();
 }

@@ -48,6 +48,8 @@ struct TListPageDef
     // A data module's dataset that the page shows in place of its own query over Table (which is then
     // unused); the page opens and closes it like its own.
     Dataset *DataSet = nullptr;
+    // Asked in place of the question that names the row; empty for that one.
+    QString DeleteQuestion = QString();
 };
 
 // A docked page over one table: a grid over the page's own query (or a data module's dataset), a detail panel

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 
 // Showing an HTML page to the user and making the customer documents: each its own service, so that a
 // command is enabled only by what really stands behind it.
@@ -59,4 +60,30 @@ public:
     // Sends Body under Subject to the notification address on a thread of its own; the caller does not wait.
     // Missing settings show text 630; a failure goes to the main window's status bar and the log.
     virtual void StartNotification(const QString &Subject, const QString &Body) = 0;
+};
+
+// The printout of a vendor document (purchase order, receiving or return voucher) from its designed layout.
+class TPurchaseDocuments
+{
+public:
+    static constexpr const char *ServiceName = "purchase documents";
+    virtual ~TPurchaseDocuments() = default;
+
+    // Previews the document under Title, the name of its kind. Database errors reach the caller.
+    virtual void PreviewVOrderLayout(int VOrderId, const QString &Title) = 0;
+};
+
+// The physical inventory's printouts, from the rows of its page (code, barcode, name, physqty, onhqty,
+// physdiff, unitname, avgonhcost).
+class TPhysInvDocuments
+{
+public:
+    static constexpr const char *ServiceName = "physical inventory documents";
+    virtual ~TPhysInvDocuments() = default;
+
+    // Count sheet Choice (0 without the on-hand quantity, 1 with it, 2 with the difference too, 3 with the
+    // average cost too) of Rows under Title, previewed.
+    virtual void PreviewPhysInvSheet(int Choice, Dataset &Rows, const QString &Title) = 0;
+    // The HTML page of the columns that Shown marks, in the order above.
+    virtual QString PhysInvHtml(Dataset &Rows, const std::array<bool, 8> &Shown) = 0;
 };

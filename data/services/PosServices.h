@@ -168,7 +168,7 @@ public:
     virtual void ChooseModifiers() = 0;
 };
 
-// The dialogs and commands of the point of sale outside its pages.
+// The purchasing pages' commands that the main window reaches.
 class TPosDialogs
 {
 public:
@@ -179,7 +179,25 @@ public:
     virtual void SetVOrdersKind(int DocKind, const QString &Caption) = 0;
     // VendorId and VOrderId: 0 for none.
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
+};
+
+// The store synchronisation window.
+class TStoreSyncDialog
+{
+public:
+    static constexpr const char *ServiceName = "store synchronisation";
+    virtual ~TStoreSyncDialog() = default;
+
     virtual void ShowStoreSync() = 0;
+};
+
+// The data import window.
+class TDataImportDialog
+{
+public:
+    static constexpr const char *ServiceName = "data import";
+    virtual ~TDataImportDialog() = default;
+
     // Imports rows into a table; each of Columns is a caption, its descriptor "name[,type[,size]]" as the value
     // and whether it starts ticked. True when rows were imported.
     virtual bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) = 0;

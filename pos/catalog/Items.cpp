@@ -455,7 +455,7 @@ void TfrmItems::showEvent(QShowEvent *event)
     pgcItem->setTabVisible(pgcItem->indexOf(tsSalesLocations), Prefs && Prefs->UseSalesLocations);
     pgcItem->setTabVisible(pgcItem->indexOf(tsInventory), TItemInventoryPage::Allowed());
     pgcItem->setCurrentWidget(tsGeneral);
-    actImport->setEnabled(Services::IsRegistered<TPosDialogs>());
+    actImport->setEnabled(Services::IsRegistered<TDataImportDialog>());
     RunPageCommand([this] {
         FillLists();
         Requery();
@@ -612,7 +612,7 @@ void TfrmItems::actImportExecute()
     columns.AddChecked(QStringLiteral("Cost"), QStringLiteral("cost"), false);
     columns.AddChecked(QStringLiteral("Qty"), QStringLiteral("onhqty"), false);
     columns.AddChecked(QStringLiteral("Sales Locations"), QStringLiteral("salesloc"), false);
-    if (Services::Get<TPosDialogs>().ShowDataImport(QStringLiteral("Item"), columns)) {
+    if (Services::Get<TDataImportDialog>().ShowDataImport(QStringLiteral("Item"), columns)) {
         items().Close();
         Requery();
     }

@@ -140,3 +140,31 @@ TfrmStockLocations::TfrmStockLocations(QWidget *parent)
         CheckStockLocationUnused(ds.FieldByName(QStringLiteral("stocklocid")).AsInteger());
     };
 }
+
+TfrmInvCats::TfrmInvCats(QWidget *parent)
+    : TListPage({"frmInvCats",
+                 QStringLiteral("Inventory Categories"),
+                 QStringLiteral("InvCat"),
+                 QString(),
+                 {ListColumn("name", "Name")},
+                 {B::Add, B::Edit, B::Delete, B::Save},
+                 QStringLiteral("InvCats"),
+                 QString(),
+                 frmDM->qryInvCats},
+                parent)
+{
+}
+
+TfrmInvUnits::TfrmInvUnits(QWidget *parent)
+    : TListPage({"frmInvUnits",
+                 QStringLiteral("Inventory Units"),
+                 QStringLiteral("InvUnit"),
+                 QString(),
+                 {ListColumn("name", "Name")},
+                 {B::Add, B::Edit, B::Delete, B::Save},
+                 QStringLiteral("InvUnits"),
+                 QString(),
+                 frmDM->qryInvUnits},
+                parent)
+{
+}

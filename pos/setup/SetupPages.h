@@ -73,3 +73,19 @@ class TfrmStockLocations : public TListPage
 public:
     explicit TfrmStockLocations(QWidget *parent = nullptr);
 };
+
+// "Inventory Categories": the categories items are counted and filtered by (the data module's qryInvCats).
+class TfrmInvCats : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TfrmInvCats(QWidget *parent = nullptr);
+};
+
+// "Inventory Units": the units item quantities are kept in (the data module's qryInvUnits).
+class TfrmInvUnits : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TfrmInvUnits(QWidget *parent = nullptr);
+};

@@ -2,8 +2,8 @@
 #include "data/LoginValues.h"
 #include "data/services/MainFrame.h"
 #include "data/services/Services.h"
-#include "logic/FormHelpers.h"
 #include "foundation/system/FileHelpers.h"
+#include "logic/FormHelpers.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/dbsupport/FakeStatusBar.h"
 
@@ -19,6 +19,12 @@ protected:
         WorkerLogin = QStringLiteral("anna");
         Exec(QStringLiteral("delete from workstation"));
     }
+    // The workstation a case registered is not the next test's.
+    void TearDown() override
+    {
+        WorkStationCode.clear();
+        DMTestBase::TearDown();
+    }
     int Rows() { return Value(QStringLiteral("select count(*) from workstation")).toInt(); }
 
     FakeStatusBar status;
@@ -32,8 +38,8 @@ TEST_P(WorkStationTest, ComputerIsRegisteredOnceByItsExactName)
 {
     const QString name = GetLocalComputerName();
     ASSERT_FALSE(name.isEmpty());
-    Exec(QStringLiteral("insert into workstation (name) values (?)"), {name.toUpper() == name ? name.toLower()
-                                                                                             : name.toUpper()});
+    Exec(QStringLiteral("insert into workstation (name) values (?)"),
+         {name.toUpper() == name ? name.toLower() : name.toUpper()});
     RegisterWorkstation();
     EXPECT_EQ(Rows(), 2);
     const int id = CurrentWorkStationID;

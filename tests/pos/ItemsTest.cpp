@@ -414,11 +414,8 @@ TEST_F(ItemsTest, ANewItemWithAScheduleAndASalesLocation)
 namespace {
 
 // The import window as the catalogue sees it: it records the columns offered and reports success.
-struct RecordingImport : TPosDialogs
+struct RecordingImport : TDataImportDialog
 {
-    void SetVOrdersKind(int, const QString &) override {}
-    void ShowVendors(int, int) override {}
-    void ShowStoreSync() override {}
     bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) override
     {
         Table = TableName;
@@ -443,11 +440,11 @@ TEST_F(ItemsTest, ImportOffersTheColumnsUnderThePagesCaptions)
     EXPECT_FALSE(page->actImport->isEnabled()) << "no import window registered";
     page->hide();
     RecordingImport import;
-    Services::Register<TPosDialogs>(&import);
+    Services::Register<TDataImportDialog>(&import);
     page->show();
     ASSERT_TRUE(page->actImport->isEnabled());
     QTest::mouseClick(page->btnImport, Qt::LeftButton);
-    Services::Register<TPosDialogs>(nullptr);
+    Services::Register<TDataImportDialog>(nullptr);
     EXPECT_EQ(import.Table, "Item");
     EXPECT_EQ(import.Offered,
               (QStringList{"Code|code,string,20|ticked", "Barcode|barcode,string,50", "Name|name,string,100|ticked",

@@ -64,6 +64,8 @@ protected:
     void TearDown() override
     {
         delete frmTablesPlan.data();
+        // The session's modifier chooser shows this test's database: the next test makes its own.
+        delete frmChooseMod.data();
         ResetSettingsGlobals();
         OrderDialogsFixture::TearDown();
     }

@@ -4,16 +4,35 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-// Compares a page with the checked-in expected file tests/fixtures/reports/<Name>; KELTRO_UPDATE_GOLDEN=1 writes
-// the file instead. A missing file fails with the command that writes it (Filter: the tests that make it).
+// Compares a page with the checked-in expected file tests/fixtures/reports/<Name>; KELTRO_UPDATE_GOLDEN=1
+// writes the file instead. A missing file fails with the command that writes it (Filter: the tests that make
+// it).
 inline void ExpectGoldenHtml(const QString &Html, const QString &Name, const char *Filter)
 {
     const QString path = FixturePath(QStringLiteral("reports/") + Name);
     if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) WriteHtmlFile(path, Html);
-    ASSERT_TRUE(QFile::exists(path)) << path.toStdString()
-                                     << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
-                                     << "--gtest_filter='" << Filter << "'";
+    ASSERT_TRUE(QFile::exists(path))
+        << path.toStdString()
+        << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+        << "--gtest_filter='" << Filter << "'";
     QString expected = QString::fromUtf8(ReadTestFile(path));
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(Html + QLatin1Char('\n'), expected);
+}
+
+// The same for a plain text, such as the golden text of a rendered layout.
+inline void ExpectGoldenText(const QString &Text, const QString &Name, const char *Filter)
+{
+    const QString path = FixturePath(QStringLiteral("reports/") + Name);
+    if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Text.toUtf8());
+    }
+    ASSERT_TRUE(QFile::exists(path))
+        << path.toStdString()
+        << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 build/tests/test_reports "
+        << "--gtest_filter='" << Filter << "'";
+    EXPECT_EQ(Text,
+              QString::fromUtf8(ReadTestFile(path)).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }

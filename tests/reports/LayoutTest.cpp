@@ -353,11 +353,15 @@ TEST_P(LayoutTest, EveryLayoutRendersFromAnEmptyAndAOneRowDataset)
         "cast(2.5 as decimal(18,4)) as Total, cast(2 as decimal(18,4)) as Subtotal, 1.5 as Qty, 2 as invqty "
         "from rdb$database");
     const QStringList names = LayoutNames();
-    EXPECT_EQ(names.size(), 42);
+    EXPECT_EQ(names.size(), 47);
+    // The built-in folio, the invoice, the purchase document and the count sheets are documents over their own
+    // datasets, each with a golden test of its own.
+    const QStringList documents{QStringLiteral("frxFolio"),       QStringLiteral("frxInvoice"),
+                                QStringLiteral("frxVOrder"),      QStringLiteral("frxPhysInv"),
+                                QStringLiteral("frxPhysInvOnHand"), QStringLiteral("frxPhysInvDiff"),
+                                QStringLiteral("frxPhysInvCost")};
     for (const QString &name : names) {
-        // The built-in folio and the invoice are customer documents over their own datasets, with golden tests
-        // of their own.
-        if (name == QLatin1String("frxFolio") || name == QLatin1String("frxInvoice")) continue;
+        if (documents.contains(name)) continue;
         for (const QString &sql : {oneRow + QStringLiteral(" where 1 = 0"), oneRow}) {
             TLayout layout = LoadLayout(name);
             EXPECT_EQ(layout.Name, name);

@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
     const std::pair<const char *, bool> cases[] = {
         {"actStays", true},      {"actClients", true},   {"actNewOrder", true},  {"actSplitOrder", true},
         {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
-        {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actPhysInv", false},
+        {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actStoreSync", false},
         {"actBillConfig", false}, {"actPropSettings", true}, {"actPayMethods", true}, {"actTables", true},
         {"actPreferences", true}};
     for (const auto &[name, enabled] : cases)

@@ -49,12 +49,12 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
         main.show();
         const auto action = [&](const char *name) { return main.Commands->Action(QLatin1String(name)); };
 
-        for (const char *name : {"actItems", "actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
-                                 "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations",
-                                 "actStockLocations", "actChooseLocations", "actTablesPlan"})
-            EXPECT_TRUE(action(name)->isEnabled()) << name;
         for (const char *name :
-             {"actPhysInv", "actVendors", "actPurchaseOrders", "actStoreSync"})
+             {"actItems", "actItemCats", "actItemMods", "actShifts", "actDiscounts", "actOrderTypes",
+              "actOrderTags", "actPriceLevels", "actWorkstations", "actSalesLocations", "actStockLocations",
+              "actChooseLocations", "actTablesPlan", "actInvCats", "actInvUnits", "actPhysInv"})
+            EXPECT_TRUE(action(name)->isEnabled()) << name;
+        for (const char *name : {"actVendors", "actPurchaseOrders", "actStoreSync"})
             EXPECT_FALSE(action(name)->isEnabled()) << name;
 
         action("actItems")->trigger();
@@ -83,7 +83,9 @@ TEST(PosCommandsTest, TheCommandsOfBuiltPagesDockThemAndTheOthersStayDisabled)
                  {"actPriceLevels", "Price Levels"},
                  {"actWorkstations", "Workstations"},
                  {"actSalesLocations", "Sales Locations"},
-                 {"actStockLocations", "Stock Locations"}}) {
+                 {"actStockLocations", "Stock Locations"},
+                 {"actInvCats", "Inventory Categories"},
+                 {"actInvUnits", "Inventory Units"}}) {
             action(name)->trigger();
             EXPECT_EQ(main.pnlHeader->Caption(), caption) << name;
             EXPECT_TRUE(DockedForm && DockedForm->isVisible()) << name;

@@ -1,0 +1,108 @@
+#include "data/Dataset.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "logic/InvChange.h"
+#include "pos/inventory/PhysInv.h"
+#include "pos/inventory/PhysInvPrintOpts.h"
+#include "tests/pos/PosTestBase.h"
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class PhysInvPageTest : public PosTestBase
+{
+protected:
+    int Stock(const char *Name, const char *Code, double Qty, const char *Serialized = "0")
+    {
+        const int item = NewItem(QLatin1String(Name), "0", "1", "1");
+        dm.co.Run(QStringLiteral("update Item set code = ?, serialized = ? where itemid = ?"),
+                  {QLatin1String(Code), QLatin1String(Serialized), item});
+        if (Qty != 0) StockJournal->AddChange(item, TInvChangeType::icReceipt, Qty, 0, Money::fromText(u"2"));
+        return item;
+    }
+    QStringList Rows(TfrmPhysInv &page)
+    {
+        QStringList rows;
+        Dataset &ds = *page.qryPhysInv;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            rows << ds.FieldByName(QStringLiteral("code")).AsString() + QLatin1Char(' ') +
+                        ds.FieldByName(QStringLiteral("physdiff")).DisplayText();
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(PhysInvPageTest, ListsTheCountableItemsOfTheLocation)
+{
+    Stock("Cola", "B2", 4);
+    Stock("Water", "A1", 2);
+    Stock("Never moved", "C3", 0);
+    Stock("Phone", "D4", 1, "1");
+    const int juice = Stock("Juice", "E5", 0);
+    StockJournal->AddChange(juice, TInvChangeType::icReceipt, 1, 0, Money::fromText(u"2"));
+    dm.co.Run(QStringLiteral("update InvChange set stocklocid = 2 where itemid = ?"), {juice});
+    TfrmPhysInv page;
+    page.resize(800, 500);
+    page.show();
+    EXPECT_EQ(page.cbxInvCat->itemText(0), "All categories");
+    EXPECT_EQ(Rows(page), (QStringList{"A1 ", "B2 "})) << "by code; only items moved at this location";
+    Dataset &ds = *page.qryPhysInv;
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("B2")));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("physqty")).SetAsFloat(5);
+    ds.Post();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("select physqty from Item where code = 'B2'")).toDouble(), 5);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("avgonhcost")).AsMoney(), Money::fromText(u"2"));
+    page.grdPhysInv->SetSortFieldName(QStringLiteral("physdiff"));
+    page.grdPhysInv->SetSortFieldOrder(sfoDesc);
+    page.Requery();
+    EXPECT_EQ(Rows(page), (QStringList{"B2 1.000", "A1 "})) << "a sort on Difference orders by Code";
+    SaveRendering(QStringLiteral("pos-physinv"), &page);
+    QTest::mouseClick(page.btnUpdate, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(StockJournal->GetOnHandQty(
+                         Value(QStringLiteral("select itemid from Item where code = 'B2'")).toInt()),
+                     5);
+    EXPECT_TRUE(Value(QStringLiteral("select physqty from Item where code = 'B2'")).isNull());
+    page.hide();
+    EXPECT_FALSE(page.qryPhysInv->Active()) << "hiding closes the query";
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+TEST_F(PhysInvPageTest, PendingCountsAreDiscardedOnlyWhenTheUserAgrees)
+{
+    Stock("Cola", "B2", 4);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        dm.co.Run(QStringLiteral("update Item set physqty = 3"), {});
+        prompt.Answer = yes;
+        TfrmPhysInv page;
+        page.show();
+        EXPECT_EQ(prompt.YesNoQuestions.value(0), "Counts typed earlier have not been booked. Discard them?");
+        EXPECT_EQ(page.qryPhysInv->FieldByName(QStringLiteral("physqty")).IsNull(), yes);
+        EXPECT_EQ(Value(QStringLiteral("select physqty from Item")).isNull(), yes);
+        prompt.YesNoQuestions.clear();
+    }
+}
+
+TEST_F(PhysInvPageTest, PrintOptions)
+{
+    for (const int answer : {3, -1}) {
+        QTimer::singleShot(0, [answer] {
+            auto *dialog = qobject_cast<TfrmPhysInvPrintOpts *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            if (answer < 0) {
+                dialog->reject();
+                return;
+            }
+            dialog->rgReports->button(answer)->click();
+            SaveRendering(QStringLiteral("pos-physinv-printopts"), dialog);
+            QTest::mouseClick(dialog->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton);
+        });
+        EXPECT_EQ(TfrmPhysInvPrintOpts::Execute(nullptr), answer);
+    }
+}

@@ -1,0 +1,242 @@
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/RVComboBox.h"
+#include "logic/InvChange.h"
+#include "logic/VendorDocs.h"
+#include "pos/purchasing/VOrder.h"
+#include "pos/purchasing/VOrders.h"
+#include "pos/purchasing/Vendors.h"
+#include "tests/pos/FakeScanDevices.h"
+#include "tests/pos/PosTestBase.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+using enum TVendorDocKind;
+
+class PurchasingTest : public PosTestBase
+{
+protected:
+    void TearDown() override
+    {
+        ResetSettingsGlobals();
+        PosTestBase::TearDown();
+    }
+    int Vendor(const QString &fname, const QString &lname, const QString &company, const QString &phone)
+    {
+        return Value(QStringLiteral("insert into Vendor (fname, lname, company, phone) values (?, ?, ?, ?) "
+                                    "returning vendorid"),
+                     {fname, lname, company, phone})
+            .toInt();
+    }
+    QStringList VendorRows(TfrmVendors *page)
+    {
+        QStringList rows;
+        Dataset &ds = *page->qryList;
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            ds.SetCurrentRow(r);
+            rows << ds.FieldByName(QStringLiteral("lname")).AsString();
+        }
+        return rows;
+    }
+    double OnHand(int ItemId) { return StockJournal->GetOnHandQty(ItemId); }
+    // The editor shows the document after it loaded on show.
+    std::unique_ptr<TfrmVOrder> Editor(int VOrderId, TVendorDocKind Kind)
+    {
+        auto editor = std::make_unique<TfrmVOrder>();
+        editor->VOrderId = VOrderId;
+        editor->DocKind = int(Kind);
+        editor->resize(900, 700);
+        editor->show();
+        return editor;
+    }
+};
+
+} // namespace
+
+// From the main window "Choose" is hidden; from a document it shows, stands on its vendor and stores the
+// chosen one in the document.
+TEST_F(PurchasingTest, VendorsChooseOnlyForADocument)
+{
+    Vendor(QStringLiteral("Ann"), QStringLiteral("Able"), QString(), QStringLiteral("555-1234"));
+    const int bob =
+        Vendor(QStringLiteral("Bob"), QStringLiteral("Baker"), QStringLiteral("Bakery"), QString());
+    TfrmVendors page;
+    page.resize(800, 600);
+    int opened = 0;
+    page.OpenVOrder = [&](int Id) { opened = Id; };
+    page.SetVendorIds(0, 0);
+    page.show();
+    EXPECT_FALSE(page.btnChoose->isVisible());
+    EXPECT_FALSE(page.pgcVendor->isTabVisible(1)) << "Purchase Orders hidden";
+    EXPECT_EQ(page.findChild<QLabel *>("lblStreet1")->text(), "Street1:");
+    SaveRendering(QStringLiteral("pos-vendors"), &page);
+    page.hide();
+
+    const int doc = NewVOrder(dm.co, vkPurchaseOrder);
+    page.SetVendorIds(bob, doc);
+    page.show();
+    EXPECT_TRUE(page.btnChoose->isVisible());
+    EXPECT_EQ(page.qryList->FieldByName(QStringLiteral("vendorid")).AsInteger(), bob);
+    QTest::mouseClick(page.btnChoose, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select vendorid from VOrder where vorderid = ?"), {doc}).toInt(), bob);
+    EXPECT_EQ(opened, doc);
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+TEST_F(PurchasingTest, VendorsSearchAndDelete)
+{
+    Vendor(QStringLiteral("Ann"), QStringLiteral("Able"), QString(), QStringLiteral("555-1234"));
+    Vendor(QStringLiteral("Cleo"), QStringLiteral("O'Neil"), QString(), QString());
+    Vendor(QStringLiteral("Dan"), QStringLiteral("Zed"), QStringLiteral("100% Fresh"), QString());
+    TfrmVendors page;
+    page.show();
+    const struct
+    {
+        const char *name, *text;
+        QStringList found;
+    } cases[] = {
+        {"part of a phone number", "5-12", {"Able"}},
+        {"a name with a quote, any case", "o'NEIL", {"O'Neil"}},
+        {"a percent sign is no wildcard", "100%", {"Zed"}},
+        {"nothing", "xyz", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page.cbxSearch->setCurrentText(QLatin1String(c.text));
+        QTest::mouseClick(page.btnFindNow, Qt::LeftButton);
+        EXPECT_EQ(VendorRows(&page), c.found);
+        EXPECT_EQ(page.cbxSearch->itemText(0), QLatin1String(c.text)) << "history, newest first";
+    }
+    QTest::mouseClick(page.btnClear, Qt::LeftButton);
+    EXPECT_EQ(VendorRows(&page), (QStringList{"Able", "O'Neil", "Zed"}));
+    EXPECT_EQ(page.cbxSearch->currentText(), "");
+    page.qryList->First();
+    const auto [caption, question] = ClickAndAnswer(page.findChild<TKeltroButton *>("btnDelete"), true);
+    EXPECT_EQ(question, "Are you sure you want to delete this vendor?");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Vendor")).toInt(), 2);
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+// Purchase order, then a receiving voucher made from it and closed, then a return voucher of that, closed
+// and deleted: the stock follows; a scan adds a line; captions and buttons follow the kind.
+TEST_F(PurchasingTest, FromPurchaseOrderToReturnVoucher)
+{
+    FakeScanDevices devices;
+    Prefs->UseBarcodeReader = true;
+    CalcTax = true;
+    TaxName = QStringLiteral("VAT");
+    const int flour = NewItem(QStringLiteral("Flour"), "1", "1", "1"); // scans find sale items
+    dm.co.Run(QStringLiteral("update Item set barcode = '4006', status = 0 where itemid = ?"), {flour});
+
+    auto editor = Editor(0, vkPurchaseOrder);
+    ASSERT_NE(editor->VOrderId, 0) << "a document made on show";
+    EXPECT_EQ(editor->windowTitle(), "Purchase Order");
+    EXPECT_EQ(editor->btnList->text(), "Purchase Orders");
+    EXPECT_TRUE(editor->edtTax[0]->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->edtTax[1]->isVisibleTo(editor.get())) << "a tax not charged is hidden";
+    EXPECT_EQ(editor->lblTax[0]->text(), "VAT");
+    ASSERT_EQ(devices.Scanner.Handlers.size(), 1) << "the scanner pushed on show";
+    devices.Scanner.Handlers.last()(QStringLiteral("4006"));
+    ASSERT_EQ(editor->qryVOItems->RecordCount(), 1);
+    editor->qryVOItems->Edit();
+    editor->qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(4);
+    editor->qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"2.5"));
+    editor->qryVOItems->Post();
+    EXPECT_EQ(editor->qryVOrder->FieldByName(QStringLiteral("subtotal")).AsMoney(), Money::fromText(u"10"));
+    editor->qryVOrder->FieldByName(QStringLiteral("freight")).SetAsMoney(Money::fromText(u"2"));
+    EXPECT_EQ(editor->qryVOrder->FieldByName(QStringLiteral("total")).AsMoney(), Money::fromText(u"12"));
+    editor->edtDiscount->setFocus();
+    SaveRendering(QStringLiteral("pos-vorder-open"), editor.get());
+
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    EXPECT_FALSE(editor->btnClose->isVisibleTo(editor.get()));
+    EXPECT_TRUE(editor->btnCopy->isVisibleTo(editor.get()));
+    EXPECT_EQ(editor->btnCopy->text(), "Create Receive Voucher");
+    EXPECT_DOUBLE_EQ(OnHand(flour), 0) << "a purchase order moves no stock";
+
+    QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(editor->windowTitle(), "Receiving Voucher");
+    EXPECT_EQ(editor->DocKind, int(vkReceivingVoucher));
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(OnHand(flour), 4);
+    EXPECT_EQ(StockJournal->GetStockValue(flour), Money::fromText(u"12")) << "freight spread over the line";
+    SaveRendering(QStringLiteral("pos-vorder-closed"), editor.get());
+
+    QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+    EXPECT_EQ(editor->windowTitle(), "Return Voucher");
+    EXPECT_FALSE(editor->btnCopy->isVisibleTo(editor.get()));
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(OnHand(flour), 0);
+    const int returned = editor->VOrderId;
+    int listed = -1;
+    editor->ShowList = [&](int Kind) { listed = Kind; };
+    prompt.Answer = true;
+    QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete this order?");
+    EXPECT_EQ(listed, int(vkReturnVoucher));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VOrder where vorderid = ?"), {returned}).toInt(), 0);
+    EXPECT_DOUBLE_EQ(OnHand(flour), 4) << "the return reversed";
+    editor->hide();
+    EXPECT_TRUE(devices.Scanner.Handlers.isEmpty()) << "popped on hide";
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// An invalid discount is refused with 644 and the field keeps its value; percent and amount follow each
+// other.
+TEST_F(PurchasingTest, DiscountFieldsCheckEachOther)
+{
+    const int flour = NewItem(QStringLiteral("Flour"), "0", "1", "1");
+    auto editor = Editor(0, vkPurchaseOrder);
+    editor->AddItem(flour);
+    editor->qryVOItems->Edit();
+    editor->qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"80"));
+    editor->qryVOItems->Post();
+    Dataset &o = *editor->qryVOrder;
+    o.FieldByName(QStringLiteral("disc_perc")).SetAsFloat(12.5);
+    EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(), Money::fromText(u"10"));
+    EXPECT_EQ(o.FieldByName(QStringLiteral("total")).AsMoney(), Money::fromText(u"70"));
+    EXPECT_THROW(o.FieldByName(QStringLiteral("discount")).SetAsMoney(Money::fromText(u"80.01")), AppError);
+    EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(), Money::fromText(u"10"));
+    o.FieldByName(QStringLiteral("discount")).SetAsMoney(Money::fromText(u"20"));
+    EXPECT_DOUBLE_EQ(o.FieldByName(QStringLiteral("disc_perc")).AsFloat(), 25);
+    editor->hide();
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("select total from VOrder where vorderid = ?"), {editor->VOrderId}).toDouble(),
+        60)
+        << "hiding posts the header";
+}
+
+// The list shows the documents of its kind; Delete asks and removes the current one.
+TEST_F(PurchasingTest, ListOfAKind)
+{
+    NewVOrder(dm.co, vkPurchaseOrder);
+    const int voucher = NewVOrder(dm.co, vkReceivingVoucher);
+    TfrmVOrders list;
+    list.DocKind = int(vkReceivingVoucher);
+    list.resize(640, 400);
+    int opened = -1;
+    list.OpenVOrder = [&](int Id, int) { opened = Id; };
+    list.show();
+    ASSERT_EQ(frmDM->qryVOrders->RecordCount(), 1);
+    EXPECT_EQ(frmDM->qryVOrders->FieldByName(QStringLiteral("statusname")).AsString(), "open");
+    SaveRendering(QStringLiteral("pos-vorders"), &list);
+    QTest::mouseClick(list.btnShow, Qt::LeftButton);
+    EXPECT_EQ(opened, voucher);
+    QTest::mouseClick(list.btnNew, Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+    prompt.Answer = true;
+    QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+    EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from VOrder")).toInt(), 1);
+    EXPECT_EQ(frmDM->qryVOrders->RecordCount(), 0);
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}

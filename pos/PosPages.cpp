@@ -7,6 +7,7 @@
 #include "pos/catalog/Items.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
+#include "pos/orders/Orders.h"
 #include "pos/orders/TablesPlan.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
@@ -89,4 +90,12 @@ void CreateOrderScreen(QWidget *parent)
     auto *screen = new TfrmOrder(parent);
     screen->hide();
     Services::Register<TOrderScreen>(screen);
+}
+
+void CreateOrderList(QWidget *parent)
+{
+    if (Services::IsRegistered<TOrderList>()) return;
+    auto *list = new TfrmOrders(parent);
+    list->hide();
+    Services::Register<TOrderList>(list);
 }

@@ -68,7 +68,7 @@ void OurDeleteOrder(benchmark::State &state)
         insertOrders(1, true);
         const int order = newestOrder();
         state.ResumeTiming();
-        DeleteOrder(order, true);
+        DeleteOrder(order, TOrderDeletion::AnyStatus);
     }
 }
 

@@ -91,10 +91,11 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
 void TfrmDM::SetMoneyDisplayFormat(const QString &Format)
 {
     const std::pair<Dataset *, const char *> fields[] = {
-        {qryOrder, "price"},          {qryItems, "price"},           {tblModifier, "price"},
-        {tblAvMod, "price"},          {tblOrderMod, "price"},        {qryOrderItems, "Price"},
-        {qryOrderItems, "NowPrice"},  {qryPriceSchedules, "price"},  {qryModPriceScheds, "price"},
-        {tblAvMod, "NowPrice"},       {qryGiftCards, "AMOUNT"},      {qryGiftCards, "BALANCE"}};
+        {qryOrder, "price"},         {qryItems, "price"},          {tblModifier, "price"},
+        {tblAvMod, "price"},         {tblOrderMod, "price"},       {qryOrderItems, "Price"},
+        {qryOrderItems, "NowPrice"}, {qryPriceSchedules, "price"}, {qryModPriceScheds, "price"},
+        {tblAvMod, "NowPrice"},      {qryGiftCards, "AMOUNT"},     {qryGiftCards, "BALANCE"},
+        {qryOrders, "total"}};
     for (const auto &[dataset, field] : fields)
         dataset->DefineField(QLatin1String(field)).DisplayFormat = Format;
 }

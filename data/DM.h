@@ -149,6 +149,9 @@ void SetLookupField(Dataset &DataSet, const QString &TargetField, const QString 
 QString OpenClosedStatusName(int Status);
 // The order-status column's text: "closed", "reconciled", "z-closed", any other value "open".
 QString OrderStatusName(int Status);
+// The order list's select without its conditions and order: each order of SOrder with its table code, client,
+// server, waitress, workstation and tag, once per paying worker with that cashier's payment methods.
+QString OrderListBaseSQL();
 // statusname := OpenClosedStatusName(status) for purchase orders and transfer slips.
 void SetVOrderStatusName(Dataset &DataSet);
 void SetTSlipStatusName(Dataset &DataSet);

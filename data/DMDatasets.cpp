@@ -328,28 +328,44 @@ void TfrmDM::createItemChecks()
     };
 }
 
+namespace {
+
+QString orderListFullName(const char *Table)
+{
+    return QStringLiteral("coalesce(%1.fname || ' ', '') || coalesce(%1.lname, '')")
+        .arg(QLatin1String(Table));
+}
+
+} // namespace
+
+QString OrderListBaseSQL()
+{
+    return QStringLiteral(
+               "select SOrder.orderid, SOrder.orderno, SOrder.tableid, SOrder.status, SOrder.total, "
+               "SOrder.sdate, SOrder.persons, SOrder.chit, %1 as WorkerFullName, "
+               "coalesce(Client.fname || ' ', '') || Client.lname as ClientFullName, %2 as WaitressFullName, "
+               "RTable.code, WorkStation.name, OrderTag.name as TagName, pmntnames.pmntname, "
+               "pmntnames.CashierFullName "
+               "from SOrder left join Worker on SOrder.workerid = Worker.workerid "
+               "left join Client on SOrder.clientid = Client.clientid "
+               "left join Worker Waitress on SOrder.waitressid = Waitress.workerid "
+               "left join RTable on SOrder.tableid = RTable.tableid "
+               "left join WorkStation on SOrder.workstationid = WorkStation.workstationid "
+               "left join OrderTag on SOrder.ordertagid = OrderTag.ordertagid "
+               // Names beyond what the column holds are cut off rather than failing the whole list.
+               "left join (select OrderPmnt.orderid, %3 as CashierFullName, "
+               "cast(substring(list(PayOption.name) from 1 for 255) as varchar(255)) as pmntname "
+               "from OrderPmnt join PayOption on OrderPmnt.payoptionid = PayOption.payoptionid "
+               "join Worker PayWorker on OrderPmnt.workerid = PayWorker.workerid "
+               "where OrderPmnt.paidforid in (0, 1) group by OrderPmnt.orderid, %3) pmntnames "
+               "on pmntnames.orderid = SOrder.orderid")
+        .arg(orderListFullName("Worker"), orderListFullName("Waitress"), orderListFullName("PayWorker"));
+}
+
 void TfrmDM::createOrderDatasets()
 {
-    const auto name = [](const char *alias) {
-        return QStringLiteral("trim(coalesce(%1.fname, '') || ' ' || coalesce(%1.lname, ''))")
-            .arg(QLatin1String(alias));
-    };
-    qryOrders = newDataset(
-        QStringLiteral(
-            "select o.orderid, o.orderno, o.tableid, o.status, o.total, o.sdate, o.persons, o.chit, "
-            "%1 as workername, %2 as clientname, %3 as waitressname, t.code as tablecode, "
-            "ws.name as workstationname, g.name as tagname, "
-            "(select cast(list(p.name) as varchar(255)) from OrderPmnt op "
-            "join PayOption p on p.payoptionid = op.payoptionid "
-            "where op.orderid = o.orderid and op.paidforid in (0, 1)) as pmntname "
-            "from SOrder o left join Worker w on w.workerid = o.workerid "
-            "left join Client c on c.clientid = o.clientid "
-            "left join Worker wt on wt.workerid = o.waitressid "
-            "left join RTable t on t.tableid = o.tableid "
-            "left join WorkStation ws on ws.workstationid = o.workstationid "
-            "left join OrderTag g on g.ordertagid = o.ordertagid order by o.orderid")
-            .arg(name("w"), name("c"), name("wt")),
-        QStringLiteral("SOrder"));
+    qryOrders =
+        newDataset(OrderListBaseSQL() + QStringLiteral(" order by SOrder.orderid"), QStringLiteral("SOrder"));
     qryOrders->FetchRows = 20;
     qryOrders->AddCalculatedField(QStringLiteral("statusname"));
     qryOrders->OnCalcFields = [](Dataset &ds) {

@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <vector>
 
-void DeleteOrder(int OrderId, bool AnyStatus)
+void DeleteOrder(int OrderId, TOrderDeletion Which)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
@@ -21,11 +21,16 @@ void DeleteOrder(int OrderId, bool AnyStatus)
                        "select ordertype, orderno, status, clientid from SOrder where orderid = ? with lock"),
                    {OrderId});
         const bool found = co.FetchLocked(order);
-        if (!AnyStatus && (!found || order.value(2).toInt() != int(TOrderStatus::osOpen)))
+        const int status = found ? order.value(2).toInt() : -1;
+        if (Which == TOrderDeletion::OpenOnly && status != int(TOrderStatus::osOpen))
             throw AppError(
                 TranslateText(639,
                               QStringLiteral("This order has already been closed on another workstation.")),
                 639);
+        if (Which == TOrderDeletion::NotReconciled && status > int(TOrderStatus::osClosed))
+            throw AppError(TranslateText(17680, QStringLiteral("This order belongs to a counted drawer or a "
+                                                               "closed day and cannot be deleted.")),
+                           17680);
         const bool isQuote = found && order.value(0).toInt() == int(TOrderKind::okQuote);
         const int orderNo = found ? order.value(1).toInt() : 0;
         const int clientId = found ? order.value(3).toInt() : 0;

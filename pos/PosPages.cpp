@@ -8,6 +8,7 @@
 #include "pos/inventory/PhysInv.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
+#include "pos/orders/Orders.h"
 #include "pos/orders/TablesPlan.h"
 #include "pos/purchasing/Purchasing.h"
 #include "pos/setup/ChooseCurrentLocations.h"
@@ -105,4 +106,12 @@ void CreateOrderScreen(QWidget *parent)
     auto *screen = new TfrmOrder(parent);
     screen->hide();
     Services::Register<TOrderScreen>(screen);
+}
+
+void CreateOrderList(QWidget *parent)
+{
+    if (Services::IsRegistered<TOrderList>()) return;
+    auto *list = new TfrmOrders(parent);
+    list->hide();
+    Services::Register<TOrderList>(list);
 }

@@ -21,3 +21,7 @@ void RegisterPosServices();
 // Creates the order screen of the session once (the data module connected) and registers it; a screen
 // already registered stays.
 void CreateOrderScreen(QWidget *parent);
+
+// Creates the order list of the session once (after the order screen, the settings loaded) and registers it;
+// a list already registered stays.
+void CreateOrderList(QWidget *parent);

@@ -218,6 +218,7 @@ void TfrmMain::CreateSessionForms()
         }, form);
     };
     CreateOrderScreen(pnlMain);
+    CreateOrderList(pnlMain);
     if (auto *screen = Services::Slot<TOrderScreen>()) keep(screen->Widget());
     if (auto *list = Services::Slot<TOrderList>()) keep(list->Widget());
     if (auto *hotel = Services::Slot<THotelServices>())

@@ -102,6 +102,10 @@ public:
     virtual void SetShowOrderEnabled(bool enabled) = 0;
     virtual void SetOpenOnDoubleClick(bool open) = 0;
     virtual void RefreshOrdersIfVisible() = 0;
+    // Lists the orders again from the page's filter, search and sort.
+    virtual void RefreshOrdersList() = 0;
+    // The modal "Delete Orders" dialog: the closed orders of a period deleted.
+    virtual void ShowDeleteOrders() = 0;
 };
 
 // The modal dialogs created once at the end of start-up, and the other pages of the point of sale.

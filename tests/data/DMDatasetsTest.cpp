@@ -546,6 +546,8 @@ struct FakeOrderList : TOrderList
     void SetShowOrderEnabled(bool enabled) override { ShowEnabled = enabled; }
     void SetOpenOnDoubleClick(bool open) override { OpenOnDoubleClick = open; }
     void RefreshOrdersIfVisible() override {}
+    void RefreshOrdersList() override {}
+    void ShowDeleteOrders() override {}
     bool ShowEnabled = false, OpenOnDoubleClick = false;
 };
 

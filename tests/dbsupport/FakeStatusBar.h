@@ -2,6 +2,8 @@
 #include "data/services/MainFrame.h"
 #include "data/services/Services.h"
 #include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
 
 // The main window as far as its status bar goes.
 struct FakeStatusBar : TMainFrame
@@ -23,4 +25,12 @@ struct FakeStatusBar : TMainFrame
     int DrawerOpens = 0;
     void ShowOrdersPage(int) override {}
     void LoadSettings() override {}
+};
+
+// The main window as far as docking and its status bar go: pages dock into Panel.
+struct FakeMainFrame : FakeStatusBar
+{
+    FakeMainFrame() { Panel.setLayout(new QVBoxLayout); }
+    QWidget *ClientPanel() override { return &Panel; }
+    QWidget Panel;
 };

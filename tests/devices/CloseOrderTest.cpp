@@ -1,3 +1,5 @@
+#include "data/Dataset.h"
+#include "data/SecRights.h"
 #include "data/SettingsFile.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
@@ -10,9 +12,11 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/BillTags.h"
 #include "logic/InvChange.h"
-#include "logic/SqlValues.h"
 #include "logic/SmtpMail.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
+#include "pos/orders/Orders.h"
+#include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/devices/CloseOrderFixture.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
@@ -187,6 +191,90 @@ TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].message(), QStringLiteral("The mail server refused the connection."));
+}
+
+// A day as the staff live it: Ann serves table T1 and Bob takes its payment, Bob serves T2 and Ann takes its
+// payment; the first order is refunded from the order list and paid back. The list shows each order with its
+// server, cashier and payment method, and the day's totals add up.
+TEST_P(CloseOrderTest, TwoServersTwoCashiersAndARefundFromTheOrderList)
+{
+    FakeMainFrame frame;
+    frame.Panel.resize(1000, 640);
+    frame.Panel.show();
+    const int ann =
+        Value(QStringLiteral("insert into Worker (fname, lname, login) values ('Ann', 'Lee', 'ann') "
+                             "returning workerid"))
+            .toInt();
+    const int bob =
+        Value(QStringLiteral("insert into Worker (fname, lname, login) values ('Bob', 'Stone', 'bob') "
+                             "returning workerid"))
+            .toInt();
+    Exec(QStringLiteral("update SOrder set workerid = ? where orderid = ?"), {ann, Order});
+    // The cashier takes what is due, or gives back the Amount of a refund.
+    const auto pay = [this](int Cashier, const char *Amount = nullptr) {
+        CurrentWorkerID = Cashier;
+        OnNextModal([Amount](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            if (Amount) {
+                form->edtAmountPaid->clear();
+                QTest::keyClicks(form->edtAmountPaid, QString::fromLatin1(Amount));
+            }
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.Errors[0].fullText().toStdString();
+    };
+    AskForPrintBillAfterCloseOrder = false;
+    pay(bob);
+    CurrentWorkerID = bob;
+    ChooseTable(QStringLiteral("T2"));
+    screen->AddItem(Tea, 1);
+    const int second = screen->CurrentOrderId();
+    pay(ann);
+
+    WorkerRights.fill(true);
+    WorkerRights[srHideClosedOrders] = false;
+    ShowRefundOrder = true;
+    Prefs->ShowDailyTotals = true;
+    dm->SetMoneyDisplayFormat(QStringLiteral("0.00"));
+    TfrmOrders list;
+    Services::Register<TOrderList>(&list);
+    list.resize(1000, 400);
+    list.show();
+    Dataset &rows = *frmDM->qryOrders;
+    const auto row = [&rows](int OrderId) {
+        EXPECT_TRUE(rows.Locate(QStringLiteral("orderid"), OrderId));
+        QStringList values;
+        for (const char *field : {"statusname", "total", "WorkerFullName", "CashierFullName", "pmntname"})
+            values << rows.FieldByName(QLatin1String(field)).DisplayText();
+        return values.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(row(Order), QLatin1String("closed|9.00|Ann Lee|Bob Stone|Cash"));
+    EXPECT_EQ(row(second), QLatin1String("closed|1.20|Bob Stone|Ann Lee|Cash"));
+    EXPECT_EQ(frame.MessageTexts.value(frame.MessageTexts.size() - 1),
+              QLatin1String("Total open: 0.00, closed: 10.20"));
+
+    ASSERT_TRUE(rows.Locate(QStringLiteral("orderid"), Order));
+    QTest::mouseClick(list.btnRefundOrder, Qt::LeftButton);
+    ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.Errors[0].fullText().toStdString();
+    const int refund = screen->CurrentOrderId();
+    EXPECT_NE(refund, Order);
+    EXPECT_EQ(screen->OrderTotal(), M("-9.00"));
+    pay(ann, "-9.00");
+    list.hide();
+    frame.Panel.hide();
+    list.show();
+    EXPECT_EQ(row(refund), QLatin1String("closed|-9.00|Ann Lee|Ann Lee|Cash"));
+    EXPECT_EQ(row(Order), QLatin1String("closed|9.00|Ann Lee|Bob Stone|Cash"));
+    EXPECT_EQ(MoneyValue(Value(QStringLiteral("select sum(net) from OrderPmnt where orderid in (?, ?, ?)"),
+                               {Order, second, refund})),
+              M("1.20"));
+    EXPECT_EQ(frame.MessageTexts.value(frame.MessageTexts.size() - 1),
+              QLatin1String("Total open: 0.00, closed: 1.20"));
+    SaveRendering(QStringLiteral("orders-after-refund"), &list);
+    Services::Register<TOrderList>(nullptr);
+    screen->setParent(nullptr); // the fixture, not the panel, frees the screen
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTest, ::testing::Values(Where::Embedded), WhereName);

@@ -356,7 +356,7 @@ TEST_P(DeleteOrderTest, RemovesEverythingAndReversesTheStock)
 {
     Close();
     const int booked = Count("InvChange");
-    DeleteOrder(order, true);
+    DeleteOrder(order, TOrderDeletion::AnyStatus);
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Balance(client), M("5"));
     // One reversing row for each of the two lines and the modifier.
@@ -388,7 +388,7 @@ TEST_P(DeleteOrderTest, FailingGiveBackLeavesTheOrderWhole)
     dm->co.ExecSQL(QStringLiteral("create exception no_stock 'The stock journal is locked.'"));
     dm->co.ExecSQL(QStringLiteral("create trigger refuse_undo for InvChange before insert as "
                                   "begin if (new.changetypeid in (1, 2)) then exception no_stock; end"));
-    EXPECT_THROW(DeleteOrder(order, true), EDatabaseError);
+    EXPECT_THROW(DeleteOrder(order, TOrderDeletion::AnyStatus), EDatabaseError);
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(Count("InvChange"), journal);
     EXPECT_EQ(Balance(client), M("45"));
@@ -486,7 +486,7 @@ TEST_P(ClientAccountEndToEnd, DepositChargeAndDeletedOrder)
     ASSERT_EQ(Balance(guest), M("-30.00"));
     ASSERT_EQ(OnHand(burger), 9);
 
-    DeleteOrder(order, true);
+    DeleteOrder(order, TOrderDeletion::AnyStatus);
     EXPECT_EQ(Balance(guest), M("-80.00"));
     EXPECT_EQ(Moves(guest), QStringList({"Deposit into Account -80.00"}));
     EXPECT_EQ(Balance(client), M("5"));

@@ -36,8 +36,32 @@ struct Worker
     bool UseTables = false, UseInventory = false, HideMenu = false, LoggedIn = true;
 };
 
-// A main window without its start-up steps, a worker logged in by the test, the hotel front desk and the
-// order screen as stand-ins.
+// The order list as the main window sees it: a page it docks.
+class MainWindowOrderList : public TOrderList
+{
+public:
+    MainWindowOrderList() : Page(new FakePage(QStringLiteral("Orders"), 170, nullptr))
+    {
+        Services::Register<TOrderList>(this);
+    }
+    // The page belongs to the main window once it was docked there.
+    ~MainWindowOrderList() override
+    {
+        Services::Register<TOrderList>(nullptr);
+        delete Page;
+    }
+    QWidget *Widget() override { return Page; }
+    void SetListOrderKind(int) override {}
+    void SetShowOrderEnabled(bool) override {}
+    void SetOpenOnDoubleClick(bool) override {}
+    void RefreshOrdersIfVisible() override {}
+    void RefreshOrdersList() override {}
+    void ShowDeleteOrders() override {}
+    QPointer<FakePage> Page;
+};
+
+// A main window without its start-up steps, a worker logged in by the test, the hotel front desk, the order
+// screen and the order list as stand-ins.
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -86,6 +110,7 @@ protected:
     TestPrompt prompt;
     FakeHotel hotel{log};
     FakeOrderScreen screen{log};
+    MainWindowOrderList orders;
     std::unique_ptr<TfrmMain> main;
 };
 

@@ -26,6 +26,8 @@ public:
     void SetShowOrderEnabled(bool) override {}
     void SetOpenOnDoubleClick(bool) override {}
     void RefreshOrdersIfVisible() override {}
+    void RefreshOrdersList() override {}
+    void ShowDeleteOrders() override {}
     QWidget Page;
 };
 

@@ -1,0 +1,65 @@
+#include "logic/DataImport.h"
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+TEST(DataImportTest, RecordsOfDelimitedText)
+{
+    const struct
+    {
+        const char *Case;
+        const char *Text;
+        char Separator;
+        int Fields;
+        QList<QStringList> Records;
+        QList<int> Lines;
+    } cases[] = {
+        {"a quoted separator", "\"Smith, J\",12.5\r\n", ',', 2, {{"Smith, J", "12.5"}}, {1}},
+        {"doubled quotes", "\"He said \"\"hi\"\"\"\n", ',', 1, {{"He said \"hi\""}}, {1}},
+        {"a quoted field over two lines",
+         "\"Two\nlines\",3\nTea,1\n",
+         ',',
+         2,
+         {{"Twolines", "3"}, {"Tea", "1"}},
+         {2, 3}},
+        {"the quote's next line after an empty one", "\"A\n\nB\",1\n", ',', 2, {{"AB", "1"}}, {3}},
+        {"two fields ticked of more", "Tea,2.5,extra,more\n", ',', 2, {{"Tea", "2.5"}}, {1}},
+        {"semicolons", "Tea;2,5\r\n", ';', 2, {{"Tea", "2,5"}}, {1}},
+        {"tabs", "Tea\t2.5\n", '\t', 2, {{"Tea", "2.5"}}, {1}},
+        {"empty lines dropped and counted",
+         "\n\r\nTea,1\n\nCola,2",
+         ',',
+         2,
+         {{"Tea", "1"}, {"Cola", "2"}},
+         {3, 5}},
+        {"blank and missing fields", "  ,5\nTea\n", ',', 2, {{"  ", "5"}, {"Tea", ""}}, {1, 2}},
+        {"a line of separators", ",,\n", ',', 3, {{"", "", ""}}, {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QList<TImportRecord> records =
+            ImportRecords(QString::fromUtf8(c.Text), QLatin1Char(c.Separator), c.Fields);
+        ASSERT_EQ(records.size(), c.Records.size());
+        for (int i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].Fields, c.Records[i]);
+            EXPECT_EQ(records[i].Line, c.Lines[i]);
+        }
+    }
+}
+
+TEST(DataImportTest, TextIsUtf8OrWindows1252)
+{
+    EXPECT_EQ(DecodeImportText(QByteArray("Caf\xc3\xa9")), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(DecodeImportText(QByteArray("Caf\xe9 \x80 \x96")), QStringLiteral("Caf\u00e9 \u20ac \u2013"));
+}
+
+TEST(DataImportTest, ColumnDescriptors)
+{
+    const TImportColumn code = ParseImportColumn(QStringLiteral("code,string,20"));
+    EXPECT_EQ(code.Name, QLatin1String("code"));
+    EXPECT_EQ(code.Type, QLatin1String("string"));
+    EXPECT_EQ(code.Size, 20);
+    const TImportColumn login = ParseImportColumn(QStringLiteral("login"));
+    EXPECT_EQ(login.Name, QLatin1String("login"));
+    EXPECT_TRUE(login.Type.isEmpty());
+    EXPECT_EQ(login.Size, 0);
+}

@@ -13,6 +13,7 @@
 #include "logic/OrderList.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QGridLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>

@@ -6,6 +6,7 @@
 #include "data/services/Prompt.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroPanel.h"
 #include "foundation/text/Translator.h"
 #include "logic/VendorDocs.h"
 #include <QAction>

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CodedColumns.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,13 +9,6 @@ class Connection;
 
 // The rules of the task tree over the Task table, without a window. Each change of several rows is one unit
 // of work; new keys come back from their insert. Errors reach the caller as exceptions.
-
-// `ttype`: a simple action that is done or not, or a task with a progress percentage.
-enum TTaskType
-{
-    ttAction = 0,
-    ttProgress = 1
-};
 
 // "[%s] %s %s": the priority shown from 1 (a blank for 5 and above: "None"), the progress with "%", the
 // title; a due date follows after a blank.
@@ -32,7 +26,7 @@ struct TTaskDetails
 {
     int TaskId = 0;
     QString Title;
-    int Type = ttAction;
+    int Type = int(TTaskType::tkAction); // a simple action that is done or not, or a task with a progress
     int Priority = 2;
     QDate DueDate;
     int Progress = 0; // for an action: 100 done, 0 not

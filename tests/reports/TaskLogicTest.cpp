@@ -118,7 +118,7 @@ TEST_P(TaskLogicTest, DoneSetsTheFinishDateAndRaisesTheParent)
     const int parent = Task(0, "Parent");
     const int buy = Task(parent, "Buy");
     Task(parent, "Cook");
-    TTaskDetails details{buy, "Buy bread", ttAction, 1, QDate(2026, 12, 24), 100, "at the corner"};
+    TTaskDetails details{buy, "Buy bread", int(TTaskType::tkAction), 1, QDate(2026, 12, 24), 100, "at the corner"};
     EXPECT_EQ(SaveTaskDetails(dm->co, details), QList<int>({parent}));
     EXPECT_EQ(Column(parent, "progress"), 50);
     EXPECT_FALSE(Value("select fdate from task where taskid = ?", {buy}).isNull());

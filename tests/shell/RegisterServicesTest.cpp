@@ -48,7 +48,7 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
 
 // The front desk gives its data module, the daily room charges, the stays and reservations lists, the stay
 // and reservation windows, its set-up pages, the templates page, the template chooser, the clients page, the
-// room cleaning page and the room calendar; the e-mail page is not built, so it is not offered.
+// room cleaning page, the room calendar and the e-mail sender.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
     RegisterServices();
@@ -63,7 +63,8 @@ TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
                                   THotelPage::ClientActivities,
                                   THotelPage::Tempates,
                                   THotelPage::RoomCleaning,
-                                  THotelPage::RoomCalendar};
+                                  THotelPage::RoomCalendar,
+                                  THotelPage::EmailSender};
     for (int page = int(THotelPage::Stays); page <= int(THotelPage::Tempates); ++page)
         EXPECT_EQ(hotel->HasPage(THotelPage(page)), built.contains(THotelPage(page))) << page;
     EXPECT_TRUE(hotel->HasOpenClients());

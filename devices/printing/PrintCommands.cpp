@@ -2,19 +2,24 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
+#include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/MainFrame.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "devices/printing/BillPreview.h"
 #include "devices/printing/BillPrinter.h"
+#include "devices/printing/BillRender.h"
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/RenderTicket.h"
 #include "foundation/controls/ModalResult.h"
 #include "foundation/controls/Tip.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
+#include "logic/SharedLookups.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -86,14 +91,31 @@ class TBillTexts : public TBillTextService
 public:
     void PrintOnBillPrinter(const QString &Text) override
     {
-        if (!BillPrinter) throw AppError(QStringLiteral("The bill printer is not ready."));
-        BillPrinter->PrintBillText(Text);
+        SetupBillPrinter(Text, false);
+        SendTextToBillPrinter(Text);
     }
     int CashDrawerMode() const override { return LastCashDrawerMode; }
     int CharsCount() const override { return LastCharsCount; }
 };
 
 } // namespace
+
+void SetupBillPrinter(const QString &Text, bool Preview)
+{
+    if (!BillPrinter) throw AppError(QStringLiteral("The bill printer is not ready."));
+    LoadBillPrinterSettings(*MemIni);
+    const TBillLayout layout = ReadBillLayout(*MemIni);
+    LastCharsCount = layout.CharsCount;
+    ConfigureBillPrinter(*BillPrinter, layout, BillPrinterName, PrinterType);
+    BillPrinter->FillBillReport(Text);
+    if (Preview) PreviewBillReport(BillPrinter->Report);
+}
+
+bool SendTextToBillPrinter(const QString &Text)
+{
+    if (!BillPrinter) throw AppError(QStringLiteral("The bill printer is not ready."));
+    return BillPrinter->PrintBillText(Text);
+}
 
 bool PrintBill()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // The print commands of the order screen: Print Bill and Print Notifications, and the bill texts service
 // that tells the rest of the program how bills are laid out.
 
@@ -13,6 +15,14 @@ void actPrintBillExecute();
 // becomes sent only once a ticket holding it was accepted; a failed ticket names its printer and its lines
 // stay new for the next run. New lines that no printer takes are marked sent too.
 void actPrintNotificationsExecute();
+
+// Prepares BillPrinter for a plain text: the settings of section "frmBillConfig" (AutocutBill, CharsCount,
+// PrnModule with its fall-back, PrnCOMPort, PrnCommand, PrintInCenter, BillFont, copies, printer, logo,
+// cutting and margins), then the bill report filled with Text; with Preview the report is shown first. Raises
+// when there is no bill printer.
+void SetupBillPrinter(const QString &Text, bool Preview);
+// Prints Text on BillPrinter; whether the printer took it (a failure has been shown).
+bool SendTextToBillPrinter(const QString &Text);
 
 // Registers the bill texts service (the bill printer's texts and the layout of the last bill) and the print
 // commands.

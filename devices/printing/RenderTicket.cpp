@@ -50,7 +50,9 @@ QString fieldText(Dataset &Row, const char *Column)
     return Row.FieldByName(QLatin1String(Column)).AsString();
 }
 
-void configurePrinter(TPOSPrinter &Printer, const TBillLayout &L, const QString &Name, int SettingsType)
+} // namespace
+
+void ConfigureBillPrinter(TPOSPrinter &Printer, const TBillLayout &L, const QString &Name, int SettingsType)
 {
     Printer.Copies = L.BillCopies;
     Printer.SetPrinterName(Name);
@@ -79,8 +81,6 @@ void configurePrinter(TPOSPrinter &Printer, const TBillLayout &L, const QString 
     Printer.MarginBottom = L.MarginBottom;
     Printer.MarginRight = L.MarginRight;
 }
-
-} // namespace
 
 TOrderTagScreen OrderTagScreenOf(const TOrderScreen &Screen, int OrderId, quint8 Mode, int CharsCount)
 {
@@ -211,7 +211,7 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     const TBillLayout layout = ReadBillLayout(bill ? *MemIni : ticketIni);
     LastCashDrawerMode = layout.CashDrawerMode;
     LastCharsCount = layout.CharsCount;
-    configurePrinter(printer, layout, BillPrinterName, settingsType);
+    ConfigureBillPrinter(printer, layout, BillPrinterName, settingsType);
 
     // 4: the lines.
     ReplacePropertyTags(tmpl);

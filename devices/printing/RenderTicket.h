@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 class TOrderScreen;
+class TPOSPrinter;
+struct TBillLayout;
 struct TOrderTagScreen;
 
 // The bill (Mode 1) of the order open on the order screen, or the kitchen or bar ticket (Mode 0) of the
@@ -25,3 +27,6 @@ extern int LastCharsCount;
 // The bill template of this workstation: "billtemp.cfg" of the data folder, else the built-in one. A file that
 // cannot be read raises EFileError.
 QStringList BillTemplateLines();
+
+// Gives Printer the bill configuration: Layout's values, the printer Name of SettingsType and the logo.
+void ConfigureBillPrinter(TPOSPrinter &Printer, const TBillLayout &Layout, const QString &Name, int SettingsType);

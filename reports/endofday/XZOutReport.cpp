@@ -4,11 +4,16 @@
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
+#include "data/services/Prompt.h"
+#include "devices/printing/PrintCommands.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/ClockIn.h"
+#include "logic/ElectronicJournal.h"
 #include "logic/MoneyText.h"
+#include "logic/SharedLookups.h"
+#include "logic/SmtpMail.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
 #include "logic/WorkStation.h"
@@ -298,4 +303,35 @@ void TXZOutReport::TipsByOrder()
         Line(RightAligned(q.value(0).toString(), 11) + RightAligned(FormatMoney(MoneyValue(q.value(1))), 11) +
              RightAligned(FormatMoney(MoneyValue(q.value(2))), 11) +
              LeftAligned(QLatin1Char(' ') + q.value(3).toString(), rest));
+}
+
+bool BuildXZOutReport(Connection &co, TXZOutKind Kind, int PrintChoice, bool IsCopy,
+                      std::optional<int> Number)
+{
+    TXZOutReport report(co, Kind, IsCopy, Number);
+    if (!report.Build()) return false;
+    const QString &text = report.Text();
+    SetupBillPrinter(text, !Prefs->UseTickets);
+    if (!IsFiscalPrinter) {
+        const bool print =
+            PrintChoice == 1 ||
+            (PrintChoice == 0 &&
+             AskYesNo(TranslateText(526, QStringLiteral("Would you like to print report on Bill Printer?"))));
+        if (print && !SendTextToBillPrinter(text)) return false;
+        if (Kind != TXZOutKind::xzoCashDrawer)
+            WriteElectronicJournal(text, false, Kind == TXZOutKind::xzoPropertyClose);
+    }
+    if (report.Export()) report.Export()->Offer(co, report.Number());
+    if (Prefs->SendEmailOnEndOfDay) NotifyMailBody = text;
+    return true;
+}
+
+bool PrintDrawerZOut(Connection &co, int ZDrawerId)
+{
+    return BuildXZOutReport(co, TXZOutKind::xzoCashDrawer, Prefs->ZOutPrintMode, false, ZDrawerId);
+}
+
+bool PrintPropertyCloseZOut(Connection &co, int ZSiteId)
+{
+    return BuildXZOutReport(co, TXZOutKind::xzoPropertyClose, Prefs->ZOutPrintMode, false, ZSiteId);
 }

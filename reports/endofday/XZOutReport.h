@@ -47,3 +47,16 @@ private:
     std::optional<TXZOutTemplate> m_template;
     std::optional<TGeneralJournalExport> m_export;
 };
+
+// The report of Kind built and sent out: the bill printer is set up with it (shown in its preview when
+// tickets are off); unless the bill printer is fiscal, PrintChoice 0 asks whether to print it, 1 prints it,
+// any other value does not, and kinds other than the drawer's go to the electronic journal (the end of day
+// starting a new header); the end of day offers its general-journal export; with SendEmailOnEndOfDay the
+// text becomes the notification mail's body. False when nothing was built or the printer did not take it
+// (shown by the printer): nothing is journaled, exported or kept for the mail then. Number as for
+// TXZOutReport.
+bool BuildXZOutReport(Connection &co, TXZOutKind Kind, int PrintChoice, bool IsCopy,
+                      std::optional<int> Number = std::nullopt);
+// The slip of the drawer reconciliation or end of day its caller just wrote, printed as ZOutPrintMode says.
+bool PrintDrawerZOut(Connection &co, int ZDrawerId);
+bool PrintPropertyCloseZOut(Connection &co, int ZSiteId);

@@ -67,12 +67,7 @@ public:
     void AddChange(Connection &co, int StockLocID, int ItemId, int ChangeType, double Qty,
                    Money Cost) override
     {
-        struct Restore
-        {
-            int saved = CurrentStockLocID;
-            ~Restore() { CurrentStockLocID = saved; }
-        } restore;
-        CurrentStockLocID = StockLocID;
+        const TStockLocSwitch atLocation(StockLocID);
         TInvChange(co).AddChange(ItemId, TInvChangeType(ChangeType), Qty, 0, Cost);
     }
 };

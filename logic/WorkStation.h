@@ -9,6 +9,20 @@ extern QString WorkStationCode;  // WorkStation.code, printed on documents; empt
 extern int CurrentSalesLocID;    // 0 without a sales location
 extern int CurrentStockLocID;    // 1 without a sales location
 
+// Books at another stock location for its lifetime: CurrentStockLocID is set to StockLocID and the
+// workstation's own is restored when the object goes, on every path, so later sales never book elsewhere.
+class TStockLocSwitch
+{
+public:
+    explicit TStockLocSwitch(int StockLocID) : m_saved(CurrentStockLocID) { CurrentStockLocID = StockLocID; }
+    ~TStockLocSwitch() { CurrentStockLocID = m_saved; }
+    TStockLocSwitch(const TStockLocSwitch &) = delete;
+    TStockLocSwitch &operator=(const TStockLocSwitch &) = delete;
+
+private:
+    int m_saved;
+};
+
 // Finds this computer's row by its exact name (made with only the name the first time), loads the values
 // above and shows them in the status bar. Database errors are raised.
 void RegisterWorkstation();

@@ -6,6 +6,7 @@
 #include "pos/catalog/ItemMods.h"
 #include "pos/catalog/Items.h"
 #include "pos/inventory/PhysInv.h"
+#include "pos/inventory/TSlips.h"
 #include "pos/orders/Order.h"
 #include "pos/orders/OrderDialogs.h"
 #include "pos/orders/Orders.h"
@@ -34,6 +35,7 @@ bool TPosPages::HasPage(TPosPage page) const
     case TPosPage::InvUnits:
     case TPosPage::VOrders:
     case TPosPage::PhysInv:
+    case TPosPage::TSlips:
         return true;
     default:
         return false;
@@ -75,6 +77,8 @@ QWidget *TPosPages::Page(TPosPage page, QWidget *parent)
         return VOrdersPage(parent);
     case TPosPage::PhysInv:
         return KeptPage<TfrmPhysInv>(frmPhysInv, parent);
+    case TPosPage::TSlips:
+        return TSlipsPage(parent);
     default:
         throw AppError(QStringLiteral("This program has no such point-of-sale page."));
     }

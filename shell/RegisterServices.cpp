@@ -23,6 +23,7 @@
 #include "reports/inventory/PhysInvReports.h"
 #include "reports/organizer/ReportPages.h"
 #include "reports/sales/SalesReports.h"
+#include "reports/sales/TransferSlip.h"
 
 void RegisterServices()
 {
@@ -41,6 +42,7 @@ void RegisterServices()
     RegisterPhysInvDocuments();
     RegisterHotelReports();
     RegisterSalesReports();
+    RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();
     RegisterBillPrinter();

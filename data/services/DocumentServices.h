@@ -73,6 +73,17 @@ public:
     virtual void PreviewVOrderLayout(int VOrderId, const QString &Title) = 0;
 };
 
+// The printout of a transfer slip.
+class TTransferSlipDocuments
+{
+public:
+    static constexpr const char *ServiceName = "transfer slip documents";
+    virtual ~TTransferSlipDocuments() = default;
+
+    // The HTML page of the slip (TSlip.tslipid). Database errors reach the caller.
+    virtual QString TransferSlipHtml(int SlipId) = 0;
+};
+
 // The physical inventory's printouts, from the rows of its page (code, barcode, name, physqty, onhqty,
 // physdiff, unitname, avgonhcost).
 class TPhysInvDocuments

@@ -8,7 +8,6 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/controls/PageCommands.h"
-#include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
@@ -17,7 +16,6 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "logic/BarcodeLookup.h"
 #include "logic/MoneyText.h"
 #include "logic/VendorDocs.h"
 #include "pos/catalog/ChooseItem.h"
@@ -51,7 +49,7 @@ QString VOrderTaxName(int n)
 
 } // namespace
 
-TfrmVOrder::TfrmVOrder(QWidget *parent) : QWidget(parent)
+TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
 {
     setObjectName(QStringLiteral("frmVOrder"));
     qryVOrder = new Dataset(frmDM->co, this);
@@ -145,13 +143,6 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : QWidget(parent)
     header->addWidget(NewLabel(m_header, "lblStatus", QStringLiteral("Status")), 2, 3);
     header->addWidget(edtStatus, 2, 4);
 
-    m_searchPanel = NewKeltroPanel(this, "pnlSearch", "searchbar", cslNone);
-    auto *search = new QHBoxLayout(m_searchPanel);
-    edtSearch = new QLineEdit(m_searchPanel);
-    edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    search->addWidget(NewLabel(m_searchPanel, "lblSearch", QStringLiteral("Search and add an item:")));
-    search->addWidget(edtSearch, 1);
-
     grdVOItems = NewDatasetGrid(this, "grdVOItems", qryVOItems,
                                 {{QStringLiteral("itemfullname"), QStringLiteral("Name")},
                                  {QStringLiteral("qty"), QStringLiteral("Qty")},
@@ -163,6 +154,8 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : QWidget(parent)
     m_lineButtons =
         NewButtonBar(this, "pnlLineButtons", {&btnAdd, &btnDeleteLine, &btnImport},
                      {{"btnAdd", "Add"}, {"btnDeleteLine", "Delete"}, {"btnImport", "Import..."}});
+    NewItemSearch(btnAdd, cimPurchaseItems);
+    KeepOnHide(grdVOItems, QStringLiteral("VOrder"), {qryVOItems, qryVOrder});
 
     // Footer.
     m_footer = NewKeltroPanel(this, "pnlFooter", "details");
@@ -225,12 +218,6 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : QWidget(parent)
         if (ChooseVendor)
             ChooseVendor(qryVOrder->FieldByName(QStringLiteral("vendorid")).AsInteger(), VOrderId);
     });
-    const auto chooseItem = [this] {
-        int item = 0;
-        if (ShowChooseItem(edtSearch->text(), item, cimPurchaseItems)) AddItem(item);
-    };
-    command(btnAdd, chooseItem);
-    connect(edtSearch, &QLineEdit::returnPressed, this, [chooseItem] { RunPageCommand(chooseItem); });
     command(btnDeleteLine, [this] { DeleteLine(); });
     command(btnImport, [this] { AskImport(); });
     command(btnNew, [this] { NewVOrder(); });
@@ -290,14 +277,9 @@ void TfrmVOrder::ApplyState()
 {
     const bool open = qryVOrder->Active() && !qryVOrder->IsEmpty() &&
                       qryVOrder->FieldByName(QStringLiteral("status")).AsInteger() == 0;
-    btnClose->setVisible(open);
-    for (QWidget *w : {m_header, m_searchPanel, m_lineButtons, m_footer})
-        w->setEnabled(open);
-    for (const char *column : {"qty", "cost"})
-        qryVOItems->DefineField(QLatin1String(column)).ReadOnly = !open;
+    ApplyOpenState(open, btnClose, {m_header, m_searchPanel, m_lineButtons, m_footer}, qryVOItems,
+                   {QStringLiteral("qty"), QStringLiteral("cost")}, edtStatus);
     btnCopy->setVisible(!open && DocKind < int(TVendorDocKind::vkReturnVoucher));
-    edtStatus->setText(open ? TranslateText(227, QStringLiteral("open"))
-                            : TranslateText(228, QStringLiteral("closed")));
     const QString company = qryVOrder->FieldByName(QStringLiteral("company")).AsString();
     const QString fname = qryVOrder->FieldByName(QStringLiteral("fname")).AsString();
     edtVendor->setText(!company.isEmpty() ? company
@@ -450,40 +432,4 @@ void TfrmVOrder::ImportLines(const QString &Path, int FilterIndex)
     UpdateSubtotal();
     ShowMessage(TranslateText(697, QStringLiteral("Successfully imported")) + QLatin1Char(' ') +
                 QString::number(count) + QLatin1Char(' ') + TranslateText(698, QStringLiteral("records")));
-}
-
-void TfrmVOrder::ScanItem(const QString &Barcode)
-{
-    RunPageCommand([&] {
-        int item = 0;
-        double qty = 0;
-        Money price;
-        if (FindSaleItemByBarcode(Barcode, item, qty, price)) AddItem(item);
-    });
-}
-
-void TfrmVOrder::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    LoadGridLayouts({grdVOItems}, QStringLiteral("VOrder"));
-    RunPageCommand([this] { LoadVOrder(); });
-    auto *devices = Services::Slot<TScanDeviceServices>();
-    if (devices && Prefs->UseBarcodeReader && !m_scannerPushed) {
-        devices->BarcodeScanner().PushHandler([this](const QString &label) { ScanItem(label); });
-        m_scannerPushed = true;
-    }
-}
-
-void TfrmVOrder::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    SaveGridLayouts({grdVOItems}, QStringLiteral("VOrder"));
-    if (m_scannerPushed) {
-        if (auto *devices = Services::Slot<TScanDeviceServices>()) devices->BarcodeScanner().PopHandler();
-        m_scannerPushed = false;
-    }
-    RunPageCommand([this] {
-        PostIfEditing(*qryVOItems);
-        PostIfEditing(*qryVOrder);
-    });
 }

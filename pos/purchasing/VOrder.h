@@ -1,5 +1,5 @@
 #pragma once
-#include <QWidget>
+#include "pos/catalog/ItemDocEditor.h"
 #include <array>
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@ class TKeltroDBGrid;
 
 // The editor of one vendor document (purchase order, receiving or return voucher): its header, lines and
 // totals. Shown without a document it makes a new open one of its kind. A closed document is read-only.
-class TfrmVOrder : public QWidget
+class TfrmVOrder : public TItemDocEditor
 {
     Q_OBJECT
 public:
@@ -26,8 +26,9 @@ public:
 
     // Loads the document (a new one when VOrderId is 0) with its vendor and lines.
     void LoadVOrder();
+    void LoadDocument() override { LoadVOrder(); }
     // Adds a line for the item and recomputes the totals.
-    void AddItem(int ItemId);
+    void AddItem(int ItemId) override;
     void DeleteLine();
     void NewVOrder();
     void CloseVOrder();
@@ -45,7 +46,7 @@ public:
     std::function<void(int VendorId, int VOrderId)> ChooseVendor;
 
     Dataset *qryVOrder, *qryVOItems;
-    QLineEdit *edtVendor, *edtDate, *edtCode, *edtStatus, *edtSearch;
+    QLineEdit *edtVendor, *edtDate, *edtCode, *edtStatus;
     TKeltroDBGrid *grdVOItems;
     TKeltroButton *btnChooseVendor, *btnAdd, *btnDeleteLine, *btnImport, *btnDelete, *btnNew, *btnPrint,
         *btnClose, *btnList, *btnCopy, *btnDuplicate;
@@ -54,21 +55,15 @@ public:
     std::array<QLineEdit *, 6> edtTax;
     std::array<QLabel *, 6> lblTax;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     void ApplyKind();
     void ApplyState();
-    void ScanItem(const QString &Barcode);
     void AskImport();
     // Writes one of the discount pair from the other, then the totals.
     void FollowDiscount(const std::function<void()> &Write);
 
     std::unique_ptr<DatasetModelAccess> m_access;
-    QWidget *m_header, *m_footer, *m_lineButtons, *m_searchPanel;
-    bool m_scannerPushed = false;
+    QWidget *m_header, *m_footer, *m_lineButtons;
     bool m_calculating = false;
     bool m_discountFollows = false;
 };

@@ -1,8 +1,10 @@
 #include "reports/sales/SalesReports.h"
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/MoneyText.h"
+#include "reports/sales/TransferSlip.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/reports/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -297,13 +299,50 @@ TEST_P(SalesReportsTest, GoldenPages)
     }
 }
 
+// A slip with items and notes, one without items and one without notes, as checked-in files; today's date
+// ("Generated on") is written as {today}.
+TEST_P(SalesReportsTest, TransferSlipPages)
+{
+    const int bar =
+        Value(QStringLiteral("insert into StockLoc (name) values ('Bar & Grill') returning stocklocid"))
+            .toInt();
+    const auto slip = [&](const char *Notes, const std::vector<std::pair<int, double>> &Lines) {
+        const int id =
+            Value(QStringLiteral("insert into TSlip (sdate, etadate, status, fromstocklocid, "
+                                 "tostocklocid, notes) values (?, ?, 1, 1, ?, ?) returning tslipid"),
+                  {At(5, 0), At(6, 0), bar, Notes ? QVariant(QString::fromUtf8(Notes)) : QVariant()})
+                .toInt();
+        for (const auto &[item, qty] : Lines)
+            Exec(QStringLiteral("insert into TSItem (tslipid, itemid, qty) values (?, ?, ?)"),
+                 {id, item, qty});
+        auto report = NewReport<TTransferSlip>();
+        report->SlipId = id;
+        return report->GetHTML().replace(
+            FormatDateTime(QString::fromLatin1(ShortDateFormat), QDateTime::currentDateTime()),
+            QStringLiteral("{today}"));
+    };
+    const std::pair<QString, QString> pages[] = {
+        {QStringLiteral("transfer-slip.htm"), slip("Keep <b>& cold", {{burger, 2}, {cola, 1.5}})},
+        {QStringLiteral("transfer-slip-empty.htm"), slip("Nothing yet", {})},
+        {QStringLiteral("transfer-slip-no-notes.htm"), slip(nullptr, {{cola, 3}})},
+    };
+    QTextBrowser view;
+    view.resize(1000, 700);
+    for (const auto &[name, html] : pages) {
+        ExpectGoldenHtml(html, name, "*SalesReportsTest*TransferSlip*");
+        view.setHtml(html);
+        SaveRendering(QString(name).replace(QStringLiteral(".htm"), QString()), &view);
+    }
+}
+
 // Every class by its name.
 TEST_P(SalesReportsTest, ClassesByName)
 {
     RegisterSalesReports();
+    RegisterTransferSlip();
     for (const char *name :
          {"TSalesByItem", "TSalesByItemOpenOrders", "TSalesByItemByOrderStatus", "TSalesByTable",
-          "TSalesByCategories", "TJournal", "TJournalOpenOrders", "TIndexPage"}) {
+          "TSalesByCategories", "TJournal", "TJournalOpenOrders", "TIndexPage", "TTransferSlip"}) {
         auto report = CreateReport(QLatin1String(name));
         report->ForDate = At(5);
         EXPECT_FALSE(report->GetHTML().isEmpty()) << name;

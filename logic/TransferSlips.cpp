@@ -1,0 +1,109 @@
+#include "logic/TransferSlips.h"
+#include "data/Connection.h"
+#include "data/Transaction.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/InvChange.h"
+#include "logic/WorkStation.h"
+#include <QDate>
+#include <QSqlQuery>
+#include <vector>
+
+namespace {
+
+struct TSlipRow
+{
+    bool Found = false;
+    int Status = 0, FromStockLocID = 0, ToStockLocID = 0;
+};
+
+// The slip's row, locked until the unit of work ends so another workstation's close or delete waits.
+TSlipRow LockTSlip(Connection &co, int TSlipId)
+{
+    TSlipRow row;
+    QSqlQuery q = co.Run(QStringLiteral("select status, fromstocklocid, tostocklocid from TSlip "
+                                        "where tslipid = ? with lock"),
+                         {TSlipId});
+    if (!co.FetchLocked(q)) return row;
+    row.Found = true;
+    row.Status = q.value(0).toInt();
+    row.FromStockLocID = q.value(1).toInt();
+    row.ToStockLocID = q.value(2).toInt();
+    return row;
+}
+
+// Moves every line of the slip out of From and into To at the cost it left with; the workstation's own
+// stock location is restored after each move, failure included.
+void ApplyTransferStock(Connection &co, int TSlipId, int From, int To)
+{
+    struct Line
+    {
+        int Id, ItemId;
+        double Qty;
+    };
+    std::vector<Line> lines;
+    QSqlQuery q = co.Run(QStringLiteral("select tsitemid, itemid, qty from TSItem where tslipid = ? "
+                                        "order by tsitemid"),
+                         {TSlipId});
+    while (q.next())
+        lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+    q.finish();
+    TInvChange journal(co);
+    for (const Line &line : lines) {
+        Money cost;
+        {
+            const TStockLocSwitch atSource(From);
+            cost = journal.AddChange(line.ItemId, TInvChangeType::icTransferOut, -line.Qty, line.Id, Money());
+        }
+        const TStockLocSwitch atDestination(To);
+        journal.AddChange(line.ItemId, TInvChangeType::icTransferIn, line.Qty, line.Id, cost);
+    }
+}
+
+} // namespace
+
+int NewTSlip(Connection &co, int StockLocID)
+{
+    const QVariant today = QDateTime(QDate::currentDate(), QTime(0, 0));
+    return co
+        .SelectValue(
+            QStringLiteral("insert into TSlip (sdate, etadate, status, fromstocklocid, tostocklocid) "
+                           "values (?, ?, 0, ?, ?) returning tslipid"),
+            {today, today, StockLocID, StockLocID})
+        .toInt();
+}
+
+int AddTSlipLine(Connection &co, int TSlipId, int ItemId)
+{
+    const QVariant last = co.SelectValue(
+        QStringLiteral("select first 1 qty from TSItem where itemid = ? order by tsitemid desc"), {ItemId});
+    return co
+        .SelectValue(QStringLiteral("insert into TSItem (tslipid, itemid, qty) values (?, ?, ?) "
+                                    "returning tsitemid"),
+                     {TSlipId, ItemId, last.isNull() ? 1.0 : last.toDouble()})
+        .toInt();
+}
+
+void CloseTSlip(Connection &co, int TSlipId)
+{
+    RunWork(co, [&] {
+        const TSlipRow slip = LockTSlip(co, TSlipId);
+        if (!slip.Found || slip.Status != 0)
+            throw AppError(
+                TranslateText(17030, QStringLiteral("This transfer slip is no longer open: another "
+                                                    "workstation closed or deleted it.")),
+                17030);
+        co.Run(QStringLiteral("update TSlip set status = 1 where tslipid = ? and status = 0"), {TSlipId});
+        ApplyTransferStock(co, TSlipId, slip.FromStockLocID, slip.ToStockLocID);
+    });
+}
+
+void DeleteTSlip(Connection &co, int TSlipId)
+{
+    RunWork(co, [&] {
+        const TSlipRow slip = LockTSlip(co, TSlipId);
+        if (!slip.Found) return;
+        if (slip.Status == 1) ApplyTransferStock(co, TSlipId, slip.ToStockLocID, slip.FromStockLocID);
+        co.Run(QStringLiteral("delete from TSlip where tslipid = ?"), {TSlipId});
+    });
+}

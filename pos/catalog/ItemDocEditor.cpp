@@ -1,0 +1,96 @@
+#include "pos/catalog/ItemDocEditor.h"
+#include "data/Dataset.h"
+#include "data/FormPlacement.h"
+#include "data/Prefs.h"
+#include "data/controls/PageCommands.h"
+#include "data/services/DeviceServices.h"
+#include "data/services/Services.h"
+#include "foundation/controls/DialogParts.h"
+#include "foundation/controls/KeltroButton.h"
+#include "foundation/text/Translator.h"
+#include "logic/BarcodeLookup.h"
+#include "pos/catalog/ChooseItem.h"
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+TItemDocEditor::TItemDocEditor(QWidget *parent) : QWidget(parent)
+{
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+}
+
+QWidget *TItemDocEditor::NewItemSearch(TKeltroButton *Add, int ChooseMode)
+{
+    m_searchPanel = NewKeltroPanel(this, "pnlSearch", "searchbar", cslNone);
+    auto *search = new QHBoxLayout(m_searchPanel);
+    edtSearch->setParent(m_searchPanel);
+    search->addWidget(NewLabel(m_searchPanel, "lblSearch", QStringLiteral("Search and add an item:")));
+    search->addWidget(edtSearch, 1);
+    connect(Add, &QAbstractButton::clicked, this, [this, ChooseMode] { ChooseAndAdd(ChooseMode); });
+    connect(edtSearch, &QLineEdit::returnPressed, this, [this, ChooseMode] { ChooseAndAdd(ChooseMode); });
+    return m_searchPanel;
+}
+
+void TItemDocEditor::ChooseAndAdd(int ChooseMode)
+{
+    RunPageCommand([&] {
+        int item = 0;
+        if (ShowChooseItem(edtSearch->text(), item, quint8(ChooseMode))) AddItem(item);
+    });
+}
+
+void TItemDocEditor::ApplyOpenState(bool Open, TKeltroButton *Close, std::initializer_list<QWidget *> Panels,
+                                    Dataset *Lines, const QStringList &Columns, QLineEdit *Status)
+{
+    Close->setVisible(Open);
+    for (QWidget *w : Panels)
+        w->setEnabled(Open);
+    for (const QString &column : Columns)
+        Lines->DefineField(column).ReadOnly = !Open;
+    Status->setText(Open ? TranslateText(227, QStringLiteral("open"))
+                         : TranslateText(228, QStringLiteral("closed")));
+}
+
+void TItemDocEditor::KeepOnHide(TKeltroDBGrid *Grid, const QString &Section,
+                                std::initializer_list<Dataset *> Posted)
+{
+    m_grid = Grid;
+    m_section = Section;
+    m_posted = Posted;
+}
+
+void TItemDocEditor::ScanItem(const QString &Barcode)
+{
+    RunPageCommand([&] {
+        int item = 0;
+        double qty = 0;
+        Money price;
+        if (FindSaleItemByBarcode(Barcode, item, qty, price)) AddItem(item);
+    });
+}
+
+void TItemDocEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LoadGridLayouts({m_grid}, m_section);
+    RunPageCommand([this] { LoadDocument(); });
+    auto *devices = Services::Slot<TScanDeviceServices>();
+    if (devices && Prefs->UseBarcodeReader && !m_scannerPushed) {
+        devices->BarcodeScanner().PushHandler([this](const QString &label) { ScanItem(label); });
+        m_scannerPushed = true;
+    }
+}
+
+void TItemDocEditor::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    SaveGridLayouts({m_grid}, m_section);
+    if (m_scannerPushed) {
+        if (auto *devices = Services::Slot<TScanDeviceServices>()) devices->BarcodeScanner().PopHandler();
+        m_scannerPushed = false;
+    }
+    RunPageCommand([this] {
+        for (Dataset *posted : std::as_const(m_posted))
+            PostIfEditing(*posted);
+    });
+}

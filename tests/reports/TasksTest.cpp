@@ -5,10 +5,13 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "reports/organizer/FindReplace.h"
+#include "reports/organizer/PickDate.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -250,6 +253,38 @@ TEST_P(TasksTest, MovesReorderTheTree)
     EXPECT_FALSE(page->actPrintNode->isEnabled());
     EXPECT_FALSE(page->actExportNode->isEnabled());
     EXPECT_EQ(page->actMoveDown->text(), "Move Down     Crtl+Down");
+}
+
+// A drop on the task's own branch is refused; one below the last row makes the task a sibling of the last.
+// The due-date entries set the date at once and the caption shows it after a blank.
+TEST_P(TasksTest, DropsAndDueDates)
+{
+    const int home = Task(0, "Home");
+    const int paint = Task(home, "Paint");
+    Task(0, "Work");
+    ShowPage();
+    EXPECT_FALSE(page->DropTaskAt(home, page->tvTasks->visualItemRect(Node("[3] 0% Paint")).center()));
+    const QRect last = page->tvTasks->visualItemRect(Node("[3] 0% Work"));
+    EXPECT_TRUE(page->DropTaskAt(paint, QPoint(last.center().x(), last.bottom() + 3)));
+    EXPECT_EQ(Tree(), QStringList({"[3] 0% Home", "[3] 0% Work", "[3] 0% Paint"}));
+    EXPECT_EQ(page->SelectedTask(), paint);
+
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    Q_EMIT page->cbxDueDate->activated(2);
+    EXPECT_EQ(Value("select duedate from task where taskid = ?", {paint}).toDate(), tomorrow);
+    EXPECT_EQ(Node("[3] 0% Paint " + tomorrow.toString("yyyy-MM-dd")), page->tvTasks->currentItem());
+    EXPECT_EQ(page->cbxDueDate->currentText(), tomorrow.toString("yyyy-MM-dd"));
+    OnNextModal([](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmPickDate *>(Modal);
+        ASSERT_TRUE(dialog);
+        dialog->calDate->setSelectedDate(QDate(2026, 12, 24));
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    Q_EMIT page->cbxDueDate->activated(4);
+    EXPECT_EQ(Value("select duedate from task where taskid = ?", {paint}).toDate(), QDate(2026, 12, 24));
+    Q_EMIT page->cbxDueDate->activated(0);
+    EXPECT_TRUE(Value("select duedate from task where taskid = ?", {paint}).isNull());
+    EXPECT_EQ(page->tvTasks->currentItem()->text(0), "[3] 0% Paint");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TasksTest, ::testing::Values(Where::Embedded), WhereName);

@@ -187,6 +187,7 @@ TfrmTasks::TfrmTasks(QWidget *parent) : QWidget(parent)
     tvTasks = tree;
     tvTasks->setObjectName(QStringLiteral("tvTasks"));
     tvTasks->setHeaderHidden(true);
+    tvTasks->setUniformRowHeights(true);
     tvTasks->setItemDelegate(new TTaskRowDelegate(tvTasks));
     tvTasks->setDragDropMode(QAbstractItemView::DragDrop);
     tvTasks->setDefaultDropAction(Qt::MoveAction);
@@ -568,38 +569,69 @@ void TfrmTasks::SelectAbsolute(int Index)
 void TfrmTasks::LoadBranch(QTreeWidgetItem *Node)
 {
     Connection &co = frmDM->co;
-    const int parentId = nodeTask(Node);
     QScopedValueRollback<bool> loading(m_loading, true);
     if (Node)
         qDeleteAll(Node->takeChildren());
     else
         tvTasks->clear();
+    const auto markClosed = [](QTreeWidgetItem *Closed, int Children) {
+        Closed->setChildIndicatorPolicy(Children > 0 ? QTreeWidgetItem::ShowIndicator
+                                                     : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    };
+    QList<QTreeWidgetItem *> opened;
     if (Node) {
-        QSqlQuery opened = co.Run(QStringLiteral("select opened from task where taskid = ?"), {parentId});
-        if (!opened.next() || opened.value(0).toString().trimmed() != QLatin1String("1")) {
-            QSqlQuery count =
-                co.Run(QStringLiteral("select count(taskid) from task where parentid = ?"), {parentId});
-            Node->setChildIndicatorPolicy(count.next() && count.value(0).toInt() > 0
-                                              ? QTreeWidgetItem::ShowIndicator
-                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QSqlQuery q =
+            co.Run(QStringLiteral("select opened, (select count(c.taskid) from task c where c.parentid "
+                                  "= t.taskid) from task t where t.taskid = ?"),
+                   {nodeTask(Node)});
+        if (!q.next() || q.value(0).toString().trimmed() != QLatin1String("1")) {
+            markClosed(Node, q.isValid() ? q.value(1).toInt() : 0);
             return;
         }
+        opened << Node;
     }
-    QSqlQuery q = co.Run(QStringLiteral("select taskid, title, ttype, priority, duedate, progress from task "
-                                        "where parentid = ?%1 order by pos, taskid")
-                             .arg(m_showDone ? QString() : QStringLiteral(" and progress < 100")),
-                         {parentId});
-    QList<QTreeWidgetItem *> children;
+    // The opened branches in one statement, not one per task; the nodes are made apart from the tree and
+    // added to it at the end, so that the view is not told of each one.
+    const QString shown = m_showDone ? QString() : QStringLiteral(" and t.progress < 100");
+    QSqlQuery q = co.Run(
+        QStringLiteral(
+            "with recursive shown as (select t.taskid, t.title, t.ttype, t.priority, t.duedate, t.progress, "
+            "t.parentid, t.opened, t.pos from task t where t.parentid = ?%1 union all select t.taskid, "
+            "t.title, "
+            "t.ttype, t.priority, t.duedate, t.progress, t.parentid, t.opened, t.pos from shown p join task "
+            "t on "
+            "t.parentid = p.taskid where p.opened = '1'%1) "
+            "select s.taskid, s.title, s.ttype, s.priority, s.duedate, s.progress, s.parentid, s.opened, "
+            "iif(s.opened = '1', 0, (select count(c.taskid) from task c where c.parentid = s.taskid)) "
+            "from shown s order by s.parentid, s.pos, s.taskid")
+            .arg(shown),
+        {nodeTask(Node)});
+    QHash<int, QTreeWidgetItem *> nodes;
+    QList<std::pair<int, QTreeWidgetItem *>> made;
     while (q.next()) {
-        auto *child = Node ? new QTreeWidgetItem(Node) : new QTreeWidgetItem(tvTasks);
-        showTaskNode(child, q);
-        children << child;
+        auto *node = new QTreeWidgetItem;
+        showTaskNode(node, q);
+        nodes.insert(q.value(0).toInt(), node);
+        made.append({q.value(6).toInt(), node});
+        if (q.value(7).toString().trimmed() == QLatin1String("1"))
+            opened << node;
+        else
+            markClosed(node, q.value(8).toInt());
     }
-    for (QTreeWidgetItem *child : children)
-        LoadBranch(child);
-    if (Node) {
-        Node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-        Node->setExpanded(true);
+    QList<QTreeWidgetItem *> added;
+    for (const auto &[parentId, node] : made) {
+        if (QTreeWidgetItem *parent = nodes.value(parentId))
+            parent->addChild(node);
+        else
+            added << node;
+    }
+    if (Node)
+        Node->addChildren(added);
+    else
+        tvTasks->addTopLevelItems(added);
+    for (QTreeWidgetItem *node : opened) {
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        node->setExpanded(true);
     }
 }
 

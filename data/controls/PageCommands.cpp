@@ -102,6 +102,18 @@ void RunPageCommand(const std::function<void()> &Command)
     }
 }
 
+bool LeaveKeyToPage(const QWidget *Page, QEvent *Event)
+{
+    if (Event->type() != QEvent::ShortcutOverride) return false;
+    const QKeySequence key(static_cast<QKeyEvent *>(Event)->keyCombination());
+    for (const QAction *command : Page->actions())
+        if (command->isEnabled() && command->shortcut() == key) {
+            Event->ignore();
+            return true;
+        }
+    return false;
+}
+
 QAction *AddPageCommand(QWidget *Page, const char *Name, TKeltroButton *Button, std::function<void()> Execute,
                         int Key)
 {

@@ -13,6 +13,7 @@ class QAbstractItemView;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class TKeltroButton;
@@ -33,6 +34,9 @@ template <class TForm> QWidget *KeptPage(QPointer<QWidget> &Form, QWidget *paren
     return Form;
 }
 
+// An edit box inside Page would take a key of one of Page's enabled commands as typed text (Ctrl+Alt with a
+// letter reads as AltGr): a ShortcutOverride for such a key is left to the page's command. True when it was.
+bool LeaveKeyToPage(const QWidget *Page, QEvent *Event);
 // Runs Command; its error is shown and the page stays as it was.
 void RunPageCommand(const std::function<void()> &Command);
 // A command of Page named Name, started by Button (and Key, when one is given), run through RunPageCommand.

@@ -337,15 +337,7 @@ void TfrmNotes::hideEvent(QHideEvent *event)
 
 bool TfrmNotes::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
-        for (const QAction *command : actions())
-            if (command->isEnabled() && command->shortcut() == key) {
-                event->ignore();
-                return true;
-            }
-    }
-    return QWidget::eventFilter(watched, event);
+    return LeaveKeyToPage(this, event) || QWidget::eventFilter(watched, event);
 }
 
 bool TfrmNotes::HasNote() const

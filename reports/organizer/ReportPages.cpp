@@ -4,6 +4,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "reports/organizer/Notes.h"
+#include "reports/organizer/Tasks.h"
 #include <QPointer>
 #include <map>
 
@@ -12,12 +13,17 @@ namespace {
 class TOrganizerPages : public TReportPages
 {
 public:
-    bool HasPage(TReportPage page) const override { return page == TReportPage::Notes; }
+    bool HasPage(TReportPage page) const override
+    {
+        return page == TReportPage::Notes || page == TReportPage::Tasks;
+    }
     QWidget *Page(TReportPage page, QWidget *parent) override
     {
         switch (page) {
         case TReportPage::Notes:
             return KeptPage<TfrmNotes>(m_pages[page], parent);
+        case TReportPage::Tasks:
+            return KeptPage<TfrmTasks>(m_pages[page], parent);
         default:
             throw AppError(QStringLiteral("This window is not available in this program."));
         }

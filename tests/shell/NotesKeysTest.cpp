@@ -7,12 +7,14 @@
 #include "logic/FormHelpers.h"
 #include "reports/organizer/Notes.h"
 #include "reports/organizer/ReportPages.h"
+#include "reports/organizer/Tasks.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace {
@@ -36,6 +38,7 @@ protected:
         IsAdmin = true;
         WorkerRights.fill(false);
         WorkerRights[srNotes] = true;
+        WorkerRights[srTasks] = true;
         main->ApplyRoleRights();
         main->show();
         main->activateWindow();
@@ -84,6 +87,29 @@ TEST_P(NotesKeysTest, CtrlAltDOnThePageDeletesTheNoteAndNeverStartsTheCleanUp)
     ASSERT_EQ(prompt.Questions.size(), 1);
     EXPECT_NE(prompt.Questions.first(), "Delete note?");
     EXPECT_EQ(Value("select count(*) from Note").toInt(), 1);
+}
+
+// "Tasks..." docks the tasks page; there Ctrl+Alt+D asks the page's question only, from the tree and from the
+// title alike, and No keeps the task.
+TEST_P(NotesKeysTest, CtrlAltDOnTheTasksPageAsksOnlyItsQuestion)
+{
+    Exec("insert into task (title, parentid, pos, cdate) values ('Keep', 0, 0, current_timestamp)");
+    ASSERT_TRUE(action("actTasks")->isEnabled());
+    ASSERT_TRUE(action("actService3")->isEnabled());
+    action("actTasks")->trigger();
+    auto *page = qobject_cast<TfrmTasks *>(DockedForm.data());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->SelectedTask());
+    prompt.Answer = false;
+    for (QWidget *focus : {static_cast<QWidget *>(page->tvTasks), static_cast<QWidget *>(page->edtTitle)}) {
+        prompt.Questions.clear();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(prompt.Questions, QStringList({"Do you really want to delete this task?"}))
+            << focus->objectName().toStdString();
+    }
+    EXPECT_TRUE(reports.Backups.isEmpty());
+    EXPECT_EQ(Value("select count(*) from task").toInt(), 1);
 }
 
 // The page's buttons show with the "Standard" or the "Header" tool bar and hide without both.

@@ -20,6 +20,7 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     const TReportPages *pages = Services::Slot<TReportPages>();
     ASSERT_NE(pages, nullptr) << "the organiser's pages come on their own";
     EXPECT_TRUE(pages->HasPage(TReportPage::Notes));
+    EXPECT_TRUE(pages->HasPage(TReportPage::Tasks));
     for (TReportPage page : {TReportPage::TransJournal, TReportPage::Accounts, TReportPage::Currencies})
         EXPECT_FALSE(pages->HasPage(page)) << int(page);
     Services::Register<TReportPages>(nullptr);

@@ -1,6 +1,17 @@
 #include "logic/DataImport.h"
+#include "data/Connection.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
+#include "data/PasswordHash.h"
+#include "data/Transaction.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
+#include "foundation/text/Translator.h"
+#include "logic/InvChange.h"
+#include "logic/MoneyText.h"
 #include <QByteArray>
+#include <QHash>
+#include <QSqlQuery>
 #include <QStringDecoder>
 
 namespace {
@@ -65,4 +76,205 @@ QList<TImportRecord> ImportRecords(const QString &Text, QChar Separator, int Fie
         records << r;
     }
     return records;
+}
+
+namespace {
+
+bool IsImportStockColumn(const QString &Name)
+{
+    return Name == QLatin1String("cost") || Name == QLatin1String("onhqty") ||
+           Name == QLatin1String("salesloc");
+}
+
+QVariant ImportFieldValue(const TImportColumn &Column, const QString &Field)
+{
+    if (Column.Type == QLatin1String("integer")) return ParseIntText(Field);
+    if (Column.Type == QLatin1String("float")) return ParseImportNumber(Field);
+    if (Column.Type == QLatin1String("boolean")) {
+        Param flag;
+        SetBoolParam(flag, Field);
+        return flag.Value();
+    }
+    if (Column.Type == QLatin1String("string") && Column.Size > 0) return Field.left(Column.Size);
+    return Field;
+}
+
+bool IsTrueImportText(const QString &Field)
+{
+    Param flag;
+    SetBoolParam(flag, Field);
+    return flag.AsString() == QLatin1String("1");
+}
+
+// The items already there by name, code and bar code (the lowest key of each value), read once: the name has
+// no index.
+struct ImportItemKeys
+{
+    QHash<QString, int> ByColumn[3];
+    static constexpr const char *Columns[3] = {"name", "code", "barcode"};
+
+    void Read(Connection &co)
+    {
+        QSqlQuery q =
+            co.Run(QStringLiteral("select itemid, name, code, barcode from Item order by itemid"), {});
+        while (q.next())
+            for (int c = 0; c < 3; ++c)
+                if (!q.value(c + 1).isNull())
+                    ByColumn[c].insert(q.value(c + 1).toString(), q.value(0).toInt());
+    }
+    // The item of the first of Names' name, code or bar code that an item has; 0 for none.
+    int Find(const QStringList &Names, const QVariantList &Values) const
+    {
+        for (int c = 0; c < 3; ++c) {
+            const qsizetype at = Names.indexOf(QLatin1String(Columns[c]));
+            if (at >= 0) {
+                if (const int id = ByColumn[c].value(Values[at].toString())) return id;
+            }
+        }
+        return 0;
+    }
+    void Add(const QStringList &Names, const QVariantList &Values, int ItemId)
+    {
+        for (int c = 0; c < 3; ++c) {
+            const qsizetype at = Names.indexOf(QLatin1String(Columns[c]));
+            if (at >= 0 && !ByColumn[c].contains(Values[at].toString()))
+                ByColumn[c].insert(Values[at].toString(), ItemId);
+        }
+    }
+};
+
+QHash<QString, int> ReadImportNames(Connection &co, const QString &Sql, bool Lower)
+{
+    QHash<QString, int> ids;
+    QSqlQuery q = co.Run(Sql, {});
+    while (q.next()) {
+        const QString name = Lower ? q.value(1).toString().toLower() : q.value(1).toString();
+        if (!ids.contains(name)) ids.insert(name, q.value(0).toInt());
+    }
+    return ids;
+}
+
+// One record's values: the columns it sets and its stock data.
+struct ImportRow
+{
+    QStringList Names;
+    QVariantList Values;
+    bool HasStock = false;
+    double Qty = 0;
+    Money Cost;
+    QString SalesLocs;
+};
+
+} // namespace
+
+TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QList<TImportColumn> &Columns,
+                              const QList<TImportRecord> &Records, const TImportOptions &Options)
+{
+    const TableInfo table = co.Table(TableName);
+    for (const TImportColumn &column : Columns) {
+        const QString name =
+            column.Name == QLatin1String("itemcatname") ? QStringLiteral("itemcatid") : column.Name;
+        if (!IsImportStockColumn(name) && !table.Columns.contains(name.toUpper()))
+            throw AppError(QStringLiteral("The table %1 has no column %2.").arg(TableName, column.Name));
+    }
+    const bool items = TableName.compare(QLatin1String("Item"), Qt::CaseInsensitive) == 0;
+    const bool workers = TableName.compare(QLatin1String("Worker"), Qt::CaseInsensitive) == 0;
+    const QString returning =
+        table.KeyFields.size() == 1 ? QStringLiteral(" returning ") + table.KeyFields.first() : QString();
+
+    return RunWork(co, [&] {
+        TImportResult result;
+        const QHash<QString, int> categories = ReadImportNames(
+            co, QStringLiteral("select itemcatid, name from ItemCat order by itemcatid"), false);
+        const QHash<QString, int> salesLocs = ReadImportNames(
+            co, QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"), true);
+        ImportItemKeys known;
+        const bool forbidDups = items && Options.ForbidDupItems;
+        if (forbidDups) known.Read(co);
+        QHash<QString, QSqlQuery> inserts;
+        TInvChange journal(co);
+        int done = 0;
+        for (const TImportRecord &record : Records) {
+            try {
+                ImportRow row;
+                for (int f = 0; f < Columns.size() && f < record.Fields.size(); ++f) {
+                    const QString field = record.Fields[f].trimmed();
+                    if (field.isEmpty()) continue;
+                    const TImportColumn &column = Columns[f];
+                    if (IsImportStockColumn(column.Name)) {
+                        row.HasStock = true;
+                        if (column.Name == QLatin1String("cost"))
+                            row.Cost = Money::fromDouble(ParseImportNumber(field));
+                        else if (column.Name == QLatin1String("onhqty"))
+                            row.Qty = ParseImportNumber(field);
+                        else
+                            row.SalesLocs = field;
+                    } else if (column.Name == QLatin1String("itemcatname")) {
+                        row.Names << QStringLiteral("itemcatid");
+                        row.Values << (categories.contains(field) ? QVariant(categories.value(field))
+                                                                  : QVariant(QMetaType(QMetaType::Int)));
+                    } else {
+                        if (workers && column.Name == QLatin1String("isadmin") && !Options.ImporterIsAdmin &&
+                            IsTrueImportText(field))
+                            throw AppError(TranslateText(
+                                12302, QStringLiteral("Only an administrator may change the login, password, "
+                                                      "flags or role of an administrator.")));
+                        row.Names << column.Name;
+                        row.Values << (workers && column.Name == QLatin1String("pwd")
+                                           ? QVariant(HashWorkerPassword(field))
+                                           : ImportFieldValue(column, field));
+                    }
+                }
+                if (row.Names.isEmpty() && !row.HasStock) continue;
+
+                int id = forbidDups ? known.Find(row.Names, row.Values) : 0;
+                if (id) {
+                    const qsizetype price = row.Names.indexOf(QLatin1String("price"));
+                    if (price >= 0)
+                        co.Run(QStringLiteral("update Item set price = ? where itemid = ?"),
+                               {row.Values[price], id});
+                } else {
+                    const QString sql =
+                        row.Names.isEmpty()
+                            ? QStringLiteral("insert into %1 default values%2").arg(TableName, returning)
+                            : QStringLiteral("insert into %1 (%2) values (%3)%4")
+                                  .arg(TableName, row.Names.join(QStringLiteral(", ")),
+                                       QStringList(row.Names.size(), QStringLiteral("?"))
+                                           .join(QStringLiteral(", ")),
+                                       returning);
+                    auto it = inserts.find(sql);
+                    if (it == inserts.end()) it = inserts.insert(sql, co.Prepare(sql));
+                    co.Exec(*it, row.Values);
+                    if (!returning.isEmpty() && it->next()) id = it->value(0).toInt();
+                    it->finish();
+                    if (forbidDups) known.Add(row.Names, row.Values, id);
+                }
+                if (items && row.HasStock) {
+                    journal.AddChange(id,
+                                      row.Qty >= 0 ? TInvChangeType::icStockIn : TInvChangeType::icStockOut,
+                                      row.Qty, 0, row.Cost);
+                    for (const QString &part : row.SalesLocs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                        const QString name = part.trimmed();
+                        if (name.isEmpty()) continue;
+                        const auto loc = salesLocs.constFind(name.toLower());
+                        if (loc == salesLocs.constEnd())
+                            result.Notices
+                                << QStringLiteral("Sales location: ") + name + QStringLiteral(" not found");
+                        else
+                            co.Run(
+                                QStringLiteral("insert into itemsalesloc (itemid, saleslocid) values (?, ?)"),
+                                {id, *loc});
+                    }
+                }
+                ++result.Records;
+            } catch (const EDatabaseError &e) {
+                if (IsUpdateConflict(e)) throw;
+                throw AppError(QStringLiteral("Line %1: %2").arg(record.Line).arg(e.message()));
+            } catch (const AppError &e) {
+                throw AppError(QStringLiteral("Line %1: %2").arg(record.Line).arg(e.fullText()));
+            }
+            if (Options.OnProgress) Options.OnProgress(++done, int(Records.size()));
+        }
+        return result;
+    });
 }

@@ -2,8 +2,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QByteArray;
+class Connection;
 
 // Reading the delimited text files that the data import loads into a table: the file's records, each with the
 // fields of the ticked columns in order.
@@ -30,3 +32,29 @@ struct TImportRecord
 // double quotes joined with the next one (without the line break, once), FieldCount fields cut off each
 // record at Separator (ExtractCsvField); fields the record lacks are empty.
 QList<TImportRecord> ImportRecords(const QString &Text, QChar Separator, int FieldCount);
+
+// What the import needs besides the file.
+struct TImportOptions
+{
+    // Item: a record whose name, code or bar code an item already has updates that item's price only.
+    bool ForbidDupItems = false;
+    // Worker: only an administrator may import a worker who is an administrator.
+    bool ImporterIsAdmin = false;
+    // After each record: the records done and their number.
+    std::function<void(int Done, int Total)> OnProgress;
+};
+
+struct TImportResult
+{
+    int Records = 0;     // written or updated
+    QStringList Notices; // sales locations not found, one text each
+};
+
+// Writes Records into TableName as one unit of work; Columns are the ticked ones, in the file's order, one
+// per field. Fields are trimmed; empty ones set nothing, and a record with no value is skipped.
+// "itemcatname", "cost", "onhqty" and "salesloc" are an item's category by name, its opening stock (booked
+// through the stock journal at the workstation's stock location) and its sales locations by name. A worker's
+// "pwd" is stored hashed. Column names must be the table's; a record that fails rolls everything back with
+// the error "Line N: message" of its last line.
+TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QList<TImportColumn> &Columns,
+                              const QList<TImportRecord> &Records, const TImportOptions &Options);

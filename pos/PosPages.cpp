@@ -1,4 +1,5 @@
 #include "pos/PosPages.h"
+#include "pos/catalog/DataImport.h"
 #include "data/controls/PageCommands.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
@@ -102,6 +103,8 @@ void RegisterPosServices()
     Services::Register<TOrderDialogs>(&orderDialogs);
     static TPurchasingDialogs purchasing;
     Services::Register<TPosDialogs>(&purchasing);
+    static TDataImportService dataImport;
+    Services::Register<TDataImportDialog>(&dataImport);
 }
 
 void CreateOrderScreen(QWidget *parent)

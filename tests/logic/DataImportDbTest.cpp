@@ -1,0 +1,122 @@
+#include "data/PasswordHash.h"
+#include "foundation/system/Errors.h"
+#include "logic/DataImport.h"
+#include "tests/logic/OrderFixture.h"
+
+namespace {
+
+// Files written into a fresh database: the workstation books stock at location 1.
+class DataImportDb : public OrderFixture
+{
+protected:
+    TImportResult Import(const char *Table, const QStringList &Descriptors, const char *Text,
+                         bool IsAdmin = true)
+    {
+        QList<TImportColumn> columns;
+        for (const QString &d : Descriptors)
+            columns << ParseImportColumn(d);
+        TImportOptions options;
+        options.ForbidDupItems = Prefs->ForbidDupItemsOnImport;
+        options.ImporterIsAdmin = IsAdmin;
+        return ImportIntoTable(dm->co, QString::fromLatin1(Table), columns,
+                               ImportRecords(QString::fromUtf8(Text), QLatin1Char(','), int(columns.size())),
+                               options);
+    }
+    int Count(const QString &Sql) { return Value(Sql).toInt(); }
+    const QStringList ItemColumns{"code,string,20", "name,string,100", "price,float"};
+};
+
+TEST_P(DataImportDb, SameFileTwiceKeepsOneItemPerNameWithTheNewPrice)
+{
+    Prefs->ForbidDupItemsOnImport = true;
+    EXPECT_EQ(Import("Item", ItemColumns, "T1,Tea,1.50\nC1,Cola,2\n").Records, 2);
+    const TImportResult again = Import("Item", ItemColumns, "T1,Tea,1.75\nC1,Cola,2.25\n,Tea,3\n");
+    EXPECT_EQ(again.Records, 3);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where name = 'Tea'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where name = 'Cola'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select price from Item where name = 'Tea'")).toDouble(), 3.0);
+    EXPECT_EQ(Value(QStringLiteral("select price from Item where name = 'Cola'")).toDouble(), 2.25);
+
+    Prefs->ForbidDupItemsOnImport = false;
+    Import("Item", ItemColumns, "T1,Tea,4\n");
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where name = 'Tea'")), 2) << "the setting off";
+}
+
+TEST_P(DataImportDb, StockAndSalesLocations)
+{
+    const int bar =
+        Value(QStringLiteral("insert into SalesLoc (name) values ('Bar') returning saleslocid")).toInt();
+    const QStringList columns{"name,string,100", "onhqty", "cost", "salesloc", "itemcatname"};
+    const int drinks =
+        Value(QStringLiteral("insert into ItemCat (name) values ('Drinks') returning itemcatid")).toInt();
+    const TImportResult r =
+        Import("Item", columns, "Tea,-3,2,,Drinks\nCola,,,\" bar , Nowhere\",drinks\n,,,,\n");
+    EXPECT_EQ(r.Records, 2) << "the line of separators is skipped";
+    EXPECT_EQ(r.Notices, QStringList{QStringLiteral("Sales location: Nowhere not found")});
+
+    QSqlQuery q =
+        dm->co.Run(QStringLiteral("select c.changetypeid, c.qty, c.stocklocid, i.itemcatid from InvChange c "
+                                  "join Item i on i.itemid = c.itemid where i.name = ?"),
+                   {QStringLiteral("Tea")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 15);
+    EXPECT_EQ(q.value(1).toDouble(), -3);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_EQ(q.value(3).toInt(), drinks) << "category by its exact name";
+
+    q = dm->co.Run(
+        QStringLiteral("select c.changetypeid, c.qty, c.cost, i.itemcatid, i.itemid from InvChange c "
+                       "join Item i on i.itemid = c.itemid where i.name = ?"),
+        {QStringLiteral("Cola")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 14);
+    EXPECT_EQ(q.value(1).toDouble(), 0);
+    EXPECT_EQ(q.value(2).toDouble(), 0);
+    EXPECT_NE(q.value(3).toInt(), drinks) << "no category of that exact name";
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from itemsalesloc where itemid = %1 and saleslocid = %2")
+                        .arg(q.value(4).toInt())
+                        .arg(bar)),
+              1);
+}
+
+TEST_P(DataImportDb, BadLineRollsBackTheWholeFile)
+{
+    Prefs->ForbidDupItemsOnImport = true;
+    Import("Item", ItemColumns, "T1,Tea,1\n");
+    const int items = Count(QStringLiteral("select count(*) from Item"));
+    const int changes = Count(QStringLiteral("select count(*) from InvChange"));
+    const QStringList columns{"name,string,100", "price,float", "modcatid,integer", "onhqty"};
+    QByteArray text("Tea,9,,5\n");
+    for (int line = 2; line <= 10; ++line)
+        text +=
+            line == 7 ? "Bad,1,99999999999,1\n" : QByteArray("Item") + QByteArray::number(line) + ",1,,2\n";
+    try {
+        Import("Item", columns, text.constData());
+        FAIL() << "a number too large for an integer";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Line 7: "))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Item")), items);
+    EXPECT_EQ(Value(QStringLiteral("select price from Item where name = 'Tea'")).toDouble(), 1.0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from InvChange")), changes);
+
+    EXPECT_THROW(Import("Item", {"name", "price; drop table Item"}, "a,1\n"), AppError)
+        << "only the table's own columns";
+}
+
+TEST_P(DataImportDb, WorkersPasswordsHashedAndAdministratorsGuarded)
+{
+    const QStringList columns{"login", "pwd", "fname", "lname", "isadmin"};
+    const int before = Count(QStringLiteral("select count(*) from Worker"));
+    EXPECT_THROW(Import("Worker", columns, "ann,pw1,Ann,Lee,0\nbob,pw2,Bob,Ray,1\n", false), AppError);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from Worker")), before) << "a non-administrator's file";
+
+    EXPECT_EQ(Import("Worker", columns, "ann,s3cret,Ann,Lee,0\n", false).Records, 1);
+    const QString stored = Value(QStringLiteral("select pwd from Worker where login = 'ann'")).toString();
+    EXPECT_NE(stored, QStringLiteral("s3cret"));
+    EXPECT_TRUE(VerifyWorkerPassword(QStringLiteral("s3cret"), stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DataImportDb, ::testing::Values(Where::Embedded), WhereName);
+
+} // namespace

@@ -18,12 +18,7 @@ QString folder;
 
 TRenderedLayout BenchReport()
 {
-    TRenderedLayout r;
-    r.Name = QStringLiteral("frxSales");
-    r.PageSize = QStringLiteral("A4");
-    r.PageWidth = 210;
-    r.PageHeight = 297;
-    r.PageCount = PageCount;
+    TRenderedLayout r{QStringLiteral("frxSales"), QStringLiteral("A4"), false, 210, 297, PageCount, {}};
     int band = 0;
     for (int page = 1; page <= PageCount; ++page)
         for (int line = 0; line < BandsPerPage; ++line) {

@@ -615,7 +615,7 @@ QString LayoutExportFilter(TLayoutExport Format)
     case TLayoutExport::Odt:
         return QStringLiteral("OpenDocument text (*.odt)");
     case TLayoutExport::Xlsx:
-        return QStringLiteral("Excel workbook (*.xlsx)");
+        return QStringLiteral("Spreadsheet (*.xlsx)");
     }
     return {};
 }

@@ -10,11 +10,16 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 #include <QXmlStreamWriter>
+#include <cerrno>
+#include <cstdio>
 #include <map>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -377,6 +382,116 @@ QByteArray Odt(const TRenderedLayout &Report)
     return bytes;
 }
 
+// The spreadsheet's column of each left edge (whole millimetres) that a text starts at, left to right.
+std::map<int, int> SheetColumns(const TRenderedLayout &Report)
+{
+    std::map<int, int> columns;
+    for (const TDrawnObject &o : Report.Objects)
+        if (o.Object.Type == TObjectType::Text) columns[qRound(o.Box.x())] = 0;
+    int next = 0;
+    for (auto &[left, column] : columns) {
+        Q_UNUSED(left)
+        column = next++;
+    }
+    return columns;
+}
+
+// The decimals of a fixed-point object format ("%B.Af"), -1 for any other.
+int FixedDecimals(const QString &Format)
+{
+    static const QRegularExpression fixed(QStringLiteral("^%\\d*\\.(\\d+)f$"));
+    const QRegularExpressionMatch m = fixed.match(Format);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Fills the workbook: a row per line of each printed band, each text in the column of its left edge. A
+// number shown in a fixed-point format goes in as a number with its decimals; every other text as a string,
+// so a text from the database that looks like a formula stays text. Returns the first write that failed.
+lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(Book, nullptr);
+    const std::map<int, int> columns = SheetColumns(Report);
+    std::map<int, double> widths;
+    std::map<std::tuple<bool, bool, int, int>, lxw_format *> formats;
+    const auto format = [&](const TLayoutObject &O, int Decimals) {
+        const int align = O.Align & Qt::AlignRight     ? LXW_ALIGN_RIGHT
+                          : O.Align & Qt::AlignHCenter ? LXW_ALIGN_CENTER
+                                                       : LXW_ALIGN_NONE;
+        lxw_format *&f = formats[{O.Bold, O.Italic, align, Decimals}];
+        if (!f) {
+            f = workbook_add_format(Book);
+            if (O.Bold) format_set_bold(f);
+            if (O.Italic) format_set_italic(f);
+            if (align != LXW_ALIGN_NONE) format_set_align(f, uint8_t(align));
+            if (Decimals > 0)
+                format_set_num_format(f, ("0." + QByteArray(Decimals, '0')).constData());
+            else if (Decimals == 0)
+                format_set_num_format(f, "0");
+        }
+        return f;
+    };
+    lxw_error failed = LXW_NO_ERROR;
+    lxw_row_t row = 0;
+    for (const auto &band : BandRows(Report)) {
+        for (qsizetype i = 0; i < band.size(); ++i) {
+            const TDrawnObject &o = *band[i];
+            if (i > 0 && o.Box.y() != band[i - 1]->Box.y()) ++row;
+            const int column = columns.at(qRound(o.Box.x()));
+            widths[column] = std::max(widths[column], o.Box.width());
+            QString text = o.Text.trimmed();
+            const int decimals = FixedDecimals(o.Object.Format);
+            bool number = false;
+            const double value =
+                decimals >= 0 ? QString(text).replace(o.Object.DecimalSeparator, u'.').toDouble(&number) : 0;
+            const lxw_error rc =
+                number
+                    ? worksheet_write_number(sheet, row, lxw_col_t(column), value, format(o.Object, decimals))
+                    : worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(),
+                                             format(o.Object, -1));
+            if (failed == LXW_NO_ERROR) failed = rc;
+        }
+        if (!band.isEmpty()) ++row;
+    }
+    // About two millimetres to a character of the sheet's column width.
+    for (const auto &[column, width] : widths)
+        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), width / 1.9, nullptr);
+    return failed;
+}
+
+// libxlsxwriter writes to a named file only: it goes to a temporary file beside the chosen one, which then
+// takes its place.
+void WriteWorkbook(const TRenderedLayout &Report, const QString &Path)
+{
+    const auto failure = [&Path](const QString &Reason) {
+        return EFileError(
+            TranslateText(13024, QStringLiteral("The file %1 cannot be written: %2")).arg(Path, Reason),
+            13024);
+    };
+    const QFileInfo target(Path);
+    QString temporary;
+    {
+        // Only reserves a free name; the library creates the file anew, with the user's usual rights.
+        QTemporaryFile reserve(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+        if (!reserve.open()) throw failure(reserve.errorString());
+        temporary = reserve.fileName();
+    }
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    lxw_workbook *book = workbook_new(temporaryName.constData());
+    if (!book) throw failure(QStringLiteral("out of memory"));
+    const lxw_error filled = FillWorkbook(book, Report);
+    const lxw_error closed = workbook_close(book);
+    if (filled != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        QFile::remove(temporary);
+        throw failure(QString::fromUtf8(lxw_strerror(filled != LXW_NO_ERROR ? filled : closed)));
+    }
+    if (std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
+        const QString reason = qt_error_string(errno);
+        QFile::remove(temporary);
+        throw failure(reason);
+    }
+}
+
 QString PagePath(const QString &Path, int Page)
 {
     if (Page == 1) return Path;
@@ -458,6 +573,9 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
     case TLayoutExport::Odt:
         WriteFileAtomically(Path, Odt(Report));
         return;
+    case TLayoutExport::Xlsx:
+        WriteWorkbook(Report, Path);
+        return;
     case TLayoutExport::Png:
     case TLayoutExport::Jpeg:
     case TLayoutExport::Tiff:
@@ -496,6 +614,8 @@ QString LayoutExportFilter(TLayoutExport Format)
         return QStringLiteral("XML file (*.xml)");
     case TLayoutExport::Odt:
         return QStringLiteral("OpenDocument text (*.odt)");
+    case TLayoutExport::Xlsx:
+        return QStringLiteral("Spreadsheet (*.xlsx)");
     }
     return {};
 }

@@ -21,6 +21,7 @@ enum class TLayoutExport
     Rtf,
     Xml,
     Odt,
+    Xlsx,
 };
 
 // Page (from 1) on Painter, whose device has DotsPerMm dots per millimetre, from the page's corner.
@@ -32,7 +33,8 @@ void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report);
 // Writes the report to Path in Format. Pictures get one file per page: Path for the first page, further
 // pages with "-2", "-3" ... before the suffix. CSV and text have a line per printed band; RTF and
 // OpenDocument text a paragraph per printed band with its texts on tab stops; XML the pages, bands and
-// objects as the layouts' README describes. A file that cannot be written is left as it was.
+// objects as the layouts' README describes; the workbook a row per line of each band, its texts in the
+// columns of their left edges, fixed-point numbers as numbers. A file that cannot be written is left as it was.
 void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path);
 // The file-dialog filter and the default suffix of each format.
 QString LayoutExportFilter(TLayoutExport Format);

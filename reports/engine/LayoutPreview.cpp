@@ -25,9 +25,10 @@
 
 namespace {
 
-constexpr TLayoutExport Exports[] = {
-    TLayoutExport::Pdf, TLayoutExport::Html, TLayoutExport::Csv, TLayoutExport::Text, TLayoutExport::Rtf,
-    TLayoutExport::Odt, TLayoutExport::Xml,  TLayoutExport::Png, TLayoutExport::Jpeg, TLayoutExport::Tiff};
+constexpr TLayoutExport Exports[] = {TLayoutExport::Pdf,  TLayoutExport::Xlsx, TLayoutExport::Html,
+                                     TLayoutExport::Csv,  TLayoutExport::Text, TLayoutExport::Rtf,
+                                     TLayoutExport::Odt,  TLayoutExport::Xml,  TLayoutExport::Png,
+                                     TLayoutExport::Jpeg, TLayoutExport::Tiff};
 
 QPushButton *NewButton(QWidget *Parent, const char *Name, const QString &Caption)
 {

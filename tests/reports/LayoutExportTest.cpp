@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -135,7 +136,55 @@ QStringList OdtLines(const QString &File)
     return lines;
 }
 
+// The cells of a workbook's first sheet, read back by openpyxl: a row of [value, type, bold, number format]
+// per cell, the type "s" for text, "n" for a number, "f" for a formula.
+QJsonArray WorkbookCells(const QString &File)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                 "print(json.dumps([[[c.value, c.data_type, c.font.b, c.number_format] "
+                                 "for c in row] for row in ws.iter_rows()]))"),
+                  File});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
 } // namespace
+
+// The workbook has a row per band in order, the name as text (a formula among them too) and the amount as a
+// number with the layout's decimals, bold kept; the sheet's sum is the report's.
+TEST(LayoutExport, WorkbookHoldsTextsAsTextAndAmountsAsNumbers)
+{
+    TRenderedLayout report = AwkwardReport();
+    for (TDrawnObject &o : report.Objects)
+        if (o.Object.Name == QLatin1String("mmoAmount")) o.Object.Format = QStringLiteral("%8.2f");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.xlsx"));
+    ExportLayout(AwkwardReport(), TLayoutExport::Xlsx, file);
+    ExportLayout(report, TLayoutExport::Xlsx, file); // takes the earlier file's place
+    const QJsonArray rows = WorkbookCells(file);
+    ASSERT_EQ(rows.size(), 6) << QJsonDocument(rows).toJson().constData();
+    double sum = 0;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QJsonArray cells = rows[row].toArray();
+        ASSERT_EQ(cells.size(), 2);
+        const QJsonArray name = cells[0].toArray(), amount = cells[1].toArray();
+        EXPECT_EQ(name[0].toString(), AwkwardNames[row % AwkwardNames.size()]);
+        EXPECT_EQ(name[1].toString(), QLatin1String("s")) << row;
+        EXPECT_EQ(amount[1].toString(), QLatin1String("n")) << row;
+        EXPECT_DOUBLE_EQ(amount[0].toDouble(), row + 0.5);
+        EXPECT_EQ(amount[3].toString(), QLatin1String("0.00"));
+        EXPECT_EQ(name[2].toBool(), row == 0) << row;
+        sum += amount[0].toDouble();
+    }
+    EXPECT_DOUBLE_EQ(sum, 18);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.xlsx")})
+        << "no leftovers";
+}
 
 // RTF and OpenDocument text show every band in order with its texts as they stand; the RTF breaks the page
 // and writes what is beyond ASCII as \uN?.
@@ -210,7 +259,8 @@ TEST(LayoutExport, FailedExportLeavesNoHalfFile)
     QTemporaryDir dir;
     const QString blocked = dir.filePath(QStringLiteral("missing/r.rtf"));
     QFile(dir.filePath(QStringLiteral("missing"))).open(QIODevice::WriteOnly);
-    for (TLayoutExport format : {TLayoutExport::Rtf, TLayoutExport::Xml, TLayoutExport::Odt}) {
+    for (TLayoutExport format :
+         {TLayoutExport::Rtf, TLayoutExport::Xml, TLayoutExport::Odt, TLayoutExport::Xlsx}) {
         try {
             ExportLayout(AwkwardReport(), format, blocked);
             ADD_FAILURE() << "no error";

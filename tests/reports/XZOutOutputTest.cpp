@@ -48,7 +48,8 @@ protected:
         LoadBillPrinterSettings(*MemIni);
         XZOutTestBase::TearDown();
     }
-    QString DataPath(const QString &Name) const { return QDir::tempPath() + QStringLiteral("/w79-") + Name; }
+    // In the test's own folder: parallel tests and earlier runs leave nothing here.
+    QString DataPath(const QString &Name) const { return dataDir.filePath(Name); }
     bool Journaled() const { return QFile::exists(ElectronicJournalFileName(false, QDate::currentDate())); }
 
     TestPrompt prompt;

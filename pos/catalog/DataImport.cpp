@@ -9,6 +9,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/controls/ModalResult.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/DataImport.h"
@@ -43,6 +44,7 @@ TfrmDataImport::TfrmDataImport(const QString &TableName, const TCheckBoxListItem
     details->addWidget(pbImport);
 
     btnOK->setText(QStringLiteral("Import"));
+    btnOK->SetModalResult(mrNone); // the dialog closes only once the whole file is imported
     btnOK->disconnect(this);
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnImportClick(); });
     btnHelp = NewKeltroButton(pnlButtons, "btnHelp", QStringLiteral("Help"));

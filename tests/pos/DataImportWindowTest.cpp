@@ -1,0 +1,55 @@
+#include "foundation/controls/CheckBoxList.h"
+#include "foundation/controls/KeltroButton.h"
+#include "pos/catalog/DataImport.h"
+#include "tests/pos/PosTestBase.h"
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QtTest/QTest>
+
+namespace {
+
+using DataImportWindowTest = PosTestBase;
+
+} // namespace
+
+// The columns come in the caller's order with the caller's ticks; Cancel in the file dialog keeps the window
+// open with nothing imported; a file imported through the window is told with its count and closes it.
+TEST_F(DataImportWindowTest, ColumnsAsGivenCancelKeepsTheWindowAndAnImportIsTold)
+{
+    TCheckBoxListItems columns;
+    columns.AddChecked(QStringLiteral("Name:"), QStringLiteral("name"), true);
+    columns.AddChecked(QStringLiteral("Code:"), QStringLiteral("code"), false);
+    columns.AddChecked(QStringLiteral("Price:"), QStringLiteral("price"), true);
+    TfrmDataImport window(QStringLiteral("Item"), columns);
+    window.show();
+    QStringList shown;
+    for (const QCheckBox *box : window.clbColumns->CheckBoxes())
+        shown << box->text() + (box->isChecked() ? QStringLiteral("=on") : QStringLiteral("=off"));
+    EXPECT_EQ(shown, QStringList({"Name:=on", "Code:=off", "Price:=on"}));
+    SaveRendering(QStringLiteral("pos-data-import"), &window);
+
+    const int before = Value(QStringLiteral("select count(*) from Item")).toInt();
+    bool offered = false;
+    OnNextModal([&](QWidget *Modal) {
+        offered = qobject_cast<QFileDialog *>(Modal) != nullptr;
+        static_cast<QDialog *>(Modal)->reject();
+    });
+    QTest::mouseClick(window.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(offered) << "the file dialog";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.result(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Item")).toInt(), before);
+
+    const QString file = dir.filePath(QStringLiteral("items.csv"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Tea,1.50\r\n\"Smith, J\",12.5\r\n");
+    out.close();
+    EXPECT_TRUE(window.ImportFile(file, QLatin1Char(',')));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Item")).toInt(), before + 2);
+    EXPECT_EQ(Value(QStringLiteral("select price from Item where name = 'Smith, J'")).toDouble(), 12.5);
+    ASSERT_FALSE(prompt.Messages.isEmpty());
+    EXPECT_TRUE(prompt.Messages.last().startsWith(QStringLiteral("Successfully imported 2")))
+        << prompt.Messages.last().toStdString();
+}

@@ -34,6 +34,13 @@ TImportColumn ParseImportColumn(const QString &Descriptor)
     return column;
 }
 
+QString ImportCaption(QString LabelText)
+{
+    LabelText.remove(QLatin1Char('*'));
+    if (LabelText.endsWith(QLatin1Char(':'))) LabelText.chop(1);
+    return LabelText.trimmed();
+}
+
 QString DecodeImportText(const QByteArray &Bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -18,6 +18,8 @@ struct TImportColumn
     int Size = 0; // "string": the most characters kept; 0 for no limit
 };
 TImportColumn ParseImportColumn(const QString &Descriptor);
+// The caption an import column takes from a control's label: without its "*" marks and its closing colon.
+QString ImportCaption(QString LabelText);
 
 // The text of an import file: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 QString DecodeImportText(const QByteArray &Bytes);

@@ -20,6 +20,7 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/DataImport.h"
 #include "data/controls/PageCommands.h"
 #include "shell/SetupPages.h"
 #include <QAction>
@@ -422,13 +423,24 @@ void TfrmWorkers::actDeleteExecute()
 
 void TfrmWorkers::actImportExecute()
 {
-    // The columns offered, those ticked first.
+    // The columns offered under the captions of their controls as they read now (translated), those ticked
+    // first; the flags are read as yes/no texts and the tips rate as a number.
+    const auto label = [this](const char *name) {
+        return ImportCaption(findChild<QLabel *>(QLatin1String(name))->text());
+    };
     TCheckBoxListItems columns;
-    for (const char *c : {"login", "pwd", "fname", "lname"})
-        columns.AddChecked(QLatin1String(c), QLatin1String(c), true);
-    for (const char *c : {"isadmin", "iswaitress", "ishostess", "iscashier", "street1", "street2", "zip",
-                          "city", "note", "tipsrate"})
-        columns.AddChecked(QLatin1String(c), QLatin1String(c), false);
+    columns.AddChecked(label("lblLogin"), QStringLiteral("login,string"), true);
+    columns.AddChecked(label("lblPsw"), QStringLiteral("pwd,string"), true);
+    columns.AddChecked(label("lblName"), QStringLiteral("fname,string"), true);
+    columns.AddChecked(label("lblSurname"), QStringLiteral("lname,string"), true);
+    for (const auto &[box, field] : {std::pair{chkIsAdmin, "isadmin"}, std::pair{chkIsWaitress, "iswaitress"},
+                                     std::pair{chkIsHostess, "ishostess"}, std::pair{chkIsCashier, "iscashier"}})
+        columns.AddChecked(box->text(), QLatin1String(field) + QStringLiteral(",boolean"), false);
+    for (const auto &[name, field] :
+         {std::pair{"lblStreet", "street1"}, std::pair{"lblStreet1", "street2"}, std::pair{"lblZIP", "zip"},
+          std::pair{"lblCity", "city"}, std::pair{"lblNote", "note"}})
+        columns.AddChecked(label(name), QLatin1String(field) + QStringLiteral(",string"), false);
+    columns.AddChecked(label("lblTipsRate"), QStringLiteral("tipsrate,float"), false);
     if (Services::Get<TDataImportDialog>().ShowDataImport(QStringLiteral("Worker"), columns)) {
         workers().Close();
         workers().Open();

@@ -21,6 +21,7 @@
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/DataImport.h"
 #include "logic/CatalogItems.h"
 #include "data/controls/PageCommands.h"
 #include "pos/catalog/CatalogParts.h"
@@ -586,12 +587,7 @@ void TfrmItems::actDelItemExecute()
 
 void TfrmItems::actImportExecute()
 {
-    const auto caption = [](QLabel *label) {
-        QString text = label->text();
-        text.remove(QLatin1Char('*'));
-        if (text.endsWith(QLatin1Char(':'))) text.chop(1);
-        return text.trimmed();
-    };
+    const auto caption = [](QLabel *label) { return ImportCaption(label->text()); };
     const auto check = [](QCheckBox *box) { return box->text(); };
     auto *page = tsGeneral;
     const auto label = [page](const char *name) { return page->findChild<QLabel *>(QLatin1String(name)); };

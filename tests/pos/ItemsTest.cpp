@@ -11,6 +11,7 @@
 #include "foundation/system/Errors.h"
 #include "logic/CatalogItems.h"
 #include "logic/OrderLines.h"
+#include "tests/dbsupport/RecordingImport.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
@@ -411,25 +412,6 @@ TEST_F(ItemsTest, ANewItemWithAScheduleAndASalesLocation)
         << "and the item's own price tomorrow";
 }
 
-namespace {
-
-// The import window as the catalogue sees it: it records the columns offered and reports success.
-struct RecordingImport : TDataImportDialog
-{
-    bool ShowDataImport(const QString &TableName, const TCheckBoxListItems &Columns) override
-    {
-        Table = TableName;
-        for (int i = 0; i < Columns.Count(); ++i) {
-            const TCheckListItem &c = Columns.GetItem(i);
-            Offered.append(c.Caption + QLatin1Char('|') + c.Value.toString() + (c.Checked ? "|ticked" : ""));
-        }
-        return true;
-    }
-    QString Table;
-    QStringList Offered;
-};
-
-} // namespace
 
 // The columns offered take their captions from the page's labels, and taxes only when they are charged.
 TEST_F(ItemsTest, ImportOffersTheColumnsUnderThePagesCaptions)

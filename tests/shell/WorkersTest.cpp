@@ -8,6 +8,7 @@
 #include "data/services/Services.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "tests/dbsupport/RecordingImport.h"
 #include "tests/shell/SetupTestBase.h"
 #include <QAction>
 #include <QApplication>
@@ -334,4 +335,23 @@ TEST_F(WorkersTest, ANewWorkerIsAddedFromTheDetails)
     EXPECT_EQ(Column("dora", "isadmin").toString().trimmed(), "0");
     EXPECT_TRUE(VerifyWorkerPassword(QStringLiteral("pw"), Column("dora", "pwd").toString()));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// "Import..." offers the worker's columns under the captions of the page's controls, the four of a login
+// ticked; the flags are read as yes/no texts and the tips rate as a number.
+TEST_F(WorkersTest, ImportOffersTheColumnsUnderThePagesCaptions)
+{
+    RecordingImport import;
+    Services::Register<TDataImportDialog>(&import);
+    ShowPage();
+    page->actImport->trigger();
+    Services::Register<TDataImportDialog>(nullptr);
+    EXPECT_EQ(import.Table, "Worker");
+    EXPECT_EQ(import.Offered,
+              QStringList({"Login|login,string|ticked", "Password|pwd,string|ticked", "Name|fname,string|ticked",
+                           "Surname|lname,string|ticked", "Is admin?|isadmin,boolean",
+                           "Is waitress?|iswaitress,boolean", "Is hostess?|ishostess,boolean",
+                           "Is cashier?|iscashier,boolean", "Street|street1,string", "Street1|street2,string",
+                           "ZIP|zip,string", "City|city,string", "Note|note,string",
+                           "Tips rate, %|tipsrate,float"}));
 }

@@ -4,17 +4,22 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-// The offscreen application of a window benchmark and its data module, connected to a new database named File
-// in a temporary folder and set as frmDM while this lives.
+// The offscreen application of a window benchmark with the benchmark's command line read, and its data
+// module, connected to a new database named File in a temporary folder and set as frmDM while this lives.
 class BenchApp
 {
 public:
     BenchApp(int &argc, char **argv, const QString &File) : app(offscreen(argc), argv)
     {
+        benchmark::Initialize(&argc, argv);
         ConnectNewBenchDatabase(dm.co, dir.filePath(File));
         frmDM = &dm;
     }
-    ~BenchApp() { frmDM = nullptr; }
+    ~BenchApp()
+    {
+        frmDM = nullptr;
+        benchmark::Shutdown();
+    }
     BenchApp(const BenchApp &) = delete;
     BenchApp &operator=(const BenchApp &) = delete;
 

@@ -30,13 +30,10 @@ public:
 
 // Runs the benchmarks registered so far, as the command line selects them, and prints the ratio of each pair
 // of our code and its bare cost.
-inline void RunWithRatios(int &argc, char **argv,
-                          std::initializer_list<std::pair<const char *, const char *>> Pairs)
+inline void RunWithRatios(std::initializer_list<std::pair<const char *, const char *>> Pairs)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto &[ours, bare] : Pairs)
         reporter.PrintRatio(ours, bare);
-    benchmark::Shutdown();
 }

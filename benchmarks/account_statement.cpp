@@ -113,7 +113,7 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("OurStatement", OurStatement)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareStatement", BareStatement)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv, {{"OurStatement", "BareStatement"}});
+    RunWithRatios({{"OurStatement", "BareStatement"}});
     MemIni.reset();
     return 0;
 }

@@ -162,8 +162,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BareDailySales", BareDailySales)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RoomCalendar", Report<TRoomCalendar>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareRoomCalendar", BareCalendar)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv,
-                  {{"NightAudit", "BareNightAudit"},
+    RunWithRatios({{"NightAudit", "BareNightAudit"},
                    {"DailySales", "BareDailySales"},
                    {"RoomCalendar", "BareRoomCalendar"}});
     return 0;

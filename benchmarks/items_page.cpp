@@ -119,8 +119,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SortByName", SortByName)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareSort", BareSort)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv,
-                  {{"ShowPage", "BareShow"}, {"Search", "BareSearch"}, {"SortByName", "BareSort"}});
+    RunWithRatios({{"ShowPage", "BareShow"}, {"Search", "BareSearch"}, {"SortByName", "BareSort"}});
     delete page;
     return 0;
 }

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv, {{"Search", "BareSearch"}});
+    RunWithRatios({{"Search", "BareSearch"}});
     delete page;
     return 0;
 }

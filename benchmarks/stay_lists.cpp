@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BareStaysSearch", BareStaysSearch)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AvailableRooms", AvailableRooms)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareAvailableRooms", BareAvailableRooms)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv, {{"StaysSearch", "BareStaysSearch"}, {"AvailableRooms", "BareAvailableRooms"}});
+    RunWithRatios({{"StaysSearch", "BareStaysSearch"}, {"AvailableRooms", "BareAvailableRooms"}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;

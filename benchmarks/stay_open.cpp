@@ -90,7 +90,7 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("OpenStay", OpenStay)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareOpenStay", BareOpenStay)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv, {{"OpenStay", "BareOpenStay"}});
+    RunWithRatios({{"OpenStay", "BareOpenStay"}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
 
     benchmark::RegisterBenchmark("LoadTree", LoadTree)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareRead", BareRead)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv, {{"LoadTree", "BareRead"}});
+    RunWithRatios({{"LoadTree", "BareRead"}});
     delete page;
     return 0;
 }

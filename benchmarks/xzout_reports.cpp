@@ -182,7 +182,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("DrawerZOut", Slip<TXZOutKind::xzoCashDrawer, 1>)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DrawerWithoutTheYear", DrawerWithoutTheYear)->Unit(benchmark::kMillisecond);
-    RunWithRatios(argc, argv,
+    RunWithRatios(
                   {{"ItemsAndCategories", "BareItemsAndCategories"},
                    {"XOutOfTheYear", "BareXOut"},
                    {"PropertyClose", "BarePropertyClose"},

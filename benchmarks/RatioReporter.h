@@ -37,3 +37,25 @@ inline void RunWithRatios(std::initializer_list<std::pair<const char *, const ch
     for (const auto &[ours, bare] : Pairs)
         reporter.PrintRatio(ours, bare);
 }
+
+// A benchmark of our code and the one of its bare cost, each timed in milliseconds.
+struct RatioPair
+{
+    const char *Ours;
+    void (*OursFn)(benchmark::State &);
+    const char *Bare;
+    void (*BareFn)(benchmark::State &);
+};
+
+// Registers each pair, runs them as the command line selects them and prints the ratio of each.
+inline void RunRatioPairs(std::initializer_list<RatioPair> Pairs)
+{
+    RatioReporter reporter;
+    for (const RatioPair &pair : Pairs) {
+        benchmark::RegisterBenchmark(pair.Ours, pair.OursFn)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(pair.Bare, pair.BareFn)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const RatioPair &pair : Pairs)
+        reporter.PrintRatio(pair.Ours, pair.Bare);
+}

@@ -111,9 +111,7 @@ int main(int argc, char **argv)
     MemIni = std::make_unique<TKeltroMemIniFile>();
     fillDatabase(bench.dm.co);
 
-    benchmark::RegisterBenchmark("OurStatement", OurStatement)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareStatement", BareStatement)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"OurStatement", "BareStatement"}});
+    RunRatioPairs({{"OurStatement", OurStatement, "BareStatement", BareStatement}});
     MemIni.reset();
     return 0;
 }

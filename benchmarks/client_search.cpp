@@ -61,9 +61,7 @@ int main(int argc, char **argv)
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"Search", "BareSearch"}});
+    RunRatioPairs({{"Search", Search, "BareSearch", BareSearch}});
     delete page;
     return 0;
 }

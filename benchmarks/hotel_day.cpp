@@ -156,14 +156,8 @@ int main(int argc, char **argv)
             "values (:i + 1, :d, mod(:i, 10000) + 1, 90, mod(:i, 3), :i + 1, 0); i = i + 1; end end"),
         {});
 
-    benchmark::RegisterBenchmark("NightAudit", Report<TNightAuditSummary>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareNightAudit", BareNightAudit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DailySales", Report<THotelDailySales>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareDailySales", BareDailySales)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RoomCalendar", Report<TRoomCalendar>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareRoomCalendar", BareCalendar)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"NightAudit", "BareNightAudit"},
-                   {"DailySales", "BareDailySales"},
-                   {"RoomCalendar", "BareRoomCalendar"}});
+    RunRatioPairs({{"NightAudit", Report<TNightAuditSummary>, "BareNightAudit", BareNightAudit},
+                   {"DailySales", Report<THotelDailySales>, "BareDailySales", BareDailySales},
+                   {"RoomCalendar", Report<TRoomCalendar>, "BareRoomCalendar", BareCalendar}});
     return 0;
 }

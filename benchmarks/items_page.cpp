@@ -113,13 +113,9 @@ int main(int argc, char **argv)
     page = new TfrmItems;
     page->resize(1000, 700);
 
-    benchmark::RegisterBenchmark("ShowPage", ShowPage)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareShow", BareShow)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SortByName", SortByName)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSort", BareSort)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"ShowPage", "BareShow"}, {"Search", "BareSearch"}, {"SortByName", "BareSort"}});
+    RunRatioPairs({{"ShowPage", ShowPage, "BareShow", BareShow},
+                   {"Search", Search, "BareSearch", BareSearch},
+                   {"SortByName", SortByName, "BareSort", BareSort}});
     delete page;
     return 0;
 }

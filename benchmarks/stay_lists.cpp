@@ -105,11 +105,8 @@ int main(int argc, char **argv)
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("StaysSearch", StaysSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareStaysSearch", BareStaysSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("AvailableRooms", AvailableRooms)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareAvailableRooms", BareAvailableRooms)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"StaysSearch", "BareStaysSearch"}, {"AvailableRooms", "BareAvailableRooms"}});
+    RunRatioPairs({{"StaysSearch", StaysSearch, "BareStaysSearch", BareStaysSearch},
+                   {"AvailableRooms", AvailableRooms, "BareAvailableRooms", BareAvailableRooms}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;

@@ -88,9 +88,7 @@ int main(int argc, char **argv)
     frmDMHotel = new TfrmDMHotel(bench.dm.co);
     page = new TfrmStay;
 
-    benchmark::RegisterBenchmark("OpenStay", OpenStay)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareOpenStay", BareOpenStay)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"OpenStay", "BareOpenStay"}});
+    RunRatioPairs({{"OpenStay", OpenStay, "BareOpenStay", BareOpenStay}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;

@@ -72,9 +72,7 @@ int main(int argc, char **argv)
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("LoadTree", LoadTree)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareRead", BareRead)->Unit(benchmark::kMillisecond);
-    RunWithRatios({{"LoadTree", "BareRead"}});
+    RunRatioPairs({{"LoadTree", LoadTree, "BareRead", BareRead}});
     delete page;
     return 0;
 }

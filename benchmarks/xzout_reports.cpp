@@ -170,23 +170,11 @@ int main(int argc, char **argv)
     FillOrders(small, 199000, 200000, 199000);
     SmallDay = &small;
 
-    benchmark::RegisterBenchmark("ItemsAndCategories", ItemsAndCategories)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareItemsAndCategories", BareItemsAndCategories)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("XOutOfTheYear", Slip<TXZOutKind::xzoStatus, 0>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareXOut", BareXOut)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PropertyClose", Slip<TXZOutKind::xzoPropertyClose, 1>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BarePropertyClose", BarePropertyClose)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DrawerZOut", Slip<TXZOutKind::xzoCashDrawer, 1>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DrawerWithoutTheYear", DrawerWithoutTheYear)->Unit(benchmark::kMillisecond);
-    RunWithRatios(
-                  {{"ItemsAndCategories", "BareItemsAndCategories"},
-                   {"XOutOfTheYear", "BareXOut"},
-                   {"PropertyClose", "BarePropertyClose"},
-                   {"DrawerZOut", "DrawerWithoutTheYear"}});
+    RunRatioPairs(
+        {{"ItemsAndCategories", ItemsAndCategories, "BareItemsAndCategories", BareItemsAndCategories},
+         {"XOutOfTheYear", Slip<TXZOutKind::xzoStatus, 0>, "BareXOut", BareXOut},
+         {"PropertyClose", Slip<TXZOutKind::xzoPropertyClose, 1>, "BarePropertyClose", BarePropertyClose},
+         {"DrawerZOut", Slip<TXZOutKind::xzoCashDrawer, 1>, "DrawerWithoutTheYear", DrawerWithoutTheYear}});
     SmallDay = nullptr;
     return 0;
 }

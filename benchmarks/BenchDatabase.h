@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 // The program folder of the build (for the template database) and a new database at Path made from it,
@@ -38,3 +39,22 @@ inline void ReadBare(Connection &co, const QString &Sql, const QVariantList &Val
         for (int i = 0; i < columns; ++i)
             benchmark::DoNotOptimize(q.value(i));
 }
+
+// The application of a benchmark without windows with the benchmark's command line read, and a new database
+// named File in a temporary folder, connected on connection.
+class BenchCoreApp
+{
+public:
+    BenchCoreApp(int &argc, char **argv, const QString &File) : app(argc, argv)
+    {
+        benchmark::Initialize(&argc, argv);
+        ConnectNewBenchDatabase(connection, dir.filePath(File));
+    }
+    ~BenchCoreApp() { benchmark::Shutdown(); }
+    BenchCoreApp(const BenchCoreApp &) = delete;
+    BenchCoreApp &operator=(const BenchCoreApp &) = delete;
+
+    QCoreApplication app;
+    QTemporaryDir dir;
+    Connection connection;
+};

@@ -1,17 +1,14 @@
 // The statement of account of a client with 100,000 account movements and 10,000 orders charged to its
 // account, among other clients' rows: our TAccountStatement page against the bare SQL it runs (the summary,
 // the ageing of the invoices, the stays and the invoices, every row read). Prints the ratio.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/SettingsFile.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "reports/documents/AccountStatement.h"
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -110,25 +107,11 @@ void BareStatement(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("statement.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("statement.fdb"));
     MemIni = std::make_unique<TKeltroMemIniFile>();
-    fillDatabase(dm.co);
+    fillDatabase(bench.dm.co);
 
-    benchmark::RegisterBenchmark("OurStatement", OurStatement)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareStatement", BareStatement)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("OurStatement") && reporter.times.count("BareStatement"))
-        std::printf("ratio statement / bare SQL: %.2f\n",
-                    reporter.times["OurStatement"] / reporter.times["BareStatement"]);
+    RunRatioPairs({{"OurStatement", OurStatement, "BareStatement", BareStatement}});
     MemIni.reset();
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -107,8 +106,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("RenderBill", RenderBill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BareSql", BareSql)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio of rendering a %d-line bill with modifiers to the bare SQL reading them: %.2f\n", Lines,
-                reporter.times["RenderBill"] / reporter.times["BareSql"]);
+    reporter.PrintRatio("RenderBill", "BareSql");
     frmDM = nullptr;
     benchmark::Shutdown();
     return 0;

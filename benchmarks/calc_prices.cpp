@@ -7,12 +7,9 @@
 #include "data/Connection.h"
 #include "data/Transaction.h"
 #include "logic/SecondCurrencyPrices.h"
-#include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -53,15 +50,8 @@ void BareUpdates(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("prices.fdb"));
-    NewBenchDatabase(path);
-    Connection connection;
-    connection.Database = path;
-    connection.User = QStringLiteral("SYSDBA");
-    connection.Connect();
+    BenchCoreApp bench(argc, argv, QStringLiteral("prices.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     // Rows written by the server in one statement: no round trip per row.
     co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
@@ -70,12 +60,8 @@ int main(int argc, char **argv)
                     .arg(Items));
     CalcMainPricesFromSecondCurrency(connection, 2); // warm-up: the engine's cache holds the items
 
-    RatioReporter reporter;
     benchmark::RegisterBenchmark("CalcPrices", CalcPrices)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BareUpdates", BareUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("ratio Calc Prices / bare SQL, %d items: %.2f\n", Items,
-                reporter.times["CalcPrices"] / reporter.times["BareUpdates"]);
-    benchmark::Shutdown();
+    RunWithRatios({{"CalcPrices", "BareUpdates"}});
     return 0;
 }

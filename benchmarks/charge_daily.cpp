@@ -8,7 +8,6 @@
 #include "hotel/HotelDBLogic.h"
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
@@ -149,11 +148,8 @@ void BareChargeDailyStays(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("charges.fdb")));
+    BenchCoreApp bench(argc, argv, QStringLiteral("charges.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     fillDatabase();
 
@@ -168,8 +164,6 @@ int main(int argc, char **argv)
     const double charges =
         co->SelectValue(QStringLiteral("select count(*) from RoomCharge where stayid < 100000")).toDouble();
     std::printf("room charges posted: %.0f (two per stay and run)\n", charges);
-    std::printf("ratio ChargeDailyStays / bare SQL, %d stays among %d charges: %.2f\n", Stays, EarlierCharges,
-                reporter.times["ChargeDailyStays"] / reporter.times["BareChargeDailyStays"]);
-    benchmark::Shutdown();
+    reporter.PrintRatio("ChargeDailyStays", "BareChargeDailyStays");
     return 0;
 }

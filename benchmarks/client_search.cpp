@@ -1,6 +1,6 @@
 // The clients page over 100,000 clients: a search for a name part that 100 of them contain, against the same
 // statement run bare with the same two values, reading as many rows as the page read. Prints the ratio.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -8,12 +8,9 @@
 #include "foundation/controls/RVComboBox.h"
 #include "hotel/ClientRules.h"
 #include "hotel/Clients.h"
-#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -48,15 +45,10 @@ void BareSearch(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("clients.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("clients.fdb"));
     Prefs = std::make_unique<TPrefs>();
-    dm.co.Run(QStringLiteral("delete from Client"), {});
-    dm.co.Run(
+    bench.dm.co.Run(QStringLiteral("delete from Client"), {});
+    bench.dm.co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; begin "
             "while (i < 100000) do begin "
@@ -69,16 +61,7 @@ int main(int argc, char **argv)
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("Search") && reporter.times.count("BareSearch"))
-        std::printf("ratio Search / bare statement: %.2f\n",
-                    reporter.times["Search"] / reporter.times["BareSearch"]);
+    RunRatioPairs({{"Search", Search, "BareSearch", BareSearch}});
     delete page;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

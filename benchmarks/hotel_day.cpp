@@ -1,15 +1,12 @@
 // The hotel's day over a year of data (1,000 rooms, 100,000 stays, 1,000,000 room charges, 100,000 orders):
 // the night audit and the daily sales sheet of one day, each against the bare statements that read the same
 // numbers, and the room calendar's month of 1,000 rooms against its two queries read bare. Prints the ratios.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
 #include "reports/hotel/HotelReports.h"
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -104,20 +101,15 @@ void BareCalendar(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("hotelday.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("hotelday.fdb"));
     Prefs = std::make_unique<TPrefs>();
     for (const char *table : {"RoomCharge", "ClientAccount", "StayRoom", "Stay", "StayResRoom", "StayRes",
                               "Room", "MenuMod", "MenuItem", "SOrder", "CADeposit", "Client"})
-        dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+        bench.dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
     // A year from 2024-01-01: stays of 1 to 4 nights, each night charged, 100,000 stays still in the house
     // on their dates (status 0) except every tenth (checked out); an order of two lines every 5 minutes or
     // so.
-    dm.co.Run(
+    bench.dm.co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; declare d timestamp; declare n integer; "
             "declare c1 integer; declare c2 integer; declare i1 integer; declare i2 integer; begin "
@@ -164,22 +156,8 @@ int main(int argc, char **argv)
             "values (:i + 1, :d, mod(:i, 10000) + 1, 90, mod(:i, 3), :i + 1, 0); i = i + 1; end end"),
         {});
 
-    benchmark::RegisterBenchmark("NightAudit", Report<TNightAuditSummary>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareNightAudit", BareNightAudit)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DailySales", Report<THotelDailySales>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareDailySales", BareDailySales)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RoomCalendar", Report<TRoomCalendar>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareRoomCalendar", BareCalendar)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[ours, bare] :
-         {std::pair{"NightAudit", "BareNightAudit"}, std::pair{"DailySales", "BareDailySales"},
-          std::pair{"RoomCalendar", "BareRoomCalendar"}})
-        if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / bare statements: %.2f\n", ours,
-                        reporter.times[ours] / reporter.times[bare]);
-    frmDM = nullptr;
-    benchmark::Shutdown();
+    RunRatioPairs({{"NightAudit", Report<TNightAuditSummary>, "BareNightAudit", BareNightAudit},
+                   {"DailySales", Report<THotelDailySales>, "BareDailySales", BareDailySales},
+                   {"RoomCalendar", Report<TRoomCalendar>, "BareRoomCalendar", BareCalendar}});
     return 0;
 }

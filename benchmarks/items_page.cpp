@@ -1,7 +1,7 @@
 // The item catalogue page over 300,000 items (a tenth with icons): showing it, a search that matches 50 items
 // and a re-sort by name, each against the same statement run bare, reading as many rows as the page read.
 // Prints the ratio of each pair.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -10,14 +10,11 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
 #include "pos/catalog/Items.h"
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -101,41 +98,24 @@ QByteArray iconBitmap()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("items.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("items.fdb"));
     Prefs = std::make_unique<TPrefs>();
-    dm.co.Run(QStringLiteral("delete from Item"), {});
-    dm.co.Run(QStringLiteral(
-                  "execute block (icon blob sub_type 0 = ?) as declare i integer = 0; begin "
-                  "while (i < 300000) do begin "
-                  "insert into Item (code, name, note, price, status, largeicon) values "
-                  "(lpad(:i, 7, '0'), 'Item ' || mod(:i * 7919, 300000), "
-                  "iif(mod(:i, 6000) = 0, 'Special offer', 'Shelf ' || mod(:i, 40)), mod(:i, 500) + 0.5, 0, "
-                  "iif(mod(:i, 10) = 0, :icon, null)); i = i + 1; end end"),
-              {iconBitmap()});
+    bench.dm.co.Run(QStringLiteral("delete from Item"), {});
+    bench.dm.co.Run(
+        QStringLiteral(
+            "execute block (icon blob sub_type 0 = ?) as declare i integer = 0; begin "
+            "while (i < 300000) do begin "
+            "insert into Item (code, name, note, price, status, largeicon) values "
+            "(lpad(:i, 7, '0'), 'Item ' || mod(:i * 7919, 300000), "
+            "iif(mod(:i, 6000) = 0, 'Special offer', 'Shelf ' || mod(:i, 40)), mod(:i, 500) + 0.5, 0, "
+            "iif(mod(:i, 10) = 0, :icon, null)); i = i + 1; end end"),
+        {iconBitmap()});
     page = new TfrmItems;
     page->resize(1000, 700);
 
-    benchmark::RegisterBenchmark("ShowPage", ShowPage)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareShow", BareShow)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SortByName", SortByName)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSort", BareSort)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[ours, bare] : {std::pair{"ShowPage", "BareShow"}, std::pair{"Search", "BareSearch"},
-                                     std::pair{"SortByName", "BareSort"}})
-        if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / bare statement: %.2f\n", ours,
-                        reporter.times[ours] / reporter.times[bare]);
+    RunRatioPairs({{"ShowPage", ShowPage, "BareShow", BareShow},
+                   {"Search", Search, "BareSearch", BareSearch},
+                   {"SortByName", SortByName, "BareSort", BareSort}});
     delete page;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

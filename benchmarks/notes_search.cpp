@@ -1,16 +1,13 @@
 // The notes page over 100,000 notes: a search for two words that 100 of them hold in their keywords, against
 // the same statement run bare with the same values, reading as many rows as the page read. Prints the ratio.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "foundation/controls/RVComboBox.h"
 #include "reports/organizer/NoteText.h"
 #include "reports/organizer/Notes.h"
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -49,13 +46,8 @@ void BareSearch(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("notes.fdb")));
-    frmDM = &dm;
-    dm.co.Run(
+    BenchApp bench(argc, argv, QStringLiteral("notes.fdb"));
+    bench.dm.co.Run(
         QStringLiteral("execute block as declare i integer = 0; begin "
                        "while (i < 100000) do begin "
                        "insert into Note (title, keywords, body, cdate, mdate) values ('Note ' || :i, "
@@ -69,16 +61,7 @@ int main(int argc, char **argv)
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("Search", Search)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSearch", BareSearch)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("Search") && reporter.times.count("BareSearch"))
-        std::printf("ratio Search / bare statement: %.2f\n",
-                    reporter.times["Search"] / reporter.times["BareSearch"]);
+    RunRatioPairs({{"Search", Search, "BareSearch", BareSearch}});
     delete page;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

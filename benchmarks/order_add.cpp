@@ -4,8 +4,8 @@
 // into, take a key, insert the line and read the order's lines again. Booking: per line, read it, the item's
 // flags and its stock, write the journal row with the average cost and the line's cost, in one transaction.
 // Prints both ratios.
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/BenchData.h"
-#include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
@@ -13,10 +13,7 @@
 #include "logic/InvChange.h"
 #include "logic/OrderStock.h"
 #include "tests/shell/ShellFakes.h"
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -136,13 +133,8 @@ void BareBook(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    frmDM = &dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("orders.fdb")));
+    BenchApp bench(argc, argv, QStringLiteral("orders.fdb"));
+    TfrmDM &dm = bench.dm;
     co = &dm.co;
     Prefs = std::make_unique<TPrefs>();
     CurrentStockLocID = 1;
@@ -152,7 +144,6 @@ int main(int argc, char **argv)
     fill();
     screen.OrderId = order;
 
-    RatioReporter reporter;
     // The bare adding runs first, so that our code adds to the longer order.
     using Bench = void (*)(benchmark::State &);
     const std::pair<const char *, Bench> benches[] = {{"BareAdd", BareAdd},
@@ -161,16 +152,8 @@ int main(int argc, char **argv)
                                                       {"BareBook", BareBook}};
     for (const auto &[name, bench] : benches)
         benchmark::RegisterBenchmark(name, bench)->Unit(benchmark::kMicrosecond)->Iterations(Iterations);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio AddToOrder / bare SQL, order of %d lines, %d items, journal of %d rows: %.2f\n",
-                OrderLines, Items, JournalRows, ratio("AddToOrder", "BareAdd"));
-    std::printf("ratio BookOrderStock / bare SQL, order of %d lines: %.2f\n", OrderLines + 2 * Iterations,
-                ratio("BookOrderStock", "BareBook"));
+    RunWithRatios({{"AddToOrder", "BareAdd"}, {"BookOrderStock", "BareBook"}});
     FreeStockJournal();
     Prefs.reset();
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // The order list over 1,000,000 orders with 1,500,000 payments: all dates (the first rows the page reads),
 // today's orders, a search for a client's name and the day's totals, each against its statement run bare with
 // the same values, reading as many rows as the page read. Prints the ratios.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -11,9 +11,7 @@
 #include "foundation/controls/RVComboBox.h"
 #include "logic/OrderList.h"
 #include "pos/orders/Orders.h"
-#include <QApplication>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -96,13 +94,8 @@ void BareDayTotals(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    frmDM = &dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("orders.fdb")));
+    BenchApp bench(argc, argv, QStringLiteral("orders.fdb"));
+    TfrmDM &dm = bench.dm;
     Prefs = std::make_unique<TPrefs>();
     Prefs->MidnightMinutes = 120;
     WorkerRights.fill(true);
@@ -151,7 +144,6 @@ int main(int argc, char **argv)
 
     TfrmOrders orders;
     page = &orders;
-    RatioReporter reporter;
     auto add = [](const char *name, auto fn, int iterations) {
         benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Iterations(iterations);
     };
@@ -163,16 +155,11 @@ int main(int argc, char **argv)
     add("BareSearch", bare, 5);
     add("DayTotals", DayTotals, 5);
     add("BareDayTotals", BareDayTotals, 5);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio order list all dates, first rows / bare SQL: %.2f\n",
-                ratio("AllDates", "BareAllDates"));
-    std::printf("ratio order list today / bare SQL: %.2f\n", ratio("Today", "BareToday"));
-    std::printf("ratio order list search / bare SQL: %.2f\n", ratio("Search", "BareSearch"));
-    std::printf("ratio day totals / bare SQL: %.2f\n", ratio("DayTotals", "BareDayTotals"));
+    RunWithRatios({{"AllDates", "BareAllDates"},
+                   {"Today", "BareToday"},
+                   {"Search", "BareSearch"},
+                   {"DayTotals", "BareDayTotals"}});
     page = nullptr;
     Prefs.reset();
-    frmDM = nullptr;
     return 0;
 }

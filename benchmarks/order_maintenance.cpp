@@ -17,7 +17,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -184,13 +183,9 @@ int main(int argc, char **argv)
     add("BareRenumberOrders", BareRenumber, 3);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio DeleteOrder / bare SQL, %d-line order among %d lines: %.2f\n", LinesPerOrder, OrderLines,
-                ratio("DeleteOrder", "BareDeleteOrder"));
-    std::printf("ratio DeleteOrder without the inventory module / bare SQL: %.2f\n",
-                ratio("DeleteOrderWithoutStock", "BareDeleteOrder"));
-    std::printf("ratio RenumberOrders / bare SQL, %d orders: %.2f\n", RenumberedOrders,
-                ratio("RenumberOrders", "BareRenumberOrders"));
+    reporter.PrintRatio("DeleteOrder", "BareDeleteOrder");
+    reporter.PrintRatio("DeleteOrderWithoutStock", "BareDeleteOrder");
+    reporter.PrintRatio("RenumberOrders", "BareRenumberOrders");
     FreeStockJournal();
     Prefs.reset();
     frmDM = nullptr;

@@ -11,9 +11,7 @@
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -87,11 +85,8 @@ void runAt(const std::string &size, RatioReporter &reporter)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("orders.fdb")));
+    BenchCoreApp bench(argc, argv, QStringLiteral("orders.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     Prefs = std::make_unique<TPrefs>();
     Prefs->UseWorkerLogging = true;
@@ -106,18 +101,12 @@ int main(int argc, char **argv)
     insertRows(LargeRows - SmallRows);
     runAt("large", reporter);
 
-    auto ratio = [&](const std::string &a, const std::string &b) { return reporter.times[a] / reporter.times[b]; };
-    for (const char *name : {"NextOrderNo", "NextQuoteNo", "LogEvent"}) {
-        const std::string our = name;
-        std::printf("ratio %s / bare SQL, %d orders: %.2f\n", name, SmallRows,
-                    ratio(our + "/small", "Bare" + our + "/small"));
-        std::printf("ratio %s / bare SQL, %d orders: %.2f\n", name, LargeRows,
-                    ratio(our + "/large", "Bare" + our + "/large"));
-        std::printf("ratio %s with %d orders / with %d: %.2f\n", name, LargeRows, SmallRows,
-                    ratio(our + "/large", our + "/small"));
+    for (const std::string our : {"NextOrderNo", "NextQuoteNo", "LogEvent"}) {
+        reporter.PrintRatio(our + "/small", "Bare" + our + "/small");
+        reporter.PrintRatio(our + "/large", "Bare" + our + "/large");
+        reporter.PrintRatio(our + "/large", our + "/small");
     }
     WorkerLogger.reset();
     Prefs.reset();
-    benchmark::Shutdown();
     return 0;
 }

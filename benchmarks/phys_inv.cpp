@@ -12,12 +12,9 @@
 #include "data/Transaction.h"
 #include "logic/InvChange.h"
 #include "logic/PhysInv.h"
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -124,11 +121,8 @@ void BareBookCounts(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("physinv.fdb")));
+    BenchCoreApp bench(argc, argv, QStringLiteral("physinv.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     Prefs = std::make_unique<TPrefs>();
     Prefs->InvMethod = 0;
@@ -140,19 +134,14 @@ int main(int argc, char **argv)
     InsertJournalRows(connection, JournalRows,
                       QString::number(first) + QStringLiteral(" + MOD(:i, %1)").arg(Items), 1);
 
-    RatioReporter reporter;
     benchmark::RegisterBenchmark("OpenPage", OpenPage)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BareOpenPage", BareOpenPage)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("BookCounts", BookCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("BareBookCounts", BareBookCounts)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio opening the page / bare select: %.2f\n", ratio("OpenPage", "BareOpenPage"));
-    std::printf("ratio booking %d counts / bare SQL: %.2f\n", Items, ratio("BookCounts", "BareBookCounts"));
+    RunWithRatios({{"OpenPage", "BareOpenPage"}, {"BookCounts", "BareBookCounts"}});
     FreeStockJournal();
     Prefs.reset();
-    benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "reports/sales/SalesReports.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -39,23 +38,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TSalesYearModule data;
-    benchmark::RegisterBenchmark("SalesByItem", Report<TSalesByItem>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSalesByItem", Bare, SalesByItemSql)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("SalesByCategories", Report<TSalesByCategories>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSalesByCategories", Bare, SalesByCategoriesSql)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Journal", Report<TJournal>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareJournal", Bare, JournalSql)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[ours, bare] :
-         {std::pair{"SalesByItem", "BareSalesByItem"},
-          std::pair{"SalesByCategories", "BareSalesByCategories"}, std::pair{"Journal", "BareJournal"}})
-        if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / bare statement: %.2f\n", ours,
-                        reporter.times[ours] / reporter.times[bare]);
+    RunRatioPairs({{"SalesByItem", Report<TSalesByItem>, "BareSalesByItem",
+                    [](benchmark::State &state) { Bare(state, SalesByItemSql); }},
+                   {"SalesByCategories", Report<TSalesByCategories>, "BareSalesByCategories",
+                    [](benchmark::State &state) { Bare(state, SalesByCategoriesSql); }},
+                   {"Journal", Report<TJournal>, "BareJournal",
+                    [](benchmark::State &state) { Bare(state, JournalSql); }}});
     benchmark::Shutdown();
     return 0;
 }

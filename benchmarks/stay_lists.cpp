@@ -1,7 +1,7 @@
 // The stays list searching "ab" over 100,000 stays, and the available-rooms picker over 1,000 rooms with
 // 1,000,000 booked rooms, each against its statement run bare with the same values, reading as many rows as
 // the window read. Prints the ratios.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -12,12 +12,9 @@
 #include "hotel/DMHotel.h"
 #include "hotel/RoomBookings.h"
 #include "hotel/StayLists.h"
-#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -72,18 +69,13 @@ void BareAvailableRooms(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("stays.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("stays.fdb"));
     Prefs = std::make_unique<TPrefs>();
     for (const char *table :
          {"RoomCharge", "ClientAccount", "StayRoom", "Stay", "StayResRoom", "StayRes", "Room"})
-        dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
-    dm.co.Run(QStringLiteral("delete from Client"), {});
-    dm.co.Run(
+        bench.dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+    bench.dm.co.Run(QStringLiteral("delete from Client"), {});
+    bench.dm.co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; begin "
             "while (i < 1000) do begin "
@@ -108,27 +100,15 @@ int main(int argc, char **argv)
             "mod(:i, 100000) + 1, mod(:i * 7, 1000) + 1, dateadd(mod(:i, 3000) day to date '2016-01-01'), "
             "dateadd(mod(:i, 3000) + 3 day to date '2016-01-01')); i = i + 1; end end"),
         {});
-    frmDMHotel = new TfrmDMHotel(dm.co);
+    frmDMHotel = new TfrmDMHotel(bench.dm.co);
     page = new TfrmStays;
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("StaysSearch", StaysSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareStaysSearch", BareStaysSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("AvailableRooms", AvailableRooms)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareAvailableRooms", BareAvailableRooms)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[ours, bare] :
-         {std::pair{"StaysSearch", "BareStaysSearch"}, std::pair{"AvailableRooms", "BareAvailableRooms"}})
-        if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / bare statement: %.2f\n", ours,
-                        reporter.times[ours] / reporter.times[bare]);
+    RunRatioPairs({{"StaysSearch", StaysSearch, "BareStaysSearch", BareStaysSearch},
+                   {"AvailableRooms", AvailableRooms, "BareAvailableRooms", BareAvailableRooms}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The stay window opening one stay of 100,000 (each with a room and two account rows): our page's show steps
 // against the bare SQL of the statements it runs, each read to its last row. Prints the ratio.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
@@ -8,12 +8,9 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/DMHotel.h"
 #include "hotel/Stay.h"
-#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -59,15 +56,10 @@ void BareOpenStay(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("stays.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("stays.fdb"));
     Prefs = std::make_unique<TPrefs>();
     MemIni = std::make_unique<TKeltroMemIniFile>();
-    dm.co.ExecSQL(
+    bench.dm.co.ExecSQL(
         QStringLiteral(
             "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE s INTEGER; BEGIN "
             "INSERT INTO ROOMTYPE (NAME, PRICEDAY, RCPERIODID, APPLYTAX1, APPLYTAX2, APPLYTAX3, APPLYTAX4, "
@@ -92,21 +84,13 @@ int main(int argc, char **argv)
             "VALUES (GEN_ID(GEN_CLIENTACCOUNTID, 1), CURRENT_TIMESTAMP, 1, -100, 1, 0, :s); i = i + 1; END "
             "END")
             .arg(Stays));
-    stayId = dm.co.SelectValue(QStringLiteral("select min(stayid) + 50000 from Stay")).toInt();
-    frmDMHotel = new TfrmDMHotel(dm.co);
+    stayId = bench.dm.co.SelectValue(QStringLiteral("select min(stayid) + 50000 from Stay")).toInt();
+    frmDMHotel = new TfrmDMHotel(bench.dm.co);
     page = new TfrmStay;
 
-    benchmark::RegisterBenchmark("OpenStay", OpenStay)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareOpenStay", BareOpenStay)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("OpenStay") && reporter.times.count("BareOpenStay"))
-        std::printf("ratio OpenStay / bare SQL, one stay of %d: %.2f\n", Stays,
-                    reporter.times["OpenStay"] / reporter.times["BareOpenStay"]);
+    RunRatioPairs({{"OpenStay", OpenStay, "BareOpenStay", BareOpenStay}});
     delete page;
     delete frmDMHotel;
     frmDMHotel = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

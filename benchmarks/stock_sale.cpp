@@ -13,11 +13,8 @@
 #include "data/Transaction.h"
 #include "foundation/system/AppFolder.h"
 #include "logic/InvChange.h"
-#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -82,11 +79,8 @@ void runAt(const char *size, RatioReporter &reporter)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("stock.fdb")));
+    BenchCoreApp bench(argc, argv, QStringLiteral("stock.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     Prefs = std::make_unique<TPrefs>();
     Prefs->InvMethod = 1;
@@ -103,15 +97,10 @@ int main(int argc, char **argv)
     InsertJournalRows(*co, OtherRows, QString::number(item + 1) + QStringLiteral(" + MOD(:i, 5000)"), 10);
     runAt("large", reporter);
 
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio journal sale / bare SQL, journal of %d rows: %.2f\n", Layers,
-                ratio("JournalSale/small", "BareSale/small"));
-    std::printf("ratio journal sale / bare SQL, journal of %d rows besides: %.2f\n", OtherRows,
-                ratio("JournalSale/large", "BareSale/large"));
-    std::printf("ratio journal sale with %d other rows / without: %.2f\n", OtherRows,
-                ratio("JournalSale/large", "JournalSale/small"));
+    reporter.PrintRatio("JournalSale/small", "BareSale/small");
+    reporter.PrintRatio("JournalSale/large", "BareSale/large");
+    reporter.PrintRatio("JournalSale/large", "JournalSale/small");
     FreeStockJournal();
     Prefs.reset();
-    benchmark::Shutdown();
     return 0;
 }

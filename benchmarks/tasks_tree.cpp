@@ -1,16 +1,13 @@
 // The tasks page reading a tree of 10,000 tasks in five levels, every branch opened, against one bare
 // statement reading the same rows. Prints the ratio.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Transaction.h"
 #include "reports/organizer/Tasks.h"
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -69,27 +66,13 @@ void MakeTree(Connection &co)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("tasks.fdb")));
-    frmDM = &dm;
-    MakeTree(dm.co);
+    BenchApp bench(argc, argv, QStringLiteral("tasks.fdb"));
+    MakeTree(bench.dm.co);
     page = new TfrmTasks;
     page->resize(1000, 700);
     page->show();
 
-    benchmark::RegisterBenchmark("LoadTree", LoadTree)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareRead", BareRead)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("LoadTree") && reporter.times.count("BareRead"))
-        std::printf("ratio LoadTree / bare statement: %.2f\n",
-                    reporter.times["LoadTree"] / reporter.times["BareRead"]);
+    RunRatioPairs({{"LoadTree", LoadTree, "BareRead", BareRead}});
     delete page;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

@@ -12,11 +12,8 @@
 #include "data/Transaction.h"
 #include "logic/InvChange.h"
 #include "logic/VendorDocs.h"
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -131,11 +128,8 @@ void runAt(const char *size, RatioReporter &reporter)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("vorder.fdb")));
+    BenchCoreApp bench(argc, argv, QStringLiteral("vorder.fdb"));
+    Connection &connection = bench.connection;
     co = &connection;
     Prefs = std::make_unique<TPrefs>();
     Prefs->SpreadDiscount = true;
@@ -152,20 +146,13 @@ int main(int argc, char **argv)
                       10);
     runAt("large", reporter);
 
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    for (const char *size : {"small", "large"}) {
-        const std::string s = size;
-        std::printf("ratio close receiving voucher / bare SQL, %s journal: %.2f\n", size,
-                    ratio(("CloseReceiving/" + s).c_str(), ("BareReceiving/" + s).c_str()));
-        std::printf("ratio close return voucher (FIFO) / bare SQL, %s journal: %.2f\n", size,
-                    ratio(("CloseReturnFifo/" + s).c_str(), ("BareReturnFifo/" + s).c_str()));
+    for (const std::string size : {"/small", "/large"}) {
+        reporter.PrintRatio("CloseReceiving" + size, "BareReceiving" + size);
+        reporter.PrintRatio("CloseReturnFifo" + size, "BareReturnFifo" + size);
     }
-    std::printf("ratio close receiving voucher with %d other rows / without: %.2f\n", OtherRows,
-                ratio("CloseReceiving/large", "CloseReceiving/small"));
-    std::printf("ratio close return voucher with %d other rows / without: %.2f\n", OtherRows,
-                ratio("CloseReturnFifo/large", "CloseReturnFifo/small"));
+    reporter.PrintRatio("CloseReceiving/large", "CloseReceiving/small");
+    reporter.PrintRatio("CloseReturnFifo/large", "CloseReturnFifo/small");
     FreeStockJournal();
     Prefs.reset();
-    benchmark::Shutdown();
     return 0;
 }

@@ -4,16 +4,13 @@
 // figures in floating point; the X-out of the year and the property close holding it against the bare
 // aggregates the slip runs; the drawer Z-out of its 1,000 orders against the same Z-out on a database that
 // holds only them. Prints the ratios.
-#include "benchmarks/BenchDatabase.h"
+#include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
 #include "reports/endofday/XZOutReport.h"
 #include "reports/endofday/XZOutTemplate.h"
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -159,47 +156,25 @@ void FillOrders(Connection &co, int From, int To, int DrawerFrom)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    TfrmDM dm;
-    ConnectNewBenchDatabase(dm.co, dir.filePath(QStringLiteral("xzout.fdb")));
-    frmDM = &dm;
+    BenchApp bench(argc, argv, QStringLiteral("xzout.fdb"));
     Prefs = std::make_unique<TPrefs>();
     const char *const tables[] = {"OrderPmnt", "MenuMod", "MenuItem", "SOrder",
                                   "Item",      "ItemCat", "ZDrawer",  "ZSite"};
     for (const char *table : tables)
-        dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
-    FillOrders(dm.co, 0, 200000, 199000);
+        bench.dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+    FillOrders(bench.dm.co, 0, 200000, 199000);
     Connection small;
-    ConnectNewBenchDatabase(small, dir.filePath(QStringLiteral("xzout-day.fdb")));
+    ConnectNewBenchDatabase(small, bench.dir.filePath(QStringLiteral("xzout-day.fdb")));
     for (const char *table : tables)
         small.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
     FillOrders(small, 199000, 200000, 199000);
     SmallDay = &small;
 
-    benchmark::RegisterBenchmark("ItemsAndCategories", ItemsAndCategories)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareItemsAndCategories", BareItemsAndCategories)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("XOutOfTheYear", Slip<TXZOutKind::xzoStatus, 0>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareXOut", BareXOut)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PropertyClose", Slip<TXZOutKind::xzoPropertyClose, 1>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BarePropertyClose", BarePropertyClose)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DrawerZOut", Slip<TXZOutKind::xzoCashDrawer, 1>)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DrawerWithoutTheYear", DrawerWithoutTheYear)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[ours, bare] :
-         {std::pair{"ItemsAndCategories", "BareItemsAndCategories"}, std::pair{"XOutOfTheYear", "BareXOut"},
-          std::pair{"PropertyClose", "BarePropertyClose"}, std::pair{"DrawerZOut", "DrawerWithoutTheYear"}})
-        if (reporter.times.count(ours) && reporter.times.count(bare))
-            std::printf("ratio %s / %s: %.2f\n", ours, bare, reporter.times[ours] / reporter.times[bare]);
+    RunRatioPairs(
+        {{"ItemsAndCategories", ItemsAndCategories, "BareItemsAndCategories", BareItemsAndCategories},
+         {"XOutOfTheYear", Slip<TXZOutKind::xzoStatus, 0>, "BareXOut", BareXOut},
+         {"PropertyClose", Slip<TXZOutKind::xzoPropertyClose, 1>, "BarePropertyClose", BarePropertyClose},
+         {"DrawerZOut", Slip<TXZOutKind::xzoCashDrawer, 1>, "DrawerWithoutTheYear", DrawerWithoutTheYear}});
     SmallDay = nullptr;
-    frmDM = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

@@ -2,17 +2,15 @@
 // 300,000 items with duplicates forbidden, against the bare statements of the same work in one transaction:
 // the catalogue's names, codes and bar codes read once, then per record the item inserted, its opening stock
 // written to the journal and its sales location linked. Measured for 10,000 and 100,000 records; prints the
-// ratio at each size and how the time per record changes with the size of the file.
+// ratio at each size and how the time of the file grows with it (10 times the records: 10.00 when the time
+// per record stays the same).
 #include "benchmarks/BenchData.h"
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Transaction.h"
 #include "logic/DataImport.h"
 #include "logic/WorkStation.h"
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
 
@@ -89,16 +87,12 @@ void BareImport(benchmark::State &state, int Count)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    Connection connection;
-    ConnectNewBenchDatabase(connection, dir.filePath(QStringLiteral("import.fdb")));
-    co = &connection;
+    BenchCoreApp bench(argc, argv, QStringLiteral("import.fdb"));
+    co = &bench.connection;
     CurrentStockLocID = 1;
-    InsertItems(connection, CatalogueItems);
-    connection.Run(QStringLiteral("insert into ItemCat (name) values ('Drinks')"), {});
-    connection.Run(QStringLiteral("insert into SalesLoc (name) values ('Bar')"), {});
+    InsertItems(*co, CatalogueItems);
+    co->Run(QStringLiteral("insert into ItemCat (name) values ('Drinks')"), {});
+    co->Run(QStringLiteral("insert into SalesLoc (name) values ('Bar')"), {});
 
     for (const int size : {10000, 100000}) {
         const std::string n = std::to_string(size);
@@ -113,14 +107,9 @@ int main(int argc, char **argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char *name, int size) {
-        return reporter.times[std::string(name) + "/" + std::to_string(size)];
-    };
-    for (const int size : {10000, 100000})
-        std::printf("ratio Import / bare statements, %d records: %.2f\n", size,
-                    time("Import", size) / time("BareImport", size));
-    std::printf("time per record, 100000 against 10000 records: %.2f\n",
-                (time("Import", 100000) / 100000) / (time("Import", 10000) / 10000));
-    benchmark::Shutdown();
+    reporter.PrintRatio("Import/10000", "BareImport/10000");
+    reporter.PrintRatio("Import/100000", "BareImport/100000");
+    // How the time of the file grows with ten times the records.
+    reporter.PrintRatio("Import/100000", "Import/10000");
     return 0;
 }

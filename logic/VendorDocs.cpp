@@ -51,6 +51,17 @@ VendorDocRow LockVendorDoc(Connection &co, int VOrderId)
     return row;
 }
 
+// The document's row locked as above; one closed or deleted meanwhile raises 17003.
+VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId)
+{
+    const VendorDocRow doc = LockVendorDoc(co, VOrderId);
+    if (doc.Kind < 0 || doc.Status != 0)
+        throw AppError(TranslateText(17003, QStringLiteral("This document is no longer open: another "
+                                                           "workstation closed or deleted it.")),
+                       17003);
+    return doc;
+}
+
 // Books every line of the document into the journal as Type, the quantity times Sign, at the line's cost
 // spread over the document's total when SpreadDiscount is on.
 void BookVendorDocLines(Connection &co, int VOrderId, const VendorDocRow &Doc, TInvChangeType Type, int Sign)
@@ -269,14 +280,15 @@ Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Ta
     return total + Freight + Fee;
 }
 
+void LockOpenVendorDoc(Connection &co, int VOrderId)
+{
+    lockOpenVendorDoc(co, VOrderId);
+}
+
 void CloseVOrder(Connection &co, int VOrderId)
 {
     RunWork(co, [&] {
-        const VendorDocRow doc = LockVendorDoc(co, VOrderId);
-        if (doc.Kind < 0 || doc.Status != 0)
-            throw AppError(TranslateText(17003, QStringLiteral("This document is no longer open: another "
-                                                               "workstation closed or deleted it.")),
-                           17003);
+        const VendorDocRow doc = lockOpenVendorDoc(co, VOrderId);
         co.Run(QStringLiteral("update VOrder set status = 1 where vorderid = ?"), {VOrderId});
         if (doc.Kind == int(TVendorDocKind::vkReceivingVoucher))
             BookVendorDocLines(co, VOrderId, doc, TInvChangeType::icReceipt, 1);

@@ -58,6 +58,12 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
                        "left join Vendor v on v.vendorid = o.vendorid where o.vorderid = :vorderid"));
     qryVOrder->UpdateTable = QStringLiteral("VOrder");
     qryVOrder->KeyFields = QStringLiteral("vorderid");
+    // The header is written only while the document is still open: another workstation may have closed it.
+    qryVOrder->PostAsUnitOfWork = true;
+    qryVOrder->BeforePost = [](Dataset &ds) {
+        if (ds.State() == DatasetState::Edit)
+            LockOpenVendorDoc(frmDM->co, ds.FieldByName(QStringLiteral("vorderid")).AsInteger());
+    };
     for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status"})
         qryVOrder->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryVOrder->DefineField(QStringLiteral("sdate")).OnGetText = [](const Field &f, QString &text) {

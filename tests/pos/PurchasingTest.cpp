@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "data/FormPlacement.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/controls/KeltroButton.h"
@@ -213,6 +214,32 @@ TEST_F(PurchasingTest, DiscountFieldsCheckEachOther)
         Value(QStringLiteral("select total from VOrder where vorderid = ?"), {editor->VOrderId}).toDouble(),
         60)
         << "hiding posts the header";
+}
+
+// A header changed on a screen whose document another workstation closed meanwhile is refused (17003) and the
+// stored header stays as the close left it.
+TEST_F(PurchasingTest, HeaderOfADocumentClosedElsewhereIsNotWritten)
+{
+    const int flour = NewItem(QStringLiteral("Flour"), "0", "1", "1");
+    auto editor = Editor(0, vkReceivingVoucher);
+    editor->AddItem(flour);
+    editor->qryVOItems->Post();
+    Dataset &o = *editor->qryVOrder;
+    PostIfEditing(o);
+    const int id = editor->VOrderId;
+    o.Edit();
+    o.FieldByName(QStringLiteral("freight")).SetAsMoney(Money::fromText(u"5"));
+    CloseVOrder(dm.co, id);
+    try {
+        o.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.textNo(), 17003);
+    }
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("select coalesce(freight, 0) from VOrder where vorderid = ?"), {id}).toDouble(),
+        0);
+    o.Cancel();
 }
 
 // The list shows the documents of its kind; Delete asks and removes the current one.

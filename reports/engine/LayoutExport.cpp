@@ -37,7 +37,7 @@ std::pair<const TDrawnObject *, const TDrawnObject *> PageObjects(const TRendere
 
 QFont ObjectFont(const TLayoutObject &O)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(O.FixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(O.FontSize);
     font.setBold(O.Bold);
     font.setItalic(O.Italic);
@@ -160,6 +160,7 @@ QString Html(const TRenderedLayout &Report)
                 continue;
             }
             style += QStringLiteral("font-size:%1pt;").arg(obj.FontSize);
+            if (obj.FixedPitch) style += QStringLiteral("font-family:'DejaVu Sans Mono';white-space:pre;");
             if (obj.Bold) style += QStringLiteral("font-weight:bold;");
             if (obj.Align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
             if (obj.Align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");

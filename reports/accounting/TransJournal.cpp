@@ -13,6 +13,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroEdit.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
@@ -92,7 +93,7 @@ TfrmTransJournal::TfrmTransJournal(QWidget *parent) : QWidget(parent)
         Text = F.IsNull() ? QString() : FormatMoney(F.AsMoney());
     };
     qryTrans->DefineField(QStringLiteral("tdate")).OnGetText = [](const Field &F, QString &Text) {
-        Text = F.IsNull() ? QString() : F.AsDateTime().date().toString(Qt::ISODate);
+        Text = F.IsNull() ? QString() : FormatDateTime(QLatin1String(ShortDateFormat), F.AsDateTime());
     };
     for (const char *name : {"accounts", "total"})
         qryTrans->DefineField(QLatin1String(name)).ReadOnly = true;
@@ -290,10 +291,13 @@ bool TfrmTransJournal::eventFilter(QObject *watched, QEvent *event)
     TSplit *split = box ? SplitOf(box) : nullptr;
     if (!split || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const QString typed = static_cast<QKeyEvent *>(event)->text();
-    if (typed.isEmpty() || (typed[0] < u' ' && typed[0] != u'\b')) return false;
+    // Keys that type nothing (arrows, Delete, shortcuts) work as in any edit.
+    if (typed.isEmpty() || (!typed[0].isPrint() && typed[0] != u'\b')) return false;
     // Only digits, backspace and one decimal separator are typed into an amount or the rate.
     const QChar ch = typed[0];
-    const bool separator = ch == DecimalSeparator() && !box->text().contains(DecimalSeparator());
+    const QChar decimal = DecimalSeparator();
+    const bool separator =
+        ch == decimal && (!box->text().contains(decimal) || box->selectedText().contains(decimal));
     if (!ch.isDigit() && ch != u'\b' && !separator) return true;
     // A key on one side clears the other side of the row.
     if (box == split->edtDebit || box == split->edtForeignDebit) {

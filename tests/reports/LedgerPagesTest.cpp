@@ -103,6 +103,10 @@ TEST_P(LedgerPagesTest, AmountBoxesTakeNumbersAndOneSideOfARow)
     EXPECT_EQ(row->edtDebit->text(), "12.50") << "letters and a second separator refused";
     Type(row->edtCredit, "7");
     EXPECT_EQ(Boxes(row), QStringList({"", "7", "", ""})) << "the credit typed last is kept";
+    QTest::keyClick(row->edtCredit, Qt::Key_Left);
+    QTest::keyClick(row->edtCredit, Qt::Key_Delete);
+    EXPECT_EQ(row->edtCredit->text(), "") << "keys that type nothing work as in any edit";
+    Type(row->edtCredit, "7");
     QTest::keyClick(row->edtCredit, Qt::Key_Backspace);
     Type(row->edtDebit, "3");
     EXPECT_EQ(Boxes(row), QStringList({"3", "", "", ""}));
@@ -176,6 +180,14 @@ TEST_P(LedgerPagesTest, ReverseTurnsTheAmountsAroundTodayWithTheNextNumber)
     EXPECT_EQ(Boxes(journal->Splits[0]), QStringList({"", "100.00", "", "100.00"}));
     EXPECT_EQ(journal->Splits[0]->cbxAccount->currentData().toInt(), cash);
     EXPECT_EQ(Boxes(journal->Splits[1]), QStringList({"100.00", "", "100.00", ""}));
+
+    journal->grdTrans->TitleClick(0); // Number, descending
+    EXPECT_TRUE(journal->qryTrans->SQL().endsWith("ORDER BY NUM desc", Qt::CaseInsensitive))
+        << journal->qryTrans->SQL().toStdString();
+    EXPECT_EQ(journal->qryTrans->FieldByName("num").AsString(), "42") << "the current transaction stays";
+    journal->qryTrans->Last();
+    EXPECT_EQ(journal->qryTrans->FieldByName("num").AsString(), "41");
+    journal->qryTrans->First();
 
     prompt.Answer = false;
     journal->actDelete->trigger();

@@ -15,6 +15,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
+#include "reports/accounting/Accounting.h"
 #include "reports/documents/BillLayout.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
@@ -44,6 +45,7 @@ void RegisterServices()
     RegisterPhysInvDocuments();
     RegisterHotelReports();
     RegisterSalesReports();
+    RegisterAccountingReports();
     RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();

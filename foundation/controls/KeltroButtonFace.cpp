@@ -126,6 +126,8 @@ void PaintEdges(QPainter &Canvas, const TButtonFace &Face, const QColor &F, bool
     }
 }
 
+} // namespace
+
 int AlignmentFlag(TAlignment Alignment)
 {
     switch (Alignment) {
@@ -138,8 +140,6 @@ int AlignmentFlag(TAlignment Alignment)
     }
     return Qt::AlignHCenter;
 }
-
-} // namespace
 
 QColor ButtonStateColor(const TButtonFace &Face)
 {

@@ -62,6 +62,8 @@ enum TAlignment
     taRightJustify,
     taCenter
 };
+// The horizontal Qt alignment of an alignment.
+int AlignmentFlag(TAlignment Alignment);
 
 // Everything a button face is drawn from. Colours: an invalid QColor means "no colour".
 struct TButtonFace

@@ -3,6 +3,9 @@
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
+#include "reports/accounting/Accounts.h"
+#include "reports/accounting/Currencies.h"
+#include "reports/accounting/TransJournal.h"
 #include "reports/organizer/Notes.h"
 #include "reports/organizer/Tasks.h"
 #include <QPointer>
@@ -13,10 +16,7 @@ namespace {
 class TOrganizerPages : public TReportPages
 {
 public:
-    bool HasPage(TReportPage page) const override
-    {
-        return page == TReportPage::Notes || page == TReportPage::Tasks;
-    }
+    bool HasPage(TReportPage) const override { return true; }
     QWidget *Page(TReportPage page, QWidget *parent) override
     {
         switch (page) {
@@ -24,9 +24,14 @@ public:
             return KeptPage<TfrmNotes>(m_pages[page], parent);
         case TReportPage::Tasks:
             return KeptPage<TfrmTasks>(m_pages[page], parent);
-        default:
-            throw AppError(QStringLiteral("This window is not available in this program."));
+        case TReportPage::TransJournal:
+            return KeptPage<TfrmTransJournal>(m_pages[page], parent);
+        case TReportPage::Accounts:
+            return KeptPage<TfrmAccounts>(m_pages[page], parent);
+        case TReportPage::Currencies:
+            return KeptPage<TfrmCurrencies>(m_pages[page], parent);
         }
+        throw AppError(QStringLiteral("This window is not available in this program."));
     }
 
 private:

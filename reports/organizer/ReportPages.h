@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the pages of the organiser (and those of the accounting, once built) as the report pages;
+// Registers the pages of the organiser and those of the accounting as the report pages;
 // start-up calls it once.
 void RegisterReportPages();

@@ -18,11 +18,10 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     const TReportPages *pages = Services::Slot<TReportPages>();
-    ASSERT_NE(pages, nullptr) << "the organiser's pages come on their own";
-    EXPECT_TRUE(pages->HasPage(TReportPage::Notes));
-    EXPECT_TRUE(pages->HasPage(TReportPage::Tasks));
-    for (TReportPage page : {TReportPage::TransJournal, TReportPage::Accounts, TReportPage::Currencies})
-        EXPECT_FALSE(pages->HasPage(page)) << int(page);
+    ASSERT_NE(pages, nullptr) << "the organiser's and the accounting's pages come on their own";
+    for (TReportPage page : {TReportPage::Notes, TReportPage::Tasks, TReportPage::TransJournal,
+                             TReportPage::Accounts, TReportPage::Currencies})
+        EXPECT_TRUE(pages->HasPage(page)) << int(page);
     Services::Register<TReportPages>(nullptr);
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_TRUE(Services::IsRegistered<TPaymentServices>()) << "the print commands are built";

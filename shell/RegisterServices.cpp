@@ -15,6 +15,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
+#include "reports/catalogue/Reports.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
 #include "reports/engine/SendMail.h"
@@ -45,6 +46,7 @@ void RegisterServices()
     RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();
+    RegisterReportsCatalogue();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

@@ -309,6 +309,25 @@ TEST_P(ReportsPageTest, OpensWithTheLastThirtyDays)
     }
 }
 
+// Escape keeps the page's placement under its name and closes it; Help shows with the help buttons.
+TEST_P(ReportsPageTest, EscapeKeepsThePlacementAndClosesThePage)
+{
+    for (const bool help : {false, true}) {
+        Prefs->ShowHelpButtons = help;
+        TfrmReports page(&frame->Panel);
+        EXPECT_EQ(page.btnHelp->isVisibleTo(&page), help);
+    }
+    TfrmReports *page = Open();
+    ASSERT_TRUE(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(page->isVisible());
+    const QString section = QStringLiteral("frmReports");
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("Width"), 0), page->width());
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("Height"), 0), page->height());
+    EXPECT_EQ(MemIni->ReadInteger(section, QStringLiteral("WindState"), -1), 0);
+    EXPECT_EQ(page->trwReports->topLevelItemCount(), 0) << "the tree is cleared with the page hidden";
+}
+
 // What the tree offers follows the settings and the login; the restaurant edition's reports never show.
 TEST_P(ReportsPageTest, TreeFollowsTheSettings)
 {

@@ -461,7 +461,8 @@ void TfrmReports::btnPreviewClick()
         });
         return;
     }
-    if (radBetween->isChecked() && dtToDate->date() < dtFromDate->date()) {
+    // A report without the period panel does not read the period: a Between left behind does not stop it.
+    if (!pnlPeriod->isHidden() && radBetween->isChecked() && dtToDate->date() < dtFromDate->date()) {
         ShowError(AppError(
             TranslateText(294, QStringLiteral("Specified period in Between condition is invalid")), 294));
         return;

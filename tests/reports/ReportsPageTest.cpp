@@ -399,6 +399,10 @@ TEST_P(ReportsPageTest, BetweenWithToBeforeFromRunsNothing)
     EXPECT_EQ(prompt.ErrorTexts(),
               QStringList{QStringLiteral("Specified period in Between condition is invalid")});
     EXPECT_FALSE(dmReports->qryReports.Active());
+    // The clients' account totals take no period.
+    Choose(page, 45);
+    EXPECT_FALSE(PreviewedText(page).isEmpty());
+    EXPECT_EQ(prompt.Errors.size(), 1);
 }
 
 // Sales by menu item at the bar in March, by name: the item column's caption, the period and the location.

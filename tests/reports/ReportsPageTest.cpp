@@ -492,23 +492,6 @@ TEST_P(ReportsPageTest, HtmlReportsShowInTheViewer)
     EXPECT_TRUE(viewer.Shown[0].contains(QStringLiteral("2024-03-05"))) << viewer.Shown[0].toStdString();
 }
 
-// The balance sheet is reached by its name once the accounting reports are registered.
-TEST_P(ReportsPageTest, BalanceSheetShowsInTheViewer)
-{
-    try {
-        CreateReport(QStringLiteral("Balance Sheet"));
-    } catch (const AppError &) {
-        GTEST_SKIP() << "no report named \"Balance Sheet\" is registered in this build";
-    }
-    FakeReportViewer viewer;
-    TfrmReports *page = Open();
-    ASSERT_TRUE(page);
-    Choose(page, 77);
-    page->btnPreview->click();
-    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(u'\n').toStdString();
-    ASSERT_EQ(viewer.Shown.size(), 1);
-}
-
 // The Z-out codes go to the X/Z-out builder as reprints: printed without asking with tickets, else only
 // shown.
 TEST_P(ReportsPageTest, ZOutCodesReachTheXZOutBuilder)

@@ -1,43 +1,27 @@
-#include "data/LoginValues.h"
-#include "data/Prefs.h"
-#include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
 #include "data/services/ReportServices.h"
 #include "foundation/system/Errors.h"
-#include "foundation/text/KeltroMemIniFile.h"
 #include "logic/FormHelpers.h"
 #include "reports/catalogue/DMReports.h"
 #include "reports/catalogue/Reports.h"
 #include "reports/engine/Report.h"
-#include "shell/MainCommands.h"
-#include "shell/MainWindow.h"
 #include "shell/RegisterServices.h"
-#include "tests/dbsupport/DMTestBase.h"
 #include "tests/dbsupport/FakeReportViewer.h"
-#include <QAction>
+#include "tests/shell/MainWindowDbTest.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace {
 
-// The main window on a fresh database with a worker logged in; the program's services are registered by
-// each test as it needs them.
-class ReportsCommandTest : public DMTestBase
+// The main window showing on a fresh database; the program's services are registered by each test as it
+// needs them.
+class ReportsCommandTest : public MainWindowDbTest
 {
 protected:
     void SetUp() override
     {
-        DMTestBase::SetUp();
+        MainWindowDbTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetSettingsGlobals();
-        AskForFeedback = false;
-        MemIni = std::make_unique<TKeltroMemIniFile>();
-        Prefs = std::make_unique<TPrefs>();
-        Prefs->LoadPrefs(TKeltroMemIniFile());
-        main = std::make_unique<TfrmMain>();
-        LoginOK = true;
-        WorkerRights.fill(false);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     }
@@ -46,15 +30,9 @@ protected:
         main.reset();
         dmReports.reset();
         Services::Register<TReportsCatalogue>(nullptr);
-        Prefs.reset();
-        MemIni.reset();
-        LoginOK = IsAdmin = false;
-        WorkerRights.fill(false);
-        DMTestBase::TearDown();
+        MainWindowDbTest::TearDown();
     }
-    QAction *Reports() const { return main->Commands->Action(QStringLiteral("actReports")); }
-
-    std::unique_ptr<TfrmMain> main;
+    QAction *Reports() const { return action("actReports"); }
 };
 
 } // namespace

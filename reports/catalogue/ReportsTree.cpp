@@ -6,7 +6,7 @@
 namespace {
 
 // A caption with its text number (0: shown as written) and an optional suffix.
-struct TCaption
+struct TTreeCaption
 {
     int Number;
     const char *Text;
@@ -22,7 +22,7 @@ struct TCaption
 struct TTreeNode
 {
     int Code;
-    TCaption Caption;
+    TTreeCaption Caption;
 };
 
 enum class TShownWhen
@@ -35,12 +35,12 @@ enum class TShownWhen
 
 struct TTreeGroup
 {
-    TCaption Caption;
+    TTreeCaption Caption;
     TShownWhen When;
     QList<std::pair<TTreeNode, TShownWhen>> Reports;
 };
 
-bool Shown(TShownWhen When)
+bool TreeShown(TShownWhen When)
 {
     switch (When) {
     case TShownWhen::Always:
@@ -55,7 +55,7 @@ bool Shown(TShownWhen When)
     return false;
 }
 
-const QList<TTreeGroup> &Groups()
+const QList<TTreeGroup> &CatalogueGroups()
 {
     using enum TShownWhen;
     static const QList<TTreeGroup> groups = {
@@ -159,11 +159,11 @@ const QList<TTreeGroup> &Groups()
 QList<TCatalogueGroup> CatalogueTree()
 {
     QList<TCatalogueGroup> tree;
-    for (const TTreeGroup &group : Groups()) {
-        if (!Shown(group.When)) continue;
+    for (const TTreeGroup &group : CatalogueGroups()) {
+        if (!TreeShown(group.When)) continue;
         TCatalogueGroup shown{group.Caption.Translated(), {}};
         for (const auto &[node, when] : group.Reports)
-            if (Shown(when)) shown.Reports.append({node.Code, node.Caption.Translated()});
+            if (TreeShown(when)) shown.Reports.append({node.Code, node.Caption.Translated()});
         tree.append(shown);
     }
     return tree;
@@ -171,9 +171,9 @@ QList<TCatalogueGroup> CatalogueTree()
 
 bool CatalogueOffers(int Code)
 {
-    for (const TTreeGroup &group : Groups())
+    for (const TTreeGroup &group : CatalogueGroups())
         for (const auto &[node, when] : group.Reports)
-            if (node.Code == Code) return Shown(group.When) && Shown(when);
+            if (node.Code == Code) return TreeShown(group.When) && TreeShown(when);
     return false;
 }
 

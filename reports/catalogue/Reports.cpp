@@ -473,7 +473,7 @@ void TfrmReports::btnPreviewClick()
 void TfrmReports::PreviewDesigned()
 {
     if (!dmReports) {
-        ShowError(AppError(QStringLiteral("The reports data module is not made yet.")));
+        ShowError(AppError(TranslateText(18602, QStringLiteral("The reports are not ready yet.")), 18602));
         return;
     }
     TRenderedLayout report;

@@ -211,8 +211,8 @@ void TMainCommands::BuildViewMenu()
         });
     Add(
         mniView, "actReports", QStringLiteral("Reports..."), 341, {},
-        [] { return IsAdmin || WorkerRights[srViewReports]; }, has<TReportServices>(),
-        [] { Services::Get<TReportServices>().OpenReportsPage(); })
+        [] { return IsAdmin || WorkerRights[srViewReports]; }, has<TReportsCatalogue>(),
+        [] { Services::Get<TReportsCatalogue>().OpenReportsPage(); })
         ->setToolTip(QStringLiteral("Show reports"));
     Add(mniView, "actNotes", QStringLiteral("Notes..."), 0, {}, right(srNotes),
         hasReportPage(TReportPage::Notes), ReportPage(TReportPage::Notes));

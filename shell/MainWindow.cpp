@@ -226,7 +226,7 @@ void TfrmMain::CreateSessionForms()
     if (auto *hotel = Services::Slot<THotelServices>())
         for (THotelPage page : {THotelPage::Stays, THotelPage::RoomCleaning})
             if (hotel->HasPage(page)) keep(hotel->Page(page, pnlMain));
-    if (auto *reports = Services::Slot<TReportServices>()) reports->CreateReportsModule();
+    if (auto *catalogue = Services::Slot<TReportsCatalogue>()) catalogue->CreateReportsModule();
     if (!frmTip) frmTip = new TfrmTip(this);
     if (auto *orders = Services::Slot<TOrderDialogs>()) orders->CreateSharedDialogs();
     // The order screen's service came after the login's rules were applied: its commands (New Order, the

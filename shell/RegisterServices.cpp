@@ -16,6 +16,7 @@
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
 #include "reports/accounting/Accounting.h"
+#include "reports/catalogue/Reports.h"
 #include "reports/documents/BillLayout.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
@@ -49,6 +50,7 @@ void RegisterServices()
     RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();
+    RegisterReportsCatalogue();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

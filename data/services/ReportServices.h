@@ -27,6 +27,19 @@ public:
     virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
 };
 
+// The reports catalogue, offered on its own: registering it enables the Reports command and nothing else.
+class TReportsCatalogue
+{
+public:
+    static constexpr const char *ServiceName = "reports catalogue";
+    virtual ~TReportsCatalogue() = default;
+
+    // dmReports, created once at the end of start-up after the docked pages.
+    virtual void CreateReportsModule() = 0;
+    // The reports page with its period reset to the last 30 days.
+    virtual void OpenReportsPage() = 0;
+};
+
 // What the shell and the shared logic need of reports, end of day and the HTTP servers.
 
 class TReportServices
@@ -40,11 +53,6 @@ public:
     virtual void StartReportServer() = 0;
     virtual void StartOrderApiServer() = 0;
     virtual void StopServers() = 0;
-
-    // dmReports, created once at the end of start-up after the docked pages.
-    virtual void CreateReportsModule() = 0;
-    // The reports page with its period reset to the last 30 days.
-    virtual void OpenReportsPage() = 0;
 
     virtual bool EnterBeginCash() = 0;
     virtual bool ReconcileDrawer() = 0;

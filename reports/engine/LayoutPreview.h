@@ -31,6 +31,8 @@ public:
     QScrollArea *scrPage;
     QLabel *imgPage;
 
+    // The report shown.
+    const TRenderedLayout &Report() const { return m_report; }
     // The zoom in percent of the page's size at 96 dots per inch.
     void SetZoom(int Percent);
     void ShowPage(int Page);

@@ -168,8 +168,9 @@ class TRenderRun
 {
 public:
     TRenderRun(const TLayout &Layout, const QHash<QString, Dataset *> &Datasets,
-               const TLayoutValueHandler &Handler, const QDateTime &PrintDate)
-        : m_layout(Layout), m_datasets(Datasets), m_handler(Handler), m_printDate(PrintDate)
+               const TLayoutValueHandler &Handler, const QStringList &Variables, const QDateTime &PrintDate)
+        : m_layout(Layout), m_datasets(Datasets), m_handler(Handler), m_variables(Variables),
+          m_printDate(PrintDate)
     {
         for (const TLayoutBand &band : Layout.Bands) {
             const TArrangedBand arranged = Arrange(band);
@@ -322,8 +323,14 @@ private:
                 break;
             }
             out += text.mid(pos, open - pos);
+            const QString expression = text.mid(open + 1, close - open - 1).trimmed();
+            if (const std::optional<QString> answer = Variable(expression, Band)) {
+                out += *answer;
+                pos = close + 1;
+                continue;
+            }
             bool ok = true;
-            const TValue v = Expression(text.mid(open + 1, close - open - 1).trimmed(), Band, ok);
+            const TValue v = Expression(expression, Band, ok);
             if (!ok) return {};
             if (open == 0 && close == text.size() - 1 &&
                 (v.Type == TValue::Date || v.Type == TValue::DateTime))
@@ -334,6 +341,14 @@ private:
             pos = close + 1;
         }
         return out;
+    }
+
+    // The caller's answer for one of its variables standing alone in a band of a dataset.
+    std::optional<QString> Variable(const QString &Name, const TLayoutBand &Band) const
+    {
+        if (!m_handler || Band.DatasetName.isEmpty() || !m_variables.contains(Name, Qt::CaseInsensitive))
+            return std::nullopt;
+        return m_handler(Name, BandDataset(Band));
     }
 
     // "A / B", "A * B", or terms joined by " + " and " - ".
@@ -464,6 +479,7 @@ private:
     const TLayout &m_layout;
     const QHash<QString, ::Dataset *> &m_datasets;
     const TLayoutValueHandler &m_handler;
+    const QStringList &m_variables;
     QDateTime m_printDate;
     QList<TArrangedBand> m_bands;
     ::Dataset *m_master = nullptr;
@@ -496,7 +512,7 @@ void TLayoutRenderer::SetDataset(const QString &Name, Dataset *Data)
 TRenderedLayout TLayoutRenderer::Render()
 {
     const QDateTime printDate = PrintDate.isValid() ? PrintDate : QDateTime::currentDateTime();
-    return TRenderRun(m_layout, m_datasets, OnGetValue, printDate).Run();
+    return TRenderRun(m_layout, m_datasets, OnGetValue, Variables, printDate).Run();
 }
 
 QString TRenderedLayout::GoldenText() const

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRectF>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -54,6 +55,10 @@ public:
 
     void SetDataset(const QString &Name, Dataset *Data);
     TLayoutValueHandler OnGetValue;
+    // Names that OnGetValue answers before any field of that name where one stands alone between "[" and "]"
+    // in a band of a dataset: a layout's variables that show a field of the row in their own way (a month's
+    // name for its number). In a longer expression the name is the field.
+    QStringList Variables;
     // What "[Date]" shows; now unless set.
     QDateTime PrintDate;
 

@@ -10,6 +10,7 @@
 #include "reports/engine/LayoutRender.h"
 #include "reports/engine/ReportPeriod.h"
 #include "tests/hotel/HotelFixture.h"
+#include "tests/reports/SalesSetUp.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
@@ -40,18 +41,7 @@ public:
         for (const char *table : {"MenuMod", "MenuItem", "SOrder", "Item", "ItemCat", "RTable", "WorkStation",
                                   "SalesLoc", "OrderType", "OrderTag", "ClientType"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        Exec(QStringLiteral("insert into SalesLoc (saleslocid, name) values (1, 'Bar')"));
-        Exec(QStringLiteral("insert into SalesLoc (saleslocid, name) values (2, 'Restaurant')"));
-        Exec(QStringLiteral("insert into WorkStation (workstationid, name, saleslocid) values (1, 'W1', 1)"));
-        Exec(QStringLiteral("insert into WorkStation (workstationid, name, saleslocid) values (2, 'W2', 2)"));
-        Exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Food')"));
-        Exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (2, 'Drinks')"));
-        Exec(QStringLiteral(
-            "insert into Item (itemid, code, name, price, itemcatid) values (1, 'B1', 'Burger', "
-            "30, 1)"));
-        Exec(QStringLiteral(
-            "insert into Item (itemid, code, name, price, itemcatid) values (2, 'C1', 'Cola', 35, "
-            "2)"));
+        WriteSalesSetUp(dm->co);
         Exec(QStringLiteral("insert into RTable (tableid, code) values (1, 'T1')"));
         const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
         client = Client(QStringLiteral("Ann"));

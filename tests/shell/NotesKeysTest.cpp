@@ -10,33 +10,26 @@
 #include "reports/organizer/Tasks.h"
 #include "shell/MainCommands.h"
 #include "shell/MainWindow.h"
-#include "tests/dbsupport/DMTestBase.h"
+#include "tests/shell/MainWindowDbTest.h"
 #include "tests/shell/ShellFakes.h"
 #include <QAction>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
 // The notes page docked in the main window on a fresh database, an administrator logged in and the reports'
 // service commands (the clean-up on Ctrl+Alt+D) available.
-class NotesKeysTest : public DMTestBase
+class NotesKeysTest : public MainWindowDbTest
 {
 protected:
     void SetUp() override
     {
-        DMTestBase::SetUp();
+        MainWindowDbTest::SetUp();
         if (HasFatalFailure()) return;
-        ResetSettingsGlobals();
-        AskForFeedback = false;
-        Prefs = std::make_unique<TPrefs>();
-        Prefs->LoadPrefs(TKeltroMemIniFile());
-        main = std::make_unique<TfrmMain>();
         RegisterReportPages();
-        LoginOK = true;
         IsAdmin = true;
-        WorkerRights.fill(false);
         WorkerRights[srNotes] = true;
         WorkerRights[srTasks] = true;
         main->ApplyRoleRights();
@@ -48,12 +41,8 @@ protected:
     {
         main.reset();
         Services::Register<TReportPages>(nullptr);
-        Prefs.reset();
-        LoginOK = IsAdmin = false;
-        WorkerRights.fill(false);
-        DMTestBase::TearDown();
+        MainWindowDbTest::TearDown();
     }
-    QAction *action(const char *name) const { return main->Commands->Action(QLatin1String(name)); }
     TfrmNotes *DockNotes()
     {
         action("actNotes")->trigger();
@@ -61,7 +50,6 @@ protected:
     }
 
     FakeReports reports;
-    std::unique_ptr<TfrmMain> main;
 };
 
 TEST_P(NotesKeysTest, CtrlAltDOnThePageDeletesTheNoteAndNeverStartsTheCleanUp)

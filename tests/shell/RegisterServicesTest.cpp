@@ -15,6 +15,7 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
+    EXPECT_TRUE(Services::IsRegistered<TReportsCatalogue>()) << "the catalogue comes on its own";
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     const TReportPages *pages = Services::Slot<TReportPages>();
@@ -32,6 +33,7 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
+    Services::Register<TReportsCatalogue>(nullptr);
 }
 
 // The data module's price columns take the scheduled prices of the shared logic.

@@ -246,8 +246,6 @@ struct FakeReports : TReportServices
     void StartReportServer() override {}
     void StartOrderApiServer() override {}
     void StopServers() override {}
-    void CreateReportsModule() override {}
-    void OpenReportsPage() override {}
     bool RunEndOfDay() override { return false; }
     void ShowEndOfDayToolbar() override {}
     bool BackupDatabase(bool OpenFolder) override

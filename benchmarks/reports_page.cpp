@@ -1,0 +1,112 @@
+// The Reports page's journal (code 13) over a month of 80,000 order lines in 20,000 orders, each order paid
+// in one or two payment options: the page's designed report with the payment names of each order, rendered
+// as its preview shows it, against the bare statements of those rows and of their payments, read to the end.
+// Prints the ratio.
+#include "benchmarks/BenchApp.h"
+#include "benchmarks/RatioReporter.h"
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
+#include "logic/MoneyText.h"
+#include "reports/catalogue/CatalogueQueries.h"
+#include "reports/catalogue/DMReports.h"
+#include "reports/engine/LayoutHelpers.h"
+#include "reports/engine/ReportPeriod.h"
+#include "reports/sales/SalesReports.h"
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDateTime From(QDate(2024, 6, 1), QTime(0, 0));
+const QDateTime To(QDate(2024, 6, 30), QTime(23, 59, 59, 999));
+
+TReportPeriod June()
+{
+    TReportPeriod period;
+    period.Kind = TReportPeriod::TKind::Between;
+    period.FromDate = From.date();
+    period.ToDate = To.date();
+    return period;
+}
+
+// 20,000 orders of four lines in June 2024, about 667 a day from 08:00; every third order paid in cash and by
+// card, the others in cash.
+void FillMonth(Connection &co)
+{
+    for (const char *table : {"OrderPmnt", "MenuMod", "MenuItem", "SOrder", "Item", "ItemCat"})
+        co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+    co.Run(
+        QStringLiteral(
+            "execute block as declare i integer = 0; declare l integer; declare n integer; declare d "
+            "timestamp; declare sub decimal(18,4); begin "
+            "while (i < 10) do begin insert into ItemCat (itemcatid, name) values (:i + 1, 'Category ' || "
+            ":i); i = i + 1; end "
+            "i = 0; while (i < 200) do begin insert into Item (itemid, code, name, price, itemcatid) values "
+            "(:i + 1, 'I' || lpad(:i, 3, '0'), 'Item ' || :i, 2 + mod(:i, 40), mod(:i, 10) + 1); i = i + 1; "
+            "end "
+            "i = 0; while (i < 20000) do begin "
+            "d = dateadd(mod(:i, 30) day to dateadd(mod(:i / 30, 667) minute to timestamp '2024-06-01 "
+            "08:00')); sub = 0; l = 0; "
+            "while (l < 4) do begin n = 4 * :i + :l; "
+            "insert into MenuItem (menuitemid, orderid, itemid, qty, price, status) values (:n + 1, :i + 1, "
+            "mod(:n * 7, 200) + 1, 1 + mod(:n, 3), 2 + mod(:n * 7, 40), 1); "
+            "sub = sub + (1 + mod(:n, 3)) * (2 + mod(:n * 7, 40)); l = l + 1; end "
+            "insert into SOrder (orderid, orderno, status, ordertype, sdate, edate, subtotal, total, "
+            "partscount) values (:i + 1, :i + 1, 1, 1, dateadd(-30 minute to :d), :d, :sub, :sub, 1); "
+            "if (mod(:i, 3) = 0) then begin "
+            "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid) values (:i "
+            "+ 1, 0, "
+            "1, :sub / 2, :sub / 2, 0, 1); "
+            "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid) values (:i "
+            "+ 1, 0, "
+            "2, :sub / 2, :sub / 2, 0, 1); end else "
+            "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid) values (:i "
+            "+ 1, 0, "
+            "1, :sub, :sub, 0, 1); "
+            "i = i + 1; end end"),
+        {});
+}
+
+void Journal(benchmark::State &state)
+{
+    const TCatalogueChoices choices{QStringLiteral("Journal"), QString(), QString(), QString()};
+    for (auto _ : state) {
+        TReportPeriod period = June();
+        benchmark::DoNotOptimize(dmReports->Render(13, period, {}, choices).PageCount);
+        dmReports->Close();
+    }
+}
+
+// The journal's rows and the payments of their orders, each statement read to the end.
+void BareJournal(benchmark::State &state)
+{
+    TReportPeriod period = June();
+    period.PeriodField = QStringLiteral("SOrder.edate");
+    QString rows = JournalSql(period.BuildPeriodCondition());
+    rows.replace(QStringLiteral(":sdate"), QStringLiteral("?"))
+        .replace(QStringLiteral(":edate"), QStringLiteral("?"));
+    const QString payments = QStringLiteral(
+        "select OrderPmnt.orderid, PayOption.name from SOrder join OrderPmnt on OrderPmnt.orderid = "
+        "SOrder.orderid join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid where SOrder.edate "
+        "between ? and ? and OrderPmnt.paidforid in (0, 1) order by OrderPmnt.orderid, "
+        "OrderPmnt.orderpmntid");
+    for (auto _ : state) {
+        ReadBare(frmDM->co, rows, {From, To});
+        ReadBare(frmDM->co, payments, {From, To});
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    BenchApp bench(argc, argv, QStringLiteral("reports-page.fdb"));
+    Prefs = std::make_unique<TPrefs>();
+    SetCurrencyPrecision(MoneyFormat);
+    FillMonth(bench.dm.co);
+    dmReports = std::make_unique<TdmReports>(*bench.dm.qryReports, *bench.dm.qryReportDetails);
+    RunRatioPairs({{"JournalPreview", Journal, "BareJournalAndPayments", BareJournal}});
+    dmReports.reset();
+    Prefs.reset();
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "reports/catalogue/DMReports.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "foundation/text/Formats.h"
+#include "logic/MoneyText.h"
+#include "reports/catalogue/CatalogueQueries.h"
+#include "reports/engine/LayoutHelpers.h"
+#include "reports/engine/ReportPeriod.h"
+#include <QLocale>
+
+std::unique_ptr<TdmReports> dmReports;
+
+namespace {
+
+// The master-detail reports, whose detail query follows the master row.
+bool LinkedDetails(int Code)
+{
+    return QList<int>{23, 32, 54, 58, 59, 60}.contains(Code);
+}
+
+} // namespace
+
+TdmReports::TdmReports(Dataset &Reports, Dataset &Details) : qryReports(Reports), qryReportDetails(Details) {}
+
+TRenderedLayout TdmReports::Render(int Code, TReportPeriod &Period, const TCatalogueOptions &Options,
+                                   const TCatalogueChoices &Choices)
+{
+    Close();
+    const TCatalogueQueries queries = CatalogueQueries(Code, Period, Options);
+    const TLayout layout = PrepareCatalogueLayout(Code, Choices);
+    m_code = Code;
+    JournalOrderId = 0;
+    JournalPayments.clear();
+    m_payments.reset();
+    try {
+        qryReports.SetSQL(queries.Master);
+        Period.SetPeriodParams(qryReports);
+        qryReportDetails.SetMasterSource(nullptr);
+        qryReportDetails.SetSQL(queries.Detail);
+        if (!queries.Detail.isEmpty()) Period.SetPeriodParams(qryReportDetails);
+        qryReports.Open();
+        qryReports.FetchAll();
+        TLayoutRenderer renderer(layout);
+        renderer.SetDataset(QStringLiteral("frDBDataSet"), &qryReports);
+        if (LinkedDetails(Code)) {
+            qryReportDetails.SetMasterSource(&qryReports);
+            qryReportDetails.Open();
+            renderer.SetDataset(QStringLiteral("Details"), &qryReportDetails);
+        }
+        renderer.OnGetValue = [this](const QString &Name, Dataset *Current) {
+            return GetValue(Name, Current);
+        };
+        renderer.Variables = {QStringLiteral("Qty"), QStringLiteral("ItemsCount")};
+        if (Code == 2 || Code == 6 || Code == 52) renderer.Variables << QStringLiteral("Date");
+        renderer.PrintDate = PrintDate;
+        return renderer.Render();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TdmReports::Close()
+{
+    qryReportDetails.Close();
+    qryReports.Close();
+    m_payments.reset();
+}
+
+std::optional<QString> TdmReports::GetValue(const QString &Name, Dataset *Current)
+{
+    if (!Current || !Current->Active() || Current->CurrentRow() < 0) return std::nullopt;
+    const auto is = [&Name](const char *Variable) {
+        return Name.compare(QLatin1String(Variable), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Date")) {
+        const Field date = Current->FieldByName(QStringLiteral("Date"));
+        if (m_code == 2) return QLocale().monthName(date.AsInteger(), QLocale::LongFormat);
+        if (m_code == 6) {
+            const int day = date.AsInteger(); // 0 Sunday ... 6 Saturday
+            return QLocale().dayName(day == 0 ? 7 : day, QLocale::LongFormat);
+        }
+        if (m_code == 52)
+            return FormatDateTime(QString::fromLatin1(ShortDateFormat),
+                                  QDateTime(date.AsDateTime().date(), {}));
+        return std::nullopt;
+    }
+    if (is("Qty") || is("ItemsCount")) return FormatQuantity(Current->FieldByName(Name).AsFloat());
+    if (is("Pmnt")) {
+        const int order = Current->FieldByName(QStringLiteral("orderid")).AsInteger();
+        if (m_code == 52) return PaymentNames(order);
+        if (order != JournalOrderId) {
+            JournalPayments = PaymentNames(order);
+            JournalOrderId = order;
+        }
+        return JournalPayments;
+    }
+    return std::nullopt;
+}
+
+QString TdmReports::PaymentNames(int OrderId)
+{
+    Connection &co = qryReports.Conn();
+    if (!m_payments)
+        m_payments = co.Prepare(QStringLiteral(
+            "select PayOption.name from OrderPmnt join PayOption on PayOption.payoptionid = "
+            "OrderPmnt.payoptionid where OrderPmnt.orderid = ? and OrderPmnt.paidforid in (0, 1) order by "
+            "OrderPmnt.orderpmntid"));
+    co.Exec(*m_payments, {OrderId});
+    QStringList names;
+    while (m_payments->next())
+        names << m_payments->value(0).toString();
+    return names.join(u',');
+}

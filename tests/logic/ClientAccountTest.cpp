@@ -9,38 +9,12 @@
 #include "logic/SqlValues.h"
 #include "logic/TakePayment.h"
 #include "logic/WorkerLog.h"
+#include "tests/dbsupport/FakeDepositPayment.h"
 #include "tests/logic/OrderFixture.h"
 
 namespace {
 
-// The payment window of a deposit as a test scripts it: each payment of Payments is written as the window
-// writes it (a deposit payment and its account move), then OK (true) or Cancel as Answer says.
-class FakePayment : public TTakePaymentService
-{
-public:
-    FakePayment() { Services::Register<TTakePaymentService>(this); }
-    ~FakePayment() override { Services::Register<TTakePaymentService>(nullptr); }
-
-    bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
-    {
-        Calls << QStringLiteral("ShowTakePayment %1").arg(Kind);
-        ShownStay = StayId;
-        PaymentTotalNet = Money();
-        for (Money paid : Payments) {
-            frmDM->co.Run(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, "
-                                         "change, workerid, status) values (?, 2, 1, ?, ?, 0, 1, 0)"),
-                          {OrderId, QVariant::fromValue(paid), QVariant::fromValue(paid)});
-            AddClientAccountMove(ClientId, TAccountMoveType::amDeposit, OrderId, 0, -paid);
-            PaymentTotalNet += paid;
-        }
-        if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
-        return Answer;
-    }
-    std::vector<Money> Payments;
-    bool Answer = true, Fails = false;
-    int ShownStay = -1;
-    QStringList Calls;
-};
+using FakePayment = FakeDepositPayment;
 
 // The deposit document is its template with the deposit's id; the viewer records what it showed.
 class FakeDocuments : public TCustomerDocuments, public TReportViewer

@@ -104,7 +104,6 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     static_cast<QHBoxLayout *>(search->layout())
         ->insertWidget(0, NewLabel(search, "lblSearch", QStringLiteral("Search for client:")));
     cbxSearch->lineEdit()->installEventFilter(this);
-    search->layout()->addWidget(NewClientCommands());
     NewClientDetails();
 
     grdClients = NewDatasetGrid(this, "grdClients", ds,
@@ -174,6 +173,7 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(search);
     layout->addWidget(splitter, 1);
+    layout->addWidget(NewClientCommands());
     layout->addWidget(bar);
 
     connect(btnFindNow, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { FindNow(); }); });

@@ -846,6 +846,81 @@ TEST_P(ClientsTest, TheImportOffersTheClientColumns)
     EXPECT_EQ(Surnames(*dm->qryClients), QStringList({"Brown", "Lee"}));
 }
 
+// SANE's test back end: "test:0" is listed and a scan adds one JPEG page of the scan's size; a jammed source
+// says so and adds nothing; no source, and no scanimage, each give a plain message.
+TEST_P(ClientsTest, AScanAddsOneJpegPageAndAFailureAddsNothing)
+{
+    QTemporaryDir config, emptyFolder;
+    const QString dllConf = config.filePath(QStringLiteral("dll.conf")),
+                  testConf = config.filePath(QStringLiteral("test.conf"));
+    WriteFileAtomically(dllConf, "test\n");
+    // A small page, so that the scan takes no time.
+    WriteFileAtomically(testConf, "resolution 10\n");
+    struct RestoredEnvironment
+    {
+        QByteArray Config = qgetenv("SANE_CONFIG_DIR"), Path = qgetenv("PATH");
+        ~RestoredEnvironment()
+        {
+            qputenv("SANE_CONFIG_DIR", Config);
+            qputenv("PATH", Path);
+        }
+    } restored;
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const auto files = [&] {
+        return Value(QStringLiteral("select count(*) from ClientFile where clientid = ?"), {ann}).toInt();
+    };
+
+    std::unique_ptr<TImageScanner> scanner = NewImageScanner();
+    const QList<TScanSource> sources = scanner->Sources();
+    QStringList names;
+    for (const TScanSource &source : sources)
+        names << source.Name;
+    ASSERT_EQ(names, QStringList({"test:0", "test:1"}));
+    const QImage page = scanner->Acquire(QStringLiteral("test:0"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_THROW(scanner->Acquire(QStringLiteral("--help")), AppError) << "not a listed source";
+    {
+        TfrmScanSource picker(sources);
+        EXPECT_EQ(picker.lstSources->count(), 2);
+        picker.show();
+        SaveRendering(QStringLiteral("hotel-scan-source"), &picker);
+    }
+
+    auto *p = Show(0, 0, ann);
+    p->pgcClient->setCurrentWidget(p->tsFiles);
+    OnModal<TfrmScanSource>([](TfrmScanSource *picker) { picker->accept(); });
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select name || '.' || ext from ClientFile where clientid = ?"), {ann})
+                  .toString(),
+              "file.jpg");
+    const QByteArray body =
+        Value(QStringLiteral("select body from ClientFile where clientid = ?"), {ann}).toByteArray();
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(body, "JPEG"));
+    EXPECT_EQ(stored.size(), page.size());
+
+    WriteFileAtomically(testConf, "resolution 10\nread-status-code \"SANE_STATUS_JAMMED\"\n");
+    OnModal<TfrmScanSource>([](TfrmScanSource *picker) { picker->accept(); });
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].message(),
+              "Cannot acquire image from scanner. Please restart the computer or scanner");
+    EXPECT_EQ(files(), 1);
+
+    WriteFileAtomically(dllConf, "");
+    EXPECT_EQ(WindowsShownWhile([&] { QTest::mouseClick(p->btnScanFile, Qt::LeftButton); }), 0);
+    EXPECT_EQ(prompt.Messages, QStringList({"No scanner was found."}));
+
+    qputenv("PATH", emptyFolder.path().toLocal8Bit());
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_EQ(prompt.Errors.size(), 2);
+    EXPECT_TRUE(prompt.Errors[1].message().contains(QStringLiteral("not available")))
+        << prompt.Errors[1].message().toStdString();
+    EXPECT_EQ(files(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, ClientsTest, ::testing::Values(Where::Embedded), WhereName);
 
 #include "ClientsTest.moc"

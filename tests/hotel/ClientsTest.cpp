@@ -2,12 +2,14 @@
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
+#include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/AtomicFile.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/ChooseClientType.h"
 #include "hotel/ChooseSOrder.h"
 #include "hotel/ChooseStay.h"
@@ -19,6 +21,8 @@
 #include "hotel/StayLogic.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
+#include "logic/SmtpMail.h"
+#include "tests/dbsupport/FakeCustomerDocuments.h"
 #include "tests/dbsupport/FakeDepositPayment.h"
 #include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/dbsupport/ListPageProbes.h"
@@ -919,6 +923,35 @@ TEST_P(ClientsTest, AScanAddsOneJpegPageAndAFailureAddsNothing)
     EXPECT_TRUE(prompt.Errors[1].message().contains(QStringLiteral("not available")))
         << prompt.Errors[1].message().toStdString();
     EXPECT_EQ(files(), 1);
+}
+
+// "Statement..." shows the client's statement under its mail subject; "Print Form..." fills the client form
+// (type 2) with the property and the client and shows it; without a form nothing is shown.
+TEST_P(ClientsTest, TheStatementAndTheClientFormGoToTheViewer)
+{
+    FakeCustomerDocuments documents;
+    FakeHotel hotel(log);
+    FakeOrderScreen screen(log);
+    WorkerRights[srPrintClientForm] = true;
+    auto savedIni = std::exchange(MemIni, std::make_unique<TKeltroMemIniFile>());
+    MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                        QStringLiteral("Harbour Inn"));
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    auto *p = Show(0, 0, ann);
+    ASSERT_TRUE(p->btnStatement->isEnabled());
+    QTest::mouseClick(p->btnStatement, Qt::LeftButton);
+    EXPECT_EQ(MailSubject, "Statement of Account from Harbour Inn");
+
+    QTest::mouseClick(p->btnPrintForm, Qt::LeftButton);
+    hotel.Templates[2] = QStringLiteral("{$propertyname}: <clientfirstname> <clientlastname>");
+    QTest::mouseClick(p->btnPrintForm, Qt::LeftButton);
+    EXPECT_EQ(log,
+              QStringList({"ChooseTemplate 2 Choose Client Form", "ChooseTemplate 2 Choose Client Form"}));
+    EXPECT_EQ(documents.Shown,
+              QStringList({QStringLiteral("Statement of client %1").arg(ann), "Harbour Inn: Ann Lee"}));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    MemIni = std::move(savedIni);
+    MailSubject.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, ClientsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -206,7 +206,7 @@ QWidget *TfrmClients::NewFilesTab()
                               {{QStringLiteral("name"), QStringLiteral("Name")},
                                {QStringLiteral("ext"), QStringLiteral("Extension")}},
                               m_filesAccess);
-    PostFromGrid(grdFiles, qryFiles, false);
+    PostFromGrid(grdFiles, qryFiles, true);
     auto *bar = NewButtonBar(this, "pnlFilesButtons",
                              {&btnScanFile, &btnAddFile, &btnDeleteFile, &btnViewFile, &btnSaveFile},
                              {{"btnScanFile", "Scan File"},

@@ -87,7 +87,6 @@ QWidget *newGridTab(QWidget *Parent, const char *Name, QWidget *Above, QWidget *
 void TfrmClients::NewClientDetails()
 {
     Dataset *master = &clientRows();
-    master->DefineField(QStringLiteral("accountbalance")).DisplayFormat = MoneyFormat;
     qryClientAccount = new Dataset(frmDM->co, this);
     qryClientAccount->setObjectName(QStringLiteral("qryClientAccount"));
     qryClientAccount->SetSQL(QStringLiteral(
@@ -96,7 +95,6 @@ void TfrmClients::NewClientDetails()
         "desc"));
     qryClientAccount->AddCalculatedField(QStringLiteral("movetypename"));
     qryClientAccount->OnCalcFields = [](Dataset &d) { SetAccountMoveTypeName(d); };
-    qryClientAccount->DefineField(QStringLiteral("amount")).DisplayFormat = MoneyFormat;
 
     qryOrders = new Dataset(frmDM->co, this);
     qryOrders->setObjectName(QStringLiteral("qryOrders"));
@@ -104,7 +102,6 @@ void TfrmClients::NewClientDetails()
         QStringLiteral("select * from SOrder where clientid=:clientid and ordertype=1 order by sdate desc"));
     qryOrders->AddLookupField(QStringLiteral("tablecode"), QStringLiteral("tableid"), frmDM->qryTables,
                               QStringLiteral("tableid"), QStringLiteral("code"));
-    qryOrders->DefineField(QStringLiteral("total")).DisplayFormat = MoneyFormat;
 
     qryFiles = new Dataset(frmDM->co, this);
     qryFiles->setObjectName(QStringLiteral("qryFiles"));
@@ -137,6 +134,10 @@ QList<Dataset *> TfrmClients::ClientDetails() const
 
 void TfrmClients::OpenClientDetails()
 {
+    // Amounts in the money format of the settings as they are now.
+    for (const auto &[ds, field] : {std::pair{&clientRows(), "accountbalance"},
+                                    std::pair{qryClientAccount, "amount"}, std::pair{qryOrders, "total"}})
+        ds->DefineField(QLatin1String(field)).DisplayFormat = MoneyFormat;
     frmDM->qryTables->Open();
     for (Dataset *detail : ClientDetails())
         detail->Open();

@@ -725,6 +725,13 @@ TEST_P(ClientsTest, TheClientTabsFollowTheClientAndTheAccountButtonsKeepTheirRul
     QTest::mouseClick(p->btnShowOrder, Qt::LeftButton);
     EXPECT_EQ(screen.OrderId, large);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+
+    // Without client accounts there is no account tab.
+    EXPECT_TRUE(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tsAccount)));
+    page.reset();
+    Prefs->UseClientAccounts = false;
+    p = Show(0, 0, ann);
+    EXPECT_FALSE(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tsAccount)));
 }
 
 // A deposit before check-in, linked to the stay once the guest is in, lowers the stay's balance; deleting it

@@ -42,7 +42,7 @@ QString ClientFileViewName(const QString &Ext)
     return QStringLiteral("file.") + Ext;
 }
 
-bool ClientFileOpensSafely(const QString &Path)
+bool ClientFileOpensSafely(const QString &Ext, const QByteArray &Body)
 {
     // By name and content alike: a script stored without its extension is still a script.
     static const char *const running[] = {"application/x-executable",
@@ -66,7 +66,7 @@ bool ClientFileOpensSafely(const QString &Path)
                                           "application/x-rpm",
                                           "application/x-powershell",
                                           "application/x-csh"};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(Path);
+    const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(ClientFileViewName(Ext), Body);
     for (const char *kind : running)
         if (type.inherits(QLatin1String(kind))) return false;
     return true;

@@ -13,9 +13,9 @@ void SplitClientFileName(const QString &Path, QString &Name, QString &Ext);
 // The name a stored file is viewed under: "file" and "." and Ext, or "file" alone when Ext is empty or holds
 // anything but letters and digits.
 QString ClientFileViewName(const QString &Ext);
-// False for a file (by its name and content) that runs a program when opened: executables, scripts and
-// desktop entries are saved, never opened from here.
-bool ClientFileOpensSafely(const QString &Path);
+// False for a stored file (by its view name and content) that runs a program when opened: executables,
+// scripts and desktop entries are saved, never opened from here.
+bool ClientFileOpensSafely(const QString &Ext, const QByteArray &Body);
 // Writes Body into a new folder of its own under the temporary folder, readable by this user alone and
 // without execute rights, under ClientFileViewName; returns the file's path.
 QString WriteClientFileForView(const QByteArray &Body, const QString &Ext);

@@ -402,14 +402,14 @@ void TfrmClients::ViewFile()
 {
     if (!hasRow(qryFiles)) return;
     PostIfEditing(*qryFiles);
-    const QString path =
-        WriteClientFileForView(qryFiles->FieldByName(QStringLiteral("body")).Value().toByteArray(),
-                               qryFiles->FieldByName(QStringLiteral("ext")).AsString());
-    if (!ClientFileOpensSafely(path))
+    const QByteArray body = qryFiles->FieldByName(QStringLiteral("body")).Value().toByteArray();
+    const QString ext = qryFiles->FieldByName(QStringLiteral("ext")).AsString();
+    if (!ClientFileOpensSafely(ext, body))
         throw AppError(
-            TranslateText(13216, QStringLiteral("This file could start a program and is not opened here. "
-                                                "Use \"Save File\" to keep it.")),
+            TranslateText(13216, QStringLiteral("This file could start a program and is not opened "
+                                                "here. Use \"Save File\" to keep it.")),
             13216);
+    const QString path = WriteClientFileForView(body, ext);
     if (!ShellOpen(path))
         throw AppError(
             TranslateText(13222, QStringLiteral("No program on this computer opens %1.")).arg(path), 13222);

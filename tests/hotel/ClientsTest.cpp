@@ -539,7 +539,7 @@ TEST(ClientFiles, StoredNamesViewNamesAndWhatOpens)
         EXPECT_EQ(file.permissions() & (others | QFile::ExeOwner | QFile::ExeUser), QFile::Permissions())
             << c.Case;
         EXPECT_EQ(folder.permissions() & others, QFile::Permissions()) << c.Case;
-        EXPECT_EQ(ClientFileOpensSafely(path), c.Opens) << c.Case;
+        EXPECT_EQ(ClientFileOpensSafely(QLatin1String(c.Ext), c.Body), c.Opens) << c.Case;
         QDir(file.absolutePath()).removeRecursively();
     }
     // A file that cannot be read or written is named with the system's message.

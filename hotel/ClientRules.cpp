@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
@@ -126,4 +127,62 @@ void SetAccountOrders(Dataset &Orders, int ClientId, Money DepositAmount)
     Orders.SetSQL(AccountOrdersSQL());
     Orders.ParamByName(QStringLiteral("clientid")).SetAsInteger(ClientId);
     Orders.ParamByName(QStringLiteral("depositamount")).SetAsMoney(DepositAmount);
+}
+
+namespace {
+
+// Sets Column of a movement that is linked to nothing yet; Guard narrows which movements qualify.
+bool linkUnlinkedAccountMove(int ClientAccountId, const char *Column, int Id, const char *Guard)
+{
+    if (Id == 0) return false;
+    QSqlQuery q =
+        frmDM->co.Run(QStringLiteral("update ClientAccount set %1 = ? where clientaccountid = ? and "
+                                     "coalesce(stayid, 0) = 0 and coalesce(orderid, 0) = 0%2")
+                          .arg(QLatin1String(Column), QLatin1String(Guard)),
+                      {Id, ClientAccountId});
+    return q.numRowsAffected() == 1;
+}
+
+// A field of the export: one line per client, so no line break or tab of its own.
+QString clientExportField(QString Text)
+{
+    Text.remove(QLatin1Char('\r'));
+    Text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return Text;
+}
+
+} // namespace
+
+bool LinkAccountMoveToStay(int ClientAccountId, int StayId)
+{
+    return linkUnlinkedAccountMove(ClientAccountId, "stayid", StayId, "");
+}
+
+bool LinkDepositToOrder(int ClientAccountId, int OrderId)
+{
+    // A charge linked to an order would raise what the order still owes instead of lowering it.
+    return linkUnlinkedAccountMove(ClientAccountId, "orderid", OrderId, " and movetypeid = 1 and amount < 0");
+}
+
+void ExportClients(Connection &Co, const QString &FileName)
+{
+    // Country and State are joined each on their own: a client with a country and no state keeps it.
+    QSqlQuery q = Co.Run(
+        QStringLiteral("select c.fname, c.lname, c.company, c.jobtitle, c.email, c.mobile, c.phone, c.fax, "
+                       "c.street1, c.street2, c.zip, c.city, s.name, n.name, c.notes from Client c "
+                       "left join State s on s.stateid = c.stateid left join Country n on n.countryid = "
+                       "c.countryid order by c.clientid"),
+        {});
+    QByteArray text = "First Name\tLast Name\tCompany\tJob Title\tEmail\tMobile\tPhone\tFax\tStreet "
+                      "1\tStreet 2\tZIP\tCity\t"
+                      "State\tCountry\tNotes\n";
+    QStringList fields;
+    while (q.next()) {
+        fields.clear();
+        for (int i = 0; i < 15; ++i)
+            fields << clientExportField(q.value(i).toString());
+        text += fields.join(QLatin1Char('\t')).toUtf8() + '\n';
+    }
+    WriteFileAtomically(FileName, text);
 }

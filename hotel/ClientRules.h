@@ -2,6 +2,7 @@
 #include "foundation/text/Money.h"
 #include <QString>
 
+class Connection;
 class Dataset;
 
 // The rules of the client register that the clients page and its choosers follow, without any window.
@@ -36,3 +37,16 @@ void DeleteClient(Dataset &Clients);
 // is at least DepositAmount, ordered by order; columns orderid, orderno, sdate, total, duedate, remdue.
 QString AccountOrdersSQL();
 void SetAccountOrders(Dataset &Orders, int ClientId, Money DepositAmount);
+
+// Links an account movement of the client page to the stay StayId, or a deposit (move type 1, amount below 0)
+// to the account order OrderId that it pays: only a movement still linked to neither is changed, by one
+// guarded statement. False (nothing written) for an id of 0, and for a movement linked meanwhile or of
+// another kind.
+bool LinkAccountMoveToStay(int ClientAccountId, int StayId);
+bool LinkDepositToOrder(int ClientAccountId, int OrderId);
+
+// Every client as a tab-delimited UTF-8 text with LF line ends: a heading line, then per client its names,
+// company, job, contacts, address, state and country names and notes. Inside a field a CR is dropped and a
+// LF or tab becomes a blank, so each client stays one line. Raises EFileError naming the file and the
+// system's message when it cannot be written; the file is replaced only once complete.
+void ExportClients(Connection &Co, const QString &FileName);

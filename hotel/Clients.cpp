@@ -60,8 +60,7 @@ QString customCaption(int n)
     return *names[n];
 }
 
-// What each button of the page (by the name after "btn", and its command after "act") needs of the worker;
-// the account, file and order buttons come with the client-account tabs.
+// What each button of the page (by the name after "btn", and its command after "act") needs of the worker.
 struct TRightRule
 {
     const char *Name;
@@ -74,6 +73,8 @@ const TRightRule RightRules[] = {
     {"Delete", [](bool NoEdit) { return !NoEdit; }},
     {"Export", [](bool NoEdit) { return !NoEdit; }},
     {"AddFile", [](bool NoEdit) { return !NoEdit; }},
+    // A scan adds a file as "Add File" does.
+    {"ScanFile", [](bool NoEdit) { return !NoEdit; }},
     {"DeleteFile", [](bool NoEdit) { return !NoEdit; }},
     {"SaveFile", [](bool NoEdit) { return !NoEdit; }},
     {"Import", [](bool NoEdit) { return IsAdmin && !NoEdit; }},
@@ -84,6 +85,7 @@ const TRightRule RightRules[] = {
     {"ShowStay", [](bool) { return IsAdminOrHasRight(srReservationsStays); }},
     {"ChooseStay", [](bool) { return IsAdminOrHasRight(srReservationsStays); }},
     {"PrintForm", [](bool) { return IsAdminOrHasRight(srPrintClientForm); }},
+    {"Deposit", [](bool) { return Prefs && Prefs->UseClientAccounts && IsAdminOrHasRight(srMakeDeposit); }},
 };
 
 } // namespace
@@ -102,6 +104,7 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     static_cast<QHBoxLayout *>(search->layout())
         ->insertWidget(0, NewLabel(search, "lblSearch", QStringLiteral("Search for client:")));
     cbxSearch->lineEdit()->installEventFilter(this);
+    NewClientDetails();
 
     grdClients = NewDatasetGrid(this, "grdClients", ds,
                                 {{QStringLiteral("fname"), QStringLiteral("Name")},
@@ -122,6 +125,14 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     pgcClient->addTab(tsGeneral, QStringLiteral("General"));
     pgcClient->addTab(tsAdditional, QStringLiteral("Additional"));
     pgcClient->addTab(tsCustom, QStringLiteral("Custom"));
+    tsAccount = NewAccountTab();
+    tsOrders = NewOrdersTab();
+    tsFiles = NewFilesTab();
+    tsLoyaltyPoints = NewLoyaltyTab();
+    pgcClient->addTab(tsAccount, QStringLiteral("Account"));
+    pgcClient->addTab(tsOrders, QStringLiteral("Orders"));
+    pgcClient->addTab(tsFiles, QStringLiteral("Files"));
+    pgcClient->addTab(tsLoyaltyPoints, QStringLiteral("Loyalty Points"));
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -162,6 +173,7 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(search);
     layout->addWidget(splitter, 1);
+    layout->addWidget(NewClientCommands());
     layout->addWidget(bar);
 
     connect(btnFindNow, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { FindNow(); }); });
@@ -177,14 +189,17 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
         for (QWidget *part : field->findChildren<QWidget *>())
             part->installEventFilter(this);
     }
-    LoadGridLayouts({grdClients}, QStringLiteral("Clients"));
+    LoadGridLayouts({grdClients, grdClientAccount, grdOrders, grdFiles, grdLoyaltyPoints},
+                    QStringLiteral("Clients"));
 }
 
 TfrmClients::~TfrmClients()
 {
-    SaveGridLayouts({grdClients}, QStringLiteral("Clients"));
+    SaveGridLayouts({grdClients, grdClientAccount, grdOrders, grdFiles, grdLoyaltyPoints},
+                    QStringLiteral("Clients"));
     if (isVisible()) PopDeviceHandlers();
-    grdClients->SetDataSet(nullptr);
+    for (TKeltroDBGrid *grid : {grdClients, grdClientAccount, grdOrders, grdFiles, grdLoyaltyPoints})
+        grid->SetDataSet(nullptr);
 }
 
 QWidget *TfrmClients::NewTab(const char *Name, QFormLayout *&Left, QFormLayout *&Right)
@@ -309,6 +324,7 @@ void TfrmClients::ShowSettingsFields()
         anyCustom = anyCustom || !caption.isEmpty();
     }
     pgcClient->setTabVisible(pgcClient->indexOf(tsCustom), anyCustom);
+    pgcClient->setTabVisible(pgcClient->indexOf(tsAccount), Prefs && Prefs->UseClientAccounts);
 }
 
 void TfrmClients::FillLookups()
@@ -372,6 +388,7 @@ void TfrmClients::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     ApplyRights();
     UpdateChooseCommand();
+    EnableServiceCommands();
     ShowSettingsFields();
     RunPageCommand([this] {
         FillLookups();
@@ -382,6 +399,7 @@ void TfrmClients::showEvent(QShowEvent *event)
             ClientsChanged = false;
             ds.Refresh();
         }
+        OpenClientDetails();
         if (ClientsClientId != 0) ds.Locate(QStringLiteral("clientid"), QVariantList{ClientsClientId});
     });
     PushDeviceHandlers();

@@ -15,7 +15,7 @@ packages=(
   qt6-serialport-dev socat
   libcurl4-openssl-dev python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl openssl
   cups-daemon cups-client libcups2-dev libqrencode-dev zbar-tools poppler-utils
-  fonts-dejavu-core qt6-image-formats-plugins libxlsxwriter-dev
+  fonts-dejavu-core qt6-image-formats-plugins libxlsxwriter-dev sane-utils
 )
 
 missing=()

@@ -2,24 +2,55 @@
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
+#include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/RVComboBox.h"
+#include "foundation/system/AtomicFile.h"
+#include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/ChooseClientType.h"
 #include "hotel/ChooseSOrder.h"
+#include "hotel/ChooseStay.h"
+#include "hotel/ClientFiles.h"
 #include "hotel/ClientRules.h"
 #include "hotel/DMHotel.h"
+#include "hotel/ImageScanner.h"
+#include "hotel/ScanSource.h"
+#include "hotel/StayLogic.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
+#include "logic/SmtpMail.h"
+#include "tests/dbsupport/FakeCustomerDocuments.h"
+#include "tests/dbsupport/FakeDepositPayment.h"
+#include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/dbsupport/ListPageProbes.h"
+#include "tests/dbsupport/RecordingImport.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/shell/ShellFakes.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/TestSupport.h"
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
+
+// Records the files the program asks the desktop to open.
+class FileOpenRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList Opened;
+public Q_SLOTS:
+    void open(const QUrl &Url) { Opened << Url.toLocalFile(); }
+};
 
 namespace {
 
@@ -89,6 +120,21 @@ public:
         p->resize(900, 640);
         p->show();
         return p;
+    }
+    // The modal windows shown while Act runs, each closed at once.
+    static int WindowsShownWhile(const std::function<void()> &Act)
+    {
+        int windows = 0;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                ++windows;
+                w->close();
+            }
+        });
+        guard.start(10);
+        Act();
+        return windows;
     }
     void Search(TfrmClients *p, const QString &Text)
     {
@@ -196,20 +242,12 @@ TEST_P(ClientsTest, AnAccountOrderIsOfferedWhenItsRemainingDueCoversTheDeposit)
     orders.Open();
     EXPECT_EQ(orders.FieldByName(QStringLiteral("remdue")).AsMoney(), Money::fromText(u"40"));
 
-    // No window comes: a modal one would be closed by this timer and counted.
-    int windows = 0;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            ++windows;
-            w->close();
-        }
-    });
-    guard.start(10);
+    // No window comes.
     int orderId = -1;
-    EXPECT_TRUE(ChooseAccountOrder(client, orderId, Money::fromText(u"50")));
+    EXPECT_EQ(
+        WindowsShownWhile([&] { EXPECT_TRUE(ChooseAccountOrder(client, orderId, Money::fromText(u"50"))); }),
+        0);
     EXPECT_EQ(orderId, 0);
-    EXPECT_EQ(windows, 0);
 
     // With an order to offer the grid comes; rendered as the user sees it.
     TfrmChooseSOrder chooser(orders);
@@ -449,4 +487,480 @@ TEST_P(ClientsTest, TheClientTypeChooserPreselectsAndReturnsTheType)
     }
 }
 
+// The stored name and extension of an added file, the name a stored file is viewed under, and what is opened:
+// a private folder, never execute rights, and no executable, script or desktop entry.
+TEST(ClientFiles, StoredNamesViewNamesAndWhatOpens)
+{
+    const struct
+    {
+        const char *Path, *Name, *Ext;
+    } names[] = {
+        {"/home/ann/x.final.pdf", "x.final", "pdf"},
+        {"/home/ann/README", "README", ""},
+        {"/home/ann/.profile", ".profile", ""},
+        {"/tmp/a.b/notes", "notes", ""},
+        {"/tmp/scan.extensiontoolong", "scan.extensiontoolong", ""},
+    };
+    for (const auto &c : names) {
+        QString name, ext;
+        SplitClientFileName(QLatin1String(c.Path), name, ext);
+        EXPECT_EQ(name, QLatin1String(c.Name)) << c.Path;
+        EXPECT_EQ(ext, QLatin1String(c.Ext)) << c.Path;
+    }
+    const struct
+    {
+        const char *Ext, *View;
+    } views[] = {{"pdf", "file.pdf"}, {"", "file"}, {"p df", "file"}, {"../x", "file"}, {"jpg/", "file"}};
+    for (const auto &c : views)
+        EXPECT_EQ(ClientFileViewName(QLatin1String(c.Ext)), QLatin1String(c.View)) << c.Ext;
+
+    QFile ls(QStringLiteral("/bin/ls"));
+    ASSERT_TRUE(ls.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *Case, *Ext;
+        QByteArray Body;
+        bool Opens;
+    } kinds[] = {
+        {"a document", "pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", true},
+        {"text without an extension", "", "Passport copy follows.\n", true},
+        {"a shell script", "sh", "echo hello\n", false},
+        {"a script without an extension", "", "#!/bin/sh\necho hello\n", false},
+        {"a desktop entry", "desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", false},
+        {"a program without an extension", "", ls.readAll(), false},
+    };
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const auto &c : kinds) {
+        const QString path = WriteClientFileForView(c.Body, QLatin1String(c.Ext));
+        const QFileInfo file(path), folder(file.absolutePath());
+        EXPECT_EQ(file.fileName(), ClientFileViewName(QLatin1String(c.Ext))) << c.Case;
+        EXPECT_EQ(ReadWholeFile(path), c.Body) << c.Case;
+        EXPECT_EQ(file.permissions() & (others | QFile::ExeOwner | QFile::ExeUser), QFile::Permissions())
+            << c.Case;
+        EXPECT_EQ(folder.permissions() & others, QFile::Permissions()) << c.Case;
+        EXPECT_EQ(ClientFileOpensSafely(QLatin1String(c.Ext), c.Body), c.Opens) << c.Case;
+        QDir(file.absolutePath()).removeRecursively();
+    }
+    // A file that cannot be read or written is named with the system's message.
+    try {
+        ReadWholeFile(QStringLiteral("/nonexistent/contract.pdf"));
+        ADD_FAILURE() << "read a missing file";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nonexistent/contract.pdf")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
+}
+
+// Every client on one line: CR dropped, LF and tab made blanks; a country without a state is kept; UTF-8 and
+// LF line ends.
+TEST_P(ClientsTest, TheExportKeepsEachClientOnOneLine)
+{
+    Exec(QStringLiteral("insert into Country (countryid, name) values (901, 'Malta')"));
+    Exec(QStringLiteral("insert into State (stateid, name) values (902, 'Gozo')"));
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Exec(QStringLiteral("update Client set notes = ?, company = ?, countryid = 901 where clientid = ?"),
+         {QStringLiteral("a\r\nb"), QStringLiteral("Zoë\tCo"), ann});
+    const int bob = NewClient(QStringLiteral("Bob"), QStringLiteral("Brown"));
+    Exec(QStringLiteral("update Client set stateid = 902, countryid = 901, city = 'Rabat', notes = 'x\ny\rz' "
+                        "where clientid = ?"),
+         {bob});
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("clients.txt"));
+    ExportClients(dm->co, file);
+    EXPECT_EQ(QString::fromUtf8(ReadWholeFile(file)),
+              QStringLiteral(
+                  "First Name\tLast Name\tCompany\tJob Title\tEmail\tMobile\tPhone\tFax\tStreet 1\tStreet "
+                  "2\tZIP\tCity\tState\tCountry\tNotes\n"
+                  "Ann\tLee\tZoë Co\t\t\t\t\t\t\t\t\t\t\tMalta\ta b\n"
+                  "Bob\tBrown\t\t\t\t\t\t\t\t\t\tRabat\tGozo\tMalta\tx yz\n"));
+    try {
+        ExportClients(dm->co, file + QStringLiteral("/clients.txt"));
+        ADD_FAILURE() << "wrote below a file";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.message().contains(file + QStringLiteral("/clients.txt"))) << e.message().toStdString();
+        EXPECT_FALSE(e.detail().isEmpty());
+    }
+}
+
+// Linking writes only a movement linked to nothing, and to an order only a deposit; an id of 0 writes
+// nothing.
+TEST_P(ClientsTest, OnlyAnUnlinkedMovementIsLinked)
+{
+    const int client = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const auto move = [&](int Type, const char *Amount, int StayId, const QVariant &OrderId) {
+        return Value(QStringLiteral(
+                         "insert into ClientAccount (sdate, amount, clientid, movetypeid, moveorderid, "
+                         "stayid, orderid) values (current_timestamp, ?, ?, ?, 1, ?, ?) returning "
+                         "clientaccountid"),
+                     {QVariant::fromValue(Money::fromText(QString::fromLatin1(Amount))), client, Type, StayId,
+                      OrderId})
+            .toInt();
+    };
+    const auto linkOf = [&](int Move) {
+        return Value(QStringLiteral(
+                         "select coalesce(stayid, 0) || '/' || coalesce(orderid, 0) from ClientAccount "
+                         "where clientaccountid = ?"),
+                     {Move})
+            .toString();
+    };
+    const struct
+    {
+        const char *Case;
+        int Type;
+        const char *Amount;
+        int StayId, OrderId;
+        bool ToOrder;
+        int Id;
+        bool Linked;
+        const char *After;
+    } cases[] = {
+        {"a deposit to a stay", 1, "-50", 0, 0, false, 7, true, "7/0"},
+        {"a room charge to a stay", 2, "80", 0, 0, false, 7, true, "7/0"},
+        {"a deposit to an order", 1, "-50", 0, 0, true, 9, true, "0/9"},
+        {"a movement of a stay", 1, "-50", 3, 0, false, 7, false, "3/0"},
+        {"a movement of an order", 1, "-50", 0, 4, true, 9, false, "0/4"},
+        {"a stay for a movement of an order", 1, "-50", 0, 4, false, 7, false, "0/4"},
+        {"a charge to an order", 0, "50", 0, 0, true, 9, false, "0/0"},
+        {"a withdrawal to an order", 1, "20", 0, 0, true, 9, false, "0/0"},
+        {"stay 0", 1, "-50", 0, 0, false, 0, false, "0/0"},
+        {"order 0", 1, "-50", 0, 0, true, 0, false, "0/0"},
+    };
+    for (const auto &c : cases) {
+        const int id = move(c.Type, c.Amount, c.StayId, c.OrderId ? QVariant(c.OrderId) : QVariant());
+        EXPECT_EQ(c.ToOrder ? LinkDepositToOrder(id, c.Id) : LinkAccountMoveToStay(id, c.Id), c.Linked)
+            << c.Case;
+        EXPECT_EQ(linkOf(id), QLatin1String(c.After)) << c.Case;
+    }
+}
+
+// The four tabs follow the current client; the account buttons leave alone what they do not apply to: a room
+// charge is no deposit, a linked movement is not linked again, and only a deposit pays an order, which is
+// offered only when its remaining due covers the deposit.
+TEST_P(ClientsTest, TheClientTabsFollowTheClientAndTheAccountButtonsKeepTheirRules)
+{
+    FakeOrderScreen screen(log);
+    Prefs->UseClientAccounts = true;
+    WorkerRights[srOrders] = WorkerRights[srDeleteDeposit] = WorkerRights[srReservationsStays] = true;
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const int bob = NewClient(QStringLiteral("Bob"), QStringLiteral("Brown"));
+    const int small = Order(ann, "40"), large = Order(ann, "60");
+    Move(ann, 0, small, "40");
+    Move(ann, 0, large, "60");
+    Exec(
+        QStringLiteral("insert into ClientAccount (sdate, amount, clientid, movetypeid, moveorderid, stayid) "
+                       "values (current_timestamp, 80, ?, 2, 5, 7)"),
+        {ann});
+    Move(ann, 1, 0, "-50");
+    Exec(QStringLiteral("update Client set accountbalance = 130 where clientid = ?"), {ann});
+    Exec(QStringLiteral("insert into ClientFile (clientid, name, ext) values (?, 'passport', 'jpg')"), {ann});
+    Exec(QStringLiteral("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, 0, 10, "
+                        "current_timestamp)"),
+         {ann});
+    Exec(QStringLiteral("insert into LoyaltyPoint (clientid, orderid, points, sdate) values (?, 0, 5, "
+                        "current_timestamp)"),
+         {ann});
+
+    auto *p = Show(0, 0, ann);
+    EXPECT_EQ(GridTitles(p->grdClientAccount),
+              QStringList({"Date", "Amount", "Action", "Order No", "Folio No"}));
+    EXPECT_EQ(GridTitles(p->grdOrders), QStringList({"Order No", "Date", "For persons", "Total"}));
+    EXPECT_EQ(GridTitles(p->grdFiles), QStringList({"Name", "Extension"}));
+    EXPECT_EQ(GridTitles(p->grdLoyaltyPoints), QStringList({"Date", "Points"}));
+    EXPECT_EQ(p->qryClientAccount->RecordCount(), 4);
+    EXPECT_EQ(p->qryOrders->RecordCount(), 2);
+    EXPECT_EQ(p->qryFiles->RecordCount(), 1);
+    EXPECT_EQ(p->lblTotalPoints->text(), "15");
+    EXPECT_EQ(p->edtAccountBalance->text(), FormatMoney(Money::fromText(u"130")));
+    for (QWidget *tab : {p->tsAccount, p->tsOrders, p->tsFiles, p->tsLoyaltyPoints}) {
+        p->pgcClient->setCurrentWidget(tab);
+        SaveRendering(QStringLiteral("hotel-clients-") + tab->objectName(), p);
+    }
+    ASSERT_TRUE(dm->qryClients->Locate(QStringLiteral("clientid"), bob));
+    EXPECT_EQ(p->qryClientAccount->RecordCount(), 0);
+    EXPECT_EQ(p->qryFiles->RecordCount(), 0);
+    EXPECT_EQ(p->lblTotalPoints->text(), "0");
+    ASSERT_TRUE(dm->qryClients->Locate(QStringLiteral("clientid"), ann));
+
+    p->pgcClient->setCurrentWidget(p->tsAccount);
+    const auto accountRows = [&] {
+        return Value(
+                   QStringLiteral("select list(coalesce(stayid, 0) || '/' || coalesce(orderid, 0), ' ') from "
+                                  "(select stayid, orderid from ClientAccount where clientid = ? order by "
+                                  "clientaccountid)"),
+                   {ann})
+            .toString();
+    };
+    const QString before = accountRows();
+    // No window comes for what the buttons leave alone.
+    ASSERT_TRUE(p->qryClientAccount->Locate(QStringLiteral("movetypeid"), 2));
+    EXPECT_EQ(WindowsShownWhile([&] {
+                  for (TKeltroButton *button : {p->btnDeleteDeposit, p->btnChooseStay, p->btnChooseOrder}) {
+                      EXPECT_TRUE(button->isVisible() && button->isEnabled())
+                          << button->objectName().toStdString();
+                      QTest::mouseClick(button, Qt::LeftButton);
+                  }
+                  EXPECT_TRUE(p->qryClientAccount->Locate(QStringLiteral("orderid;movetypeid"),
+                                                          QVariantList{QVariant(), 0}));
+                  QTest::mouseClick(p->btnChooseOrder, Qt::LeftButton);
+              }),
+              0);
+    EXPECT_TRUE(prompt.YesNoQuestions.isEmpty());
+    EXPECT_EQ(accountRows(), before);
+
+    // The deposit of 50.00: only the order with 60.00 still due is offered.
+    ASSERT_TRUE(p->qryClientAccount->Locate(QStringLiteral("movetypeid"), 1));
+    OnModal<TfrmChooseSOrder>([&](TfrmChooseSOrder *chooser) {
+        EXPECT_EQ(chooser->grdOrders->model()->rowCount(), 1);
+        chooser->accept();
+    });
+    QTest::mouseClick(p->btnChooseOrder, Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select orderid from ClientAccount where clientid = ? and movetypeid = 1"),
+                    {ann})
+                  .toInt(),
+              large);
+    EXPECT_EQ(p->qryClientAccount->FieldByName(QStringLiteral("orderno")).AsInteger(), 1);
+    // Show Order opens the linked order, and on the orders tab the current one.
+    QTest::mouseClick(p->btnShowOrder, Qt::LeftButton);
+    EXPECT_EQ(screen.OrderId, large);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+
+    // Without client accounts there is no account tab.
+    EXPECT_TRUE(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tsAccount)));
+    page.reset();
+    Prefs->UseClientAccounts = false;
+    p = Show(0, 0, ann);
+    EXPECT_FALSE(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tsAccount)));
+}
+
+// A deposit before check-in, linked to the stay once the guest is in, lowers the stay's balance; deleting it
+// takes deposit, payment and movement, and both balances return.
+TEST_P(ClientsTest, ADepositLinkedToTheStayAndDeletedAgain)
+{
+    FakeDepositPayment payment;
+    Prefs->UseClientAccounts = true;
+    WorkerRights[srMakeDeposit] = WorkerRights[srDeleteDeposit] = WorkerRights[srReservationsStays] = true;
+    const int guest = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    auto *p = Show(0, 0, guest);
+    p->pgcClient->setCurrentWidget(p->tsAccount);
+    ASSERT_TRUE(p->btnDeposit->isVisible());
+    ASSERT_TRUE(p->btnDeposit->isEnabled());
+    payment.Payments = {Money::fromText(u"100")};
+    QTest::mouseClick(p->btnDeposit, Qt::LeftButton);
+    EXPECT_EQ(payment.ShownStay, 0);
+    EXPECT_EQ(p->edtAccountBalance->text(), FormatMoney(Money::fromText(u"-100")));
+    ASSERT_EQ(p->qryClientAccount->RecordCount(), 1);
+
+    // Checked in: the first night is charged to the stay.
+    const int stay =
+        Value(QStringLiteral("insert into Stay (clientid, status) values (?, 0) returning stayid"), {guest})
+            .toInt();
+    AddClientAccountMove(guest, TAccountMoveType::amRoomCharge, 1, stay, Money::fromText(u"150"));
+    ASSERT_EQ(StayBalance(dm->co, stay), Money::fromText(u"150"));
+    p->qryClientAccount->Refresh();
+    ASSERT_TRUE(p->qryClientAccount->Locate(QStringLiteral("movetypeid"), 1));
+    OnModal<TfrmChooseStay>([](TfrmChooseStay *chooser) { chooser->accept(); });
+    QTest::mouseClick(p->btnChooseStay, Qt::LeftButton);
+    EXPECT_EQ(StayBalance(dm->co, stay), Money::fromText(u"50"));
+    EXPECT_EQ(p->qryClientAccount->FieldByName(QStringLiteral("stayid")).AsInteger(), stay);
+
+    QTest::mouseClick(p->btnDeleteDeposit, Qt::LeftButton);
+    EXPECT_EQ(prompt.YesNoQuestions, QStringList({"Are you sure you want to delete deposit?"}));
+    EXPECT_EQ(StayBalance(dm->co, stay), Money::fromText(u"150"));
+    EXPECT_EQ(p->edtAccountBalance->text(), FormatMoney(Money::fromText(u"150")));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from CADeposit where clientid = ?"), {guest}).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from OrderPmnt where paidforid = 2")).toInt(), 0);
+    EXPECT_EQ(p->qryClientAccount->RecordCount(), 1);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// A file added, renamed in the grid with Enter and saved again is byte-identical; viewing opens a copy, and a
+// script is only offered for saving.
+TEST_P(ClientsTest, AFileAddedRenamedAndSavedComesBackWhole)
+{
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    QTemporaryDir folder;
+    QByteArray body;
+    for (int i = 0; i < 3000; ++i)
+        body += char(i * 7);
+    WriteFileAtomically(folder.filePath(QStringLiteral("contract.final.pdf")), body);
+    WriteFileAtomically(folder.filePath(QStringLiteral("run.sh")), "#!/bin/sh\necho hello\n");
+    auto *p = Show(0, 0, ann);
+    p->pgcClient->setCurrentWidget(p->tsFiles);
+    p->AddFile(folder.filePath(QStringLiteral("contract.final.pdf")));
+    EXPECT_EQ(Value(QStringLiteral("select name || '|' || ext from ClientFile where clientid = ?"), {ann})
+                  .toString(),
+              "contract.final|pdf");
+
+    p->grdFiles->setFocus();
+    p->grdFiles->setCurrentIndex(p->grdFiles->model()->index(0, 0));
+    p->grdFiles->edit(p->grdFiles->currentIndex());
+    auto *editor = p->grdFiles->viewport()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Lease"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over once it has closed
+    QTest::keyClick(p->grdFiles, Qt::Key_Return);
+    EXPECT_EQ(p->qryFiles->State(), DatasetState::Browse);
+    EXPECT_EQ(Value(QStringLiteral("select name from ClientFile where clientid = ?"), {ann}).toString(),
+              "Lease");
+    OnModal<QFileDialog>([](QFileDialog *dialog) {
+        EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1), "Lease.pdf");
+        dialog->reject();
+    });
+    QTest::mouseClick(p->btnSaveFile, Qt::LeftButton);
+    p->SaveFile(folder.filePath(QStringLiteral("again.pdf")));
+    EXPECT_EQ(ReadWholeFile(folder.filePath(QStringLiteral("again.pdf"))), body);
+
+    FileOpenRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    QTest::mouseClick(p->btnViewFile, Qt::LeftButton);
+    ASSERT_EQ(desktop.Opened.size(), 1);
+    EXPECT_EQ(desktop.Opened[0].section(QLatin1Char('/'), -1), "file.pdf");
+    EXPECT_EQ(ReadWholeFile(desktop.Opened[0]), body);
+    p->AddFile(folder.filePath(QStringLiteral("run.sh")));
+    QTest::mouseClick(p->btnViewFile, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(desktop.Opened.size(), 1);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Errors[0].message().contains(QStringLiteral("Save File")));
+
+    prompt.Answers = {true};
+    QTest::mouseClick(p->btnDeleteFile, Qt::LeftButton);
+    EXPECT_EQ(prompt.YesNoQuestions, QStringList({"Are you sure you want to delete this file?"}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from ClientFile where clientid = ?"), {ann}).toInt(), 1);
+}
+
+// "Import..." offers the thirteen columns, three ticked, for an administrator; success lists every client.
+TEST_P(ClientsTest, TheImportOffersTheClientColumns)
+{
+    RecordingImport import;
+    Services::Register<TDataImportDialog>(&import);
+    IsAdmin = true;
+    NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    NewClient(QStringLiteral("Bob"), QStringLiteral("Brown"));
+    auto *p = Show(0);
+    Search(p, QStringLiteral("brown"));
+    ASSERT_TRUE(p->btnImport->isVisible());
+    QTest::mouseClick(p->btnImport, Qt::LeftButton);
+    Services::Register<TDataImportDialog>(nullptr);
+    IsAdmin = false;
+    EXPECT_EQ(import.Table, "Client");
+    EXPECT_EQ(import.Offered,
+              QStringList({"Name|fname,string,50|ticked", "Surname|lname,string,50|ticked",
+                           "Phone|phone,string,50|ticked", "Fax|fax,string,50", "Mobile|mobile,string,50",
+                           "Email|email,string,50", "Street|street1,string,100", "Street1|street2,string,100",
+                           "Job Title|jobtitle,string,50", "Company|company,string,50", "ZIP|zip,string,50",
+                           "City|city,string,50", "Note|notes,string"}));
+    EXPECT_EQ(Surnames(*dm->qryClients), QStringList({"Brown", "Lee"}));
+}
+
+// SANE's test back end: "test:0" is listed and a scan adds one JPEG page of the scan's size; a jammed source
+// says so and adds nothing; no source, and no scanimage, each give a plain message.
+TEST_P(ClientsTest, AScanAddsOneJpegPageAndAFailureAddsNothing)
+{
+    QTemporaryDir config, emptyFolder;
+    const QString dllConf = config.filePath(QStringLiteral("dll.conf")),
+                  testConf = config.filePath(QStringLiteral("test.conf"));
+    WriteFileAtomically(dllConf, "test\n");
+    // A small page, so that the scan takes no time.
+    WriteFileAtomically(testConf, "resolution 10\n");
+    struct RestoredEnvironment
+    {
+        QByteArray Config = qgetenv("SANE_CONFIG_DIR"), Path = qgetenv("PATH");
+        ~RestoredEnvironment()
+        {
+            qputenv("SANE_CONFIG_DIR", Config);
+            qputenv("PATH", Path);
+        }
+    } restored;
+    qputenv("SANE_CONFIG_DIR", config.path().toLocal8Bit());
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const auto files = [&] {
+        return Value(QStringLiteral("select count(*) from ClientFile where clientid = ?"), {ann}).toInt();
+    };
+
+    std::unique_ptr<TImageScanner> scanner = NewImageScanner();
+    const QList<TScanSource> sources = scanner->Sources();
+    QStringList names;
+    for (const TScanSource &source : sources)
+        names << source.Name;
+    ASSERT_EQ(names, QStringList({"test:0", "test:1"}));
+    const QImage page = scanner->Acquire(QStringLiteral("test:0"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_THROW(scanner->Acquire(QStringLiteral("--help")), AppError) << "not a listed source";
+    {
+        TfrmScanSource picker(sources);
+        EXPECT_EQ(picker.lstSources->count(), 2);
+        picker.show();
+        SaveRendering(QStringLiteral("hotel-scan-source"), &picker);
+    }
+
+    auto *p = Show(0, 0, ann);
+    p->pgcClient->setCurrentWidget(p->tsFiles);
+    OnModal<TfrmScanSource>([](TfrmScanSource *picker) { picker->accept(); });
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select name || '.' || ext from ClientFile where clientid = ?"), {ann})
+                  .toString(),
+              "file.jpg");
+    const QByteArray body =
+        Value(QStringLiteral("select body from ClientFile where clientid = ?"), {ann}).toByteArray();
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(body, "JPEG"));
+    EXPECT_EQ(stored.size(), page.size());
+
+    WriteFileAtomically(testConf, "resolution 10\nread-status-code \"SANE_STATUS_JAMMED\"\n");
+    OnModal<TfrmScanSource>([](TfrmScanSource *picker) { picker->accept(); });
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].message(),
+              "Cannot acquire image from scanner. Please restart the computer or scanner");
+    EXPECT_EQ(files(), 1);
+
+    WriteFileAtomically(dllConf, "");
+    EXPECT_EQ(WindowsShownWhile([&] { QTest::mouseClick(p->btnScanFile, Qt::LeftButton); }), 0);
+    EXPECT_EQ(prompt.Messages, QStringList({"No scanner was found."}));
+
+    qputenv("PATH", emptyFolder.path().toLocal8Bit());
+    QTest::mouseClick(p->btnScanFile, Qt::LeftButton);
+    ASSERT_EQ(prompt.Errors.size(), 2);
+    EXPECT_TRUE(prompt.Errors[1].message().contains(QStringLiteral("not available")))
+        << prompt.Errors[1].message().toStdString();
+    EXPECT_EQ(files(), 1);
+}
+
+// "Statement..." shows the client's statement under its mail subject; "Print Form..." fills the client form
+// (type 2) with the property and the client and shows it; without a form nothing is shown.
+TEST_P(ClientsTest, TheStatementAndTheClientFormGoToTheViewer)
+{
+    FakeCustomerDocuments documents;
+    FakeHotel hotel(log);
+    FakeOrderScreen screen(log);
+    WorkerRights[srPrintClientForm] = true;
+    auto savedIni = std::exchange(MemIni, std::make_unique<TKeltroMemIniFile>());
+    MemIni->WriteString(QStringLiteral("PropSettings"), QStringLiteral("Name"),
+                        QStringLiteral("Harbour Inn"));
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    auto *p = Show(0, 0, ann);
+    ASSERT_TRUE(p->btnStatement->isEnabled());
+    QTest::mouseClick(p->btnStatement, Qt::LeftButton);
+    EXPECT_EQ(MailSubject, "Statement of Account from Harbour Inn");
+
+    QTest::mouseClick(p->btnPrintForm, Qt::LeftButton);
+    hotel.Templates[2] = QStringLiteral("{$propertyname}: <clientfirstname> <clientlastname>");
+    QTest::mouseClick(p->btnPrintForm, Qt::LeftButton);
+    EXPECT_EQ(log,
+              QStringList({"ChooseTemplate 2 Choose Client Form", "ChooseTemplate 2 Choose Client Form"}));
+    EXPECT_EQ(documents.Shown,
+              QStringList({QStringLiteral("Statement of client %1").arg(ann), "Harbour Inn: Ann Lee"}));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    MemIni = std::move(savedIni);
+    MailSubject.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, ClientsTest, ::testing::Values(Where::Embedded), WhereName);
+
+#include "ClientsTest.moc"

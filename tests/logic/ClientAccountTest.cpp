@@ -9,70 +9,15 @@
 #include "logic/SqlValues.h"
 #include "logic/TakePayment.h"
 #include "logic/WorkerLog.h"
+#include "tests/dbsupport/FakeCustomerDocuments.h"
+#include "tests/dbsupport/FakeDepositPayment.h"
 #include "tests/logic/OrderFixture.h"
 
 namespace {
 
-// The payment window of a deposit as a test scripts it: each payment of Payments is written as the window
-// writes it (a deposit payment and its account move), then OK (true) or Cancel as Answer says.
-class FakePayment : public TTakePaymentService
-{
-public:
-    FakePayment() { Services::Register<TTakePaymentService>(this); }
-    ~FakePayment() override { Services::Register<TTakePaymentService>(nullptr); }
+using FakePayment = FakeDepositPayment;
 
-    bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
-    {
-        Calls << QStringLiteral("ShowTakePayment %1").arg(Kind);
-        ShownStay = StayId;
-        PaymentTotalNet = Money();
-        for (Money paid : Payments) {
-            frmDM->co.Run(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, "
-                                         "change, workerid, status) values (?, 2, 1, ?, ?, 0, 1, 0)"),
-                          {OrderId, QVariant::fromValue(paid), QVariant::fromValue(paid)});
-            AddClientAccountMove(ClientId, TAccountMoveType::amDeposit, OrderId, 0, -paid);
-            PaymentTotalNet += paid;
-        }
-        if (Fails) throw AppError(QStringLiteral("The card terminal is offline."));
-        return Answer;
-    }
-    std::vector<Money> Payments;
-    bool Answer = true, Fails = false;
-    int ShownStay = -1;
-    QStringList Calls;
-};
-
-// The deposit document is its template with the deposit's id; the viewer records what it showed.
-class FakeDocuments : public TCustomerDocuments, public TReportViewer
-{
-public:
-    FakeDocuments()
-    {
-        Services::Register<TCustomerDocuments>(this);
-        Services::Register<TReportViewer>(this);
-    }
-    ~FakeDocuments() override
-    {
-        Services::Register<TCustomerDocuments>(nullptr);
-        Services::Register<TReportViewer>(nullptr);
-    }
-    QString DepositHtml(int, int DepositId, const QString &TemplateText) override
-    {
-        return TemplateText + QStringLiteral(" #%1").arg(DepositId);
-    }
-    // Taking a deposit makes no other document.
-    QString FolioHtml(int, int, Dataset &, const QString &) override { throw AppError(QStringLiteral("folio")); }
-    void PreviewFolioLayout(int) override { throw AppError(QStringLiteral("folio layout")); }
-    void PreviewInvoiceLayout(int) override { throw AppError(QStringLiteral("invoice layout")); }
-    QString ReservationHtml(int, int) override { throw AppError(QStringLiteral("reservation")); }
-    QString StatementHtml(int) override { throw AppError(QStringLiteral("statement")); }
-    QString RoomCalendarHtml(const QDate &) override { throw AppError(QStringLiteral("calendar")); }
-    void ShowReport(const QString &Html, bool AutoPrint) override
-    {
-        Shown << Html + (AutoPrint ? " (printed)" : "");
-    }
-    QStringList Shown;
-};
+using FakeDocuments = FakeCustomerDocuments;
 
 class ClientAccountTest : public OrderFixture
 {
@@ -97,7 +42,8 @@ protected:
     }
     int Count(const char *Table, const char *Where = "1 = 1", const QVariantList &Values = {})
     {
-        return Value(QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(Table), QLatin1String(Where)),
+        return Value(QStringLiteral("select count(*) from %1 where %2")
+                         .arg(QLatin1String(Table), QLatin1String(Where)),
                      Values)
             .toInt();
     }
@@ -105,9 +51,10 @@ protected:
     QStringList Moves(int ClientId)
     {
         QStringList moves;
-        QSqlQuery q = dm->co.Run(QStringLiteral("select movetypeid, amount from ClientAccount where clientid = ? "
-                                                "order by clientaccountid"),
-                                 {ClientId});
+        QSqlQuery q =
+            dm->co.Run(QStringLiteral("select movetypeid, amount from ClientAccount where clientid = ? "
+                                      "order by clientaccountid"),
+                       {ClientId});
         while (q.next())
             moves << CodedDisplayText(*CodedTextOf<TAccountMoveType>(q.value(0).toInt())) + " " +
                          Money::fromDouble(q.value(1).toDouble()).toText(2);
@@ -136,11 +83,13 @@ TEST_P(ClientAccountTest, ChargesAndDepositsMoveTheBalance)
     MakeDeposit(client);
     EXPECT_EQ(Balance(client), M("-30.00"));
     EXPECT_EQ(Moves(client), QStringList({"Sales Order 50.00", "Deposit into Account -80.00"}));
-    EXPECT_EQ(Value(QStringLiteral("select amount from CADeposit where clientid = ?"), {client}).toDouble(), 80);
+    EXPECT_EQ(Value(QStringLiteral("select amount from CADeposit where clientid = ?"), {client}).toDouble(),
+              80);
     EXPECT_EQ(Count("OrderPmnt", "paidforid = 2 and status = 1"), 1);
 
     // A client without a balance yet starts from 0; an unknown client reads 0 and 0.
-    const int fresh = Value(QStringLiteral("insert into Client (lname) values ('New') returning clientid")).toInt();
+    const int fresh =
+        Value(QStringLiteral("insert into Client (lname) values ('New') returning clientid")).toInt();
     AddToClientBalance(fresh, M("12.5"));
     EXPECT_EQ(Balance(fresh), M("12.5"));
     Money balance = M("1"), limit = M("1");
@@ -290,8 +239,9 @@ TEST_P(ClientAccountTest, TurnoverDiscount)
         if (*c.quote) OrderOf(client, c.quote, 0);
         ClientsChanged = false;
         UpdateTurnoverDiscount(client);
-        EXPECT_FLOAT_EQ(Value(QStringLiteral("select disc_perc from Client where clientid = ?"), {client}).toFloat(),
-                        float(c.after));
+        EXPECT_FLOAT_EQ(
+            Value(QStringLiteral("select disc_perc from Client where clientid = ?"), {client}).toFloat(),
+            float(c.after));
         EXPECT_EQ(ClientsChanged, c.before != c.after);
     }
 }
@@ -317,7 +267,8 @@ protected:
         cheese = StockItem("Cheese", 30, "0.40");
         burger = StockItem("Burger", 10, "2");
         order = screen.OrderId;
-        Exec(QStringLiteral("update SOrder set orderno = 42, clientid = ? where orderid = ?"), {client, order});
+        Exec(QStringLiteral("update SOrder set orderno = 42, clientid = ? where orderid = ?"),
+             {client, order});
         Line(order, water, 2, "1");
         line = Line(order, burger, 1, "8");
         AddMenuMod(line, Modifier(cheese, 0.5), 2, M("0.5"));
@@ -361,11 +312,15 @@ TEST_P(DeleteOrderTest, RemovesEverythingAndReversesTheStock)
     EXPECT_EQ(Balance(client), M("5"));
     // One reversing row for each of the two lines and the modifier.
     EXPECT_EQ(Count("InvChange") - booked, 3);
-    EXPECT_EQ(Count("InvChange", "changetypeid in (?, ?)", {int(TInvChangeType::icSaleUndo), int(TInvChangeType::icModSaleUndo)}), 3);
+    EXPECT_EQ(Count("InvChange", "changetypeid in (?, ?)",
+                    {int(TInvChangeType::icSaleUndo), int(TInvChangeType::icModSaleUndo)}),
+              3);
     EXPECT_EQ(OnHand(water), 20);
     EXPECT_EQ(OnHand(cheese), 30);
     EXPECT_EQ(OnHand(burger), 10);
-    EXPECT_EQ(Value(QStringLiteral("select list(eventtype || ':' || msg) from WorkerLog where msg starting 'Deleted'")).toString(),
+    EXPECT_EQ(Value(QStringLiteral(
+                        "select list(eventtype || ':' || msg) from WorkerLog where msg starting 'Deleted'"))
+                  .toString(),
               QLatin1String("5:Deleted order # 42"));
 }
 
@@ -376,7 +331,9 @@ TEST_P(DeleteOrderTest, OpenOrderAndQuoteWriteNoJournal)
     DeleteOrder(order);
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Count("InvChange"), before);
-    EXPECT_EQ(Value(QStringLiteral("select list(eventtype || ':' || msg) from WorkerLog where msg starting 'Deleted'")).toString(),
+    EXPECT_EQ(Value(QStringLiteral(
+                        "select list(eventtype || ':' || msg) from WorkerLog where msg starting 'Deleted'"))
+                  .toString(),
               QLatin1String("7:Deleted quote # 42"));
 }
 

@@ -17,6 +17,7 @@
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
+#include "reports/endofday/EndOfDay.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
@@ -45,6 +46,7 @@ void RegisterServices()
     RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();
+    RegisterEndOfDay();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

@@ -13,11 +13,13 @@
 #include "reports/endofday/EndOfDayToolbar.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/reports/XZOutTestBase.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QSet>
 #include <QTest>
 #include <zip.h>
@@ -239,10 +241,25 @@ TEST_P(EndOfDayTest, LastDayOfMonthFollowsTheBusinessDay)
     Prefs->MidnightMinutes = 0;
 }
 
-// With tickets on the last day of the month, the property close and the monthly Z-out both print; each step
-// is taken off the due row as it is done.
-TEST_P(EndOfDayTest, PropertyCloseAndMonthlyPrint)
+// With tickets on the last day of the month, the property close and the monthly Z-out both print, and only
+// the property close is mailed with SendEmailOnEndOfDay; each step is taken off the due row as it is done.
+TEST_P(EndOfDayTest, PropertyCloseAndMonthlyPrintAndThePropertyCloseIsMailed)
 {
+    const TestCertificates &certs = TestCertificates::Get();
+    SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
+                          {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))}});
+    NetServer server(QStringLiteral("smtps_server.py"),
+                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                      QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    Prefs->EmailFromAddress = QStringLiteral("desk@seaview.example");
+    Prefs->EmailDoAuth = true;
+    Prefs->EmailUserName = QStringLiteral("clerk");
+    Prefs->EmailPassword = QStringLiteral("m4il-Secret");
+    Prefs->NotifEmail = QStringLiteral("owner@seaview.example");
+    Prefs->SendEmailOnEndOfDay = true;
+
     const int z = CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), 0, edsZOut | edsMonthly);
     EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsZOut | edsMonthly));
     EXPECT_EQ(ReadEndOfDayDue(dm->co).ZSiteId, z);
@@ -252,6 +269,18 @@ TEST_P(EndOfDayTest, PropertyCloseAndMonthlyPrint)
     EXPECT_TRUE(printed.contains("Z-Out Monthly")) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("No: %1").arg(z)));
     EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+
+    const QJsonObject mail = server.NextRecord(20000);
+    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
+    QString subject;
+    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
+        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
+            subject = h[1].toString();
+    EXPECT_EQ(subject, "Z-Out property close (End of Day) report");
+    const QString text = mail[QLatin1String("text")].toString();
+    EXPECT_TRUE(text.contains("Z-Out Restaurant Close")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Z-Out Monthly"));
+    EXPECT_TRUE(server.NextRecord(1500).isEmpty()) << "the monthly report is not mailed";
 }
 
 // A hidden backup box stays ticked and the end of day backs up; a hidden upload box stays unticked.

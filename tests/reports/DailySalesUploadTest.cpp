@@ -1,4 +1,5 @@
 #include "data/DM.h"
+#include "foundation/controls/KeltroButton.h"
 #include "logic/WorkStation.h"
 #include "reports/endofday/DailySales.h"
 #include "reports/endofday/UploadReport.h"
@@ -7,8 +8,10 @@
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTimer>
 
 namespace {
@@ -141,6 +144,26 @@ TEST_P(DailySalesUploadTest, UploadsToTheTargets)
         EXPECT_TRUE(prompt.Messages.isEmpty());
         EXPECT_FALSE(QFile::exists(plainHome.filePath(name)));
     }
+}
+
+// Cancel stops a transfer that hangs on a silent server and closes the dialog, with nothing shown as done.
+TEST_P(DailySalesUploadTest, CancelStopsARunningUpload)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Target(0, silent.serverPort());
+    Target(1, 0);
+    OnNextModal([](QWidget *Modal) {
+        auto *dialog = qobject_cast<TfrmUploadReport *>(Modal);
+        ASSERT_TRUE(dialog);
+        QTimer::singleShot(300, dialog, [dialog] { dialog->btnCancel->Click(); });
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(UploadDailySales(dm->co, Z));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_TRUE(prompt.Messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, DailySalesUploadTest, ::testing::Values(Where::Embedded), WhereName);

@@ -1,8 +1,35 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
 class Connection;
+
+// A client of Firebird's service manager for the connection's database: the server's (host and port of the
+// connection) or, for a local file, the embedded engine's in this process. Attaches in the constructor and
+// detaches in the destructor; each failure raises an AppError with the engine's message (never the password).
+class TFbService
+{
+public:
+    explicit TFbService(const Connection &co);
+    ~TFbService();
+    TFbService(const TFbService &) = delete;
+    TFbService &operator=(const TFbService &) = delete;
+
+    // The engine's backup (gbak) of Database, made from a consistent snapshot while others keep working:
+    // without Sink into File on the database's computer; with Sink streamed back ("stdout") piece by piece.
+    void Backup(const QString &Database, const QString &File,
+                const std::function<void(const QByteArray &)> &Sink = {});
+    // A new database at Database from the backup File on the database's computer.
+    void Restore(const QString &File, const QString &Database);
+
+private:
+    void start(const QByteArray &Request, const QString &Failure);
+    void waitForEnd(const QString &Failure);
+
+    QString m_password;
+    unsigned int m_handle = 0;
+};
 
 // The backup made before a schema upgrade; raises an AppError when no backup could be made, so that the
 // upgrade does not start. A local file is copied to its path + ".bak" while the connection is closed, so that

@@ -4,37 +4,89 @@
 #include <QUrl>
 #include <curl/curl.h>
 
-TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const QString &UserName,
-                              const QString &Password, const std::function<void(const QString &)> &Status)
+namespace {
+
+// The address of Path on the FTP server Site:Port; empty (and Error set) when Site is no host name or Port
+// no port. The site is a host name only: a path or a login typed into it must not change what is reached.
+QString ftpAddress(const QString &Site, int Port, const QString &Path, TCompanionResult &Error)
 {
-    // The site is a host name only: a path or a login typed into it must not change what is reached.
     QUrl url;
     url.setScheme(QStringLiteral("ftp"));
     url.setHost(Site, QUrl::StrictMode);
     url.setPort(Port);
-    url.setPath(QStringLiteral("/"));
+    url.setPath(QLatin1Char('/') + Path);
     if (Site.isEmpty() || !url.isValid() || Port < 1 || Port > 65535) {
-        TCompanionResult result;
-        result.Error = TranslateText(12400, QStringLiteral("'%1' port %2 is not an FTP server address."))
-                           .arg(Site)
-                           .arg(Port);
-        return result;
+        Error.Error = TranslateText(12400, QStringLiteral("'%1' port %2 is not an FTP server address."))
+                          .arg(Site)
+                          .arg(Port);
+        return QString();
     }
-    TNetTransfer transfer(url.toString(), "ftp");
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// Logs in as UserName with TLS as UseSsl says; Status gets each reply of the server.
+void ftpLogin(TNetTransfer &Transfer, long UseSsl, bool Passive, const QString &UserName,
+              const QString &Password, const std::function<void(const QString &)> &Status)
+{
+    CURL *curl = Transfer.Handle();
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, UseSsl);
+    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    if (!Passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
+    Transfer.SetSecret(CURLOPT_PASSWORD, Password);
+    Transfer.KeepServerReplies();
+    Transfer.OnServerReply(Status);
+}
+
+} // namespace
+
+TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const QString &UserName,
+                              const QString &Password, const std::function<void(const QString &)> &Status)
+{
+    TCompanionResult result;
+    const QString address = ftpAddress(Site, Port, QString(), result);
+    if (address.isEmpty()) return result;
+    TNetTransfer transfer(address, "ftp");
     if (transfer.Ready()) {
-        CURL *curl = transfer.Handle();
         // The login goes only over TLS (AUTH TLS): a server that offers none is refused before the password.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        ftpLogin(transfer, long(CURLUSESSL_ALL), Passive, UserName, Password, Status);
         // Connecting logs in; nothing is transferred.
-        curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-        if (!Passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
-        transfer.SetSecret(CURLOPT_PASSWORD, Password);
-        transfer.KeepServerReplies();
-        transfer.OnServerReply(Status);
+        curl_easy_setopt(transfer.Handle(), CURLOPT_CONNECT_ONLY, 1L);
     }
     return transfer.Perform(
         "FTP LOGIN", TranslateText(12401, QStringLiteral("The FTP server at %1 did not let us in: %2")),
         false);
+}
+
+TCompanionResult FtpUploadText(const QString &Site, int Port, bool Passive, const QString &UserName,
+                               const QString &Password, const QString &RemotePath, const QByteArray &Text,
+                               const std::function<void(const QString &)> &Status,
+                               const std::function<bool()> &Cancelled)
+{
+    TCompanionResult result;
+    // A line break would add commands of its own to the conversation with the server.
+    if (HasLineBreak(RemotePath)) {
+        result.Error = TranslateText(18140, QStringLiteral("The remote file name holds a line break; nothing "
+                                                           "is sent."));
+        return result;
+    }
+    const QString address = ftpAddress(Site, Port, RemotePath, result);
+    if (address.isEmpty()) return result;
+    TNetTransfer transfer(address, "ftp");
+    if (transfer.Ready()) {
+        ftpLogin(transfer, long(CURLUSESSL_TRY), Passive, UserName, Password, Status);
+        CURL *curl = transfer.Handle();
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(
+            curl, CURLOPT_XFERINFOFUNCTION,
+            +[](void *Check, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                const auto &cancelled = *static_cast<const std::function<bool()> *>(Check);
+                return cancelled && cancelled() ? 1 : 0;
+            });
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &Cancelled);
+        transfer.SetUpload(Text);
+    }
+    return transfer.Perform(
+        "FTP UPLOAD", TranslateText(18141, QStringLiteral("The file was not uploaded to %1: %2")), false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/services/CompanionLib.h"
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -9,3 +10,12 @@
 // the calling thread; no reply, error or trace holds the password.
 TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const QString &UserName,
                               const QString &Password, const std::function<void(const QString &)> &Status);
+
+// Sends Text as the file RemotePath (relative to the login's folder, replaced when it exists) to the FTP
+// server Site:Port in ASCII mode, logging in as UserName: TLS when the server offers it (and then verified),
+// passive or active, within the installation's time limits. Status as for TestFtpLogin; Cancelled is asked
+// while the transfer runs, and True stops it.
+TCompanionResult FtpUploadText(const QString &Site, int Port, bool Passive, const QString &UserName,
+                               const QString &Password, const QString &RemotePath, const QByteArray &Text,
+                               const std::function<void(const QString &)> &Status,
+                               const std::function<bool()> &Cancelled);

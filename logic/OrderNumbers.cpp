@@ -170,12 +170,23 @@ void SetOrderInvoiceNo(Connection &co, int OrderId, const QString &InvNo, const 
                {InvNo, RefNo, OrderId});
 }
 
+constexpr int MaxJoinedNumbers = 10;
+
 void JoinOrderNumbers(QString &Text)
 {
-    constexpr int MaxNumbers = 10;
     Dataset &qryBatch = *frmDM->qryBatch;
     QStringList numbers;
-    for (; !qryBatch.Eof() && numbers.size() < MaxNumbers; qryBatch.Next())
+    for (; !qryBatch.Eof() && numbers.size() < MaxJoinedNumbers; qryBatch.Next())
         numbers.append(qryBatch.FieldByName(QStringLiteral("orderno")).AsString());
     Text = numbers.join(QLatin1String(", "));
+}
+
+QString JoinOrderNumbers(QSqlQuery &Query)
+{
+    const QSqlRecord record = Query.record();
+    const int column = record.indexOf(QStringLiteral("orderno"));
+    QStringList numbers;
+    while (numbers.size() < MaxJoinedNumbers && Query.next())
+        numbers.append(Query.value(column).toString());
+    return numbers.join(QLatin1String(", "));
 }

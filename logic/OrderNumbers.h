@@ -2,6 +2,8 @@
 #include "data/CodedColumns.h"
 #include <QString>
 
+class QSqlQuery;
+
 class Connection;
 
 // The numbers an order carries besides its key: the order number (per order kind), the short number called
@@ -40,3 +42,5 @@ int FirstOrderTypeId(Connection &co);
 void SetOrderInvoiceNo(Connection &co, int OrderId, const QString &InvNo, const QString &RefNo);
 // The ordernos of frmDM->qryBatch from its current row on, at most 10, joined by ", " (empty without rows).
 void JoinOrderNumbers(QString &Text);
+// The same of the rows of a query on a connection of its own, from its next row on.
+QString JoinOrderNumbers(QSqlQuery &Query);

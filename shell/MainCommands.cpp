@@ -4,6 +4,7 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/EndOfDayServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
@@ -181,9 +182,10 @@ void TMainCommands::BuildActionMenu()
         has<TReportServices>(), [] {
             if (Services::Get<TReportServices>().ReconcileDrawer()) refreshOrdersIfVisible();
         });
-    Add(mniAction, "actEndOfDay", QStringLiteral("End of Day"), 340, {}, cashier, has<TReportServices>(), [] {
-        if (Services::Get<TReportServices>().RunEndOfDay()) refreshOrdersIfVisible();
-    });
+    Add(mniAction, "actEndOfDay", QStringLiteral("End of Day"), 340, {}, cashier, has<TEndOfDayServices>(),
+        [] {
+            if (Services::Get<TEndOfDayServices>().RunEndOfDay()) refreshOrdersIfVisible();
+        });
     AddSeparator(mniAction, cashier);
     Add(mniAction, "actExit", QStringLiteral("Exit"), 9, QStringLiteral("Ctrl+Q"), Always, nullptr,
         [this] { m_main.close(); });
@@ -397,11 +399,11 @@ void TMainCommands::BuildConfigurationMenu()
     // them (they delete every business row or run any SQL). Renumbering and the clean-up need the backup
     // before them.
     Add(nullptr, "actService", QStringLiteral("Service"), 0, QStringLiteral("Ctrl+Alt+S"), Admin,
-        has<TReportServices>(), [] { RenumberOrders(); });
+        has<TEndOfDayServices>(), [] { RenumberOrders(); });
     Add(nullptr, "actService2", QStringLiteral("Service2"), 0, QStringLiteral("Ctrl+Alt+N"), Admin, nullptr,
         [] { SetPresetOrderNo(); });
     Add(nullptr, "actService3", QStringLiteral("Service3"), 0, QStringLiteral("Ctrl+Alt+D"), Admin,
-        has<TReportServices>(), [] { CleanupDatabase(); });
+        has<TEndOfDayServices>(), [] { CleanupDatabase(); });
     Add(nullptr, "actSQLConsole", QStringLiteral("SQL Console"), 0, QStringLiteral("Ctrl+Alt+C"), Admin, nullptr,
         [] { ShowSQLConsole(); });
 }
@@ -417,8 +419,8 @@ void TMainCommands::BuildHelpMenu()
         [] { OpenInstallationPage(QStringLiteral("FeedbackPageUrl")); });
     Add(mniHelp, "actFacebook", QStringLiteral("Like this product on Facebook"), 2035, {}, mainMenuShown,
         nullptr, [] { OpenInstallationPage(QStringLiteral("SocialPageUrl")); });
-    Add(mniHelp, "actBackup", QStringLiteral("Backup"), 0, {}, mainMenuShown, has<TReportServices>(),
-        [] { Services::Get<TReportServices>().BackupDatabase(true); });
+    Add(mniHelp, "actBackup", QStringLiteral("Backup"), 0, {}, mainMenuShown, has<TEndOfDayServices>(),
+        [] { Services::Get<TEndOfDayServices>().BackupDatabase(true); });
     AddSeparator(mniHelp, Always);
     Add(mniHelp, "actAbout", QStringLiteral("About..."), 357, {}, mainMenuShown, nullptr,
         [this] { ShowAbout(&m_main); })
@@ -449,8 +451,8 @@ void TMainCommands::BuildToolBar()
     actViewTablesPlan = Add(nullptr, "actViewTablesPlan", QStringLiteral("Tables Plan..."), 366, {}, nullptr,
                             screenHas(TOrderCommand::ChooseTable),
                             [] { Services::Get<TOrderScreen>().btnChooseTableClick(); });
-    Add(nullptr, "actEndOfDayToolbar", QStringLiteral("End of Day"), 340, {}, cashier, has<TReportServices>(),
-        [] { Services::Get<TReportServices>().ShowEndOfDayToolbar(); });
+    Add(nullptr, "actEndOfDayToolbar", QStringLiteral("End of Day"), 340, {}, cashier,
+        has<TEndOfDayServices>(), [] { Services::Get<TEndOfDayServices>().ShowEndOfDayToolbar(); });
 
     AddToolButton("btnStayResList", "actStayResList");
     AddToolButton("btnStays", "actStays");

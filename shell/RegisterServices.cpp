@@ -20,6 +20,7 @@
 #include "reports/documents/BillLayout.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
+#include "reports/endofday/EndOfDay.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
@@ -51,6 +52,7 @@ void RegisterServices()
     RegisterReportMail();
     RegisterReportPages();
     RegisterReportsCatalogue();
+    RegisterEndOfDay();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

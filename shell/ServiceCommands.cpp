@@ -2,9 +2,9 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "data/services/EndOfDayServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
-#include "data/services/ReportServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
@@ -40,7 +40,7 @@ void RenumberOrders()
     const int startId = RenumberStart();
     const bool fromOne = AskYesNo(QStringLiteral("Do you want to start the first order number with 1?"));
     SetStatusText(QStringLiteral("backup of database and configuration files... "));
-    if (!Services::Get<TReportServices>().BackupDatabase(false)) {
+    if (!Services::Get<TEndOfDayServices>().BackupDatabase(false)) {
         SetStatusText(QString());
         return;
     }
@@ -93,7 +93,7 @@ void CleanupDatabase()
         return;
     // Nothing is deleted before the backup that could bring it back stands.
     SetStatusText(QStringLiteral("backup of database and configuration files... "));
-    const bool backedUp = Services::Get<TReportServices>().BackupDatabase(false);
+    const bool backedUp = Services::Get<TEndOfDayServices>().BackupDatabase(false);
     SetStatusText(QString());
     if (!backedUp) return;
     static const char *const Tables[] = {"cadeposit", "clientaccount", "invcover",   "invchange",  "invupdate",

@@ -40,8 +40,7 @@ public:
     virtual void OpenReportsPage() = 0;
 };
 
-// What the shell and the shared logic need of reports, end of day and the HTTP servers.
-
+// What the shell and the shared logic need of reports, the tills and the HTTP servers.
 class TReportServices
 {
 public:
@@ -56,7 +55,4 @@ public:
 
     virtual bool EnterBeginCash() = 0;
     virtual bool ReconcileDrawer() = 0;
-    virtual bool RunEndOfDay() = 0;
-    virtual void ShowEndOfDayToolbar() = 0;
-    virtual bool BackupDatabase(bool OpenFolder) = 0;
 };

@@ -117,6 +117,23 @@ const char *const LineSums =
 
 } // namespace
 
+QList<TXZOutItem> ReadXZOutItems(Connection &co, TXZOutKind Kind, int N, const QDateTime &Now)
+{
+    // Orders of the same total, subtotal and parts count share one row: their ratio is the same.
+    const QString sql =
+        QStringLiteral("select Item.code, Item.name, %1, SOrder.total, SOrder.subtotal from SOrder join "
+                       "MenuItem on MenuItem.orderid = SOrder.orderid join Item on Item.itemid = "
+                       "MenuItem.itemid left join MenuModTotal on MenuModTotal.menuitemid = "
+                       "MenuItem.menuitemid where%2group by Item.code, Item.name, SOrder.partscount, "
+                       "SOrder.total, SOrder.subtotal order by Item.code, Item.name")
+            .arg(QLatin1String(LineSums), ZOutCondition(Kind, N, QStringLiteral("SOrder"), Now));
+    QList<TXZOutItem> items;
+    for (const TXZOutGroup &group : ReadGroups(co, sql, true))
+        items.append({group.Code, group.Name, group.Figures.Count(), group.Figures.Price(),
+                      group.Figures.Total(), group.Figures.RatioTotal()});
+    return items;
+}
+
 TXZOutTemplate::TXZOutTemplate(Connection &co, TXZOutKind Kind, int N, bool IsCopy, const QDateTime &Now)
     : m_co(co), m_kind(Kind), m_n(N), m_isCopy(IsCopy), m_now(Now)
 {
@@ -181,20 +198,14 @@ void TXZOutTemplate::FillPayments(const QList<TXZOutPayment> &Payments)
 
 void TXZOutTemplate::FillItems()
 {
-    const QString sql =
-        QStringLiteral("select Item.code, Item.name, %1 from SOrder join MenuItem on MenuItem.orderid = "
-                       "SOrder.orderid join Item on Item.itemid = MenuItem.itemid left join MenuModTotal on "
-                       "MenuModTotal.menuitemid = MenuItem.menuitemid where%2group by Item.code, Item.name, "
-                       "SOrder.partscount order by Item.code, Item.name")
-            .arg(QLatin1String(LineSums), Condition(QStringLiteral("SOrder")));
     FillSection(
-        m_text, "<items>", "</items>", [&] { return ReadGroups(m_co, sql, false); },
-        [](QString &Copy, const TXZOutGroup &Item) {
+        m_text, "<items>", "</items>", [&] { return ReadXZOutItems(m_co, m_kind, m_n, m_now); },
+        [](QString &Copy, const TXZOutItem &Item) {
             ReplaceTag(Copy, QStringLiteral("<itemcode>"), XZOutValue(Item.Code));
             ReplaceTag(Copy, QStringLiteral("<itemname>"), XZOutValue(Item.Name));
-            ReplaceTag(Copy, QStringLiteral("<itemqty>"), FormatQuantity(Item.Figures.Count()));
-            ReplaceTag(Copy, QStringLiteral("<itemprice>"), FormatMoneyWithSymbol(Item.Figures.Price()));
-            ReplaceTag(Copy, QStringLiteral("<itemtotal>"), FormatMoneyWithSymbol(Item.Figures.Total()));
+            ReplaceTag(Copy, QStringLiteral("<itemqty>"), FormatQuantity(Item.Count));
+            ReplaceTag(Copy, QStringLiteral("<itemprice>"), FormatMoneyWithSymbol(Item.Price));
+            ReplaceTag(Copy, QStringLiteral("<itemtotal>"), FormatMoneyWithSymbol(Item.Total));
         });
 }
 

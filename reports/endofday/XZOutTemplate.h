@@ -4,6 +4,17 @@
 
 class Connection;
 
+// One item of a report as the template's "<items>" lists it: the count nets refunds by the sign of the price
+// and divides each order's lines by its parts count; Price is the total over the count; RatioTotal includes
+// each order's discount, taxes and tips in proportion.
+struct TXZOutItem
+{
+    QString Code, Name;
+    double Count = 0;
+    Money Price, Total, RatioTotal;
+};
+QList<TXZOutItem> ReadXZOutItems(Connection &co, TXZOutKind Kind, int N, const QDateTime &Now = {});
+
 // The property's own template of an X/Z-out report, filled while the report is built: the summary tags per
 // pass, a copy of the payments section per payment option, and once the fixed-width report is complete the
 // items, categories, order numbers, report number, ticket series, property tags, the report itself and the

@@ -251,17 +251,17 @@ TEST_F(MainWindowTest, ServiceKeysWorkOnlyForAdministrators)
         SCOPED_TRACE(c.name);
         prompt.Questions.clear();
         logIn(c.worker);
-        // Renumbering and the clean-up stay off without the backup of the reports.
+        // Renumbering and the clean-up stay off without the backup of the end of day.
         for (Qt::Key key : {Qt::Key_S, Qt::Key_D})
             QTest::keyClick(main.get(), key, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(prompt.Questions.size(), 0);
         EXPECT_FALSE(action("actService")->isEnabled());
         EXPECT_FALSE(action("actService3")->isEnabled());
-        FakeReports reports;
+        FakeEndOfDay endOfDay;
         logIn(c.worker);
         QTest::keyClick(main.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(prompt.Questions.size(), c.questions);
-        EXPECT_TRUE(reports.Backups.isEmpty()) << "No to the question makes no backup";
+        EXPECT_TRUE(endOfDay.Backups.isEmpty()) << "No to the question makes no backup";
     }
 }
 

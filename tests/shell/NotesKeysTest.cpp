@@ -50,6 +50,7 @@ protected:
     }
 
     FakeReports reports;
+    FakeEndOfDay endOfDay;
 };
 
 TEST_P(NotesKeysTest, CtrlAltDOnThePageDeletesTheNoteAndNeverStartsTheCleanUp)
@@ -65,7 +66,7 @@ TEST_P(NotesKeysTest, CtrlAltDOnThePageDeletesTheNoteAndNeverStartsTheCleanUp)
         QTest::keyClick(focus, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_EQ(prompt.Questions, QStringList({"Delete note?"})) << focus->objectName().toStdString();
     }
-    EXPECT_TRUE(reports.Backups.isEmpty());
+    EXPECT_TRUE(endOfDay.Backups.isEmpty());
 
     // Another page docked: the key is the main window's again, and the notes page asks nothing.
     QPointer<QWidget> other;
@@ -96,7 +97,7 @@ TEST_P(NotesKeysTest, CtrlAltDOnTheTasksPageAsksOnlyItsQuestion)
         EXPECT_EQ(prompt.Questions, QStringList({"Do you really want to delete this task?"}))
             << focus->objectName().toStdString();
     }
-    EXPECT_TRUE(reports.Backups.isEmpty());
+    EXPECT_TRUE(endOfDay.Backups.isEmpty());
     EXPECT_EQ(Value("select count(*) from task").toInt(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/RegisterServices.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
+#include "data/services/EndOfDayServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/LogicServices.h"
 #include "data/services/ReportServices.h"
@@ -8,14 +9,15 @@
 #include "logic/OrderLines.h"
 #include <gtest/gtest.h>
 
-// The viewer, the customer documents and the mail of reports are registered without the rest of the reports:
-// no till, end-of-day or server command becomes enabled with them.
-TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
+// The viewer, the customer documents, the mail of reports and the end of day are registered without the rest
+// of the reports: no till or server command becomes enabled with them.
+TEST(RegisterServices, ViewerAndEndOfDayComeWithoutTill)
 {
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_TRUE(Services::IsRegistered<TReportsCatalogue>()) << "the catalogue comes on its own";
+    EXPECT_TRUE(Services::IsRegistered<TEndOfDayServices>()) << "the end of day and its backup are built";
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
     const TReportPages *pages = Services::Slot<TReportPages>();
@@ -34,6 +36,7 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
     Services::Register<TReportsCatalogue>(nullptr);
+    Services::Register<TEndOfDayServices>(nullptr);
 }
 
 // The data module's price columns take the scheduled prices of the shared logic.

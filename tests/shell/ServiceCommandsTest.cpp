@@ -64,7 +64,7 @@ protected:
         return numbers;
     }
 
-    FakeReports backup;
+    FakeEndOfDay backup;
 };
 
 const QString Restart = QStringLiteral("Done! Close the program and start it again.");
@@ -144,7 +144,7 @@ TEST_F(ServiceCommandsTest, PresetOrderNumber)
 
 TEST_F(ServiceCommandsTest, CleanupDeletesTheBusinessRowsOrNothing)
 {
-    FakeReports backup;
+    FakeEndOfDay backup;
     // An empty database.
     CleanupDatabase();
     EXPECT_EQ(backup.Backups, QList<bool>({false}));

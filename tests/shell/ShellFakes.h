@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/EndOfDayServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/ReportServices.h"
@@ -232,13 +233,11 @@ private:
     CallLog &m_log;
 };
 
-// The till commands of the reports (tills per worker) and the backup: records what ran.
+// The till commands of the reports (tills per worker): records what ran.
 struct FakeReports : TReportServices
 {
     int BeginCash = 0, Reconciles = 0;
     bool ReconcileResult = false;
-    QList<bool> Backups; // OpenFolder of each backup
-    bool BackupSucceeds = true;
     FakeReports() { Services::Register<TReportServices>(this); }
     ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
     bool EnterBeginCash() override { return ++BeginCash, true; }
@@ -246,6 +245,15 @@ struct FakeReports : TReportServices
     void StartReportServer() override {}
     void StartOrderApiServer() override {}
     void StopServers() override {}
+};
+
+// The backup of the end of day: records what ran.
+struct FakeEndOfDay : TEndOfDayServices
+{
+    QList<bool> Backups; // OpenFolder of each backup
+    bool BackupSucceeds = true;
+    FakeEndOfDay() { Services::Register<TEndOfDayServices>(this); }
+    ~FakeEndOfDay() override { Services::Register<TEndOfDayServices>(nullptr); }
     bool RunEndOfDay() override { return false; }
     void ShowEndOfDayToolbar() override {}
     bool BackupDatabase(bool OpenFolder) override

@@ -1,0 +1,146 @@
+#include "reports/endofday/Backup.h"
+#include "data/Connection.h"
+#include "data/DM.h"
+#include "data/DbBackup.h"
+#include "data/Prefs.h"
+#include "data/services/Prompt.h"
+#include "foundation/text/TextHelpers.h"
+#include "foundation/text/Translator.h"
+#include "logic/FormHelpers.h"
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <zip.h>
+
+namespace {
+
+AppError archiveError(const QString &Path, const QString &Detail)
+{
+    return AppError(TranslateText(18131, QStringLiteral("The backup archive %1 could not be written."))
+                        .arg(QDir::toNativeSeparators(Path)),
+                    18131, Detail);
+}
+
+// The archive being built; discarded unless closed.
+class TZipArchive
+{
+public:
+    explicit TZipArchive(const QString &Path) : m_path(Path)
+    {
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+        if (!m_zip) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, error);
+            const QString detail = QString::fromLocal8Bit(zip_error_strerror(&e));
+            zip_error_fini(&e);
+            throw archiveError(Path, detail);
+        }
+    }
+    ~TZipArchive()
+    {
+        if (m_zip) zip_discard(m_zip);
+    }
+    // File under Entry, when it exists.
+    void Add(const QString &File, const QString &Entry)
+    {
+        if (!QFileInfo(File).isFile()) return;
+        zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(File).constData(), 0, -1);
+        if (!source || zip_file_add(m_zip, Entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source) zip_source_free(source);
+            throw archiveError(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
+        }
+    }
+    void Close()
+    {
+        if (zip_close(m_zip) < 0) throw archiveError(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
+        m_zip = nullptr;
+    }
+
+private:
+    QString m_path;
+    zip_t *m_zip = nullptr;
+};
+
+} // namespace
+
+QString BackupFolderPath()
+{
+    QString folder = Prefs->BackupFolder;
+    if (folder.isEmpty()) return frmDM->DataFolder + QStringLiteral("Backup");
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+QString BackupArchiveName(const QDateTime &Now)
+{
+    QString name = Prefs->BackupFileName;
+    if (name.isEmpty())
+        name =
+            QStringLiteral("backup") + Now.toString(QStringLiteral("yyyyMMdd-hhmm")) + QStringLiteral(".zip");
+    else
+        ExpandDateTags(name, Now);
+    // The archive stays in its folder: a name cannot lead elsewhere.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        throw AppError(TranslateText(18130, QStringLiteral("The backup file name \"%1\" is not a file name; "
+                                                           "change BackupFileName in the preferences."))
+                           .arg(name),
+                       18130);
+    return name;
+}
+
+QString WriteBackupArchive(Connection &co, const QDateTime &Now)
+{
+    const QString folder = BackupFolderPath();
+    const QString name = BackupArchiveName(Now);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QDir().mkpath(folder))
+        throw archiveError(path, TranslateText(18132, QStringLiteral("Its folder cannot be made.")));
+    // Built in a folder of its owner alone beside its place, and renamed once whole: a half-written archive
+    // never carries the name, and nobody else reads the settings in it.
+    QTemporaryDir work(folder + QStringLiteral("/.backup-XXXXXX"));
+    if (!work.isValid()) throw archiveError(path, work.errorString());
+    const QString database = work.filePath(QStringLiteral("database.fbk"));
+    {
+        QFile out(database);
+        if (!out.open(QIODevice::WriteOnly)) throw archiveError(path, out.errorString());
+        TFbService(co).Backup(co.Database, QString(), [&](const QByteArray &Piece) {
+            if (out.write(Piece) != Piece.size()) throw archiveError(path, out.errorString());
+        });
+        if (!out.flush()) throw archiveError(path, out.errorString());
+    }
+    const QString part = work.filePath(name);
+    TZipArchive zip(part);
+    zip.Add(frmDM->DataFolder + frmDM->ConfigName, frmDM->ConfigName);
+    zip.Add(frmDM->DataFolder + QStringLiteral("billtemp.cfg"), QStringLiteral("billtemp.cfg"));
+    zip.Add(database, QFileInfo(co.Database).completeBaseName() + QStringLiteral(".fbk"));
+    zip.Close();
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        throw archiveError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return path;
+}
+
+bool BackupDatabase(Connection &co, bool OpenFolder)
+{
+    SetStatusText(
+        TranslateText(18133, QStringLiteral("Backup of the database and the configuration files...")));
+    try {
+        WriteBackupArchive(co, QDateTime::currentDateTime());
+    } catch (const AppError &e) {
+        SetStatusText(QString());
+        ShowError(e);
+        return false;
+    }
+    SetStatusText(QString());
+    if (OpenFolder) QDesktopServices::openUrl(QUrl::fromLocalFile(BackupFolderPath()));
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+class Connection;
+
+// The steps of an end of day that follow its unit of work. The unit of work records those chosen in the
+// DbInfo row 'endofdaydue' with the new end of day's number, and each is taken off when done, so that an end
+// of day stopped halfway (a failed step, a crash, a power cut) is finished by the next RunEndOfDay, on any
+// workstation, instead of a new and empty day being opened.
+enum TEndOfDayStep : unsigned
+{
+    edsZOut = 1,    // the property close printed, and mailed with SendEmailOnEndOfDay
+    edsMonthly = 2, // the monthly Z-out
+    edsBackup = 4,
+    edsUpload = 8,
+};
+
+struct TEndOfDayDue
+{
+    int ZSiteId = 0;
+    unsigned Steps = 0; // TEndOfDayStep flags; 0 when nothing is due
+};
+
+TEndOfDayDue ReadEndOfDayDue(Connection &co);
+// Step of the end of day ZSiteId is done.
+void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step);
+
+// Whether Now, moved back by MidnightMinutes, falls on the last day of its month.
+bool IsLastDayOfMonth(const QDateTime &Now);
+bool IsLastDayOfMonth();
+
+// The order numbers of the payments, of any till, still open or closed (not reconciled), the first ten; a
+// deposit's payment under "deposit" and its id. Empty when none is left.
+QString BlockingPaymentNumbers(Connection &co);
+// Text 471 with those numbers.
+QString EndOfDayRefusal(const QString &Numbers);
+// The newest end of day; 0 before the first.
+int NewestZSiteId(Connection &co);
+
+// The end of day itself, one unit of work: a new ZSite row of WorkerId at Now that every reconciled drawer,
+// count, payment and order (status 3), with UseTickets the open ticket series, are bound to; with
+// UseShortNumbers the next short number is 1 again; Steps are recorded as due. One end of day at a time: a
+// second workstation waits for the first. Refused with an AppError, nothing changed, when a payment is still
+// open or closed (471) or when another end of day was made since SeenZSiteId was read. The new end of day's
+// number.
+int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int SeenZSiteId, unsigned Steps);
+
+// Runs the steps of Due still due, in their order, taking each off when done: a failed step is shown and
+// stays due while the others still run. True when all were done.
+bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due);
+
+// The whole end of day of the main window's command: the steps an earlier one left due, or the refusal
+// check, the dialog, the unit of work and its steps; "Done!" when all succeeded. False only when refused.
+bool RunEndOfDay(Connection &co);
+
+// Registers the end of day, its pop-up and the backup as the program's TEndOfDayServices.
+void RegisterEndOfDay();

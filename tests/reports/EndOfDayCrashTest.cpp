@@ -1,0 +1,119 @@
+#include "data/DM.h"
+#include "reports/endofday/EndOfDay.h"
+#include "tests/reports/XZOutTestBase.h"
+#include "tests/support/TestSupport.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace {
+
+constexpr int CrashOrders = 1000;
+
+// A day of 1,000 reconciled orders, each with its payment, whose end of day runs in eod_probe.
+class EndOfDayCrashTest : public XZOutTestBase
+{
+protected:
+    void SetUp() override
+    {
+        XZOutTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        {
+            QSqlQuery order = dm->co.Prepare(QStringLiteral(
+                "insert into SOrder (orderno, status, subtotal, discount, tax, tax2, tax3, tax4, tax5, "
+                "tax6, tips, total, partscount) values (?, 2, 10, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1) "
+                "returning orderid"));
+            QSqlQuery payment = dm->co.Prepare(QStringLiteral(
+                "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, "
+                "status) values (?, 0, 1, 10, 10, 0, ?, 2)"));
+            for (int no = 1; no <= CrashOrders; ++no) {
+                dm->co.Exec(order, {no});
+                order.next();
+                dm->co.Exec(payment, {order.value(0), m_worker});
+            }
+        }
+        // The probe's engine opens the file alone: nothing of this process may hold it.
+        dm->co.Disconnect();
+        Original = dataDir.filePath(QStringLiteral("day.fdb"));
+        ASSERT_TRUE(QFile::copy(Path, Original));
+    }
+    // Runs the probe on the working copy; killed after KillAfterMs (negative: runs to its end). Its exit
+    // code, -1 when killed.
+    int Probe(int KillAfterMs = -1)
+    {
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(
+            TestBinDir() + QStringLiteral("/eod_probe"),
+            {Path, programDir.path(), dataDir.path(), dataDir.filePath(QStringLiteral("printed.txt"))});
+        if (!probe.waitForStarted()) return -2;
+        if (KillAfterMs >= 0 && !probe.waitForFinished(KillAfterMs)) {
+            probe.kill();
+            probe.waitForFinished();
+            return -1;
+        }
+        probe.waitForFinished(120000);
+        return probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    }
+    // The day as the database holds it: before the end of day (no ZSite row, nothing bound) or after it (one,
+    // every order and payment bound to it with status 3); anything else fails.
+    bool ExpectBeforeOrAfter()
+    {
+        dm->co.Connect();
+        const int sites = Value(QStringLiteral("select count(*) from ZSite")).toInt();
+        const int bound =
+            Value(QStringLiteral("select count(*) from SOrder where status = 3 and zsiteid = (select "
+                                 "max(zsiteid) from ZSite)"))
+                .toInt() +
+            Value(QStringLiteral("select count(*) from OrderPmnt where status = 3 and zsiteid = "
+                                 "(select max(zsiteid) from ZSite)"))
+                .toInt();
+        dm->co.Disconnect();
+        EXPECT_LE(sites, 1);
+        EXPECT_EQ(bound, sites == 0 ? 0 : 2 * CrashOrders) << "never half an end of day";
+        return sites == 1;
+    }
+
+    QString Original;
+};
+
+} // namespace
+
+// Killed at random moments, some inside the unit of work: the database is before or after the end of day,
+// never half; a run to the end then completes it: one end of day holds every row, its Z-out printed, its
+// backup made, no step due.
+TEST_P(EndOfDayCrashTest, KilledAtRandomMomentsThenCompleted)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(Probe(), 0) << "a whole run";
+    const int whole = int(clock.elapsed());
+    const QString printed = dataDir.filePath(QStringLiteral("printed.txt"));
+    int after = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QFile::remove(Path);
+        QFile::remove(printed);
+        QDir(dataDir.filePath(QStringLiteral("Backup"))).removeRecursively();
+        ASSERT_TRUE(QFile::copy(Original, Path));
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Probe(int(QRandomGenerator::global()->bounded(whole)));
+        after += ExpectBeforeOrAfter();
+        ASSERT_EQ(Probe(), 0) << "the run after the kill completes";
+        EXPECT_TRUE(ExpectBeforeOrAfter());
+        dm->co.Connect();
+        EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+        dm->co.Disconnect();
+        QFile file(printed);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().contains("Z-Out Restaurant Close"));
+        EXPECT_EQ(
+            QDir(dataDir.filePath(QStringLiteral("Backup"))).entryList({QStringLiteral("*.zip")}).size(), 1);
+    }
+    RecordProperty("killed after the end of day", after);
+    dm->co.Connect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EndOfDayCrashTest, ::testing::Values(Where::Embedded), WhereName);

@@ -1,0 +1,449 @@
+#include "reports/endofday/EndOfDay.h"
+#include "data/DM.h"
+#include "data/DbBackup.h"
+#include "data/LoginValues.h"
+#include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSPrinter.h"
+#include "foundation/controls/KeltroButton.h"
+#include "logic/OrderNumbers.h"
+#include "logic/SharedLookups.h"
+#include "logic/SmtpMail.h"
+#include "reports/endofday/Backup.h"
+#include "reports/endofday/EndOfDayForm.h"
+#include "reports/endofday/EndOfDayToolbar.h"
+#include "tests/dbsupport/TestPrompt.h"
+#include "tests/reports/XZOutTestBase.h"
+#include "tests/support/NetServers.h"
+#include "tests/support/TestSupport.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSet>
+#include <QTest>
+#include <zip.h>
+
+namespace {
+
+using Choice = TEndOfDayChoice;
+
+// A day of the point of sale ready for its end of day: orders and payments reconciled in a drawer with its
+// count, a ticket series of the day, and short numbers running; the bill printer appends what it prints to
+// Printed.
+class EndOfDayTest : public XZOutTestBase
+{
+protected:
+    void SetUp() override
+    {
+        XZOutTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        BillPrinter = new TPOSPrinter;
+        Printed = dataDir.filePath(QStringLiteral("printed.txt"));
+        const QString section = QStringLiteral("frmBillConfig");
+        MemIni->WriteInteger(section, QStringLiteral("PrinterType"), 4);
+        MemIni->WriteString(section, QStringLiteral("PrnCommand"),
+                            QStringLiteral("sh -c \"cat $0 >> $1\" <billfile> ") + Printed);
+        MemIni->WriteBool(section, QStringLiteral("IsFiscalPrinter"), false);
+        LoadBillPrinterSettings(*MemIni);
+        Prefs->ZOutPrintMode = 1;
+        Prefs->UseTickets = true;
+        Prefs->UseShortNumbers = true;
+        CurrentWorkerID = m_worker;
+        Drawer = Value(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate) values (1, ?, "
+                                      "current_timestamp) returning zdrawerid"),
+                       {m_worker})
+                     .toInt();
+        Exec(QStringLiteral("insert into ZMediaCount (zbegin, zcount, zleave, payoptionid, zdrawerid, "
+                            "workstationid) values (0, 10, 0, 1, ?, 1)"),
+             {Drawer});
+        for (int no : {1, 2}) {
+            const int order = Order(no, "10", "10");
+            Payment(order, Cash, "10");
+        }
+        Reconcile();
+        const int type =
+            Value(QStringLiteral("insert into OrderType (name, code, series, ticketcount, calctax5, "
+                                 "calctax6) values ('Bar', 'b', 'A', 1000, '0', '0') returning "
+                                 "ordertypeid"))
+                .toInt();
+        Exec(QStringLiteral("insert into OrderTypeSeq (ordertypeid, series, firstno, lastno) values (?, 'A', "
+                            "1, 9)"),
+             {type});
+        NextShortNo(dm->co);
+        NextShortNo(dm->co);
+    }
+    void TearDown() override
+    {
+        delete BillPrinter;
+        BillPrinter = nullptr;
+        CurrentWorkerID = 0;
+        MemIni->WriteBool(QStringLiteral("frmBillConfig"), QStringLiteral("IsFiscalPrinter"), false);
+        LoadBillPrinterSettings(*MemIni);
+        XZOutTestBase::TearDown();
+    }
+    // The drawer reconciliation of every closed order and payment.
+    void Reconcile()
+    {
+        for (const char *table : {"SOrder", "OrderPmnt"})
+            Exec(QStringLiteral("update %1 set status = 2, zdrawerid = ? where coalesce(status, 1) = 1")
+                     .arg(QLatin1String(table)),
+                 {Drawer});
+    }
+    // Answers the end of day's dialog: Answer's boxes and OK, or Cancel; Check sees the dialog first.
+    void Answer(std::optional<Choice> Answer, std::function<void(TfrmEndOfDay *)> Check = {})
+    {
+        OnNextModal([Answer, Check](QWidget *Modal) {
+            auto *dialog = qobject_cast<TfrmEndOfDay *>(Modal);
+            ASSERT_TRUE(dialog) << Modal->metaObject()->className();
+            if (Check) Check(dialog);
+            if (!Answer) return dialog->reject();
+            dialog->chkRunZOut->setChecked(Answer->RunZOut);
+            dialog->chkBackup->setChecked(Answer->Backup);
+            dialog->chkUploadSalesFile->setChecked(Answer->Upload);
+            dialog->accept();
+        });
+    }
+    int Count(const QString &Sql) { return Value(Sql).toInt(); }
+    QString PrintedText() const
+    {
+        QFile file(Printed);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QStringList Archives() const
+    {
+        return QDir(dataDir.filePath(QStringLiteral("Backup"))).entryList({QStringLiteral("*.zip")});
+    }
+
+    int Drawer = 0;
+    QString Printed;
+};
+
+// The entries of a zip archive, and its file Entry written to Target.
+QSet<QString> ZipEntries(const QString &Archive, const QString &Entry = {}, const QString &Target = {})
+{
+    QSet<QString> names;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(Archive).constData(), ZIP_RDONLY, &error);
+    if (!zip) return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+        names.insert(name);
+        if (name != Entry) continue;
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        QFile out(Target);
+        if (!file || !out.open(QIODevice::WriteOnly)) continue;
+        char buffer[65536];
+        for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+            out.write(buffer, n);
+        zip_fclose(file);
+    }
+    zip_close(zip);
+    return names;
+}
+
+} // namespace
+
+// Any payment still open or closed, on any till, refuses the end of day with its order number and changes
+// nothing; a closed deposit's payment refuses too, under its own id and never under an order sharing it.
+TEST_P(EndOfDayTest, OpenOrClosedPaymentRefusesWithItsNumber)
+{
+    const struct
+    {
+        const char *name;
+        int status, paidFor;
+        const char *listed;
+    } cases[] = {{"closed payment", 1, 0, "71"},
+                 {"open payment", 0, 0, "71"},
+                 {"closed tips", 1, 1, "71"},
+                 {"closed deposit", 1, 2, "deposit"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int order = Order(71, "5", "5");
+        Exec(QStringLiteral("update SOrder set status = 2 where orderid = ?"), {order});
+        Exec(QStringLiteral(
+                 "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, "
+                 "status) values (?, ?, 1, 5, 5, 0, ?, ?)"),
+             {order, c.paidFor, m_worker, c.status});
+        prompt.Errors.clear();
+        EXPECT_FALSE(RunEndOfDay(dm->co));
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        const QString text = prompt.Errors[0].message();
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("There are some open or closed orders.\nPlease close and "
+                                           "reconcile orders before End of Day.\nSee orders with numbers: ") +
+                            QLatin1String(c.listed)))
+            << text.toStdString();
+        if (c.paidFor == 2) {
+            EXPECT_TRUE(text.endsWith("deposit " + QString::number(order))) << "not its order's 71";
+        }
+        EXPECT_EQ(Count("select count(*) from ZSite"), 0);
+        EXPECT_EQ(Count("select count(*) from SOrder where status = 3 or zsiteid is not null"), 0);
+        // The unit of work checks again: a payment closed on another workstation after the dialog opened.
+        EXPECT_THROW(CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), 0, 0), AppError);
+        EXPECT_EQ(Count("select count(*) from ZSite"), 0);
+        Exec(QStringLiteral("delete from OrderPmnt where orderid = ?"), {order});
+        Exec(QStringLiteral("delete from SOrder where orderid = ?"), {order});
+    }
+}
+
+// OK binds the drawers, counts, payments, orders and ticket series to one new end of day, restarts the short
+// numbers, and with the Z-out box unticked prints and mails nothing; Cancel changes nothing.
+TEST_P(EndOfDayTest, OkBindsTheDayToOneEndOfDay)
+{
+    Prefs->SendEmailOnEndOfDay = true;
+    NotifyMailBody.clear();
+    Answer(std::nullopt);
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    EXPECT_EQ(Count("select count(*) from ZSite"), 0) << "Cancel";
+
+    Answer(Choice{false, false, false});
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const int z = Count("select max(zsiteid) from ZSite");
+    EXPECT_EQ(Count("select count(*) from ZSite"), 1);
+    EXPECT_EQ(Value("select workerid from ZSite").toInt(), m_worker);
+    for (const char *table : {"ZDrawer", "ZMediaCount", "OrderPmnt", "SOrder", "OrderTypeSeq"})
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where zsiteid is distinct from %2")
+                            .arg(QLatin1String(table))
+                            .arg(z)),
+                  0)
+            << table;
+    EXPECT_EQ(Count("select count(*) from SOrder where status = 3"), 2);
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 3"), 2);
+    EXPECT_EQ(NextShortNo(dm->co), 1);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+    EXPECT_TRUE(PrintedText().isEmpty());
+    EXPECT_TRUE(NotifyMailBody.isEmpty()) << "nothing to mail";
+    EXPECT_TRUE(Archives().isEmpty());
+}
+
+// The business day decides the last day of the month: 00:30 on 1 June belongs to 31 May with
+// MidnightMinutes 60.
+TEST_P(EndOfDayTest, LastDayOfMonthFollowsTheBusinessDay)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime now;
+        int midnight;
+        bool last;
+    } cases[] = {{"00:30 on 1 June, shift 60", QDateTime(QDate(2024, 6, 1), QTime(0, 30)), 60, true},
+                 {"01:30 on 1 June, shift 60", QDateTime(QDate(2024, 6, 1), QTime(1, 30)), 60, false},
+                 {"00:30 on 1 June, no shift", QDateTime(QDate(2024, 6, 1), QTime(0, 30)), 0, false},
+                 {"29 February 2024", QDateTime(QDate(2024, 2, 29), QTime(12, 0)), 0, true},
+                 {"30 May", QDateTime(QDate(2024, 5, 30), QTime(23, 59)), 0, false}};
+    for (const auto &c : cases) {
+        Prefs->MidnightMinutes = c.midnight;
+        EXPECT_EQ(IsLastDayOfMonth(c.now), c.last) << c.name;
+    }
+    Prefs->MidnightMinutes = 0;
+}
+
+// With tickets on the last day of the month, the property close and the monthly Z-out both print, and only
+// the property close is mailed with SendEmailOnEndOfDay; each step is taken off the due row as it is done.
+TEST_P(EndOfDayTest, PropertyCloseAndMonthlyPrintAndThePropertyCloseIsMailed)
+{
+    const TestCertificates &certs = TestCertificates::Get();
+    SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
+                          {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))}});
+    NetServer server(QStringLiteral("smtps_server.py"),
+                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                      QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    Prefs->EmailFromAddress = QStringLiteral("desk@seaview.example");
+    Prefs->EmailDoAuth = true;
+    Prefs->EmailUserName = QStringLiteral("clerk");
+    Prefs->EmailPassword = QStringLiteral("m4il-Secret");
+    Prefs->NotifEmail = QStringLiteral("owner@seaview.example");
+    Prefs->SendEmailOnEndOfDay = true;
+
+    const int z = CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), 0, edsZOut | edsMonthly);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsZOut | edsMonthly));
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).ZSiteId, z);
+    EXPECT_TRUE(FinishEndOfDay(dm->co, ReadEndOfDayDue(dm->co)));
+    const QString printed = PrintedText();
+    EXPECT_TRUE(printed.contains("Z-Out Restaurant Close")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Z-Out Monthly")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("No: %1").arg(z)));
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+
+    const QJsonObject mail = server.NextRecord(20000);
+    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
+    QString subject;
+    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
+        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
+            subject = h[1].toString();
+    EXPECT_EQ(subject, "Z-Out property close (End of Day) report");
+    const QString text = mail[QLatin1String("text")].toString();
+    EXPECT_TRUE(text.contains("Z-Out Restaurant Close")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Z-Out Monthly"));
+    EXPECT_TRUE(server.NextRecord(1500).isEmpty()) << "the monthly report is not mailed";
+}
+
+// A hidden backup box stays ticked and the end of day backs up; a hidden upload box stays unticked.
+TEST_P(EndOfDayTest, HiddenBackupBoxStillBacksUp)
+{
+    Prefs->ShowBackupDataOption = false;
+    Prefs->ShowUploadSalesDataOption = false;
+    Prefs->GetFTPServer(0).FTPSite = QStringLiteral("127.0.0.1");
+    Answer(Choice{false, true, false}, [](TfrmEndOfDay *Dialog) {
+        EXPECT_TRUE(Dialog->chkBackup->isHidden());
+        EXPECT_TRUE(Dialog->chkBackup->isChecked());
+        EXPECT_TRUE(Dialog->chkUploadSalesFile->isHidden());
+        EXPECT_FALSE(Dialog->chkUploadSalesFile->isChecked());
+        EXPECT_TRUE(Dialog->chkRunZOut->isChecked());
+        SaveRendering(QStringLiteral("EndOfDay"), Dialog);
+    });
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Archives().size(), 1);
+    EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
+}
+
+// The archive's name and folder follow the settings; a name that leaves the folder is refused.
+TEST_P(EndOfDayTest, BackupNameRules)
+{
+    const QDateTime at(QDate(2024, 5, 31), QTime(23, 5));
+    const struct
+    {
+        const char *name, *setting, *expected;
+    } names[] = {{"empty setting", "", "backup20240531-2305.zip"},
+                 {"the default setting", "backup<yyyy><mm><dd>-<hh><nn>.zip", "backup20240531-2305.zip"},
+                 {"a fixed name", "hotel.zip", "hotel.zip"},
+                 {"a folder in the name", "../hotel.zip", nullptr},
+                 {"a date with slashes", "b<dd/mm/yyyy>.zip", nullptr},
+                 {"a backslash", "..\\hotel.zip", nullptr},
+                 {"dots", "..", nullptr}};
+    for (const auto &c : names) {
+        Prefs->BackupFileName = QLatin1String(c.setting);
+        if (c.expected) {
+            EXPECT_EQ(BackupArchiveName(at), QLatin1String(c.expected)) << c.name;
+        } else {
+            EXPECT_THROW(BackupArchiveName(at), AppError) << c.name;
+        }
+    }
+    const struct
+    {
+        const char *setting, *expected;
+    } folders[] = {
+        {"/srv/backups\\", "/srv/backups"}, {"/srv/backups/", "/srv/backups"}, {"/srv/b", "/srv/b"}};
+    for (const auto &c : folders) {
+        Prefs->BackupFolder = QLatin1String(c.setting);
+        EXPECT_EQ(BackupFolderPath(), QLatin1String(c.expected)) << c.setting;
+    }
+    Prefs->BackupFolder.clear();
+    EXPECT_EQ(BackupFolderPath(), dm->DataFolder + "Backup");
+}
+
+// The archive holds the settings profile, the bill templates and the engine's backup of the database, for its
+// owner alone; restored through the service, the database holds the day's closed rows.
+TEST_P(EndOfDayTest, ArchiveHoldsTheThreeFilesAndRestores)
+{
+    for (const QString &name : {dm->ConfigName, QStringLiteral("billtemp.cfg")}) {
+        QFile file(dm->DataFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\n");
+    }
+    CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), 0, 0);
+    Prefs->BackupFileName.clear();
+    const QString archive = WriteBackupArchive(dm->co, QDateTime(QDate(2024, 5, 31), QTime(23, 5)));
+    EXPECT_EQ(archive, dm->DataFolder + "Backup/backup20240531-2305.zip");
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_TRUE(QFile::permissions(archive) & QFileDevice::ReadOwner);
+    EXPECT_FALSE(QFile::permissions(archive) & others) << "it holds the settings";
+    const QString database = QFileInfo(Path).completeBaseName() + ".fbk";
+    const QString fbk = dataDir.filePath("restore.fbk");
+    EXPECT_EQ(ZipEntries(archive, database, fbk), (QSet<QString>{dm->ConfigName, "billtemp.cfg", database}));
+    EXPECT_EQ(
+        QDir(dm->DataFolder + "Backup").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"backup20240531-2305.zip"})
+        << "no work file left";
+
+    Connection restored;
+    restored.Database = dataDir.filePath("restored.fdb");
+    restored.User = QStringLiteral("SYSDBA");
+    TFbService(restored).Restore(fbk, restored.Database);
+    restored.Connect();
+    EXPECT_EQ(
+        restored.SelectValue("select count(*) from SOrder where status = 3 and zsiteid is not null").toInt(),
+        2);
+    EXPECT_EQ(restored.SelectValue("select count(*) from ZSite").toInt(), 1);
+    restored.Disconnect();
+
+    // A backup folder that cannot be made: no archive, the reason shown, False.
+    Prefs->BackupFolder = dm->DataFolder + dm->ConfigName + "/sub";
+    EXPECT_FALSE(BackupDatabase(dm->co, false));
+    EXPECT_EQ(prompt.Errors.size(), 1);
+}
+
+// A failed step is shown and stays due while the others run; no "Done!" then. The next end of day, on any
+// workstation, finishes it instead of opening a new day.
+TEST_P(EndOfDayTest, DueStepsFinishOnTheNextRun)
+{
+    QFile blocker(dm->DataFolder + "blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Prefs->BackupFolder = blocker.fileName() + "/Backup";
+    Answer(Choice{true, true, false});
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    EXPECT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Messages.isEmpty());
+    const int z = Count("select max(zsiteid) from ZSite");
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).ZSiteId, z);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsBackup)) << "the Z-out was done";
+    EXPECT_TRUE(PrintedText().contains("Z-Out Restaurant Close"));
+
+    Prefs->BackupFolder.clear();
+    QFile::remove(Printed);
+    EXPECT_TRUE(RunEndOfDay(dm->co)) << "no dialog: the due backup only";
+    EXPECT_EQ(Count("select count(*) from ZSite"), 1);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+    EXPECT_EQ(Archives().size(), 1);
+    EXPECT_TRUE(PrintedText().isEmpty()) << "the Z-out is not printed twice";
+    EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
+}
+
+// Two workstations at once make one end of day; the other is told and changes nothing.
+TEST_P(EndOfDayTest, TwoWorkstationsMakeOneEndOfDay)
+{
+    const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int) {
+        CloseBusinessDay(co, m_worker, QDateTime::currentDateTime(), 0, edsZOut);
+    });
+    EXPECT_EQ(errors[0].empty() + errors[1].empty(), 1) << errors[0] << " / " << errors[1];
+    for (const std::string &e : errors)
+        if (!e.empty()) {
+            EXPECT_NE(e.find("Another workstation has just run the end of day"), std::string::npos) << e;
+        }
+    EXPECT_EQ(Count("select count(*) from ZSite"), 1);
+    EXPECT_EQ(Count("select count(distinct zsiteid) from SOrder"), 1);
+}
+
+// The pop-up's buttons are the main window's three closing commands: a click closes it and runs its command,
+// Esc closes it and runs nothing.
+TEST_P(EndOfDayTest, ToolbarRunsTheMainWindowsCommands)
+{
+    QWidget main;
+    QStringList ran;
+    for (const char *name : {"actEnterBeginCash", "actReconcileDrawer", "actEndOfDay"}) {
+        auto *action = new QAction(QLatin1String(name).mid(3), &main);
+        action->setObjectName(QLatin1String(name));
+        QObject::connect(action, &QAction::triggered, [&ran, name] { ran << QLatin1String(name); });
+    }
+    TfrmEndOfDayToolbar popup(&main);
+    EXPECT_EQ(popup.btnEndOfDay->text(), "EndOfDay");
+    popup.show();
+    SaveRendering(QStringLiteral("EndOfDayToolbar"), &popup);
+    QTest::keyClick(&popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(ran.isEmpty());
+    popup.show();
+    popup.btnReconcile->Click();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(ran, QStringList{"actReconcileDrawer"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, EndOfDayTest, ::testing::Values(Where::Embedded, Where::Server), WhereName);

@@ -24,6 +24,7 @@
 #include "reports/organizer/ReportPages.h"
 #include "reports/sales/SalesReports.h"
 #include "reports/sales/TransferSlip.h"
+#include "reports/server/WebServers.h"
 
 void RegisterServices()
 {
@@ -45,6 +46,7 @@ void RegisterServices()
     RegisterTransferSlip();
     RegisterReportMail();
     RegisterReportPages();
+    RegisterWebServers();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

@@ -27,19 +27,13 @@ public:
     virtual QWidget *Page(TReportPage page, QWidget *parent) = 0;
 };
 
-// What the shell and the shared logic need of reports, end of day and the HTTP servers.
+// What the shell and the shared logic need of reports and the end of day.
 
 class TReportServices
 {
 public:
     static constexpr const char *ServiceName = "reports";
     virtual ~TReportServices() = default;
-
-    // The HTML report server (port 8000) and the order-print server (port 8001); a server that cannot listen
-    // stays in place without listening.
-    virtual void StartReportServer() = 0;
-    virtual void StartOrderApiServer() = 0;
-    virtual void StopServers() = 0;
 
     // dmReports, created once at the end of start-up after the docked pages.
     virtual void CreateReportsModule() = 0;

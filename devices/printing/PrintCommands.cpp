@@ -151,11 +151,11 @@ void actPrintBillExecute()
     }
 }
 
-void actPrintNotificationsExecute()
+bool actPrintNotificationsExecute()
 {
     TOrderScreen &screen = Services::Get<TOrderScreen>();
     const int orderId = screen.CurrentOrderId();
-    if (!screen.SaveOrder()) return;
+    if (!screen.SaveOrder()) return false;
     QList<int> failed;
     bool unknownFailure = false;
     try {
@@ -189,9 +189,10 @@ void actPrintNotificationsExecute()
         screen.CalcTotal();
     } catch (const AppError &e) {
         ShowError(e);
-        return;
+        return false;
     }
     if (LogOffAfterPrintNotifs) runMainCommand("actLogOff");
+    return failed.isEmpty() && !unknownFailure;
 }
 
 namespace {
@@ -201,7 +202,7 @@ class TPrintCommands : public TPaymentServices
 public:
     bool PrintBill() override { return ::PrintBill(); }
     void actPrintBillExecute() override { ::actPrintBillExecute(); }
-    void actPrintNotificationsExecute() override { ::actPrintNotificationsExecute(); }
+    bool actPrintNotificationsExecute() override { return ::actPrintNotificationsExecute(); }
 };
 
 } // namespace

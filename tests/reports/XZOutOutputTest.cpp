@@ -11,6 +11,7 @@
 #include "tests/reports/XZOutTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
+#include <QWidget>
 
 namespace {
 

@@ -243,9 +243,6 @@ struct FakeReports : TReportServices
     ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
     bool EnterBeginCash() override { return ++BeginCash, true; }
     bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
-    void StartReportServer() override {}
-    void StartOrderApiServer() override {}
-    void StopServers() override {}
     void CreateReportsModule() override {}
     void OpenReportsPage() override {}
     bool RunEndOfDay() override { return false; }

@@ -168,7 +168,7 @@ void TWebServer::SetAllowedPeers(const QList<QPair<QHostAddress, int>> &Peers)
 bool TWebServer::StartServer()
 {
     m_listenError.clear();
-    // Past the connections served at once, as many again and twice over wait in the system's queue.
+    // Past the connections served at once, four times as many wait unaccepted in the system's queue.
     m_server->setListenBacklogSize(4 * Limits.MaxConnections);
     m_server->setMaxPendingConnections(Limits.MaxConnections);
     if (m_server->isListening() || m_server->listen(m_address, quint16(m_port))) return true;

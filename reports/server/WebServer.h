@@ -49,7 +49,7 @@ struct TWebLimits
     qsizetype MaxBody = 64 * 1024; // 413 past it
     int RequestTimeoutMs = 10000;  // 408 for a request still incomplete then
     int QueueTimeoutMs = 30000;    // 503 for a request still waiting for another's handler then
-    int MaxConnections = 32; // open at once; three times as many wait in the system queue, others are refused
+    int MaxConnections = 32; // open at once; four times as many wait unaccepted, the system refuses more
 };
 
 // Reads one request from the bytes of a connection, packet by packet. The head is parsed once it is complete

@@ -8,7 +8,7 @@
 
 namespace {
 
-// How long a reply may take to drain after the server's side was shut, before the socket is dropped.
+// How long a reply may go without progress, or a client stay after the reply, before the socket is dropped.
 constexpr int WebDrainMs = 2000;
 
 // The value of header Name (any letter case) in the head's lines after the request line; empty when absent.
@@ -303,9 +303,11 @@ void TWebServer::HandleClientConnect()
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, c] { HandleClientData(c); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this, c] { Drop(c); });
         QObject::connect(socket, &QTcpSocket::bytesWritten, this, [c] {
-            // The whole reply is out: the end of our side tells the client the body ended.
-            if (c->Replied && c->Socket->bytesToWrite() == 0)
-                ::shutdown(int(c->Socket->socketDescriptor()), SHUT_WR);
+            if (!c->Replied) return;
+            // A reply on its way keeps its connection; the whole reply out, the end of our side tells the
+            // client the body ended.
+            c->Timer->start(WebDrainMs);
+            if (c->Socket->bytesToWrite() == 0) ::shutdown(int(c->Socket->socketDescriptor()), SHUT_WR);
         });
         if (socket->bytesAvailable() > 0) HandleClientData(c);
     }

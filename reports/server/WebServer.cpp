@@ -50,46 +50,57 @@ TRequestReader::TRequestReader(const TWebLimits &Limits) : m_limits(Limits) {}
 int TRequestReader::Feed(const QByteArray &Data)
 {
     if (m_result) return m_result;
-    TWebRequest &r = Request;
-    if (!m_headDone) {
+    if (m_headDone) {
+        AppendRequestBody(Data);
+    } else {
         m_head += Data;
         const qsizetype end = m_head.indexOf("\r\n\r\n");
         // Without its end the head can still fit while its end may begin within the limit.
         if (end < 0) return m_head.size() >= m_limits.MaxHead + 4 ? m_result = 431 : 0;
         if (end > m_limits.MaxHead) return m_result = 431;
         m_headDone = true;
-        const QList<QByteArray> lines = m_head.left(end).split('\n');
-        QList<QByteArray> trimmed;
-        for (const QByteArray &line : lines)
-            trimmed << (line.endsWith('\r') ? line.chopped(1) : line);
-        const QByteArray &requestLine = trimmed[0];
-        const qsizetype blank = requestLine.indexOf(' ');
-        r.Method = blank >= 0 && requestLine.left(blank) == "POST" ? TWebRequest::mPost : TWebRequest::mGet;
-        const qsizetype second = blank < 0 ? -1 : requestLine.indexOf(' ', blank + 1);
-        const QByteArray target = second < 0 ? QByteArray() : requestLine.mid(blank + 1, second - blank - 1);
-        const qsizetype mark = target.indexOf('?');
-        r.Path = mark < 0 ? target : target.left(mark);
-        r.Query = mark < 0 ? QByteArray() : target.mid(mark + 1);
-        const QByteArray host = WebHeader(trimmed, "Host");
-        const qsizetype colon = host.indexOf(':');
-        r.Host = colon < 0 ? host : host.left(colon);
-        r.Port = colon < 0 ? QByteArray() : host.mid(colon + 1);
-        r.UserAgent = WebHeader(trimmed, "User-Agent");
-        r.Accept = WebHeader(trimmed, "Accept");
-        r.Referer = WebHeader(trimmed, "Referer");
-        r.Cookie = WebHeader(trimmed, "Cookie");
-        if (r.Method != TWebRequest::mPost) return m_result = 200;
-        const QByteArray length = WebHeader(trimmed, "Content-Length");
-        if (!length.isEmpty() && !WebWholeNumber(length, r.ContentLength)) return m_result = 400;
-        if (r.ContentLength > m_limits.MaxBody) return m_result = 413;
-        r.Body = m_head.mid(end + 4);
+        m_result = ParseRequest(m_head.left(end));
+        if (m_result) return m_result;
+        AppendRequestBody(m_head.mid(end + 4));
         m_head.clear();
-    } else {
-        r.Body += Data;
     }
+    TWebRequest &r = Request;
     if (r.ContentLength > 0 && r.Body.size() > r.ContentLength) r.Body.truncate(r.ContentLength);
     if (r.Body.size() > m_limits.MaxBody) return m_result = 413;
     return TWebServer::IsRequestComplete(r) ? m_result = 200 : 0;
+}
+
+int TRequestReader::ParseRequest(const QByteArray &Head)
+{
+    TWebRequest &r = Request;
+    QList<QByteArray> lines = Head.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r')) line.chop(1);
+    const QByteArray &requestLine = lines[0];
+    const qsizetype blank = requestLine.indexOf(' ');
+    r.Method = blank >= 0 && requestLine.left(blank) == "POST" ? TWebRequest::mPost : TWebRequest::mGet;
+    const qsizetype second = blank < 0 ? -1 : requestLine.indexOf(' ', blank + 1);
+    const QByteArray target = second < 0 ? QByteArray() : requestLine.mid(blank + 1, second - blank - 1);
+    const qsizetype mark = target.indexOf('?');
+    r.Path = mark < 0 ? target : target.left(mark);
+    r.Query = mark < 0 ? QByteArray() : target.mid(mark + 1);
+    const QByteArray host = WebHeader(lines, "Host");
+    const qsizetype colon = host.indexOf(':');
+    r.Host = colon < 0 ? host : host.left(colon);
+    r.Port = colon < 0 ? QByteArray() : host.mid(colon + 1);
+    r.UserAgent = WebHeader(lines, "User-Agent");
+    r.Accept = WebHeader(lines, "Accept");
+    r.Referer = WebHeader(lines, "Referer");
+    r.Cookie = WebHeader(lines, "Cookie");
+    if (r.Method != TWebRequest::mPost) return 200;
+    const QByteArray length = WebHeader(lines, "Content-Length");
+    if (!length.isEmpty() && !WebWholeNumber(length, r.ContentLength)) return 400;
+    return r.ContentLength > m_limits.MaxBody ? 413 : 0;
+}
+
+void TRequestReader::AppendRequestBody(const QByteArray &Data)
+{
+    Request.Body += Data;
 }
 
 QByteArray ReasonPhrase(int StatusCode)

@@ -64,6 +64,11 @@ public:
     TWebRequest Request;
 
 private:
+    // Fills the request from its head (the lines before the empty one); 0, or the status of a request that
+    // cannot be served, or 200 for a request complete with its head.
+    int ParseRequest(const QByteArray &Head);
+    void AppendRequestBody(const QByteArray &Data);
+
     TWebLimits m_limits;
     QByteArray m_head;
     bool m_headDone = false;

@@ -10,7 +10,7 @@
 #include "logic/MoneyText.h"
 #include "reports/sales/SalesReports.h"
 #include "reports/server/IntServer.h"
-#include "tests/reports/ServerLoad.h"
+#include "tests/reports/server/ServerLoad.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 

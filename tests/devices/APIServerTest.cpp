@@ -1,7 +1,7 @@
 #include "reports/server/APIServer.h"
 #include "logic/FormHelpers.h"
 #include "tests/devices/PrintCommandsFixture.h"
-#include "tests/reports/WebClients.h"
+#include "tests/reports/server/WebClients.h"
 #include <QDialog>
 
 namespace {

@@ -11,7 +11,6 @@
 #include "tests/reports/XZOutTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
-#include <QWidget>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/system/Errors.h"
 #include "reports/server/WebServers.h"
 #include "tests/dbsupport/TestPrompt.h"
-#include "tests/reports/WebClients.h"
+#include "tests/reports/server/WebClients.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>

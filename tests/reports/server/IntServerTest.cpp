@@ -6,8 +6,8 @@
 #include "reports/hotel/HotelReports.h"
 #include "reports/sales/SalesReports.h"
 #include "tests/hotel/HotelFixture.h"
-#include "tests/reports/ServerLoad.h"
-#include "tests/reports/WebClients.h"
+#include "tests/reports/server/ServerLoad.h"
+#include "tests/reports/server/WebClients.h"
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -6,8 +6,6 @@
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/reports/server/WebClients.h"
 #include "tests/support/NetServers.h"
-#include "tests/support/TestSupport.h"
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -67,6 +65,17 @@ protected:
         Response.Content = Request.Path + ' ' + Request.Body;
     }
 };
+
+// An installation settings file in Folder with the values.
+void WriteInstallation(const QTemporaryDir &Folder, const QMap<QString, QString> &Values)
+{
+    const QString file = Folder.filePath(QStringLiteral("installation.ini"));
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Installation]\n");
+    ini.close();
+    SetInstallationValues(file, Values);
+}
 
 class WebServerSockets : public ::testing::Test
 {
@@ -442,13 +451,10 @@ TEST(WebServers, TakenPortShownOnce)
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
     QTemporaryDir program;
-    QFile::copy(QDir(ProgramDir()).filePath(QStringLiteral("installation.ini")),
-                program.filePath(QStringLiteral("installation.ini")));
-    SetInstallationValues(program.filePath(QStringLiteral("installation.ini")),
-                          {{QStringLiteral("ReportServerAddress"), QStringLiteral("127.0.0.1")},
-                           {QStringLiteral("ReportServerPort"), QString::number(taken.serverPort())},
-                           {QStringLiteral("OrderApiServerAddress"), QStringLiteral("127.0.0.1")},
-                           {QStringLiteral("OrderApiServerPort"), QStringLiteral("0")}});
+    WriteInstallation(program, {{QStringLiteral("ReportServerAddress"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("ReportServerPort"), QString::number(taken.serverPort())},
+                                {QStringLiteral("OrderApiServerAddress"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("OrderApiServerPort"), QStringLiteral("0")}});
     const QString savedFolder = std::exchange(AppFolder, program.path() + QLatin1Char('/'));
     TestPrompt prompt;
     RegisterWebServers();
@@ -462,5 +468,30 @@ TEST(WebServers, TakenPortShownOnce)
         << "the system's reason: " << text.toStdString();
     servers.StopServers();
     Services::Register<TWebServerServices>(nullptr);
+    AppFolder = savedFolder;
+}
+
+// Without peers of its own a server serves this machine's loopback; a value that is no port is refused by
+// name.
+TEST(WebServers, InstallationValues)
+{
+    QTemporaryDir program;
+    WriteInstallation(program, {{QStringLiteral("OrderApiServerAddress"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("OrderApiServerPort"), QStringLiteral("0")},
+                                {QStringLiteral("OrderApiServerPeers"), QString()},
+                                {QStringLiteral("ReportServerPort"), QStringLiteral("80x")}});
+    const QString savedFolder = std::exchange(AppFolder, program.path() + QLatin1Char('/'));
+    EchoServer server;
+    ConfigureWebServer(server, QStringLiteral("OrderApiServer"), 8001, false);
+    ASSERT_TRUE(server.StartServer()) << server.ListenError().toStdString();
+    const QByteArray reply = WebExchange(server.ServerPort(), {"GET /x HTTP/1.0\r\n\r\n"}, 0, 5000,
+                                         QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.0 200 OK\r\n")) << reply.toStdString();
+    try {
+        ConfigureWebServer(server, QStringLiteral("ReportServer"), 8000, true);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ReportServerPort"))) << e.message().toStdString();
+    }
     AppFolder = savedFolder;
 }

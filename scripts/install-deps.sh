@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev lld
   xvfb xauth iproute2
   qt6-serialport-dev socat
-  libcurl4-openssl-dev python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl openssl
+  curl libcurl4-openssl-dev python3 python3-aiosmtpd python3-pyftpdlib python3-openssl python3-openpyxl openssl
   libzip-dev
   cups-daemon cups-client libcups2-dev libqrencode-dev zbar-tools poppler-utils
   fonts-dejavu-core qt6-image-formats-plugins libxlsxwriter-dev sane-utils

@@ -13,6 +13,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/WebServerServices.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
@@ -159,9 +160,9 @@ void TfrmMain::FormCreate()
         m_endRequested = true;
         return;
     }
-    if (auto *reports = Services::Slot<TReportServices>(); reports && Prefs) {
-        if (Prefs->UseWebServer) reports->StartReportServer();
-        if (Prefs->UseAPIServer) reports->StartOrderApiServer();
+    if (auto *servers = Services::Slot<TWebServerServices>(); servers && Prefs) {
+        if (Prefs->UseWebServer) servers->StartReportServer();
+        if (Prefs->UseAPIServer) servers->StartOrderApiServer();
     }
     WorkerLogger = std::make_unique<TWorkerLog>(frmDM->co);
     DebugTrace(QStringLiteral("fc 21"));
@@ -484,6 +485,6 @@ void TfrmMain::FormDestroy()
     if (auto *printer = Services::Slot<TBillPrinterService>()) printer->FreeBillPrinter();
     delete ThemesMan;
     FreeStockJournal();
-    if (auto *reports = Services::Slot<TReportServices>()) reports->StopServers();
+    if (auto *servers = Services::Slot<TWebServerServices>()) servers->StopServers();
     WorkerLogger.reset();
 }

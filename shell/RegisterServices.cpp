@@ -28,6 +28,7 @@
 #include "reports/organizer/ReportPages.h"
 #include "reports/sales/SalesReports.h"
 #include "reports/sales/TransferSlip.h"
+#include "reports/server/WebServers.h"
 
 void RegisterServices()
 {
@@ -53,6 +54,7 @@ void RegisterServices()
     RegisterReportPages();
     RegisterReportsCatalogue();
     RegisterEndOfDay();
+    RegisterWebServers();
     RegisterBillPrinter();
     RegisterPrintCommands();
     RegisterInvoicePrinting();

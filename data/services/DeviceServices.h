@@ -212,7 +212,8 @@ public:
     // The bill of the open order; true only when the printer or fiscal device took it.
     virtual bool PrintBill() = 0;
     virtual void actPrintBillExecute() = 0;
-    virtual void actPrintNotificationsExecute() = 0;
+    // Print Notifications; true only when every ticket was accepted.
+    virtual bool actPrintNotificationsExecute() = 0;
 };
 
 // The order screen's Print Invoice command: the invoice of its current order from the user's invoice template,

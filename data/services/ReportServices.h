@@ -40,18 +40,12 @@ public:
     virtual void OpenReportsPage() = 0;
 };
 
-// What the shell and the shared logic need of reports, the tills and the HTTP servers.
+// What the shell and the shared logic need of the tills.
 class TReportServices
 {
 public:
     static constexpr const char *ServiceName = "reports";
     virtual ~TReportServices() = default;
-
-    // The HTML report server (port 8000) and the order-print server (port 8001); a server that cannot listen
-    // stays in place without listening.
-    virtual void StartReportServer() = 0;
-    virtual void StartOrderApiServer() = 0;
-    virtual void StopServers() = 0;
 
     virtual bool EnterBeginCash() = 0;
     virtual bool ReconcileDrawer() = 0;

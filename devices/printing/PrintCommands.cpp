@@ -154,11 +154,11 @@ void actPrintBillExecute()
     }
 }
 
-void actPrintNotificationsExecute()
+bool actPrintNotificationsExecute()
 {
     TOrderScreen &screen = Services::Get<TOrderScreen>();
     const int orderId = screen.CurrentOrderId();
-    if (!screen.SaveOrder()) return;
+    if (!screen.SaveOrder()) return false;
     QList<int> failed;
     bool unknownFailure = false;
     try {
@@ -192,9 +192,10 @@ void actPrintNotificationsExecute()
         screen.CalcTotal();
     } catch (const AppError &e) {
         ShowError(e);
-        return;
+        return false;
     }
     if (LogOffAfterPrintNotifs) runMainCommand("actLogOff");
+    return failed.isEmpty() && !unknownFailure;
 }
 
 namespace {
@@ -204,7 +205,7 @@ class TPrintCommands : public TPaymentServices
 public:
     bool PrintBill() override { return ::PrintBill(); }
     void actPrintBillExecute() override { ::actPrintBillExecute(); }
-    void actPrintNotificationsExecute() override { ::actPrintNotificationsExecute(); }
+    bool actPrintNotificationsExecute() override { return ::actPrintNotificationsExecute(); }
 };
 
 } // namespace

@@ -13,8 +13,9 @@ bool PrintBill();
 void actPrintBillExecute();
 // Print Notifications: each notification printer with a device gets the ticket of its new lines. A line
 // becomes sent only once a ticket holding it was accepted; a failed ticket names its printer and its lines
-// stay new for the next run. New lines that no printer takes are marked sent too.
-void actPrintNotificationsExecute();
+// stay new for the next run. New lines that no printer takes are marked sent too. True only when every ticket
+// was accepted.
+bool actPrintNotificationsExecute();
 
 // Prepares BillPrinter for a plain text: the settings of section "frmBillConfig" (AutocutBill, CharsCount,
 // PrnModule with its fall-back, PrnCOMPort, PrnCommand, PrintInCenter, BillFont, copies, printer, logo,

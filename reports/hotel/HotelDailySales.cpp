@@ -40,7 +40,9 @@ QString ClientName(Dataset &q)
 // by the order's total to its subtotal and shared by its parts in exact money, rounded once per order.
 QList<std::pair<QString, Money>> CategorySales(const QDateTime &ForDate)
 {
-    Dataset &q = OpenDayQuery(
+    Dataset q(frmDM->co);
+    OpenDayQuery(
+        q,
         QStringLiteral(
             "select ItemCat.itemcatid, ItemCat.name, SOrder.subtotal, SOrder.total, SOrder.partscount, "
             "sum(MenuItem.qty * MenuItem.price + coalesce(MenuModTotal.modtotal, 0)) as linesum "
@@ -87,10 +89,11 @@ void THotelDailySales::BuildBody()
             QString(30, QLatin1Char(' ')) + QStringLiteral("No. ..........</p>"));
     AddBody(QStringLiteral("<table>\n<tr><th>SR NO</th><th>PARTICULARS</th><th>Amount</th></tr>\n"));
 
-    Dataset &rooms =
-        OpenDayQuery(QStringLiteral("select sum(total) as amount from RoomCharge where fromdate >= "
-                                    ":fordate and fromdate < :nextday"),
-                     ForDate);
+    Dataset rooms(frmDM->co);
+    OpenDayQuery(rooms,
+                 QStringLiteral("select sum(total) as amount from RoomCharge where fromdate >= "
+                                ":fordate and fromdate < :nextday"),
+                 ForDate);
     Money total = rooms.FieldByName(QStringLiteral("amount")).AsMoney();
     rooms.Close();
     AddBody(NumberedRow(1, QStringLiteral("ACCOMMODATION SALES"), total));
@@ -106,7 +109,8 @@ void THotelDailySales::BuildBody()
         AddBody(HeadingRow(Heading));
         Money sum;
         int n = 0;
-        Dataset &q = OpenDayQuery(Sql, ForDate);
+        Dataset q(frmDM->co);
+        OpenDayQuery(q, Sql, ForDate);
         for (; !q.Eof(); q.Next()) {
             QString name = ClientName(q);
             if (RoomCharges && q.FieldByName(QStringLiteral("movetypeid")).AsInteger() == 2)

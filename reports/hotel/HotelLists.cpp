@@ -59,7 +59,8 @@ void AddBookingTable(TReport &Report, Dataset &q, bool Notes)
 void AddBookingList(TReport &Report, const QString &Sql)
 {
     Report.AddDateForm();
-    Dataset &q = OpenDayQuery(Sql, Report.ForDate);
+    Dataset q(frmDM->co);
+    OpenDayQuery(q, Sql, Report.ForDate);
     if (q.Eof())
         Report.AddBody(QStringLiteral("<p>No data</p>"));
     else
@@ -74,9 +75,8 @@ QString HotelGuestName(const QString &FirstName, const QString &LastName)
     return FirstName.isEmpty() ? LastName : FirstName + QLatin1Char(' ') + LastName;
 }
 
-Dataset &OpenDayQuery(const QString &Sql, const QDateTime &ForDate)
+Dataset &OpenDayQuery(Dataset &q, const QString &Sql, const QDateTime &ForDate)
 {
-    Dataset &q = *frmDM->qryBatch;
     q.Close();
     q.SetSQL(Sql);
     for (const Param &param : q.Params()) {
@@ -111,8 +111,8 @@ void TStaysList::BuildBody()
 {
     TReport::BuildBody();
     AddDateForm();
-    Dataset &q =
-        OpenDayQuery(BookingColumns + QStringLiteral(", H.notes") + StayRooms + Covers + ByRoom, ForDate);
+    Dataset q(frmDM->co);
+    OpenDayQuery(q, BookingColumns + QStringLiteral(", H.notes") + StayRooms + Covers + ByRoom, ForDate);
     int guests = 0;
     if (!q.Eof()) {
         q.FetchAll();

@@ -92,6 +92,7 @@ void RegisterHotelReports();
 
 // The guest's name as the hotel reports show it: first name and a blank when there is one, then the last.
 QString HotelGuestName(const QString &FirstName, const QString &LastName);
-// The shared scratch query qryBatch opened on Sql with :fordate, the day of ForDate at midnight, and
-// :nextday, the day after, where the statement has them.
-Dataset &OpenDayQuery(const QString &Sql, const QDateTime &ForDate);
+// The report's own query q opened on Sql with :fordate, the day of ForDate at midnight, and :nextday, the
+// day after, where the statement has them. Never the shared qryBatch: the report server builds pages while a
+// window may hold that open.
+Dataset &OpenDayQuery(Dataset &q, const QString &Sql, const QDateTime &ForDate);

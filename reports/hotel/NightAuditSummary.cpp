@@ -41,18 +41,20 @@ void TNightAuditSummary::BuildBody()
     AddBody(QStringLiteral("<table>\n<tr><th>Room Details</th><th>Number of Rooms</th><th>Number of "
                            "Guests</th></tr>\n"));
     const auto roomsRow = [this](const QString &Label, const QString &Sql) {
-        Dataset &q = OpenDayQuery(Sql, ForDate);
+        Dataset q(frmDM->co);
+        OpenDayQuery(q, Sql, ForDate);
         const int guests = q.FieldByName(QStringLiteral("guests")).AsInteger();
         AddBody(RoomRow(Label, q.FieldByName(QStringLiteral("rooms")).AsInteger(),
                         guests == 0 ? QStringLiteral("-") : QString::number(guests)));
         q.Close();
     };
     roomsRow(QStringLiteral("Today's Occupied Rooms"), StayRoomsOfDay + CheckedInCovering);
-    Dataset &free =
-        OpenDayQuery(QStringLiteral("select count(*) as rooms from Room where not exists (select 1 from "
-                                    "StayRoom B join Stay H on H.stayid = B.stayid ") +
-                         CheckedInCovering + QStringLiteral(" and B.roomid = Room.roomid)"),
-                     ForDate);
+    Dataset free(frmDM->co);
+    OpenDayQuery(free,
+                 QStringLiteral("select count(*) as rooms from Room where not exists (select 1 from "
+                                "StayRoom B join Stay H on H.stayid = B.stayid ") +
+                     CheckedInCovering + QStringLiteral(" and B.roomid = Room.roomid)"),
+                 ForDate);
     AddBody(RoomRow(QStringLiteral("Today's Available Rooms"),
                     free.FieldByName(QStringLiteral("rooms")).AsInteger(), QStringLiteral("-")));
     free.Close();
@@ -67,7 +69,8 @@ void TNightAuditSummary::BuildBody()
     AddBody(QStringLiteral("</table>\n"));
 
     const auto sum = [this](const QString &Sql) {
-        Dataset &q = OpenDayQuery(Sql, ForDate);
+        Dataset q(frmDM->co);
+        OpenDayQuery(q, Sql, ForDate);
         const Money amount = q.FieldByName(QStringLiteral("amount")).AsMoney();
         q.Close();
         return amount;

@@ -242,9 +242,6 @@ struct FakeReports : TReportServices
     ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
     bool EnterBeginCash() override { return ++BeginCash, true; }
     bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
-    void StartReportServer() override {}
-    void StartOrderApiServer() override {}
-    void StopServers() override {}
 };
 
 // The backup of the end of day: records what ran.

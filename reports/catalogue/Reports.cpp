@@ -14,6 +14,7 @@
 #include "logic/FormHelpers.h"
 #include "logic/WorkerLog.h"
 #include "pos/setup/Locations.h"
+#include "reports/accounting/AccItem.h"
 #include "reports/catalogue/CatalogueQueries.h"
 #include "reports/catalogue/DMReports.h"
 #include "reports/catalogue/ReportsTree.h"
@@ -491,6 +492,7 @@ void TfrmReports::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
+    GetDefaultCurrencyId(frmDM->co);
     trwReports->clear();
     const QIcon group = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon report = style()->standardIcon(QStyle::SP_FileIcon);

@@ -1,6 +1,5 @@
 #include "data/LoginValues.h"
 #include "data/services/ReportServices.h"
-#include "devices/printing/BillPreview.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "foundation/system/Errors.h"
@@ -9,6 +8,7 @@
 #include "reports/catalogue/DMReports.h"
 #include "reports/catalogue/Reports.h"
 #include "reports/catalogue/ReportsTree.h"
+#include "reports/documents/BillLayout.h"
 #include "reports/engine/LayoutPreview.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportPeriod.h"
@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -517,12 +518,14 @@ TEST_P(ReportsPageTest, ZOutCodesReachTheXZOutBuilder)
     EXPECT_FALSE(XZOutRequestOf(13));
     Prefs->UseTickets = false;
     BillPrinter = new TPOSPrinter;
+    RegisterBillPreview();
     TfrmReports *page = Open();
     ASSERT_TRUE(page);
     Choose(page, 21);
     QString shown;
-    OnModal<TfrmBillPreview>([&](TfrmBillPreview *Preview) {
-        shown = Preview->mmoBill->toPlainText();
+    OnModal<TfrmLayoutPreview>([&](TfrmLayoutPreview *Preview) {
+        for (const TDrawnObject &o : Preview->Report().Objects)
+            shown += o.Text + QLatin1Char('\n');
         Preview->close();
     });
     page->btnPreview->click();

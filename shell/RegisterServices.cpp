@@ -17,6 +17,7 @@
 #include "pos/PosPages.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
+#include "reports/endofday/ReconcileDrawer.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
@@ -44,6 +45,7 @@ void RegisterServices()
     RegisterSalesReports();
     RegisterTransferSlip();
     RegisterReportMail();
+    RegisterTill();
     RegisterReportPages();
     RegisterBillPrinter();
     RegisterPrintCommands();

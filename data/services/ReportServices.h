@@ -46,8 +46,6 @@ public:
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
 
-    virtual bool EnterBeginCash() = 0;
-    virtual bool ReconcileDrawer() = 0;
     virtual bool RunEndOfDay() = 0;
     virtual void ShowEndOfDayToolbar() = 0;
     virtual bool BackupDatabase(bool OpenFolder) = 0;

@@ -2,13 +2,11 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
-#include "data/services/ReportServices.h"
+#include "data/services/TillServices.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
 
 namespace {
-
-using FakeTill = FakeReports;
 
 const QString ClockIn = QStringLiteral("anna, You did not yet clock in, would you like to clock in?");
 const QString BeginCash = QStringLiteral("anna, Would you like to enter begin cash drawer?");
@@ -127,11 +125,11 @@ TEST_P(ClockInTest, BeginCashIsOfferedToACashierWithoutUncountedCash)
         Exec(QStringLiteral("update payoption set mediatype = 1 where payoptionid = 501"));
         if (*c.setup) Exec(QString::fromLatin1(c.setup));
         IsCashier = c.cashier;
-        if (!c.reports) Services::Register<TReportServices>(nullptr);
+        if (!c.reports) Services::Register<TTillServices>(nullptr);
         prompt.Questions.clear();
         till.BeginCash = 0;
         AskBeginCash();
-        Services::Register<TReportServices>(&till);
+        Services::Register<TTillServices>(&till);
         EXPECT_EQ(prompt.Questions, c.asked ? QStringList{BeginCash} : QStringList());
         EXPECT_EQ(till.BeginCash, c.asked ? 1 : 0);
     }

@@ -6,6 +6,7 @@
 #include "data/services/PosServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "logic/OrderModel.h"
 #include <QAction>
 #include <QEvent>
@@ -232,17 +233,24 @@ private:
     CallLog &m_log;
 };
 
-// The till commands of the reports (tills per worker) and the backup: records what ran.
-struct FakeReports : TReportServices
+// The till commands: records what ran.
+struct FakeTill : TTillServices
 {
     int BeginCash = 0, Reconciles = 0;
     bool ReconcileResult = false;
+    FakeTill() { Services::Register<TTillServices>(this); }
+    ~FakeTill() override { Services::Register<TTillServices>(nullptr); }
+    bool EnterBeginCash() override { return ++BeginCash, true; }
+    bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
+};
+
+// The backup of the reports: records what ran.
+struct FakeReports : TReportServices
+{
     QList<bool> Backups; // OpenFolder of each backup
     bool BackupSucceeds = true;
     FakeReports() { Services::Register<TReportServices>(this); }
     ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
-    bool EnterBeginCash() override { return ++BeginCash, true; }
-    bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
     void StartReportServer() override {}
     void StartOrderApiServer() override {}
     void StopServers() override {}

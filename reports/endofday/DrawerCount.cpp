@@ -58,10 +58,11 @@ std::optional<Money> LastLeftInDrawer(Connection &co, int WorkStationId, int Pay
 
 std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int PayOptionId)
 {
-    QSqlQuery q =
-        co.Run(OnTill(Till, "select first 1 zmediacountid, zbegin, zcount from ZMediaCount where "
-                            "%1 = ? and payoptionid = ? and zdrawerid is null order by zmediacountid"),
-               {Till.Id, PayOptionId});
+    QSqlQuery q = co.Run(
+        OnTill(Till, "select first 1 zmediacountid, zbegin, zcount from ZMediaCount where "
+                     "%1 = ? and payoptionid = ? and zdrawerid is null order by iif(zcount is null, 0, 1), "
+                     "zmediacountid"),
+        {Till.Id, PayOptionId});
     if (!q.next()) return std::nullopt;
     return TRunningCount{q.value(0).toInt(), MoneyValue(q.value(1)), !q.value(2).isNull()};
 }
@@ -102,6 +103,10 @@ void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Write
                        "update ZMediaCount set zcount = ?, zleave = ?, notes = ? where zmediacountid = ? "
                        "and zdrawerid is null"),
                    {QVariant::fromValue(Count), QVariant::fromValue(Leave), Notes, running->Id});
+            co.Run(OnTill(Till,
+                          "delete from ZMediaCount where %1 = ? and payoptionid = ? and zdrawerid is null "
+                          "and zmediacountid <> ?"),
+                   {Till.Id, PayOptionId, running->Id});
             return;
         }
         co.Run(

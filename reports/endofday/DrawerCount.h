@@ -46,7 +46,7 @@ void CheckNoBegunCash(Connection &co, const TTill &Till, int PayOptionId);
 void BeginTillCash(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
                    Money Begin);
 
-// The till's running count of an option.
+// The till's running count of an option: the begun one first.
 struct TRunningCount
 {
     int Id = 0;
@@ -56,7 +56,8 @@ struct TRunningCount
 std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int PayOptionId);
 // The till's closed payments of the option not yet reconciled.
 Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId);
-// Stores a count of the option: the running row when there is one (its begin stays), else a new row.
+// Stores a count of the option: into the running row when there is one (its begin stays; any other running
+// row of the option goes, so the option is counted once), else into a new row.
 void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
                      Money Begin, Money Count, Money Leave, const QString &Notes);
 

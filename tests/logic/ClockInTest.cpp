@@ -39,8 +39,16 @@ protected:
         Prefs.reset();
         DMTestBase::TearDown();
     }
-    int OpenShifts() { return Value(QStringLiteral("select count(*) from wshift where edate is null")).toInt(); }
-    void AddShift(int id) { Exec(QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, 1, current_timestamp)"), {id}); }
+    int OpenShifts()
+    {
+        return Value(QStringLiteral("select count(*) from wshift where edate is null")).toInt();
+    }
+    void AddShift(int id)
+    {
+        Exec(
+            QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, 1, current_timestamp)"),
+            {id});
+    }
     // A payment of the given worker's till on a new order.
     void AddPayment(int orderId, int workerId, int status)
     {
@@ -109,12 +117,15 @@ TEST_P(ClockInTest, BeginCashIsOfferedToACashierWithoutUncountedCash)
         bool asked;
     } cases[] = {
         {"cashier", true, "", true, true},
-        {"counted cash", true, "insert into zmediacount (payoptionid, workerid, zbegin, zcount) values (501, 1, 5, 5)",
-         true, true},
+        {"counted cash", true,
+         "insert into zmediacount (payoptionid, workerid, zbegin, zcount) values (501, 1, 5, 5)", true, true},
         {"another till's uncounted cash", true,
          "insert into zmediacount (payoptionid, workerid, zbegin) values (501, 2, 5)", true, true},
         {"uncounted cash", true, "insert into zmediacount (payoptionid, workerid, zbegin) values (501, 1, 5)",
          true, false},
+        {"uncounted cash of a reconciled shift", true,
+         "insert into zmediacount (payoptionid, workerid, zbegin, zdrawerid) values (501, 1, 5, 3)", true,
+         true},
         {"no cash option", true, "update payoption set mediatype = 0", true, false},
         {"not a cashier", false, "", true, false},
         {"no till commands", true, "", false, false},

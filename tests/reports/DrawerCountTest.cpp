@@ -1,6 +1,7 @@
 #include "reports/endofday/DrawerCount.h"
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
+#include "foundation/controls/TouchPanel.h"
 #include "reports/endofday/BeginCash.h"
 #include "reports/endofday/MediaCountCalc.h"
 #include "reports/endofday/MediaTotals.h"
@@ -248,6 +249,22 @@ TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
     EXPECT_TRUE(QString::fromUtf8(ReadTestFile(Printed)).contains(QStringLiteral("Over:"))) << "21 for 20";
 }
 
+// An option is counted once per shift: a count entered again replaces the running one, the begun row (with
+// its begin) taking it when a begin cash came after an earlier count; another till's rows stay.
+TEST_P(DrawerCountTest, ACountEnteredAgainReplacesTheRunningOne)
+{
+    const TTill till = CurrentTill();
+    const TTillWriter writer = CurrentTillWriter();
+    StoreMediaCount(dm->co, till, writer, Cash, Money(), M("20"), Money(), QString());
+    StoreMediaCount(dm->co, till, writer, Cash, Money(), M("21"), Money(), QStringLiteral("again"));
+    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/21/0")});
+    BeginTillCash(dm->co, till, writer, Cash, M("30"));
+    BeginTillCash(dm->co, {false, OtherStation}, {OtherStation, m_worker}, Cash, M("7"));
+    EXPECT_THROW(BeginTillCash(dm->co, till, writer, Cash, M("30")), AppError) << "707";
+    StoreMediaCount(dm->co, till, writer, Cash, M("30"), M("50"), M("30"), QString());
+    EXPECT_EQ(RunningCounts(), QStringList({QStringLiteral("1:30/50/30"), QStringLiteral("1:7/-/-")}));
+}
+
 // No deletes the till's running counts, the begin cash too, so the next begin cash is allowed; another
 // till's counts stay.
 TEST_P(DrawerCountTest, NoCancelsTheRunningCounts)
@@ -377,6 +394,20 @@ TEST_P(DrawerCountTest, CalculatorMoneyBoxesAndRenderings)
     totals.mmoNotes->setPlainText(QStringLiteral("One note short"));
     EXPECT_EQ(totals.edtDeposit->text(), QStringLiteral("240.50"));
     SaveRendering(QStringLiteral("MediaTotals"), &totals);
+
+    // With the touch panel a click on an amount box that can be typed in brings the keyboard for it.
+    UseTouchScreen = UseTouchPanel = true;
+    bool keyboard = false;
+    OnNextModal([&](QWidget *Modal) {
+        keyboard = Modal == frmTouchPanel;
+        Modal->close();
+    });
+    QTest::mouseClick(totals.edtCount, Qt::LeftButton);
+    QTest::mouseClick(totals.edtBegin, Qt::LeftButton); // read-only: no keyboard
+    UseTouchScreen = UseTouchPanel = false;
+    EXPECT_TRUE(keyboard);
+    delete frmTouchPanel;
+    frmTouchPanel = nullptr;
 }
 
 KELTRO_DB_TESTS(DrawerCountTest);

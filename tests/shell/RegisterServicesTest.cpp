@@ -5,18 +5,20 @@
 #include "data/services/LogicServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "logic/OrderLines.h"
 #include <gtest/gtest.h>
 
-// The viewer, the customer documents and the mail of reports are registered without the rest of the reports:
-// no till, end-of-day or server command becomes enabled with them.
-TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
+// The viewer, the customer documents, the mail of reports and the till commands are registered without the
+// rest of the reports: no end-of-day or server command becomes enabled with them.
+TEST(RegisterServices, ViewerAndTillComeWithoutEndOfDay)
 {
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
+    EXPECT_TRUE(Services::IsRegistered<TTillServices>()) << "the begin cash and the reconciliation are built";
     const TReportPages *pages = Services::Slot<TReportPages>();
     ASSERT_NE(pages, nullptr) << "the organiser's pages come on their own";
     EXPECT_TRUE(pages->HasPage(TReportPage::Notes));
@@ -33,6 +35,7 @@ TEST(RegisterServices, ViewerComesAloneWithoutTillOrEndOfDay)
     Services::Register<TCustomerDocuments>(nullptr);
     Services::Register<TReportMail>(nullptr);
     Services::Register<TGiftCardServices>(nullptr);
+    Services::Register<TTillServices>(nullptr);
 }
 
 // The data module's price columns take the scheduled prices of the shared logic.

@@ -34,7 +34,7 @@ protected:
     {
         delete BillPrinter;
         BillPrinter = nullptr;
-        LoadBillPrinterSettings(*MemIni);
+        if (MemIni) LoadBillPrinterSettings(*MemIni); // none when the set-up failed
         CurrentWorkStationID = 0;
         CurrentWorkerID = 0;
         XZOutTestBase::TearDown();

@@ -31,9 +31,11 @@ double OpenReport(int Code)
     period.SetPeriodParams(q);
     q.Open();
     q.FetchAll();
+    // Found once, as the layouts find their fields, and read on every row.
+    const Field column = q.FieldByName(QStringLiteral("Total"));
     double total = 0;
     for (q.First(); !q.Eof(); q.Next())
-        total += q.FieldByName(QStringLiteral("Total")).AsFloat();
+        total += column.AsFloat();
     q.Close();
     return total;
 }

@@ -1,13 +1,14 @@
 // The X/Z-out reports over a year of data (200,000 orders of five lines, 1,000,000 order lines, each order
 // paid, all in one end of day, the last 1,000 in one drawer reconciliation, the others not reconciled): the
 // template's "<items>" and "<itemcats>" sections against the bare aggregate statements that read the same
-// figures in floating point; the X-out of the year and the property close holding it against the bare
-// aggregates the slip runs; the drawer Z-out of its 1,000 orders against the same Z-out on a database that
-// holds only them. Prints the ratios.
+// figures in floating point; the X-out of the year and the property close holding it, each filling that
+// template, against the bare aggregates the slip and the template run; the drawer Z-out of its 1,000 orders
+// against the same Z-out on a database that holds only them. Prints the ratios.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
+#include "hotel/HotelServices.h"
 #include "reports/endofday/XZOutReport.h"
 #include "reports/endofday/XZOutTemplate.h"
 #include <benchmark/benchmark.h>
@@ -15,48 +16,54 @@
 namespace {
 
 const QString Condition = QStringLiteral(" and (SOrder.zdrawerid is null or SOrder.zdrawerid = 0) ");
+const QString ItemsAndCategoriesTemplate =
+    QStringLiteral("<report><items><itemcode> <itemname> <itemqty> <itemprice> <itemtotal>\n</items>"
+                   "<itemcats><itemcatname> <itemcatqty> <itemcattotal>\n</itemcats>");
 
 void ItemsAndCategories(benchmark::State &state)
 {
     for (auto _ : state) {
         TXZOutTemplate filler(frmDM->co, TXZOutKind::xzoStatus, 0, false);
-        filler.SetText(
-            QStringLiteral("<items><itemcode> <itemname> <itemqty> <itemprice> <itemtotal>\n</items>"
-                           "<itemcats><itemcatname> <itemcatqty> <itemcattotal>\n</itemcats>"));
+        filler.SetText(ItemsAndCategoriesTemplate);
         QString report;
         filler.Finish(report);
         benchmark::DoNotOptimize(report);
     }
 }
 
-void BareItemsAndCategories(benchmark::State &state)
+// The template's items and categories read bare, in floating point, for the orders of OrderCondition.
+void BareItemsAndCategoriesOf(const QString &OrderCondition)
 {
     const QString lines = QStringLiteral("(MenuItem.qty*MenuItem.price+IIf( MenuModTotal.ModTotal is null,0,"
                                          "MenuModTotal.ModTotal))");
     const QString count =
         QStringLiteral("Sum(IIf(MenuItem.price>0,1,IIf(MenuItem.price<0,-1,0))*MenuItem.qty/"
                        "cast(SOrder.partscount as float))");
-    for (auto _ : state) {
-        ReadBare(frmDM->co,
-                 QStringLiteral(
-                     "SELECT Item.code, Item.name, iif(%1=0,0, Sum(%2/cast(SOrder.partscount as float))), "
-                     "%1, Count(SOrder.orderid) FROM SOrder INNER JOIN ((Item INNER JOIN MenuItem ON "
-                     "Item.itemid= MenuItem.itemid) LEFT JOIN MenuModTotal ON MenuItem.menuitemid= "
-                     "MenuModTotal.menuitemid) ON SOrder.orderid=MenuItem.orderid %3 GROUP BY "
-                     "Item.code, Item.name")
-                     .arg(count, lines, Condition),
-                 {});
-        ReadBare(frmDM->co,
-                 QStringLiteral(
-                     "SELECT ItemCat.name, ItemCat.code, %1, SUM(%2*IIF(SOrder.Subtotal=0,1, "
-                     "SOrder.Total/SOrder.Subtotal)/cast(SOrder.partscount as float)) FROM SOrder INNER "
-                     "JOIN ((ItemCat INNER JOIN (Item INNER JOIN MenuItem ON Item.itemid = "
-                     "MenuItem.itemid) ON ItemCat.itemcatid = Item.itemcatid) LEFT JOIN MenuModTotal ON "
-                     "MenuItem.menuitemid=MenuModTotal.menuitemid) ON SOrder.orderid = MenuItem.orderid "
-                     "%3 GROUP BY ItemCat.name, ItemCat.code")
-                     .arg(count, lines, Condition),
-                 {});
-    }
+    ReadBare(
+        frmDM->co,
+        QStringLiteral("SELECT Item.code, Item.name, iif(%1=0,0, Sum(%2/cast(SOrder.partscount as float))), "
+                       "%1, Count(SOrder.orderid) FROM SOrder INNER JOIN ((Item INNER JOIN MenuItem ON "
+                       "Item.itemid= MenuItem.itemid) LEFT JOIN MenuModTotal ON MenuItem.menuitemid= "
+                       "MenuModTotal.menuitemid) ON SOrder.orderid=MenuItem.orderid %3 GROUP BY "
+                       "Item.code, Item.name")
+            .arg(count, lines, OrderCondition),
+        {});
+    ReadBare(
+        frmDM->co,
+        QStringLiteral("SELECT ItemCat.name, ItemCat.code, %1, SUM(%2*IIF(SOrder.Subtotal=0,1, "
+                       "SOrder.Total/SOrder.Subtotal)/cast(SOrder.partscount as float)) FROM SOrder INNER "
+                       "JOIN ((ItemCat INNER JOIN (Item INNER JOIN MenuItem ON Item.itemid = "
+                       "MenuItem.itemid) ON ItemCat.itemcatid = Item.itemcatid) LEFT JOIN MenuModTotal ON "
+                       "MenuItem.menuitemid=MenuModTotal.menuitemid) ON SOrder.orderid = MenuItem.orderid "
+                       "%3 GROUP BY ItemCat.name, ItemCat.code")
+            .arg(count, lines, OrderCondition),
+        {});
+}
+
+void BareItemsAndCategories(benchmark::State &state)
+{
+    for (auto _ : state)
+        BareItemsAndCategoriesOf(Condition);
 }
 
 Connection *SmallDay = nullptr; // the drawer's orders alone
@@ -107,14 +114,18 @@ void BareSlip(const QString &OrderCondition, const QString &PaymentCondition)
 
 void BareXOut(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         BareSlip(QStringLiteral("zdrawerid is null"), QStringLiteral("OrderPmnt.zdrawerid is null"));
+        BareItemsAndCategoriesOf(QStringLiteral(" and SOrder.zdrawerid is null "));
+    }
 }
 
 void BarePropertyClose(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         BareSlip(QStringLiteral("zsiteid = 1"), QStringLiteral("OrderPmnt.zsiteid = 1"));
+        BareItemsAndCategoriesOf(QStringLiteral(" and SOrder.zsiteid = 1 "));
+    }
 }
 
 // Orders From to To - 1 of five lines each, paid in cash, in end of day 1; those from DrawerFrom in drawer 1.
@@ -158,11 +169,17 @@ int main(int argc, char **argv)
 {
     BenchApp bench(argc, argv, QStringLiteral("xzout.fdb"));
     Prefs = std::make_unique<TPrefs>();
-    const char *const tables[] = {"OrderPmnt", "MenuMod", "MenuItem", "SOrder",
-                                  "Item",      "ItemCat", "ZDrawer",  "ZSite"};
+    const char *const tables[] = {"OrderPmnt", "MenuMod", "MenuItem", "SOrder",  "Item",
+                                  "ItemCat",   "ZDrawer", "ZSite",    "Template"};
     for (const char *table : tables)
         bench.dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
     FillOrders(bench.dm.co, 0, 200000, 199000);
+    // The X-out and the property close fill the property's template of items and categories.
+    RegisterHotelServices();
+    for (int type : {4, 7})
+        bench.dm.co.Run(QStringLiteral("insert into Template (templateid, name, templatetype, body) values "
+                                       "(gen_id(GEN_TEMPLATE_ID, 1), 'Slip', ?, ?)"),
+                        {type, ItemsAndCategoriesTemplate});
     Connection small;
     ConnectNewBenchDatabase(small, bench.dir.filePath(QStringLiteral("xzout-day.fdb")));
     for (const char *table : tables)

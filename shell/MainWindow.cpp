@@ -1,5 +1,4 @@
 #include "shell/MainWindow.h"
-#include "pos/PosPages.h"
 #include "data/DM.h"
 #include "data/FormPlacement.h"
 #include "data/Login.h"
@@ -28,6 +27,7 @@
 #include "logic/InvChange.h"
 #include "logic/SharedLookups.h"
 #include "logic/WorkerLog.h"
+#include "pos/PosPages.h"
 #include "shell/MainCommands.h"
 #include "shell/PageKeys.h"
 #include <QAction>
@@ -50,10 +50,10 @@ const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
 
 } // namespace
 
-int ToolbarOverflow(int ChangeServerLeft, int WindowWidth, int ButtonWidth)
+int ToolbarOverflow(int ChangeServerRight, int WindowWidth, int ButtonWidth)
 {
     // The default rounding of the floating-point environment takes halves to the even neighbour.
-    return int(std::nearbyint(double(ChangeServerLeft - WindowWidth) / ButtonWidth + 0.5));
+    return int(std::nearbyint(double(ChangeServerRight - WindowWidth) / ButtonWidth + 0.5));
 }
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
@@ -212,10 +212,12 @@ void TfrmMain::CreateSessionForms()
 {
     const auto keep = [this](QWidget *page) {
         QPointer<QWidget> form;
-        CreateDockedForm([page](QWidget *panel) {
-            page->setParent(panel);
-            return page;
-        }, form);
+        CreateDockedForm(
+            [page](QWidget *panel) {
+                page->setParent(panel);
+                return page;
+            },
+            form);
     };
     CreateOrderScreen(pnlMain);
     CreateOrderList(pnlMain);
@@ -277,14 +279,16 @@ void TfrmMain::ToggleFullScreen()
 void TfrmMain::FitToolbar()
 {
     if (!Commands) return; // a command changed while the window is still being built
-    // The Log Off button's place with every button its command shows, so that hiding buttons here does not
+    // Where the Log Off button ends with every button its command shows, so that hiding buttons here does not
     // move it and change the count at the next resize.
-    int left = 0;
+    int right = barTools->mapTo(this, QPoint(0, 0)).x();
     for (TKeltroButton *button : Commands->ToolButtons) {
-        if (button == Commands->btnChangeServer) break;
-        if (button->Action()->isVisible()) left += button->width() + barTools->ControlsSizing().HorizontalSpacing;
+        const bool logOff = button == Commands->btnChangeServer;
+        if (logOff || button->Action()->isVisible())
+            right += barTools->ControlsSizing().HorizontalSpacing + button->width();
+        if (logOff) break;
     }
-    const int n = ToolbarOverflow(left, width(), Commands->btnClients->width());
+    const int n = ToolbarOverflow(right, width(), Commands->btnClients->width());
     const std::pair<TKeltroButton *, int> narrow[] = {{Commands->btnEmailSender, 0},
                                                       {Commands->btnShifts, 1},
                                                       {Commands->btnReports, 2},
@@ -346,8 +350,8 @@ void TfrmMain::OpenCashDrawer()
         drawer->OpenDrawer();
         return;
     }
-    ShowError(AppError(TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")),
-                       520));
+    ShowError(AppError(
+        TranslateText(520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")), 520));
     if (auto *config = Services::Slot<TBillConfigServices>()) config->ShowBillConfig(1);
 }
 
@@ -356,10 +360,12 @@ void TfrmMain::ShowOrdersPage(int Kind)
     auto *list = Services::Slot<TOrderList>();
     if (!list) return;
     QPointer<QWidget> form;
-    CreateDockedForm([list](QWidget *panel) {
-        list->Widget()->setParent(panel);
-        return list->Widget();
-    }, form);
+    CreateDockedForm(
+        [list](QWidget *panel) {
+            list->Widget()->setParent(panel);
+            return list->Widget();
+        },
+        form);
     list->SetListOrderKind(Kind);
     list->Widget()->setWindowTitle(TranslateText(170, QStringLiteral("Orders")));
     DockFormInMain(list->Widget());
@@ -391,10 +397,9 @@ void TfrmMain::FormShow()
     ShowStartPage();
     if (Prefs && Prefs->UseCallerID)
         if (auto *devices = Services::Slot<TDeviceServices>())
-            devices->StartCallerID(m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem,
-                                   m_callerId.InitCmd, [devices](const TCallerIDData &data) {
-                                       devices->ShowCallerIDNotification(data);
-                                   });
+            devices->StartCallerID(
+                m_callerId.ComPort, m_callerId.ComSpeed, m_callerId.IsModem, m_callerId.InitCmd,
+                [devices](const TCallerIDData &data) { devices->ShowCallerIDNotification(data); });
 }
 
 void TfrmMain::resizeEvent(QResizeEvent *e)
@@ -434,8 +439,9 @@ void TfrmMain::FormCloseQuery()
 {
     if (m_terminating || !AskForFeedback || !frmTip) return;
     frmTip->lblMessage->setText(
-        TranslateText(519, QStringLiteral("You just tried our program. We need to know your feedback in order to "
-                                          "improve quality of the program.")) +
+        TranslateText(519,
+                      QStringLiteral("You just tried our program. We need to know your feedback in order to "
+                                     "improve quality of the program.")) +
         QStringLiteral("\n\nWould you like to answer on few questions about using our program?"));
     frmTip->chkDontShow->setChecked(false);
     if (frmTip->exec() == mrYes) {

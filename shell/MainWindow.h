@@ -107,6 +107,7 @@ private:
 // The main window of the run; null outside it.
 extern TfrmMain *frmMain;
 
-// The number of tool-bar buttons by which the Log Off button, standing at ChangeServerLeft, sticks out past
-// the window's right edge: (left - width) / button width + 0.5, rounded half to even.
-int ToolbarOverflow(int ChangeServerLeft, int WindowWidth, int ButtonWidth);
+// The number of tool-bar buttons by which the Log Off button, ending at ChangeServerRight, sticks out past
+// the window's right edge: (right - width) / button width + 0.5, rounded half to even. Measured at its right
+// edge, so that a Log Off button starting just inside the window is not left almost wholly outside it.
+int ToolbarOverflow(int ChangeServerRight, int WindowWidth, int ButtonWidth);

@@ -15,6 +15,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
 #include "pos/PosPages.h"
+#include "reports/documents/BillLayout.h"
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
 #include "reports/endofday/ReconcileDrawer.h"
@@ -40,6 +41,7 @@ void RegisterServices()
     RegisterReportViewer();
     RegisterCustomerDocuments();
     RegisterPurchaseDocuments();
+    RegisterBillPreview();
     RegisterPhysInvDocuments();
     RegisterHotelReports();
     RegisterSalesReports();

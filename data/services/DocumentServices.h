@@ -84,6 +84,20 @@ public:
     virtual QString TransferSlipHtml(int SlipId) = 0;
 };
 
+class QFont;
+class QImage;
+
+// The bill report's preview: the text the bill printer is about to print, with its font and logo, laid out as
+// the printer lays it out, shown modally.
+class TBillPreview
+{
+public:
+    static constexpr const char *ServiceName = "bill preview";
+    virtual ~TBillPreview() = default;
+
+    virtual void PreviewBill(const QString &Text, const QFont &Font, const QImage &Logo) = 0;
+};
+
 // The physical inventory's printouts, from the rows of its page (code, barcode, name, physqty, onhqty,
 // physdiff, unitname, avgonhcost).
 class TPhysInvDocuments

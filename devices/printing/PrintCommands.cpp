@@ -5,11 +5,11 @@
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/DocumentServices.h"
 #include "data/services/MainFrame.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
-#include "devices/printing/BillPreview.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/BillRender.h"
 #include "devices/printing/POSPrinter.h"
@@ -108,7 +108,10 @@ void SetupBillPrinter(const QString &Text, bool Preview)
     LastCharsCount = layout.CharsCount;
     ConfigureBillPrinter(*BillPrinter, layout, BillPrinterName, PrinterType);
     BillPrinter->FillBillReport(Text);
-    if (Preview) PreviewBillReport(BillPrinter->Report);
+    if (Preview) {
+        const TBillReport &report = BillPrinter->Report;
+        Services::Get<TBillPreview>().PreviewBill(report.mMain, report.MainFont, report.mHotelLogo);
+    }
 }
 
 bool SendTextToBillPrinter(const QString &Text)

@@ -18,8 +18,8 @@ void actPrintNotificationsExecute();
 
 // Prepares BillPrinter for a plain text: the settings of section "frmBillConfig" (AutocutBill, CharsCount,
 // PrnModule with its fall-back, PrnCOMPort, PrnCommand, PrintInCenter, BillFont, copies, printer, logo,
-// cutting and margins), then the bill report filled with Text; with Preview the report is shown first. Raises
-// when there is no bill printer.
+// cutting and margins), then the bill report filled with Text; with Preview the report is shown first in the
+// bill preview (TBillPreview). Raises when there is no bill printer.
 void SetupBillPrinter(const QString &Text, bool Preview);
 // Prints Text on BillPrinter; whether the printer took it (a failure has been shown).
 bool SendTextToBillPrinter(const QString &Text);

@@ -26,7 +26,7 @@ int XZOutTemplateType(TXZOutKind Kind)
     return Types[int(Kind)];
 }
 
-QString ZOutCondition(TXZOutKind Kind, int N, const QString &Table)
+QString ZOutCondition(TXZOutKind Kind, int N, const QString &Table, const QDateTime &Now)
 {
     const bool byDrawer = Kind == TXZOutKind::xzoCashDrawer || Kind == TXZOutKind::xzoStatus;
     QString column = QLatin1String(byDrawer ? "zdrawerid" : "zsiteid");
@@ -34,7 +34,7 @@ QString ZOutCondition(TXZOutKind Kind, int N, const QString &Table)
     if (Kind == TXZOutKind::xzoMonthly) {
         // The bounds of the month's periods let an index on the column find the rows; the set itself keeps a
         // period whose date was edited out of order from counting.
-        const QDate month = ShiftByMidnightMinutes(QDateTime::currentDateTime()).date();
+        const QDate month = ShiftByMidnightMinutes(Now.isNull() ? QDateTime::currentDateTime() : Now).date();
         const QString inMonth =
             QStringLiteral("from ZSite where extract(MONTH FROM %1)=%2 And extract(YEAR FROM %1)=%3")
                 .arg(ShiftByMidnightMinutesSql(QStringLiteral("sdate")))
@@ -49,7 +49,7 @@ QString ZOutCondition(TXZOutKind Kind, int N, const QString &Table)
     return QStringLiteral(" %1 = %2 ").arg(column).arg(number);
 }
 
-TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass)
+TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass, const QDateTime &Now)
 {
     // "+ 0": the index on total would have the server walk every order of that sign ever taken.
     static const char *const Extra[] = {"", " and total+0<0", " and total+0>=0"};
@@ -58,7 +58,7 @@ TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass
                        "sum(tax5), sum(tax6), sum(tips), sum(total), sum(taxabletotal), sum(taxabletotal2), "
                        "sum(taxabletotal3), sum(taxabletotal4), sum(taxabletotal5), sum(taxabletotal6), "
                        "count(orderid), count(clientid) from SOrder where") +
-            ZOutCondition(Kind, N, QString()) + QLatin1String(Extra[int(Pass)]),
+            ZOutCondition(Kind, N, QString(), Now) + QLatin1String(Extra[int(Pass)]),
         {});
     TXZOutSums sums;
     if (!q.next()) return sums;
@@ -75,7 +75,7 @@ TXZOutSums ReadXZOutSums(Connection &co, TXZOutKind Kind, int N, TXZOutPass Pass
     return sums;
 }
 
-QList<TXZOutPayment> ReadXZOutPayments(Connection &co, TXZOutKind Kind, int N)
+QList<TXZOutPayment> ReadXZOutPayments(Connection &co, TXZOutKind Kind, int N, const QDateTime &Now)
 {
     // "+ 0" keeps the optimizer from walking every payment of an option through that index: the report's
     // payments are found through the condition's column, however many the years hold.
@@ -84,7 +84,7 @@ QList<TXZOutPayment> ReadXZOutPayments(Connection &co, TXZOutKind Kind, int N)
                    "select PayOption.payoptionid, PayOption.name, PayOption.mediatype, PayOption.countmedia, "
                    "PayOption.depaccount, sum(OrderPmnt.net) from PayOption inner join OrderPmnt on "
                    "PayOption.payoptionid = OrderPmnt.payoptionid + 0 where") +
-                   ZOutCondition(Kind, N, QStringLiteral("OrderPmnt")) +
+                   ZOutCondition(Kind, N, QStringLiteral("OrderPmnt"), Now) +
                    QLatin1String("group by PayOption.payoptionid, PayOption.name, PayOption.mediatype, "
                                  "PayOption.countmedia, PayOption.depaccount order by PayOption.payoptionid"),
                {});
@@ -95,9 +95,9 @@ QList<TXZOutPayment> ReadXZOutPayments(Connection &co, TXZOutKind Kind, int N)
     return payments;
 }
 
-Money ReadXZOutDeposits(Connection &co, TXZOutKind Kind, int N)
+Money ReadXZOutDeposits(Connection &co, TXZOutKind Kind, int N, const QDateTime &Now)
 {
     return MoneyValue(co.SelectValue(QStringLiteral("select sum(OrderPmnt.net) from OrderPmnt where") +
-                                     ZOutCondition(Kind, N, QStringLiteral("OrderPmnt")) +
+                                     ZOutCondition(Kind, N, QStringLiteral("OrderPmnt"), Now) +
                                      QLatin1String("and OrderPmnt.paidforid=2")));
 }

@@ -59,7 +59,7 @@ TXZOutReport::TXZOutReport(Connection &co, TXZOutKind Kind, bool IsCopy, std::op
 
 QString TXZOutReport::Condition(const QString &Table) const
 {
-    return ZOutCondition(m_kind, m_n, Table);
+    return ZOutCondition(m_kind, m_n, Table, m_now);
 }
 
 void TXZOutReport::Line(const QString &Text)
@@ -74,16 +74,17 @@ void TXZOutReport::ValueLine(const QString &Label, Money Value)
 
 bool TXZOutReport::Build()
 {
+    m_now = Now.isNull() ? QDateTime::currentDateTime() : Now;
     SelectTillField();
     m_w =
         MemIni ? MemIni->ReadInteger(QStringLiteral("frmBillConfig"), QStringLiteral("CharsCount"), 38) : 38;
     if (m_kind == TXZOutKind::xzoPropertyClose && TGeneralJournalExport::IsChosen()) m_export.emplace();
     const QString title = XZOutTitle(m_kind);
-    TXZOutTemplate chosen(m_co, m_kind, 0, m_isCopy);
+    TXZOutTemplate chosen(m_co, m_kind, 0, m_isCopy, m_now);
     chosen.Choose(title);
     m_text = title;
     Header();
-    m_template.emplace(m_co, m_kind, m_n, m_isCopy);
+    m_template.emplace(m_co, m_kind, m_n, m_isCopy, m_now);
     m_template->SetText(chosen.Text());
     SummaryTable();
     if (Prefs->UseClientAccounts) Deposits();
@@ -132,7 +133,7 @@ void TXZOutReport::Header()
         }
         Line(LeftAligned(QStringLiteral("No: ") + QString::number(m_n), m_w));
     } else {
-        date = FormatDateTime(QLatin1String(ShortDateFormat), QDateTime::currentDateTime());
+        date = FormatDateTime(QLatin1String(ShortDateFormat), m_now);
     }
     Line(LeftAligned(TranslateText(535, QStringLiteral("Date/Time:")) + QLatin1Char(' ') + date, m_w));
     QString name;
@@ -159,7 +160,7 @@ void TXZOutReport::SummaryTable()
                                   {TXZOutPass::Sales, 532, "SALES"}};
     QStringList rows(11);
     for (const Pass &pass : passes) {
-        const TXZOutSums sums = ReadXZOutSums(m_co, m_kind, m_n, pass.Pass);
+        const TXZOutSums sums = ReadXZOutSums(m_co, m_kind, m_n, pass.Pass, m_now);
         m_template->FillSummary(pass.Pass, sums);
         if (pass.Pass == TXZOutPass::Net && m_export) m_export->AddSales(sums);
         const QStringList column = SummaryColumn(TranslateText(pass.Number, QLatin1String(pass.Title)), sums);
@@ -195,7 +196,7 @@ void TXZOutReport::SummaryTable()
 
 void TXZOutReport::Deposits()
 {
-    const Money deposits = ReadXZOutDeposits(m_co, m_kind, m_n);
+    const Money deposits = ReadXZOutDeposits(m_co, m_kind, m_n, m_now);
     Line();
     Line(RightAligned(TranslateText(795, QStringLiteral("DEPOSITS INTO ACCOUNTS")), m_w));
     ValueLine(TranslateText(72, QStringLiteral("Total")), deposits);
@@ -210,7 +211,7 @@ bool TXZOutReport::Counted(const TXZOutPayment &Payment) const
 
 void TXZOutReport::PaymentOptions()
 {
-    const QList<TXZOutPayment> payments = ReadXZOutPayments(m_co, m_kind, m_n);
+    const QList<TXZOutPayment> payments = ReadXZOutPayments(m_co, m_kind, m_n, m_now);
     const QString column = QLatin1String(m_kind == TXZOutKind::xzoCashDrawer ? "zdrawerid" : "zsiteid");
     const QString orders = Condition(QStringLiteral("SOrder"));
     for (const TXZOutPayment &payment : payments) {

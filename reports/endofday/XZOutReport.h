@@ -17,6 +17,10 @@ public:
     // current till or of the property.
     TXZOutReport(Connection &co, TXZOutKind Kind, bool IsCopy, std::optional<int> Number = std::nullopt);
 
+    // The instant the report is built at: the date of the X-out and the monthly report, and the business
+    // month of the monthly one; null: the current time.
+    QDateTime Now;
+
     // Builds Text (lines joined by CR LF, two line breaks at the end). False when the template's ticket block
     // found no order type: nothing was built.
     bool Build();
@@ -42,6 +46,7 @@ private:
     bool m_isCopy;
     std::optional<int> m_number;
     int m_n = 0;
+    QDateTime m_now;
     int m_w = 38, m_l = 1;
     QString m_text;
     std::optional<TXZOutTemplate> m_template;

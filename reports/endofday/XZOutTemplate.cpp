@@ -117,8 +117,8 @@ const char *const LineSums =
 
 } // namespace
 
-TXZOutTemplate::TXZOutTemplate(Connection &co, TXZOutKind Kind, int N, bool IsCopy)
-    : m_co(co), m_kind(Kind), m_n(N), m_isCopy(IsCopy)
+TXZOutTemplate::TXZOutTemplate(Connection &co, TXZOutKind Kind, int N, bool IsCopy, const QDateTime &Now)
+    : m_co(co), m_kind(Kind), m_n(N), m_isCopy(IsCopy), m_now(Now)
 {
 }
 
@@ -138,7 +138,7 @@ bool TXZOutTemplate::Choose(const QString &Title)
 
 QString TXZOutTemplate::Condition(const QString &Table) const
 {
-    return ZOutCondition(m_kind, m_n, Table);
+    return ZOutCondition(m_kind, m_n, Table, m_now);
 }
 
 void TXZOutTemplate::FillSummary(TXZOutPass Pass, const TXZOutSums &Sums)

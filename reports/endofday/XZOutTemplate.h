@@ -12,7 +12,8 @@ class Connection;
 class TXZOutTemplate
 {
 public:
-    TXZOutTemplate(Connection &co, TXZOutKind Kind, int N, bool IsCopy);
+    // Now as for ZOutCondition.
+    TXZOutTemplate(Connection &co, TXZOutKind Kind, int N, bool IsCopy, const QDateTime &Now = QDateTime());
 
     // T := the template the user takes for the kind (one is taken without asking); false with none.
     bool Choose(const QString &Title);
@@ -40,5 +41,6 @@ private:
     TXZOutKind m_kind;
     int m_n;
     bool m_isCopy;
+    QDateTime m_now;
     QString m_text;
 };

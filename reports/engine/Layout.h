@@ -57,6 +57,7 @@ struct TLayoutObject
     bool CurrencySign = false;     // values get the currency sign
     QChar DecimalSeparator = u'.'; // of formatted numbers
     bool WhiteBackground = false;
+    bool FixedPitch = false; // texts laid out in characters (the bill's lines) keep their columns
     QImage Picture;
 };
 

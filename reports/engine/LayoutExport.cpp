@@ -37,7 +37,7 @@ std::pair<const TDrawnObject *, const TDrawnObject *> PageObjects(const TRendere
 
 QFont ObjectFont(const TLayoutObject &O)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(O.FixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(O.FontSize);
     font.setBold(O.Bold);
     font.setItalic(O.Italic);
@@ -160,6 +160,7 @@ QString Html(const TRenderedLayout &Report)
                 continue;
             }
             style += QStringLiteral("font-size:%1pt;").arg(obj.FontSize);
+            if (obj.FixedPitch) style += QStringLiteral("font-family:'DejaVu Sans Mono';white-space:pre;");
             if (obj.Bold) style += QStringLiteral("font-weight:bold;");
             if (obj.Align & Qt::AlignRight) style += QStringLiteral("text-align:right;");
             if (obj.Align & Qt::AlignHCenter) style += QStringLiteral("text-align:center;");
@@ -404,14 +405,15 @@ int FixedDecimals(const QString &Format)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Fills the workbook: a row per line of each printed band, each text in the column of its left edge. A
-// number shown in a fixed-point format goes in as a number with its decimals; every other text as a string,
-// so a text from the database that looks like a formula stays text. Returns the first write that failed.
-lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report)
+// Fills the workbook: a row per line of each printed band, each text in the column of its left edge, on one
+// sheet or on a sheet per page. A number shown in a fixed-point format goes in as a number with its decimals,
+// a date alone as a date; every other text as a string, so a text from the database that looks like a
+// formula stays text. Returns the first write that failed.
+lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool SheetPerPage)
 {
-    lxw_worksheet *sheet = workbook_add_worksheet(Book, nullptr);
     const std::map<int, int> columns = SheetColumns(Report);
-    std::map<int, double> widths;
+    // Number formats: -1 none, 0 or more a fixed number of decimals; the spreadsheet's own date formats.
+    constexpr int ShortDate = -14, DateAndTime = -22;
     std::map<std::tuple<bool, bool, int, int>, lxw_format *> formats;
     const auto format = [&](const TLayoutObject &O, int Decimals) {
         const int align = O.Align & Qt::AlignRight     ? LXW_ALIGN_RIGHT
@@ -423,7 +425,9 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report)
             if (O.Bold) format_set_bold(f);
             if (O.Italic) format_set_italic(f);
             if (align != LXW_ALIGN_NONE) format_set_align(f, uint8_t(align));
-            if (Decimals > 0)
+            if (Decimals < -1)
+                format_set_num_format_index(f, uint8_t(-Decimals));
+            else if (Decimals > 0)
                 format_set_num_format(f, ("0." + QByteArray(Decimals, '0')).constData());
             else if (Decimals == 0)
                 format_set_num_format(f, "0");
@@ -431,8 +435,28 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report)
         return f;
     };
     lxw_error failed = LXW_NO_ERROR;
+    lxw_worksheet *sheet = nullptr;
+    std::map<int, double> widths;
+    // About two millimetres to a character of the sheet's column width.
+    const auto setWidths = [&] {
+        for (const auto &[column, width] : widths)
+            worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), width / 1.9, nullptr);
+        widths.clear();
+    };
     lxw_row_t row = 0;
+    int page = 0;
     for (const auto &band : BandRows(Report)) {
+        if (band.isEmpty()) continue;
+        if (!sheet || (SheetPerPage && band.first()->Page != page)) {
+            if (sheet) setWidths();
+            page = band.first()->Page;
+            const QByteArray name = SheetPerPage
+                                        ? TranslateText(13026, QStringLiteral("Page %1")).arg(page).toUtf8()
+                                        : QByteArray();
+            sheet = workbook_add_worksheet(Book, SheetPerPage ? name.constData() : nullptr);
+            if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+            row = 0;
+        }
         for (qsizetype i = 0; i < band.size(); ++i) {
             const TDrawnObject &o = *band[i];
             if (i > 0 && o.Box.y() != band[i - 1]->Box.y()) ++row;
@@ -443,24 +467,35 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report)
             bool number = false;
             const double value =
                 decimals >= 0 ? QString(text).replace(o.Object.DecimalSeparator, u'.').toDouble(&number) : 0;
-            const lxw_error rc =
-                number
-                    ? worksheet_write_number(sheet, row, lxw_col_t(column), value, format(o.Object, decimals))
-                    : worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(),
-                                             format(o.Object, -1));
+            lxw_error rc;
+            if (o.Date.isValid()) {
+                const QDateTime when = o.Date.toDateTime();
+                lxw_datetime cell = {
+                    when.date().year(),   when.date().month(),
+                    when.date().day(),    when.time().hour(),
+                    when.time().minute(), when.time().second() + when.time().msec() / 1000.0};
+                rc = worksheet_write_datetime(
+                    sheet, row, lxw_col_t(column), &cell,
+                    format(o.Object, o.Date.metaType().id() == QMetaType::QDate ? ShortDate : DateAndTime));
+            } else if (number) {
+                rc = worksheet_write_number(sheet, row, lxw_col_t(column), value, format(o.Object, decimals));
+            } else {
+                rc = worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(),
+                                            format(o.Object, -1));
+            }
             if (failed == LXW_NO_ERROR) failed = rc;
         }
-        if (!band.isEmpty()) ++row;
+        ++row;
     }
-    // About two millimetres to a character of the sheet's column width.
-    for (const auto &[column, width] : widths)
-        worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), width / 1.9, nullptr);
+    if (!sheet) sheet = workbook_add_worksheet(Book, nullptr); // a workbook needs a sheet
+    if (!sheet) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    setWidths();
     return failed;
 }
 
 // libxlsxwriter writes to a named file only: it goes to a temporary file beside the chosen one, which then
 // takes its place.
-void WriteWorkbook(const TRenderedLayout &Report, const QString &Path)
+void WriteWorkbook(const TRenderedLayout &Report, const QString &Path, bool SheetPerPage)
 {
     const auto failure = [&Path](const QString &Reason) {
         return EFileError(
@@ -478,7 +513,7 @@ void WriteWorkbook(const TRenderedLayout &Report, const QString &Path)
     const QByteArray temporaryName = QFile::encodeName(temporary);
     lxw_workbook *book = workbook_new(temporaryName.constData());
     if (!book) throw failure(QStringLiteral("out of memory"));
-    const lxw_error filled = FillWorkbook(book, Report);
+    const lxw_error filled = FillWorkbook(book, Report, SheetPerPage);
     const lxw_error closed = workbook_close(book);
     if (filled != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         QFile::remove(temporary);
@@ -540,7 +575,7 @@ void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report)
     painter.end();
 }
 
-void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path)
+void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path, bool SheetPerPage)
 {
     switch (Format) {
     case TLayoutExport::Pdf: {
@@ -574,7 +609,7 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
         WriteFileAtomically(Path, Odt(Report));
         return;
     case TLayoutExport::Xlsx:
-        WriteWorkbook(Report, Path);
+        WriteWorkbook(Report, Path, SheetPerPage);
         return;
     case TLayoutExport::Png:
     case TLayoutExport::Jpeg:

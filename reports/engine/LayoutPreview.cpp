@@ -9,6 +9,7 @@
 #include "logic/NetTransfer.h"
 #include "logic/SmtpMail.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -64,6 +65,9 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     cmbExport->setObjectName(QStringLiteral("cmbExport"));
     for (TLayoutExport format : Exports)
         cmbExport->addItem(LayoutExportFilter(format), int(format));
+    chkSheetPerPage = new QCheckBox(TranslateText(13027, QStringLiteral("A sheet per page")), top);
+    chkSheetPerPage->setObjectName(QStringLiteral("chkSheetPerPage"));
+    chkSheetPerPage->setVisible(false);
     btnExport = NewButton(top, "btnExport", TranslateText(13014, QStringLiteral("Export")));
     btnSendMail = NewButton(top, "btnSendMail", TranslateText(13015, QStringLiteral("Send Mail")));
     // The mail window comes with the mail of reports; without it the command cannot work.
@@ -76,6 +80,7 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     buttons->addWidget(cmbZoom);
     buttons->addWidget(btnPrint);
     buttons->addWidget(cmbExport);
+    buttons->addWidget(chkSheetPerPage);
     buttons->addWidget(btnExport);
     buttons->addWidget(btnSendMail);
     buttons->addWidget(btnEmail);
@@ -97,6 +102,9 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     connect(edtPage, &QSpinBox::valueChanged, this, &TfrmLayoutPreview::ShowPage);
     connect(cmbZoom, &QComboBox::currentIndexChanged, this,
             [this](int index) { SetZoom(cmbZoom->itemData(index).toInt()); });
+    connect(cmbExport, &QComboBox::currentIndexChanged, this, [this](int index) {
+        chkSheetPerPage->setVisible(TLayoutExport(cmbExport->itemData(index).toInt()) == TLayoutExport::Xlsx);
+    });
     connect(btnPrint, &QPushButton::clicked, this, &TfrmLayoutPreview::btnPrintClick);
     connect(btnExport, &QPushButton::clicked, this, &TfrmLayoutPreview::btnExportClick);
     connect(btnSendMail, &QPushButton::clicked, this, &TfrmLayoutPreview::btnSendMailClick);
@@ -119,7 +127,7 @@ void TfrmLayoutPreview::ShowPage(int Page)
 bool TfrmLayoutPreview::ExportTo(TLayoutExport Format, const QString &Path)
 {
     try {
-        ExportLayout(m_report, Format, Path);
+        ExportLayout(m_report, Format, Path, chkSheetPerPage->isChecked());
         return true;
     } catch (const AppError &error) {
         ShowError(error);

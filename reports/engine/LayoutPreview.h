@@ -3,6 +3,7 @@
 #include "reports/engine/LayoutRender.h"
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -23,6 +24,7 @@ public:
     QComboBox *cmbZoom;
     QPushButton *btnPrint;
     QComboBox *cmbExport;
+    QCheckBox *chkSheetPerPage; // shown for the spreadsheet only
     QPushButton *btnExport;
     QPushButton *btnSendMail;
     QPushButton *btnEmail;

@@ -285,7 +285,7 @@ private:
             drawn.Band = B.Band->Name;
             drawn.Object = o;
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
-            if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band);
+            if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date);
             if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
             m_out.Objects.append(std::move(drawn));
         }
@@ -305,8 +305,9 @@ private:
         return bars;
     }
 
-    // The object's text with every expression replaced; empty when one of them names nothing known.
-    QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band)
+    // The object's text with every expression replaced; empty when one of them names nothing known. Date is
+    // set when the text is one date expression alone.
+    QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band, QVariant &Date)
     {
         const QString text =
             O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
@@ -324,6 +325,9 @@ private:
             bool ok = true;
             const TValue v = Expression(text.mid(open + 1, close - open - 1).trimmed(), Band, ok);
             if (!ok) return {};
+            if (open == 0 && close == text.size() - 1 &&
+                (v.Type == TValue::Date || v.Type == TValue::DateTime))
+                Date = v.Type == TValue::Date ? QVariant(v.T.date()) : QVariant(v.T);
             QString shown = FormatValue(v, O.Format, O.DecimalSeparator);
             if (O.CurrencySign && v.IsNumeric()) shown = AddCurrencySymbol(shown.trimmed());
             out += shown;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRectF>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,8 @@ struct TDrawnObject
     TLayoutObject Object; // the object as the layout gave it
     QRectF Box;
     QString Text;
+    // A QDate or QDateTime when the text is one date expression alone: a spreadsheet keeps it as a date.
+    QVariant Date;
     QList<std::pair<QString, double>> Bars; // charts: label and height of each bar
 };
 

@@ -7,6 +7,10 @@
 
 namespace {
 
+// The day the period counts from, bound as a parameter so that a pinned day and the workstation's clock,
+// never the server's, decide it.
+const QString TodaySql = QStringLiteral("cast(:today as date)");
+
 QString QuarterOf(const QString &X)
 {
     return QStringLiteral("((extract(month from ") + X + QStringLiteral(")-1) / 3)+1");
@@ -14,13 +18,22 @@ QString QuarterOf(const QString &X)
 
 QString YearTest(const QString &F)
 {
-    return QStringLiteral("extract(YEAR FROM ") + F + QStringLiteral(")=extract(YEAR FROM current_date) ");
+    return QStringLiteral("extract(YEAR FROM ") + F + QStringLiteral(")=extract(YEAR FROM ") + TodaySql +
+           QStringLiteral(") ");
 }
 
 QString MonthAndYearTest(const QString &F)
 {
-    return QStringLiteral(" extract(MONTH FROM ") + F +
-           QStringLiteral(")=extract(MONTH FROM current_date) ") + QStringLiteral("And ") + YearTest(F);
+    return QStringLiteral(" extract(MONTH FROM ") + F + QStringLiteral(")=extract(MONTH FROM ") + TodaySql +
+           QStringLiteral(") ") + QStringLiteral("And ") + YearTest(F);
+}
+
+// The Monday of X's week (WEEKDAY counts from Sunday as 0): a week is the same week across a new year,
+// where the week number and the year would part it.
+QString MondayOf(const QString &X)
+{
+    return QStringLiteral("(cast(") + X + QStringLiteral(" as date)-mod(extract(WEEKDAY FROM ") + X +
+           QStringLiteral(")+6,7))");
 }
 
 bool HasParam(const Dataset &Query, const char *Name)
@@ -62,8 +75,8 @@ QString TReportPeriod::BuildPeriodCondition()
             static const char *const units[] = {"DAY", "WEEK", "MONTH", "MONTH", "YEAR"};
             const int back = (LastCount - 1) * (LastUnit == TUnit::Quarter ? 3 : 1);
             condition = QStringLiteral(" (DateDiff(") + QLatin1String(units[int(LastUnit)]) +
-                        QLatin1Char(',') + PeriodField + QStringLiteral(", current_date) <= ") +
-                        QString::number(back) + QStringLiteral(") ");
+                        QLatin1Char(',') + PeriodField + QStringLiteral(", ") + TodaySql +
+                        QStringLiteral(") <= ") + QString::number(back) + QStringLiteral(") ");
             break;
         }
         case TKind::This: {
@@ -71,13 +84,12 @@ QString TReportPeriod::BuildPeriodCondition()
             switch (ThisUnit) {
             case TUnit::Day:
                 condition = MonthAndYearTest(f) + QStringLiteral("And extract(DAY FROM ") + f +
-                            QStringLiteral(")=extract(DAY FROM current_date) ");
+                            QStringLiteral(")=extract(DAY FROM ") + TodaySql + QStringLiteral(") ");
                 PeriodStart = Midnight(today);
                 break;
             case TUnit::Week:
-                condition = QStringLiteral(" extract(WEEK FROM ") + f +
-                            QStringLiteral(")=extract(WEEK FROM current_date) And ") + YearTest(f) +
-                            QLatin1Char(' ');
+                condition =
+                    QLatin1Char(' ') + MondayOf(f) + QLatin1Char('=') + MondayOf(TodaySql) + QLatin1Char(' ');
                 PeriodStart = Midnight(today.addDays(1 - today.dayOfWeek()));
                 break;
             case TUnit::Month:
@@ -85,9 +97,8 @@ QString TReportPeriod::BuildPeriodCondition()
                 PeriodStart = Midnight(QDate(today.year(), today.month(), 1));
                 break;
             case TUnit::Quarter:
-                condition = QLatin1Char(' ') + QuarterOf(f) + QLatin1Char('=') +
-                            QuarterOf(QStringLiteral("current_date")) + QStringLiteral(" And ") +
-                            YearTest(f) + QLatin1Char(' ');
+                condition = QLatin1Char(' ') + QuarterOf(f) + QLatin1Char('=') + QuarterOf(TodaySql) +
+                            QStringLiteral(" And ") + YearTest(f) + QLatin1Char(' ');
                 PeriodStart = Midnight(QDate(today.year(), (today.month() - 1) / 3 * 3 + 1, 1));
                 break;
             case TUnit::Year:
@@ -119,6 +130,8 @@ void TReportPeriod::SetPeriodParams(Dataset &Query)
         Query.ParamByName(QStringLiteral("fdate"))
             .SetValue(ReportCode == 73 ? PeriodStart : Midnight(ForDate.addDays(1)));
     if (HasParam(Query, "fmdate")) Query.ParamByName(QStringLiteral("fmdate")).SetValue(PeriodStart);
+    if (HasParam(Query, "today"))
+        Query.ParamByName(QStringLiteral("today")).SetValue(Today.isNull() ? QDate::currentDate() : Today);
 }
 
 QString TReportPeriod::GetPeriodText() const
@@ -150,7 +163,7 @@ QString TReportPeriod::GetPeriodText() const
                UnitCaption(ThisUnit, false);
         break;
     }
-    if (ForDateChosen)
+    if (ForDateChoice && ForDateChosen)
         text = TranslateText(557, QStringLiteral("for date:")) + QLatin1Char(' ') + date(ForDate);
     return text;
 }

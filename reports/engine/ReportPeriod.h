@@ -36,7 +36,7 @@ public:
     TUnit LastUnit = TUnit::Day;
     TUnit ThisUnit = TUnit::Day;
     // The For Date and its choice: ForDateChoice when the two radio buttons are shown, ForDateChosen when
-    // the For Date one is checked.
+    // the For Date one is checked; the For Date counts, in the condition and the text, only with both.
     QDate ForDate;
     bool ForDateChoice = false;
     bool ForDateChosen = false;
@@ -46,12 +46,12 @@ public:
     QDateTime PeriodStart; // the start of the chosen period
     QDateTime PeriodFrom;  // the last from and to instants given to a query
     QDateTime PeriodTo;
-    QDate Today; // the day "This" counts from; null: the current date
+    QDate Today; // the day "This" and "For Last" count from (the parameter "today"); null: the current date
 
     // " WHERE " + the chosen period's test on PeriodField + " not (<field> is null) "; sets PeriodStart for
     // All Dates and This.
     QString BuildPeriodCondition();
-    // The query's parameters among "sdate", "edate", "fdate" and "fmdate".
+    // The query's parameters among "sdate", "edate", "fdate", "fmdate" and "today".
     void SetPeriodParams(Dataset &Query);
     QString GetPeriodText() const;
 

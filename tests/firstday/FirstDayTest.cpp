@@ -129,6 +129,9 @@ protected:
             if (modal->isVisible()) static_cast<QDialog *>(modal)->reject();
             QTimer::singleShot(0, [Day, &ran] {
                 ran = true;
+                // The offscreen screen is 800 pixels square; a till's or a desk's screen is at least 1024 x 768.
+                frmMain->showNormal();
+                frmMain->resize(1024, 768);
                 Day();
                 OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
                 Trigger("actExit");

@@ -185,6 +185,30 @@ TEST_P(CatalogueQueriesTest, MenuItemsOrder)
     EXPECT_THROW(CatalogueQueries(99, march, {}), AppError);
 }
 
+// A refund at another price than its sale keeps the difference, an equal one nets to nothing; an order
+// without parts, or with 0, counts as one part.
+TEST_P(CatalogueQueriesTest, RefundsAndOrdersWithoutParts)
+{
+    Exec(QStringLiteral(
+        "insert into Item (itemid, code, name, price, itemcatid) values (3, 'T1', 'Tea', 10, 2)"));
+    Exec(QStringLiteral(
+        "insert into Item (itemid, code, name, price, itemcatid) values (4, 'J1', 'Juice', 6, 2)"));
+    for (const QVariant &parts : {QVariant(0), QVariant()}) {
+        const int order = Order(2, At(6, 21), "8", "8", 1);
+        Exec(QStringLiteral("update SOrder set partscount = ? where orderid = ?"), {parts, order});
+        Line(order, 3, 1, 10);
+        Line(order, 3, 1, -8);
+        Line(order, 4, 1, 6);
+        Line(order, 4, 1, -6);
+    }
+    TReportPeriod march = March();
+    TCatalogueOptions options;
+    options.OrderBy = QStringLiteral("Code");
+    // Tea: two sales and two refunds, 2 x (10.00 - 8.00); Juice nets to nothing.
+    EXPECT_EQ(Rows(*Master(8, march, options), {0, 2, 3}),
+              QStringList({"B1|2.5|80", "C1|1|35", "J1|0|0", "T1|0|4"}));
+}
+
 // Every built code's query opens, gives every field its layout reads, and the layout renders from it.
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
@@ -295,8 +319,8 @@ TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
                   {"Positive Balance|10|1|10", "Negative Balance|-4|1|-4", "Zero Balance|0|" + zero + "|0"}));
 }
 
-// The rows of every built code's queries on the fixture with a payment, a hostess, a client type and a
-// voucher, as checked-in files: the master's rows, each followed by its detail rows.
+// The rows of every built code's queries on the fixture with payments and a tip, a refund, six taxes, a
+// hostess, a client type, stock changes of every type and vouchers of three kinds, as checked-in files: the master's rows, each followed by its detail rows.
 TEST_P(CatalogueQueriesTest, GoldenRows)
 {
     const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
@@ -306,10 +330,27 @@ TEST_P(CatalogueQueriesTest, GoldenRows)
     Exec(QStringLiteral(
         "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, status) "
         "select orderid, 0, 1, total + 5, total, 5, 0, 1 from SOrder where edate is not null"));
+    // A tip by card on the client's order, a refund on the 6th, and six taxes on every closed order.
+    Exec(QStringLiteral(
+             "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, status) "
+             "select orderid, 1, (select payoptionid from PayOption where name = 'Card'), 3, 3, 0, 0, 1 from "
+             "SOrder where clientid = ?"),
+         {client});
+    Line(Order(2, At(6, 21), "-35", "-35", 1), 2, 1, -35);
+    Exec(QStringLiteral(
+        "update SOrder set tax = subtotal / 10, tax2 = 1, tax3 = 2, tax4 = 3, tax5 = 4, tax6 = 5, taxabletotal "
+        "= subtotal, taxabletotal2 = subtotal, taxabletotal3 = subtotal, taxabletotal4 = subtotal, "
+        "taxabletotal5 = subtotal, taxabletotal6 = subtotal where edate is not null"));
     Exec(QStringLiteral("insert into ClientType (clienttypeid, name, calccom) values (1, 'Regular', '0')"));
     Exec(QStringLiteral("update Client set clienttypeid = 1 where clientid = ?"), {client});
     Exec(QStringLiteral("update SOrder set clienttypeid = 1 where clientid = ?"), {client});
     StockChanges();
+    // Every other stock change type once on the 6th: purchases and entries in, the rest out.
+    for (int type : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        Exec(QStringLiteral(
+                 "insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid, expdate) "
+                 "values (1, ?, ?, 2, ?, 1, ?)"),
+             {At(6), QList<int>{6, 10, 13, 14, 15}.contains(type) ? 2 : -1, type, At(28)});
     Exec(QStringLiteral("update MenuItem set cost = 12 where itemid = 1"));
     Exec(QStringLiteral(
         "insert into MenuMod (menuitemid, modifierid, qty, price, cost) select min(menuitemid), "
@@ -341,6 +382,15 @@ TEST_P(CatalogueQueriesTest, GoldenRows)
              "insert into VOrder (vorderid, code, sdate, vendorid, ordertype, total, tax1) values (1, 7, ?, "
              "1, 1, 120, 12)"),
          {At(4)});
+    // A return voucher and a purchase order beside the receiving voucher.
+    Exec(QStringLiteral(
+             "insert into VOrder (vorderid, code, sdate, vendorid, ordertype, total, tax1) values (2, 8, ?, "
+             "1, 2, 30, 3)"),
+         {At(5)});
+    Exec(QStringLiteral(
+             "insert into VOrder (vorderid, code, sdate, vendorid, ordertype, total, tax1) values (3, 9, ?, "
+             "1, 0, 500, 50)"),
+         {At(5)});
     for (int code : BuiltCodes) {
         TReportPeriod march = March();
         const TCatalogueQueries queries = CatalogueQueries(code, march, {});

@@ -136,21 +136,28 @@ QStringList OdtLines(const QString &File)
     return lines;
 }
 
-// The cells of a workbook's first sheet, read back by openpyxl: a row of [value, type, bold, number format]
-// per cell, the type "s" for text, "n" for a number, "f" for a formula.
-QJsonArray WorkbookCells(const QString &File)
+// The sheets of a workbook read back by openpyxl: per sheet its title and a row of [value, type, bold, number
+// format] per cell, the type "s" for text, "n" for a number, "d" for a date, "f" for a formula; a date's
+// value as "YYYY-MM-DD HH:MM:SS".
+QJsonArray WorkbookSheets(const QString &File)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, json, openpyxl\n"
-                                 "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                 "print(json.dumps([[[c.value, c.data_type, c.font.b, c.number_format] "
-                                 "for c in row] for row in ws.iter_rows()]))"),
+                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "print(json.dumps([[ws.title, [[[c.value, c.data_type, c.font.b, "
+                                 "c.number_format] for c in row] for row in ws.iter_rows()]] "
+                                 "for ws in wb.worksheets], default=str))"),
                   File});
     EXPECT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+QJsonArray WorkbookCells(const QString &File)
+{
+    return WorkbookSheets(File).at(0).toArray().at(1).toArray();
 }
 
 } // namespace
@@ -184,6 +191,42 @@ TEST(LayoutExport, WorkbookHoldsTextsAsTextAndAmountsAsNumbers)
     EXPECT_DOUBLE_EQ(sum, 18);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.xlsx")})
         << "no leftovers";
+}
+
+// A date alone in its text goes in as a date, with or without its time; with a sheet per page each page
+// has its own sheet of its own rows.
+TEST(LayoutExport, WorkbookKeepsDatesAndTakesASheetPerPage)
+{
+    TRenderedLayout report = AwkwardReport();
+    for (TDrawnObject &o : report.Objects)
+        if (o.Object.Name == QLatin1String("mmoName") && o.BandInstance == 1) {
+            o.Text = QStringLiteral("31.05.2024");
+            o.Date = QDate(2024, 5, 31);
+        } else if (o.Object.Name == QLatin1String("mmoName") && o.BandInstance == 4) {
+            o.Text = QStringLiteral("01.06.2024 00:30");
+            o.Date = QDateTime(QDate(2024, 6, 1), QTime(0, 30));
+        }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.xlsx"));
+    ExportLayout(report, TLayoutExport::Xlsx, file, true);
+    const QJsonArray sheets = WorkbookSheets(file);
+    ASSERT_EQ(sheets.size(), 2) << QJsonDocument(sheets).toJson().constData();
+    const struct
+    {
+        const char *title, *date;
+    } expected[] = {{"Page 1", "2024-05-31 00:00:00"}, {"Page 2", "2024-06-01 00:30:00"}};
+    for (int page = 0; page < 2; ++page) {
+        const QJsonArray sheet = sheets[page].toArray(), rows = sheet[1].toArray();
+        EXPECT_EQ(sheet[0].toString(), QLatin1String(expected[page].title));
+        ASSERT_EQ(rows.size(), 3) << page;
+        const QJsonArray date = rows[0].toArray()[0].toArray();
+        EXPECT_EQ(date[0].toString(), QLatin1String(expected[page].date));
+        EXPECT_EQ(date[1].toString(), QLatin1String("d"));
+        EXPECT_EQ(rows[2].toArray()[0].toArray()[0].toString(),
+                  AwkwardNames[(page * 3 + 2) % AwkwardNames.size()]);
+    }
+    ExportLayout(report, TLayoutExport::Xlsx, file);
+    EXPECT_EQ(WorkbookSheets(file).size(), 1) << "one sheet for the whole report";
 }
 
 // RTF and OpenDocument text show every band in order with its texts as they stand; the RTF breaks the page

@@ -354,10 +354,10 @@ TEST_P(LayoutTest, EveryLayoutRendersFromAnEmptyAndAOneRowDataset)
         "from rdb$database");
     const QStringList names = LayoutNames();
     EXPECT_EQ(names.size(), 47);
-    // The built-in folio, the invoice, the purchase document and the count sheets are documents over their own
-    // datasets, each with a golden test of its own.
-    const QStringList documents{QStringLiteral("frxFolio"),       QStringLiteral("frxInvoice"),
-                                QStringLiteral("frxVOrder"),      QStringLiteral("frxPhysInv"),
+    // The built-in folio, the invoice, the purchase document and the count sheets are documents over their
+    // own datasets, each with a golden test of its own.
+    const QStringList documents{QStringLiteral("frxFolio"),         QStringLiteral("frxInvoice"),
+                                QStringLiteral("frxVOrder"),        QStringLiteral("frxPhysInv"),
                                 QStringLiteral("frxPhysInvOnHand"), QStringLiteral("frxPhysInvDiff"),
                                 QStringLiteral("frxPhysInvCost")};
     for (const QString &name : names) {
@@ -481,6 +481,19 @@ TEST_P(LayoutTest, ExportsWriteEveryFormat)
     const TRenderedLayout report = Render(
         PrepareCatalogueLayout(32, Choices(QStringLiteral("Items by client"))), ClientsSql, ClientItemsSql);
     QTemporaryDir dir;
+    // A date alone in its text keeps its date for the spreadsheet, the print date with its time; no other
+    // text has one.
+    int dates = 0;
+    for (const TDrawnObject &o : report.Objects)
+        if (o.Object.Name == QLatin1String("dmmoDate")) {
+            EXPECT_EQ(o.Date, QVariant(QDate::fromString(o.Text, Qt::ISODate))) << o.Text.toStdString();
+            ++dates;
+        } else if (o.Object.Name == QLatin1String("mPrintDate")) {
+            EXPECT_EQ(o.Date, QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15))));
+        } else {
+            EXPECT_FALSE(o.Date.isValid()) << o.Object.Name.toStdString() << " " << o.Text.toStdString();
+        }
+    EXPECT_GT(dates, 0);
     ExportLayout(report, TLayoutExport::Html, dir.filePath(QStringLiteral("r.htm")));
     const QString html = QString::fromUtf8(ReadTestFile(dir.filePath(QStringLiteral("r.htm"))));
     EXPECT_TRUE(html.contains(QLatin1String("Bob &lt;b&gt;Smith&lt;/b&gt; &amp; Co")));

@@ -6,11 +6,15 @@
 #include "logic/ElectronicJournal.h"
 #include "logic/SharedLookups.h"
 #include "logic/SmtpMail.h"
+#include "reports/documents/BillLayout.h"
 #include "reports/endofday/XZOutReport.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/reports/XZOutTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QWidget>
 
 namespace {
 
@@ -25,6 +29,7 @@ protected:
         XZOutTestBase::SetUp();
         if (HasFatalFailure()) return;
         BillPrinter = new TPOSPrinter;
+        RegisterBillPreview();
         Printed = DataPath(QStringLiteral("printed.txt"));
         const QString section = QStringLiteral("frmBillConfig");
         MemIni->WriteInteger(section, QStringLiteral("PrinterType"), 4);
@@ -107,7 +112,8 @@ TEST_P(XZOutOutputTest, FiscalPrinterAndFailedPrint)
     EXPECT_TRUE(NotifyMailBody.isEmpty());
 }
 
-// Without tickets the slip is shown in the bill report's preview first; the drawer Z-out is not journaled.
+// Without tickets the slip is shown in the layouts' preview of the bill first; the drawer Z-out is not
+// journaled.
 TEST_P(XZOutOutputTest, PreviewAndDrawerZOut)
 {
     QFile::remove(ElectronicJournalFileName(false, QDate::currentDate()));
@@ -120,9 +126,35 @@ TEST_P(XZOutOutputTest, PreviewAndDrawerZOut)
         Modal->close();
     });
     EXPECT_TRUE(PrintDrawerZOut(dm->co, 0));
-    EXPECT_EQ(shown, QStringLiteral("frmBillPreview"));
+    EXPECT_EQ(shown, QStringLiteral("frmLayoutPreview"));
     EXPECT_TRUE(QString::fromUtf8(ReadTestFile(Printed)).startsWith(QStringLiteral("Z-Out Cash Drawer")));
     EXPECT_FALSE(Journaled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, XZOutOutputTest, ::testing::Values(Where::Embedded), WhereName);
+
+// The bill layout keeps every line, in order, in a fixed-pitch face, going on to further pages; a logo comes
+// first.
+TEST(BillLayoutTest, LinesInFixedPitchOnPages)
+{
+    QStringList lines;
+    for (int n = 1; n <= 120; ++n)
+        lines << QStringLiteral("%1 Cash").arg(n, 8) + QString(24, QLatin1Char(' ')) + QStringLiteral("1.00");
+    QImage logo(200, 50, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    const TRenderedLayout report =
+        RenderBillLayout(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QFont(), logo);
+    ASSERT_EQ(report.Objects.size(), 121);
+    EXPECT_EQ(report.Objects[0].Object.Type, TObjectType::Picture);
+    EXPECT_GT(report.PageCount, 1);
+    int page = 1;
+    for (int n = 0; n < 120; ++n) {
+        const TDrawnObject &line = report.Objects[n + 1];
+        EXPECT_EQ(line.Text, lines[n]);
+        EXPECT_TRUE(line.Object.FixedPitch);
+        EXPECT_GE(line.Page, page);
+        EXPECT_LE(line.Box.bottom(), report.PageHeight - 10 + 1e-9) << n;
+        page = line.Page;
+    }
+    EXPECT_EQ(page, report.PageCount);
+}

@@ -3,8 +3,8 @@
 #include "data/LoginValues.h"
 #include "foundation/text/Formats.h"
 #include "logic/WorkStation.h"
+#include "tests/reports/GoldenFile.h"
 #include "tests/reports/XZOutTestBase.h"
-#include <QFile>
 
 namespace {
 
@@ -74,22 +74,12 @@ protected:
         return report.Text();
     }
     QStringList Lines(const QString &Text) { return Text.split(CRLF); }
-    // Compares with tests/fixtures/reports/<Name>; today's date reads "<today>". KELTRO_UPDATE_GOLDEN=1
-    // writes it.
-    void ExpectGoldenText(QString Text, const QString &Name)
+    // Compares with tests/fixtures/reports/<Name>; today's date reads "<today>".
+    void ExpectGoldenSlip(QString Text, const QString &Name)
     {
         Text.replace(FormatDateTime(QLatin1String(ShortDateFormat), QDateTime::currentDateTime()),
                      QStringLiteral("<today>"));
-        const QString path = FixturePath(QStringLiteral("reports/") + Name);
-        if (qEnvironmentVariableIntValue("KELTRO_UPDATE_GOLDEN") == 1) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(Text.toUtf8());
-        }
-        ASSERT_TRUE(QFile::exists(path))
-            << path.toStdString() << " is missing; create it with: KELTRO_UPDATE_GOLDEN=1 "
-            << "build/tests/test_reports --gtest_filter='*XZOutReport*'";
-        EXPECT_EQ(Text, QString::fromUtf8(ReadTestFile(path))) << Name.toStdString();
+        ExpectGoldenBytes(Text, Name, "*XZOutReport*");
     }
 
 private:
@@ -103,12 +93,12 @@ TEST_P(XZOutReportTest, GoldenSlipPerKind)
 {
     int drawer = 0, site = 0;
     Day(drawer, site);
-    ExpectGoldenText(Slip(xzoCashDrawer, drawer), QStringLiteral("xzout-drawer.txt"));
-    ExpectGoldenText(Slip(xzoPropertyClose, site), QStringLiteral("xzout-close.txt"));
+    ExpectGoldenSlip(Slip(xzoCashDrawer, drawer), QStringLiteral("xzout-drawer.txt"));
+    ExpectGoldenSlip(Slip(xzoPropertyClose, site), QStringLiteral("xzout-close.txt"));
     Exec(QStringLiteral("update SOrder set zdrawerid = null"));
     Exec(QStringLiteral("update OrderPmnt set zdrawerid = null"));
-    ExpectGoldenText(Slip(xzoStatus), QStringLiteral("xzout-status.txt"));
-    ExpectGoldenText(Slip(xzoMonthly), QStringLiteral("xzout-monthly.txt"));
+    ExpectGoldenSlip(Slip(xzoStatus), QStringLiteral("xzout-status.txt"));
+    ExpectGoldenSlip(Slip(xzoMonthly), QStringLiteral("xzout-monthly.txt"));
 }
 
 TEST_P(XZOutReportTest, SummaryTableAndValueLines)
@@ -216,6 +206,45 @@ TEST_P(XZOutReportTest, XOutChangesNothingAndDrawerWithoutRow)
     const QStringList lines = Lines(Slip(xzoCashDrawer));
     EXPECT_EQ(lines[2], QStringLiteral("No: 0").leftJustified(38));
     EXPECT_EQ(lines[3], QStringLiteral("Date/Time: ").leftJustified(38));
+}
+
+// The monthly report counts an end of day by its business day: with the day beginning at 01:00, the end of
+// day run at 00:30 on 1 June closes May, and the monthly report built at 00:31 still reports May.
+TEST_P(XZOutReportTest, MonthlyFollowsTheBusinessMonth)
+{
+    Prefs->MidnightMinutes = 60;
+    const struct
+    {
+        const char *name;
+        QDateTime sdate;
+        const char *total;
+    } days[] = {{"April's, run after midnight on 1 May", QDateTime(QDate(2024, 5, 1), QTime(0, 30)), "3"},
+                {"May's, run after midnight on 1 June", QDateTime(QDate(2024, 6, 1), QTime(0, 30)), "50"},
+                {"June's first", QDateTime(QDate(2024, 6, 1), QTime(23, 0)), "7"}};
+    for (const auto &day : days) {
+        const int site = ZSite(day.sdate);
+        Payment(Order(site, day.total, day.total, site), Cash, day.total, site);
+    }
+    const auto monthly = [&](const QDateTime &Now) {
+        TXZOutReport report(dm->co, xzoMonthly, false);
+        report.Now = Now;
+        EXPECT_TRUE(report.Build());
+        return Lines(report.Text());
+    };
+    const auto nets = [](const QStringList &Lines) {
+        QStringList found;
+        for (const QString &line : Lines.filter(QStringLiteral("Net:")))
+            found << line.simplified();
+        return found;
+    };
+    const QStringList may = monthly(QDateTime(QDate(2024, 6, 1), QTime(0, 31)));
+    EXPECT_EQ(nets(may), QStringList{QStringLiteral("Net: 50.00")});
+    EXPECT_EQ(may[2], (QStringLiteral("Date/Time: ") +
+                       FormatDateTime(QLatin1String(ShortDateFormat), QDateTime(QDate(2024, 6, 1), QTime())))
+                          .leftJustified(38));
+    const QStringList june = monthly(QDateTime(QDate(2024, 6, 1), QTime(1, 0)));
+    EXPECT_EQ(nets(june), QStringList{QStringLiteral("Net: 7.00")});
+    Prefs->MidnightMinutes = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, XZOutReportTest, ::testing::Values(Where::Embedded), WhereName);

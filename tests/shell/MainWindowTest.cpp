@@ -115,11 +115,12 @@ protected:
 };
 
 const char *const Probe[] = {
-    "mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniAccounting", "mniConfiguration",
-    "mniHelp", "mniToolbars", "mniLanguage", "actNewOrder", "actPrintBill", "actTransferOrder", "actSplitOrder",
-    "actEnterBeginCash", "actOrders", "actClients", "actGiftCards", "actReports", "actEmailSender", "actStays",
-    "actRooms", "actRoomCleaning", "actWorkers", "actSecRoles", "actItems", "actTables", "actAbout", "actLogOff",
-    "actExit"};
+    "mniAction",     "mniView",          "mniHotel",         "mniInventory",  "mniPurchasing",
+    "mniAccounting", "mniConfiguration", "mniHelp",          "mniToolbars",   "mniLanguage",
+    "actNewOrder",   "actPrintBill",     "actTransferOrder", "actSplitOrder", "actEnterBeginCash",
+    "actOrders",     "actClients",       "actGiftCards",     "actReports",    "actEmailSender",
+    "actStays",      "actRooms",         "actRoomCleaning",  "actWorkers",    "actSecRoles",
+    "actItems",      "actTables",        "actAbout",         "actLogOff",     "actExit"};
 
 TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettings)
 {
@@ -133,8 +134,8 @@ TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettin
         {"administrator without rights",
          {.Admin = true, .UseTables = true, .UseInventory = true},
          {"mniAction", "mniView", "mniHotel", "mniInventory", "mniPurchasing", "mniConfiguration", "mniHelp",
-          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actReports", "actWorkers", "actSecRoles", "actItems",
-          "actTables", "actAbout", "actLogOff", "actExit"}},
+          "mniToolbars", "mniLanguage", "actEnterBeginCash", "actReports", "actWorkers", "actSecRoles",
+          "actItems", "actTables", "actAbout", "actLogOff", "actExit"}},
         {"waiter with order rights",
          {.Rights = {srNewOrder, srSplitOrder, srTransferOrder}, .UseTables = true},
          {"mniAction", "mniView", "mniHotel", "mniHelp", "actNewOrder", "actPrintBill", "actTransferOrder",
@@ -157,7 +158,8 @@ TEST_F(MainWindowTest, CommandsAndMenusShownFollowTheWorkersFlagsRightsAndSettin
         QStringList shown;
         for (const char *name : Probe) {
             const QString n = QLatin1String(name);
-            const QAction *entry = n.startsWith("mni") ? main->findChild<QMenu *>(n)->menuAction() : action(name);
+            const QAction *entry =
+                n.startsWith("mni") ? main->findChild<QMenu *>(n)->menuAction() : action(name);
             ASSERT_TRUE(entry) << name;
             if (entry->isVisible()) shown << n;
         }
@@ -172,9 +174,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowsStayDisabled)
         all.push_back(TSecRight(r));
     logIn({.Admin = true, .Cashier = true, .Rights = all, .UseTables = true, .UseInventory = true});
     const std::pair<const char *, bool> cases[] = {
-        {"actStays", true},      {"actClients", true},   {"actNewOrder", true},  {"actSplitOrder", true},
-        {"actExit", true},       {"actAbout", true},     {"actFullScreen", true}, {"actReports", false},
-        {"actWorkers", true},    {"actSecRoles", true},  {"actPrintBill", false}, {"actStoreSync", false},
+        {"actStays", true},       {"actClients", true},      {"actNewOrder", true},   {"actSplitOrder", true},
+        {"actExit", true},        {"actAbout", true},        {"actFullScreen", true}, {"actReports", false},
+        {"actWorkers", true},     {"actSecRoles", true},     {"actPrintBill", false}, {"actStoreSync", false},
         {"actBillConfig", false}, {"actPropSettings", true}, {"actPayMethods", true}, {"actTables", true},
         {"actPreferences", true}};
     for (const auto &[name, enabled] : cases)
@@ -270,7 +272,8 @@ TEST_F(MainWindowTest, DailyRoomChargesRunBehindTheProgressWindow)
     QString shown;
     bool fails = false;
     hotel.Charge = [&] {
-        if (TfrmProg *window = ProgressWindow(); window && window->isVisible()) shown = window->lblMsg->text();
+        if (TfrmProg *window = ProgressWindow(); window && window->isVisible())
+            shown = window->lblMsg->text();
         if (fails) throw AppError(QStringLiteral("The stay is locked."));
     };
     for (bool failing : {false, true}) {
@@ -300,15 +303,29 @@ TEST_F(MainWindowTest, CloseOrderOpensTheDrawerFirstAndChangesTheWindowWhateverT
         QStringList calls;
         int errorText;
     } cases[] = {
-        {"drawer on close, then clients", 2, true, false, 2,
+        {"drawer on close, then clients",
+         2,
+         true,
+         false,
+         2,
          {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "OpenDrawer", "PayAndCloseOrder",
           "OpenClients 0"},
          0},
         {"drawer after the bill: not here", 1, true, false, 0, {"PayAndCloseOrder"}, 0},
-        {"failed close still goes to the tables plan", 0, true, true, 3,
-         {"PayAndCloseOrder", "btnChooseTableClick"}, -1},
-        {"drawer without a device", 2, false, false, 0,
-         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "PayAndCloseOrder"}, 520},
+        {"failed close still goes to the tables plan",
+         0,
+         true,
+         true,
+         3,
+         {"PayAndCloseOrder", "btnChooseTableClick"},
+         -1},
+        {"drawer without a device",
+         2,
+         false,
+         false,
+         0,
+         {"SetPrinterName P", "SetPrinterType 1", "SetDrawerLDN L", "PayAndCloseOrder"},
+         520},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +353,9 @@ TEST_F(MainWindowTest, StartPageFollowsTheStaysAndCleaningRights)
         std::vector<TSecRight> rights;
         std::function<QWidget *()> page;
     } cases[] = {
-        {"stays", {srReservationsStays, srRoomCleaning}, [&] { return hotel.Pages[THotelPage::Stays].data(); }},
+        {"stays",
+         {srReservationsStays, srRoomCleaning},
+         [&] { return hotel.Pages[THotelPage::Stays].data(); }},
         {"room cleaning", {srRoomCleaning}, [&] { return hotel.Pages[THotelPage::RoomCleaning].data(); }},
         {"order screen", {}, [&] { return screen.Page.data(); }},
     };
@@ -468,11 +487,11 @@ TEST(ToolbarOverflow, RoundsHalvesToEven)
 {
     const struct
     {
-        int left, width, button, n;
+        int right, width, button, n;
     } cases[] = {{1000, 1000, 100, 0}, {1100, 1000, 100, 2}, {1200, 1000, 100, 2}, {1250, 1000, 100, 3},
                  {1300, 1000, 100, 4}, {900, 1000, 100, 0},  {700, 1000, 100, -2}};
     for (const auto &c : cases)
-        EXPECT_EQ(ToolbarOverflow(c.left, c.width, c.button), c.n) << c.left << " " << c.width;
+        EXPECT_EQ(ToolbarOverflow(c.right, c.width, c.button), c.n) << c.right << " " << c.width;
 }
 
 TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
@@ -481,7 +500,12 @@ TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
     for (int r = 0; r < SecRightCount; ++r)
         all.push_back(TSecRight(r));
     main->show();
-    // Eleven buttons of 86 pixels and 4 between them stand before Log Off, at 990.
+    // Where Log Off ends with every button shown: eleven buttons of 86 pixels and 4 before each stand before
+    // it.
+    logIn({.Admin = true, .Cashier = true, .Rights = all, .UseTables = true});
+    main->resize(1600, 600);
+    TKeltroButton *logOff = main->Commands->btnChangeServer;
+    const int right = logOff->mapTo(main.get(), QPoint(logOff->width(), 0)).x();
     const struct
     {
         const char *name;
@@ -489,12 +513,17 @@ TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
         int width;
         QStringList shown;
     } cases[] = {
-        {"wide: all four", all, 1033, {"btnViewTablesPlan", "btnShifts", "btnReports", "btnEmailSender"}},
-        {"n = 1", all, 990 - 43, {"btnViewTablesPlan", "btnShifts", "btnReports"}},
-        {"1.5 rounds to n = 2", all, 990 - 86, {"btnViewTablesPlan", "btnReports"}},
-        {"n = 3", all, 990 - 215, {"btnViewTablesPlan"}},
-        {"n = 4", all, 990 - 301, {}},
-        {"a hidden command keeps its button hidden", {srShifts, srViewReports}, 1600,
+        {"Log Off just fits: all four",
+         all,
+         right,
+         {"btnViewTablesPlan", "btnShifts", "btnReports", "btnEmailSender"}},
+        {"n = 1", all, right - 43, {"btnViewTablesPlan", "btnShifts", "btnReports"}},
+        {"1.5 rounds to n = 2", all, right - 86, {"btnViewTablesPlan", "btnReports"}},
+        {"n = 3", all, right - 215, {"btnViewTablesPlan"}},
+        {"n = 4", all, right - 301, {}},
+        {"a hidden command keeps its button hidden",
+         {srShifts, srViewReports},
+         1600,
          {"btnViewTablesPlan", "btnShifts", "btnReports"}},
     };
     for (const auto &c : cases) {
@@ -507,6 +536,8 @@ TEST_F(MainWindowTest, NarrowWindowHidesTheRightToolbarButtonsOneByOne)
                                  main->Commands->btnReports, main->Commands->btnEmailSender})
             if (b->isVisibleTo(main->barTools)) shown << b->objectName();
         EXPECT_EQ(shown, c.shown);
+        // Log Off stays whole inside the window.
+        EXPECT_LE(logOff->mapTo(main.get(), QPoint(logOff->width(), 0)).x(), c.width);
     }
 }
 

@@ -6,8 +6,8 @@
 #include "data/SettingsGlobals.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
-#include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "foundation/text/Translator.h"
 #include "logic/WorkStation.h"
 #include <QDateTime>
@@ -83,7 +83,7 @@ void OpenUncountedMediaCount(int PayOptionId)
 {
     OpenOnTill(
         QStringLiteral("select * from zmediacount where %1 = :TillLocFieldId and payoptionid = :value and "
-                       "zcount is null"),
+                       "zcount is null and zdrawerid is null"),
         PayOptionId);
 }
 
@@ -124,12 +124,12 @@ void AskBeginCash()
     if (!IsCashier) return;
     const QVariant cash = frmDM->co.SelectValue(
         QStringLiteral("select first 1 payoptionid from payoption where mediatype = 1 order by payoptionid"));
-    if (cash.isNull() || !Services::IsRegistered<TReportServices>()) return;
+    if (cash.isNull() || !Services::IsRegistered<TTillServices>()) return;
     SelectTillField();
     OpenUncountedMediaCount(cash.toInt());
     if (!frmDM->qryBatch->IsEmpty()) return;
     if (AskWorker(TranslateText(693, QStringLiteral("Would you like to enter begin cash drawer?"))))
-        Services::Get<TReportServices>().EnterBeginCash();
+        Services::Get<TTillServices>().EnterBeginCash();
 }
 
 void AskClockOut()
@@ -144,10 +144,10 @@ void AskClockOut()
 
 void AskReconcileBeforeClockOut()
 {
-    if (!IsCashier || !Services::IsRegistered<TReportServices>()) return;
+    if (!IsCashier || !Services::IsRegistered<TTillServices>()) return;
     SelectTillField();
     if (!TillHasNoOpenPayments() || !TillHasClosedPayments()) return;
     if (AskWorker(QStringLiteral("Would you like to reconcile cash drawer before clock out?")) &&
-        Services::Get<TReportServices>().ReconcileDrawer() && Services::IsRegistered<TOrderList>())
+        Services::Get<TTillServices>().ReconcileDrawer() && Services::IsRegistered<TOrderList>())
         Services::Get<TOrderList>().RefreshOrdersIfVisible();
 }

@@ -13,8 +13,8 @@ extern int TillLocFieldId;
 // Chooses the current till: the logged-in worker's with TillLocation other than 0, else the workstation's.
 void SelectTillField();
 
-// Open on frmDM->qryBatch: the current till's counts of that payment option that are begun but not yet
-// counted.
+// Open on frmDM->qryBatch: the current till's running counts (no drawer yet) of that payment option that are
+// begun but not yet counted.
 void OpenUncountedMediaCount(int PayOptionId);
 // Open on frmDM->qryBatch: the current till's payments with that status, each with the orderno of its order,
 // ordered by it.

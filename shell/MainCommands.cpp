@@ -10,6 +10,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/Errors.h"
@@ -177,10 +178,10 @@ void TMainCommands::BuildActionMenu()
     Add(mniAction, "actLogOff", QStringLiteral("Log Off"), 273, QStringLiteral("F10"), Always, nullptr,
         [this] { actLogOffExecute(); });
     Add(mniAction, "actEnterBeginCash", QStringLiteral("Enter Begin Cash"), 365, {}, cashier,
-        has<TReportServices>(), [] { Services::Get<TReportServices>().EnterBeginCash(); });
+        has<TTillServices>(), [] { Services::Get<TTillServices>().EnterBeginCash(); });
     Add(mniAction, "actReconcileDrawer", QStringLiteral("Reconcile Cash Drawer"), 343, {}, cashier,
-        has<TReportServices>(), [] {
-            if (Services::Get<TReportServices>().ReconcileDrawer()) refreshOrdersIfVisible();
+        has<TTillServices>(), [] {
+            if (Services::Get<TTillServices>().ReconcileDrawer()) refreshOrdersIfVisible();
         });
     Add(mniAction, "actEndOfDay", QStringLiteral("End of Day"), 340, {}, cashier, has<TEndOfDayServices>(),
         [] {

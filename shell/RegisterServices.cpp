@@ -21,6 +21,7 @@
 #include "reports/documents/CustomerDocuments.h"
 #include "reports/documents/VOrderLayout.h"
 #include "reports/endofday/EndOfDay.h"
+#include "reports/endofday/ReconcileDrawer.h"
 #include "reports/engine/SendMail.h"
 #include "reports/engine/ViewReport.h"
 #include "reports/hotel/HotelReports.h"
@@ -51,6 +52,7 @@ void RegisterServices()
     RegisterAccountingReports();
     RegisterTransferSlip();
     RegisterReportMail();
+    RegisterTill();
     RegisterReportPages();
     RegisterReportsCatalogue();
     RegisterEndOfDay();

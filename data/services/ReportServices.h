@@ -39,14 +39,3 @@ public:
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
 };
-
-// What the shell and the shared logic need of the tills.
-class TReportServices
-{
-public:
-    static constexpr const char *ServiceName = "reports";
-    virtual ~TReportServices() = default;
-
-    virtual bool EnterBeginCash() = 0;
-    virtual bool ReconcileDrawer() = 0;
-};

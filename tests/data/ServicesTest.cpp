@@ -4,7 +4,7 @@
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
-#include "data/services/ReportServices.h"
+#include "data/services/EndOfDayServices.h"
 #include <gtest/gtest.h>
 
 TEST(Services, RegisteredImplementationIsFoundAndCanBeTakenAway)
@@ -29,9 +29,9 @@ TEST(Services, MissingServiceNamesItselfWhenAsked)
     EXPECT_FALSE(Services::IsRegistered<TOrderScreen>());
     EXPECT_FALSE(Services::IsRegistered<TPaymentServices>());
     try {
-        Services::Get<TReportServices>();
+        Services::Get<TEndOfDayServices>();
         FAIL() << "no error";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.message(), "This program has no reports.");
+        EXPECT_EQ(e.message(), "This program has no end of day.");
     }
 }

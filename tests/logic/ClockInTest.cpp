@@ -2,13 +2,11 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
-#include "data/services/ReportServices.h"
+#include "data/services/TillServices.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
 
 namespace {
-
-using FakeTill = FakeReports;
 
 const QString ClockIn = QStringLiteral("anna, You did not yet clock in, would you like to clock in?");
 const QString BeginCash = QStringLiteral("anna, Would you like to enter begin cash drawer?");
@@ -41,8 +39,16 @@ protected:
         Prefs.reset();
         DMTestBase::TearDown();
     }
-    int OpenShifts() { return Value(QStringLiteral("select count(*) from wshift where edate is null")).toInt(); }
-    void AddShift(int id) { Exec(QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, 1, current_timestamp)"), {id}); }
+    int OpenShifts()
+    {
+        return Value(QStringLiteral("select count(*) from wshift where edate is null")).toInt();
+    }
+    void AddShift(int id)
+    {
+        Exec(
+            QStringLiteral("insert into wshift (wshiftid, workerid, sdate) values (?, 1, current_timestamp)"),
+            {id});
+    }
     // A payment of the given worker's till on a new order.
     void AddPayment(int orderId, int workerId, int status)
     {
@@ -111,12 +117,15 @@ TEST_P(ClockInTest, BeginCashIsOfferedToACashierWithoutUncountedCash)
         bool asked;
     } cases[] = {
         {"cashier", true, "", true, true},
-        {"counted cash", true, "insert into zmediacount (payoptionid, workerid, zbegin, zcount) values (501, 1, 5, 5)",
-         true, true},
+        {"counted cash", true,
+         "insert into zmediacount (payoptionid, workerid, zbegin, zcount) values (501, 1, 5, 5)", true, true},
         {"another till's uncounted cash", true,
          "insert into zmediacount (payoptionid, workerid, zbegin) values (501, 2, 5)", true, true},
         {"uncounted cash", true, "insert into zmediacount (payoptionid, workerid, zbegin) values (501, 1, 5)",
          true, false},
+        {"uncounted cash of a reconciled shift", true,
+         "insert into zmediacount (payoptionid, workerid, zbegin, zdrawerid) values (501, 1, 5, 3)", true,
+         true},
         {"no cash option", true, "update payoption set mediatype = 0", true, false},
         {"not a cashier", false, "", true, false},
         {"no till commands", true, "", false, false},
@@ -127,11 +136,11 @@ TEST_P(ClockInTest, BeginCashIsOfferedToACashierWithoutUncountedCash)
         Exec(QStringLiteral("update payoption set mediatype = 1 where payoptionid = 501"));
         if (*c.setup) Exec(QString::fromLatin1(c.setup));
         IsCashier = c.cashier;
-        if (!c.reports) Services::Register<TReportServices>(nullptr);
+        if (!c.reports) Services::Register<TTillServices>(nullptr);
         prompt.Questions.clear();
         till.BeginCash = 0;
         AskBeginCash();
-        Services::Register<TReportServices>(&till);
+        Services::Register<TTillServices>(&till);
         EXPECT_EQ(prompt.Questions, c.asked ? QStringList{BeginCash} : QStringList());
         EXPECT_EQ(till.BeginCash, c.asked ? 1 : 0);
     }

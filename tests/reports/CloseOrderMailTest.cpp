@@ -3,15 +3,11 @@
 #include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/devices/CloseOrderFixture.h"
-#include "tests/support/NetServers.h"
+#include "tests/reports/NotificationMail.h"
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QTcpServer>
 
 namespace {
-
-const char *const CloseMailUser = "clerk";
-const char *const CloseMailPassword = "m4il-Secret";
 
 // The close of the order with both after-close settings on: the invoice from the property's invoice template,
 // printed at once, and the notification mail through the real mail of reports to a local SMTP server with
@@ -23,17 +19,8 @@ protected:
     {
         CloseOrderTest::SetUp();
         if (HasFatalFailure()) return;
-        SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
-                              {{QStringLiteral("TlsCaFile"), certs.File(QStringLiteral("ca.pem"))},
-                               {QStringLiteral("NetConnectTimeout"), QStringLiteral("5")},
-                               {QStringLiteral("NetRequestTimeout"), QStringLiteral("20")}});
-        RegisterReportMail();
+        mail.Configure(programDir);
         RegisterInvoicePrinting();
-        Prefs->EmailFromAddress = QStringLiteral("desk@seaview.example");
-        Prefs->EmailDoAuth = true;
-        Prefs->EmailUserName = QLatin1String(CloseMailUser);
-        Prefs->EmailPassword = QLatin1String(CloseMailPassword);
-        Prefs->NotifEmail = QStringLiteral("owner@seaview.example");
         Prefs->SendEmailOnCloseOrder = true;
         Prefs->UseInvoiceTemplate = true;
         Prefs->AutoPrintInvoice = true;
@@ -70,7 +57,7 @@ protected:
             << invoice.toStdString();
     }
 
-    const TestCertificates &certs = TestCertificates::Get();
+    NotificationMail mail;
     FakeReportViewer viewer;
     FakeStatusBar frame;
 };
@@ -80,27 +67,20 @@ protected:
 // The invoice is printed and the server receives "Order # <id>" with the text of the bill just printed.
 TEST_P(CloseOrderMailTest, InvoicePrintedAndTheBillMailed)
 {
-    NetServer server(QStringLiteral("smtps_server.py"),
-                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
-                      QLatin1String(CloseMailUser), QLatin1String(CloseMailPassword),
-                      QStringLiteral("--starttls")});
+    NetServer server(QStringLiteral("smtps_server.py"), mail.ServerArguments());
     ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
-    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    NotificationMail::Use(server);
     PayAndClose("9", true);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     ExpectInvoicePrinted();
 
-    const QJsonObject mail = server.NextRecord(20000);
-    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString()
-                                 << frame.MessageTexts.join('\n').toStdString();
-    QString subject;
-    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
-        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
-            subject = h[1].toString();
-    EXPECT_EQ(subject, QStringLiteral("Order # %1").arg(Order));
-    EXPECT_EQ(mail[QLatin1String("user")].toString(), QLatin1String(CloseMailUser));
-    const QString text = mail[QLatin1String("text")].toString();
+    const QJsonObject received = server.NextRecord(20000);
+    ASSERT_FALSE(received.isEmpty()) << server.Errors().toStdString()
+                                     << frame.MessageTexts.join('\n').toStdString();
+    EXPECT_EQ(NotificationMail::Subject(received), QStringLiteral("Order # %1").arg(Order));
+    EXPECT_EQ(received[QLatin1String("user")].toString(), QLatin1String(NotificationMail::User));
+    const QString text = received[QLatin1String("text")].toString();
     EXPECT_FALSE(NotifyMailBody.isEmpty());
     EXPECT_EQ(text.trimmed(), NotifyMailBody.trimmed()) << "the bill as printed";
     EXPECT_TRUE(text.contains(QLatin1String("Cola"))) << text.toStdString();

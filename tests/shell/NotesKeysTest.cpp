@@ -49,7 +49,6 @@ protected:
         return qobject_cast<TfrmNotes *>(DockedForm.data());
     }
 
-    FakeReports reports;
     FakeEndOfDay endOfDay;
 };
 

@@ -6,20 +6,23 @@
 #include "data/services/LogicServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
+#include "data/services/WebServerServices.h"
 #include "logic/OrderLines.h"
 #include <gtest/gtest.h>
 
-// The viewer, the customer documents, the mail of reports and the end of day are registered without the rest
-// of the reports: no till or server command becomes enabled with them.
-TEST(RegisterServices, ViewerAndEndOfDayComeWithoutTill)
+// The viewer, the customer documents, the mail of reports, the reports page, the end of day, the till and the
+// HTTP servers are each registered as a service of their own.
+TEST(RegisterServices, ReportServicesComeEachOnItsOwn)
 {
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
-    EXPECT_FALSE(Services::IsRegistered<TReportServices>());
     EXPECT_TRUE(Services::IsRegistered<TReportsCatalogue>()) << "the catalogue comes on its own";
     EXPECT_TRUE(Services::IsRegistered<TEndOfDayServices>()) << "the end of day and its backup are built";
     EXPECT_TRUE(Services::IsRegistered<TCustomerDocuments>());
     EXPECT_TRUE(Services::IsRegistered<TReportMail>());
+    EXPECT_TRUE(Services::IsRegistered<TTillServices>()) << "the begin cash and the reconciliation are built";
+    EXPECT_TRUE(Services::IsRegistered<TWebServerServices>()) << "the HTTP servers are built";
     const TReportPages *pages = Services::Slot<TReportPages>();
     ASSERT_NE(pages, nullptr) << "the organiser's and the accounting's pages come on their own";
     for (TReportPage page : {TReportPage::Notes, TReportPage::Tasks, TReportPage::TransJournal,
@@ -37,6 +40,8 @@ TEST(RegisterServices, ViewerAndEndOfDayComeWithoutTill)
     Services::Register<TGiftCardServices>(nullptr);
     Services::Register<TReportsCatalogue>(nullptr);
     Services::Register<TEndOfDayServices>(nullptr);
+    Services::Register<TTillServices>(nullptr);
+    Services::Register<TWebServerServices>(nullptr);
 }
 
 // The data module's price columns take the scheduled prices of the shared logic.

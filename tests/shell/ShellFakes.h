@@ -7,6 +7,7 @@
 #include "data/services/PosServices.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "logic/OrderModel.h"
 #include <QAction>
 #include <QEvent>
@@ -233,13 +234,13 @@ private:
     CallLog &m_log;
 };
 
-// The till commands of the reports (tills per worker): records what ran.
-struct FakeReports : TReportServices
+// The till commands: records what ran.
+struct FakeTill : TTillServices
 {
     int BeginCash = 0, Reconciles = 0;
     bool ReconcileResult = false;
-    FakeReports() { Services::Register<TReportServices>(this); }
-    ~FakeReports() override { Services::Register<TReportServices>(nullptr); }
+    FakeTill() { Services::Register<TTillServices>(this); }
+    ~FakeTill() override { Services::Register<TTillServices>(nullptr); }
     bool EnterBeginCash() override { return ++BeginCash, true; }
     bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
 };

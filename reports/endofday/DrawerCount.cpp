@@ -1,0 +1,161 @@
+#include "reports/endofday/DrawerCount.h"
+#include "data/Connection.h"
+#include "data/LoginValues.h"
+#include "data/Transaction.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/ClockIn.h"
+#include "logic/SqlValues.h"
+#include "logic/WorkStation.h"
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace {
+
+// A statement on the till: its column goes in for %1 (one of two fixed names, never typed text).
+QString OnTill(const TTill &Till, const char *Sql)
+{
+    return QString::fromLatin1(Sql).arg(Till.Column());
+}
+
+bool TillHasClosedPaymentsIn(Connection &co, const TTill &Till)
+{
+    return !co.SelectValue(OnTill(Till, "select first 1 1 from OrderPmnt where %1 = ? and status = 1"),
+                           {Till.Id})
+                .isNull();
+}
+
+} // namespace
+
+TTill CurrentTill()
+{
+    SelectTillField();
+    return {TillLocField == QLatin1String("workerid"), TillLocFieldId};
+}
+
+TTillWriter CurrentTillWriter()
+{
+    return {CurrentWorkStationID, CurrentWorkerID};
+}
+
+std::optional<int> CashPayOptionId(Connection &co)
+{
+    const QVariant id = co.SelectValue(
+        QStringLiteral("select first 1 payoptionid from PayOption where mediatype = 1 order by payoptionid"));
+    if (id.isNull()) return std::nullopt;
+    return id.toInt();
+}
+
+std::optional<Money> LastLeftInDrawer(Connection &co, int WorkStationId, int PayOptionId)
+{
+    QSqlQuery q =
+        co.Run(QStringLiteral("select first 1 zleave from ZMediaCount where workstationid = ? and "
+                              "payoptionid = ? and zdrawerid is not null order by zmediacountid desc"),
+               {WorkStationId, PayOptionId});
+    if (!q.next()) return std::nullopt;
+    return MoneyValue(q.value(0));
+}
+
+std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int PayOptionId)
+{
+    QSqlQuery q = co.Run(
+        OnTill(Till, "select first 1 zmediacountid, zbegin, zcount from ZMediaCount where "
+                     "%1 = ? and payoptionid = ? and zdrawerid is null order by iif(zcount is null, 0, 1), "
+                     "zmediacountid"),
+        {Till.Id, PayOptionId});
+    if (!q.next()) return std::nullopt;
+    return TRunningCount{q.value(0).toInt(), MoneyValue(q.value(1)), !q.value(2).isNull()};
+}
+
+void CheckNoBegunCash(Connection &co, const TTill &Till, int PayOptionId)
+{
+    const std::optional<TRunningCount> running = RunningCount(co, Till, PayOptionId);
+    if (running && !running->Counted)
+        throw AppError(
+            TranslateText(707,
+                          QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")),
+            707);
+}
+
+void BeginTillCash(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId, Money Begin)
+{
+    RunWork(co, [&] {
+        CheckNoBegunCash(co, Till, PayOptionId);
+        co.Run(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                              "(?, ?, ?, ?)"),
+               {Writer.WorkStationId, Writer.WorkerId, PayOptionId, QVariant::fromValue(Begin)});
+    });
+}
+
+Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId)
+{
+    return MoneyValue(co.SelectValue(
+        OnTill(Till, "select sum(net) from OrderPmnt where status = 1 and %1 = ? and payoptionid = ?"),
+        {Till.Id, PayOptionId}));
+}
+
+void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
+                     Money Begin, Money Count, Money Leave, const QString &Notes)
+{
+    RunWork(co, [&] {
+        if (const std::optional<TRunningCount> running = RunningCount(co, Till, PayOptionId)) {
+            co.Run(QStringLiteral(
+                       "update ZMediaCount set zcount = ?, zleave = ?, notes = ? where zmediacountid = ? "
+                       "and zdrawerid is null"),
+                   {QVariant::fromValue(Count), QVariant::fromValue(Leave), Notes, running->Id});
+            co.Run(OnTill(Till,
+                          "delete from ZMediaCount where %1 = ? and payoptionid = ? and zdrawerid is null "
+                          "and zmediacountid <> ?"),
+                   {Till.Id, PayOptionId, running->Id});
+            return;
+        }
+        co.Run(
+            QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, "
+                           "zleave, notes) values (?, ?, ?, ?, ?, ?, ?)"),
+            {Writer.WorkStationId, Writer.WorkerId, PayOptionId, QVariant::fromValue(Begin),
+             QVariant::fromValue(Count), QVariant::fromValue(Leave), Notes});
+    });
+}
+
+QList<int> CountedOptionsToReconcile(Connection &co, const TTill &Till)
+{
+    QSqlQuery q =
+        co.Run(OnTill(Till, "select p.payoptionid from PayOption p where p.countmedia = '1' and exists "
+                            "(select 1 from OrderPmnt m where m.payoptionid = p.payoptionid and "
+                            "m.status = 1 and m.%1 = ?) order by p.payoptionid"),
+               {Till.Id});
+    QList<int> ids;
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    return ids;
+}
+
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer)
+{
+    return RunWork(co, [&] {
+        if (!TillHasClosedPaymentsIn(co, Till))
+            throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
+        const int drawer =
+            co.SelectValue(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate) "
+                                          "values (?, ?, ?) returning zdrawerid"),
+                           {Writer.WorkStationId, Writer.WorkerId, QDateTime::currentDateTime()})
+                .toInt();
+        co.Run(OnTill(Till, "update ZMediaCount set zdrawerid = ? where %1 = ? and zdrawerid is null"),
+               {drawer, Till.Id});
+        co.Run(OnTill(Till, "update OrderPmnt set status = 2, zdrawerid = ? where %1 = ? and status = 1"),
+               {drawer, Till.Id});
+        // Only orders without a drawer can follow; an order paid by several tills follows with the last one.
+        co.Run(
+            QStringLiteral("update SOrder o set o.status = 2, o.zdrawerid = ? where o.zdrawerid is null and "
+                           "exists (select 1 from OrderPmnt p where p.orderid = o.orderid and p.status = 2) "
+                           "and not exists (select 1 from OrderPmnt p where p.orderid = o.orderid and "
+                           "p.status in (0, 1))"),
+            {drawer});
+        return drawer;
+    });
+}
+
+void CancelTillCounts(Connection &co, const TTill &Till)
+{
+    co.Run(OnTill(Till, "delete from ZMediaCount where %1 = ? and zdrawerid is null"), {Till.Id});
+}

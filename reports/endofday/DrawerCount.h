@@ -1,0 +1,71 @@
+#pragma once
+#include "foundation/text/Money.h"
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The till a count or reconciliation works on: a worker's (TillLocation other than 0) or a workstation's.
+struct TTill
+{
+    bool PerWorker = false;
+    int Id = 0;
+    // The till column of ZMediaCount, ZDrawer and OrderPmnt.
+    QString Column() const
+    {
+        return PerWorker ? QStringLiteral("workerid") : QStringLiteral("workstationid");
+    }
+};
+// The till of SelectTillField.
+TTill CurrentTill();
+
+// Who writes a count or a drawer: both till columns are always filled, whatever the till is.
+struct TTillWriter
+{
+    int WorkStationId = 0;
+    int WorkerId = 0;
+};
+// The current workstation and the logged-in worker.
+TTillWriter CurrentTillWriter();
+
+// The cash counts and the drawer reconciliation of a till in ZMediaCount, ZDrawer, OrderPmnt and SOrder. A
+// till's running shift is its ZMediaCount rows without a drawer: the begin cash begins the cash row, the
+// media totals count each option (a count entered again replaces the running one, and a begun row keeps its
+// begin), the reconciliation binds them to a new drawer or deletes them. Each write is one unit of work that
+// checks the till again inside it; refusals raise AppError with the numbered text, database errors reach the
+// caller.
+
+// The first payment option of media type 1 (cash); none when there is no such option.
+std::optional<int> CashPayOptionId(Connection &co);
+// What the last reconciled shift of this workstation left in the drawer in that option; none without one.
+std::optional<Money> LastLeftInDrawer(Connection &co, int WorkStationId, int PayOptionId);
+// 707 while the till's begun cash row of the option is not yet counted.
+void CheckNoBegunCash(Connection &co, const TTill &Till, int PayOptionId);
+// Begins the till's cash row with Begin; 707 while a begun row is not yet counted.
+void BeginTillCash(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
+                   Money Begin);
+
+// The till's running count of an option: the begun one first.
+struct TRunningCount
+{
+    int Id = 0;
+    Money Begin;
+    bool Counted = false;
+};
+std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int PayOptionId);
+// The till's closed payments of the option not yet reconciled.
+Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId);
+// Stores a count of the option: into the running row when there is one (its begin stays; any other running
+// row of the option goes, so the option is counted once), else into a new row.
+void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
+                     Money Begin, Money Count, Money Leave, const QString &Notes);
+
+// The counted options (countmedia '1') with closed payments of the till, by id.
+QList<int> CountedOptionsToReconcile(Connection &co, const TTill &Till);
+// Reconciles the till: a new drawer, the running counts and the closed payments bound to it, and the orders
+// whose payments are all reconciled; the drawer's key. 478 when the till has no closed payments (another
+// workstation of the till has just reconciled them).
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer);
+// Deletes the till's running counts, the begin cash too.
+void CancelTillCounts(Connection &co, const TTill &Till);

@@ -1,0 +1,81 @@
+#include "reports/endofday/ReconcileDrawer.h"
+#include "data/DM.h"
+#include "data/Prefs.h"
+#include "data/services/Prompt.h"
+#include "data/services/Services.h"
+#include "data/services/TillServices.h"
+#include "foundation/system/Errors.h"
+#include "foundation/text/Translator.h"
+#include "logic/ClockIn.h"
+#include "logic/OrderNumbers.h"
+#include "logic/SmtpMail.h"
+#include "reports/endofday/BeginCash.h"
+#include "reports/endofday/DrawerCount.h"
+#include "reports/endofday/MediaTotals.h"
+#include "reports/endofday/XZOutReport.h"
+#include "reports/engine/SendMail.h"
+
+namespace {
+
+class TTillCommands : public TTillServices
+{
+public:
+    bool EnterBeginCash() override { return ::EnterBeginCash(); }
+    bool ReconcileDrawer() override { return ::ReconcileDrawer(); }
+};
+
+// The slip of the drawer just reconciled, and its mail once it was built.
+void SendDrawerZOut(Connection &co, int ZDrawerId)
+{
+    if (PrintDrawerZOut(co, ZDrawerId) && Prefs->SendEmailOnEndOfDay)
+        StartNotificationMail(QStringLiteral("Z-Out Drawer report"), NotifyMailBody);
+}
+
+} // namespace
+
+bool ReconcileDrawer()
+{
+    Connection &co = frmDM->co;
+    int drawer = 0;
+    try {
+        const TTill till = CurrentTill();
+        if (!TillHasNoOpenPayments()) {
+            QString numbers;
+            JoinOrderNumbers(numbers);
+            throw AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open "
+                                                             "orders before reconciliation.")) +
+                               QStringLiteral("\n\n") + numbers,
+                           582);
+        }
+        if (!TillHasClosedPayments())
+            throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
+        for (int option : CountedOptionsToReconcile(co, till))
+            if (!EditMediaTotals(option))
+                throw AppError(TranslateText(479, QStringLiteral("Reconciliation has been canceled.")), 479);
+        if (!AskYesNo(
+                TranslateText(480, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
+            CancelTillCounts(co, till);
+            ShowMessage(TranslateText(481, QStringLiteral("Media counts have been canceled.")));
+            return true;
+        }
+        drawer = ReconcileTill(co, till, CurrentTillWriter());
+    } catch (const AppError &e) {
+        ShowError(e);
+        return false;
+    }
+    // The drawer stands from here on: a failed print or mail is shown and the orders list still changed.
+    try {
+        SendDrawerZOut(co, drawer);
+    } catch (const AppError &e) {
+        ShowError(e);
+        return true;
+    }
+    ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+    return true;
+}
+
+void RegisterTill()
+{
+    static TTillCommands till;
+    Services::Register<TTillServices>(&till);
+}

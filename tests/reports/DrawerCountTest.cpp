@@ -1,0 +1,413 @@
+#include "reports/endofday/DrawerCount.h"
+#include "data/DM.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/controls/TouchPanel.h"
+#include "reports/endofday/BeginCash.h"
+#include "reports/endofday/MediaCountCalc.h"
+#include "reports/endofday/MediaTotals.h"
+#include "reports/endofday/MoneyEdit.h"
+#include "reports/endofday/ReconcileDrawer.h"
+#include "tests/reports/DrawerTestBase.h"
+#include "tests/support/TestSupport.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+namespace {
+
+class DrawerCountTest : public DrawerTestBase
+{
+protected:
+    // Answers the media totals of the next counted options in turn: a count each, or Cancel for an empty one.
+    void CountOptions(const QStringList &Counts)
+    {
+        m_counts = Counts;
+        AnswerNextCount();
+    }
+    void AnswerNextCount()
+    {
+        if (m_counts.isEmpty()) return;
+        OnNextModal([this](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmMediaTotals *>(Modal);
+            if (!form) {
+                ADD_FAILURE() << "not the media totals: " << Modal->metaObject()->className();
+                Modal->close();
+                return;
+            }
+            Counted << form->edtMedia->text();
+            const QString count = m_counts.takeFirst();
+            if (count.isEmpty()) {
+                form->reject();
+            } else {
+                form->edtCount->setText(count);
+                form->accept();
+            }
+            AnswerNextCount();
+        });
+    }
+    // The errors shown, by number.
+    QList<int> ErrorNumbers() const
+    {
+        QList<int> numbers;
+        for (const AppError &e : prompt.Errors)
+            numbers << e.textNo();
+        return numbers;
+    }
+
+    QStringList Counted; // the options whose media totals were shown
+    QStringList m_counts;
+};
+
+} // namespace
+
+// The begin cash: 706 without a cash option, 707 while the till's begin cash is not counted; per workstation
+// the count starts with what the last reconciled shift of this workstation left; OK with an empty count
+// stays.
+TEST_P(DrawerCountTest, BeginCash)
+{
+    const struct
+    {
+        const char *name;
+        bool perWorker;
+        const char *setup;
+        int error;           // the refusal shown, 0: the dialog opens
+        const char *prefill; // the count the dialog starts with
+    } cases[] = {
+        {"no cash option", false, "update PayOption set mediatype = 0 where payoptionid = 1", 706, nullptr},
+        {"a begin cash not yet counted", false,
+         "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values (1, 1, 1, 5)", 707,
+         nullptr},
+        {"a begin cash of the shift before, reconciled without a count", false,
+         "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zdrawerid) values (1, 1, 1, "
+         "5, 9)",
+         0, "0.00"},
+        {"the last leave of this workstation", false,
+         "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid) "
+         "values (1, 1, 1, 80, 300, 100, 9)",
+         0, "100.00"},
+        {"per worker nothing is pre-filled", true,
+         "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid) "
+         "values (1, 1, 1, 80, 300, 100, 9)",
+         0, ""},
+        {"another workstation's leave", false,
+         "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, zdrawerid) "
+         "values (2, 1, 1, 80, 300, 100, 9)",
+         0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from ZMediaCount"));
+        Exec(QStringLiteral("update PayOption set mediatype = 1 where payoptionid = 1"));
+        Exec(QString::fromLatin1(c.setup));
+        PerWorker(c.perWorker);
+        prompt.Errors.clear();
+        const int rows = Count("select count(*) from ZMediaCount");
+        QString shown;
+        bool stayed = false;
+        if (c.error == 0)
+            OnNextModal([&](QWidget *Modal) {
+                auto *form = qobject_cast<TfrmBeginCash *>(Modal);
+                ASSERT_TRUE(form);
+                shown = form->edtCount->text();
+                form->edtCount->clear();
+                form->accept();
+                stayed = form->isVisible();
+                form->edtCount->setText(QStringLiteral("120.5"));
+                form->accept();
+            });
+        EXPECT_EQ(EnterBeginCash(), c.error == 0);
+        EXPECT_EQ(ErrorNumbers(), c.error ? QList<int>{c.error} : QList<int>());
+        if (c.error) {
+            EXPECT_EQ(Count("select count(*) from ZMediaCount"), rows) << "nothing written";
+            continue;
+        }
+        EXPECT_EQ(shown, QLatin1String(c.prefill));
+        EXPECT_TRUE(stayed) << "an empty count does not close the dialog";
+        EXPECT_EQ(Count("select count(*) from ZMediaCount where workstationid = 1 and workerid = ? and "
+                        "payoptionid = 1 and zbegin = 120.5 and zcount is null and zdrawerid is null",
+                        {m_worker}),
+                  1)
+            << "both till columns written";
+    }
+
+    // Cancel writes nothing and is no refusal.
+    Exec(QStringLiteral("delete from ZMediaCount"));
+    OnNextModal([](QWidget *Modal) { static_cast<QDialog *>(Modal)->reject(); });
+    EXPECT_TRUE(EnterBeginCash());
+    EXPECT_EQ(Count("select count(*) from ZMediaCount"), 0);
+}
+
+// The media totals compare begin plus the till's closed payments with the count, both rounded: a match
+// closes at once, a difference asks 482 and No keeps the dialog. Per worker nothing is left in the drawer.
+TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
+{
+    const struct
+    {
+        const char *name;
+        bool perWorker;
+        const char *count;
+        QList<bool> answers; // to 482, in turn
+        bool closed;
+        const char *stored; // the running count afterwards
+    } cases[] = {
+        {"a matching count", false, "350", {}, true, "1:100/350/100"},
+        {"half a cent off rounds to a match", false, "350.004", {}, true, "1:100/350/100"},
+        {"a short count, No", false, "340", {false}, false, "1:100/-/-"},
+        {"a short count, Yes", false, "340", {true}, true, "1:100/340/100"},
+        {"per worker", true, "350", {}, true, "1:100/350/0"},
+    };
+    const int order = Order(1, "250", "250");
+    TillPayment(order, Cash, "200", 1);
+    TillPayment(order, Cash, "50", 1);
+    TillPayment(order, Cash, "999", 2); // reconciled before
+    TillPayment(order, Card, "999", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("delete from ZMediaCount"));
+        Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                            "(1, ?, 1, 100)"),
+             {m_worker});
+        PerWorker(c.perWorker);
+        prompt.Answers = c.answers;
+        prompt.YesNoQuestions.clear();
+        TfrmMediaTotals form(Cash);
+        form.show();
+        EXPECT_EQ(form.edtMedia->text(), QStringLiteral("Cash"));
+        EXPECT_EQ(form.edtBegin->text(), QStringLiteral("100.00"));
+        EXPECT_TRUE(form.edtBegin->isReadOnly()) << "the begin cash is kept";
+        EXPECT_EQ(form.edtLeave->text(), c.perWorker ? QStringLiteral("0.00") : QStringLiteral("100.00"));
+        EXPECT_EQ(form.edtLeave->isReadOnly(), c.perWorker);
+        form.edtCount->setText(QString::fromLatin1(c.count));
+        EXPECT_EQ(form.edtDeposit->text(), FormatMoney(M(c.count) - M(c.perWorker ? "0" : "100")));
+        form.accept();
+        EXPECT_EQ(form.isVisible(), !c.closed);
+        EXPECT_EQ(prompt.YesNoQuestions.size(), c.answers.size());
+        EXPECT_EQ(RunningCounts(), QStringList{QString::fromLatin1(c.stored)});
+    }
+    // Text that is not an amount shows the conversion error and the dialog stays.
+    PerWorker(false);
+    prompt.Errors.clear();
+    TfrmMediaTotals form(Card);
+    form.show();
+    EXPECT_TRUE(form.edtBegin->isHidden());
+    EXPECT_TRUE(form.edtLeave->isHidden());
+    EXPECT_TRUE(form.btnShowMediaCount->isHidden());
+    form.edtCount->setText(QStringLiteral("1-2"));
+    EXPECT_TRUE(form.edtDeposit->text().isEmpty());
+    form.accept();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(prompt.Errors.size(), 1);
+}
+
+// The reconciliation refuses 582 while the till has open payments (the first ten order numbers) and 478
+// without closed ones; a counted option cancelled ends it with 479, and the counts stored stay.
+TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
+{
+    for (int n = 1; n <= 12; ++n)
+        TillPayment(Order(100 + n, "1", "1"), Cash, "1", 0);
+    EXPECT_FALSE(ReconcileDrawer());
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 582);
+    EXPECT_TRUE(prompt.Errors[0].message().endsWith(
+        QStringLiteral("reconciliation.\n\n101, 102, 103, 104, 105, 106, 107, 108, 109, 110")))
+        << prompt.Errors[0].message().toStdString();
+
+    Exec(QStringLiteral("update OrderPmnt set status = 1, workstationid = 2"));
+    prompt.Errors.clear();
+    EXPECT_FALSE(ReconcileDrawer());
+    EXPECT_EQ(ErrorNumbers(), QList<int>{478}) << "another till's payments";
+
+    // Cash and card counted, the card cancelled: the cash count stays; a retry replaces it.
+    Exec(QStringLiteral("delete from OrderPmnt"));
+    const int order = Order(1, "30", "30");
+    TillPayment(order, Card, "10", 1);
+    TillPayment(order, Cash, "20", 1);
+    TillPayment(order, 3, "5", 1); // not counted
+    prompt.Errors.clear();
+    CountOptions({QStringLiteral("20"), QString()});
+    EXPECT_FALSE(ReconcileDrawer());
+    EXPECT_EQ(Counted, QStringList({QStringLiteral("Cash"), QStringLiteral("Card")}));
+    EXPECT_EQ(ErrorNumbers(), QList<int>{479});
+    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/20/0")});
+
+    prompt.Errors.clear();
+    CountOptions({QStringLiteral("21"), QStringLiteral("10")});
+    EXPECT_TRUE(ReconcileDrawer());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const int drawer = Count("select max(zdrawerid) from ZDrawer");
+    QSqlQuery counts = dm->co.Run(
+        QStringLiteral(
+            "select payoptionid, zcount from ZMediaCount where zdrawerid = ? order by payoptionid"),
+        {drawer});
+    QStringList stored;
+    while (counts.next())
+        stored << counts.value(0).toString() + QLatin1Char(':') + MoneyValue(counts.value(1)).toText();
+    EXPECT_EQ(stored, QStringList({QStringLiteral("1:21"), QStringLiteral("2:10")})) << "the retry replaced";
+    EXPECT_TRUE(QString::fromUtf8(ReadTestFile(Printed)).contains(QStringLiteral("Over:"))) << "21 for 20";
+}
+
+// An option is counted once per shift: a count entered again replaces the running one, the begun row (with
+// its begin) taking it when a begin cash came after an earlier count; another till's rows stay.
+TEST_P(DrawerCountTest, ACountEnteredAgainReplacesTheRunningOne)
+{
+    const TTill till = CurrentTill();
+    const TTillWriter writer = CurrentTillWriter();
+    StoreMediaCount(dm->co, till, writer, Cash, Money(), M("20"), Money(), QString());
+    StoreMediaCount(dm->co, till, writer, Cash, Money(), M("21"), Money(), QStringLiteral("again"));
+    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/21/0")});
+    BeginTillCash(dm->co, till, writer, Cash, M("30"));
+    BeginTillCash(dm->co, {false, OtherStation}, {OtherStation, m_worker}, Cash, M("7"));
+    EXPECT_THROW(BeginTillCash(dm->co, till, writer, Cash, M("30")), AppError) << "707";
+    StoreMediaCount(dm->co, till, writer, Cash, M("30"), M("50"), M("30"), QString());
+    EXPECT_EQ(RunningCounts(), QStringList({QStringLiteral("1:30/50/30"), QStringLiteral("1:7/-/-")}));
+}
+
+// No deletes the till's running counts, the begin cash too, so the next begin cash is allowed; another
+// till's counts stay.
+TEST_P(DrawerCountTest, NoCancelsTheRunningCounts)
+{
+    TillPayment(Order(1, "20", "20"), Cash, "20", 1);
+    for (const QVariantList &begun : {QVariantList{Station, 50}, QVariantList{OtherStation, 7}})
+        Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                            "(?, ?, 1, ?)"),
+             {begun[0], m_worker, begun[1]});
+    prompt.Answer = false;
+    CountOptions({QStringLiteral("70")});
+    EXPECT_TRUE(ReconcileDrawer());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Media counts have been canceled.")});
+    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:7/-/-")}) << "only the other till's begin cash";
+    EXPECT_EQ(Count("select count(*) from ZDrawer"), 0);
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 1"), 1);
+    OnNextModal([](QWidget *Modal) { static_cast<QDialog *>(Modal)->reject(); });
+    EXPECT_TRUE(EnterBeginCash());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << "the begin cash is allowed again";
+}
+
+// Yes: the till's closed payments and running counts go to one new drawer and the Z-out of that drawer is
+// printed; an order paid at two tills follows only when the second one reconciles.
+TEST_P(DrawerCountTest, YesReconcilesTheTillsPaymentsAndFinishedOrders)
+{
+    const int shared = Order(1, "30", "30"), own = Order(2, "15", "15"), open = Order(3, "5", "5");
+    TillPayment(shared, Cash, "10", 1);
+    TillPayment(shared, Cash, "20", 1, OtherStation);
+    TillPayment(own, Cash, "15", 1);
+    TillPayment(open, Cash, "5", 0, OtherStation);
+    Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                        "(1, ?, 1, 50)"),
+         {m_worker});
+    CountOptions({QStringLiteral("75")});
+    EXPECT_TRUE(ReconcileDrawer());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Done!")});
+    const int first = Count("select max(zdrawerid) from ZDrawer");
+    EXPECT_EQ(Count("select count(*) from ZDrawer where workstationid = 1 and workerid = ?", {m_worker}), 1);
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {first}), 2);
+    EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ? and zcount = 75", {first}), 1);
+    EXPECT_EQ(Count("select status from SOrder where orderid = ?", {own}), 2);
+    EXPECT_EQ(Count("select zdrawerid from SOrder where orderid = ?", {own}), first);
+    EXPECT_EQ(Count("select status from SOrder where orderid = ?", {shared}), 1)
+        << "paid at the other till too";
+    EXPECT_TRUE(QString::fromUtf8(ReadTestFile(Printed)).startsWith(QStringLiteral("Z-Out Cash Drawer")));
+
+    // The other workstation: its open payment refuses first; once closed, its reconciliation takes the order.
+    CurrentWorkStationID = OtherStation;
+    Exec(QStringLiteral("update OrderPmnt set status = 1 where orderid = ?"), {open});
+    prompt.Messages.clear();
+    CountOptions({QStringLiteral("25")});
+    EXPECT_TRUE(ReconcileDrawer());
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Done!")});
+    const int second = Count("select max(zdrawerid) from ZDrawer");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Count("select zdrawerid from SOrder where orderid = ?", {shared}), second);
+    EXPECT_EQ(Count("select status from SOrder where orderid = ?", {shared}), 2);
+    EXPECT_EQ(Count("select zdrawerid from SOrder where orderid = ?", {own}), first) << "keeps its drawer";
+}
+
+// Two workstations of one worker's till reconciling at once: one drawer takes every payment, the other is
+// told 478 and writes nothing.
+TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
+{
+    for (int n = 1; n <= 20; ++n)
+        TillPayment(Order(n, "1", "1"), Cash, "1", 1, n % 2 ? Station : OtherStation);
+    Exec(QStringLiteral(
+             "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount) values "
+             "(1, ?, 1, 5, 25)"),
+         {m_worker});
+    const TTill till{true, m_worker};
+    std::vector<int> drawers(2, 0);
+    const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int s) {
+        drawers[size_t(s)] = ReconcileTill(co, till, {s + 1, m_worker});
+    });
+    const bool firstWon = drawers[0] != 0;
+    ASSERT_NE(firstWon, drawers[1] != 0) << errors[0] << " / " << errors[1];
+    EXPECT_EQ(errors[firstWon ? 0 : 1], "");
+    EXPECT_EQ(errors[firstWon ? 1 : 0], "Nothing to reconcile.");
+    const int drawer = drawers[firstWon ? 0 : 1];
+    EXPECT_EQ(Count("select count(*) from ZDrawer"), 1);
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 20);
+    EXPECT_EQ(Count("select count(*) from SOrder where status = 2 and zdrawerid = ?", {drawer}), 20);
+    EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ?", {drawer}), 1);
+}
+
+// The calculator adds whole counts of each denomination (anything else counts 0) after every edit; the
+// money boxes refuse a second decimal separator and letters. Renderings of the three windows.
+TEST_P(DrawerCountTest, CalculatorMoneyBoxesAndRenderings)
+{
+    CurrencyDenominations = QStringLiteral("100;50;0.25");
+    TfrmMediaCountCalc calc;
+    calc.show();
+    ASSERT_EQ(calc.grdMediaCount->rowCount(), 3);
+    EXPECT_EQ(calc.grdMediaCount->horizontalHeaderItem(0)->text(), QStringLiteral("Bill/Coin"));
+    EXPECT_EQ(calc.grdMediaCount->item(2, 0)->text(), FormatMoneyWithSymbol(M("0.25")));
+    EXPECT_FALSE(calc.grdMediaCount->item(0, 0)->flags() & Qt::ItemIsEditable);
+    const char *typed[] = {"2", "abc", "3"};
+    for (int row = 0; row < 3; ++row)
+        calc.grdMediaCount->item(row, 1)->setText(QString::fromLatin1(typed[row]));
+    EXPECT_EQ(calc.Total(), M("200.75"));
+    EXPECT_EQ(calc.lblTotal->text(), FormatMoneyWithSymbol(M("200.75")));
+    EXPECT_EQ(calc.grdMediaCount->item(1, 2)->text(), FormatMoneyWithSymbol(Money()));
+    SaveRendering(QStringLiteral("MediaCountCalc"), &calc);
+
+    SetDecimalSeparator(QLatin1Char(','));
+    TfrmBeginCash begin;
+    begin.show();
+    QTest::keyClicks(begin.edtCount, QStringLiteral("1,2a,5"));
+    EXPECT_EQ(begin.edtCount->text(), QStringLiteral("1,25"));
+    begin.edtCount->selectAll();
+    QTest::keyClicks(begin.edtCount, QStringLiteral("7,5"));
+    EXPECT_EQ(begin.edtCount->text(), QStringLiteral("7,5")) << "the selected separator is typed over";
+    QTest::keyClick(begin.edtCount, Qt::Key_Backspace);
+    EXPECT_EQ(begin.edtCount->text(), QStringLiteral("7,"));
+    SaveRendering(QStringLiteral("BeginCash"), &begin);
+    SetDecimalSeparator(QChar());
+
+    Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                        "(1, ?, 1, 100)"),
+         {m_worker});
+    TfrmMediaTotals totals(Cash);
+    totals.show();
+    totals.edtCount->setText(QStringLiteral("340.50"));
+    totals.mmoNotes->setPlainText(QStringLiteral("One note short"));
+    EXPECT_EQ(totals.edtDeposit->text(), QStringLiteral("240.50"));
+    SaveRendering(QStringLiteral("MediaTotals"), &totals);
+
+    // With the touch panel a click on an amount box that can be typed in brings the keyboard for it.
+    UseTouchScreen = UseTouchPanel = true;
+    bool keyboard = false;
+    OnNextModal([&](QWidget *Modal) {
+        keyboard = Modal == frmTouchPanel;
+        Modal->close();
+    });
+    QTest::mouseClick(totals.edtCount, Qt::LeftButton);
+    QTest::mouseClick(totals.edtBegin, Qt::LeftButton); // read-only: no keyboard
+    UseTouchScreen = UseTouchPanel = false;
+    EXPECT_TRUE(keyboard);
+    delete frmTouchPanel;
+    frmTouchPanel = nullptr;
+}
+
+KELTRO_DB_TESTS(DrawerCountTest);

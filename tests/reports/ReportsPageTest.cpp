@@ -1,3 +1,4 @@
+#include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/services/ReportServices.h"
 #include "devices/printing/BillPrinter.h"

@@ -189,11 +189,11 @@ std::optional<TXZOutRequest> XZOutRequestOf(int Code)
 
 QString HtmlReportOf(int Code)
 {
-    // The hotel's classes by their class names; the accounting statements by their report names.
+    // The report classes by their registered class names.
     static const std::pair<int, const char *> classes[] = {
         {47, "TReservationList"}, {48, "TArrivals"},     {49, "TDepartures"},
         {62, "TStaysList"},       {65, "TFolioList"},    {66, "TNightAuditSummary"},
-        {69, "THotelDailySales"}, {77, "Balance Sheet"}, {78, "Profit and Loss"}};
+        {69, "THotelDailySales"}, {77, "TBalanceSheet"}, {78, "TProfitAndLoss"}};
     for (const auto &[code, name] : classes)
         if (code == Code) return QLatin1String(name);
     return {};

@@ -56,15 +56,10 @@ TEST_P(ReportsCommandTest, ReportsCommandDocksThePageOfTheCatalogue)
     EXPECT_GT(page->trwReports->topLevelItemCount(), 0);
 }
 
-// The balance sheet is reached by its name once the program registers it, and shows in the viewer.
+// The balance sheet, registered with the program's services, shows in the viewer.
 TEST_P(ReportsCommandTest, BalanceSheetShowsInTheViewer)
 {
     RegisterServices();
-    try {
-        CreateReport(QStringLiteral("Balance Sheet"));
-    } catch (const AppError &) {
-        GTEST_SKIP() << "no report named \"Balance Sheet\" is registered in this build";
-    }
     FakeReportViewer viewer;
     IsAdmin = true;
     main->ApplyRoleRights();

@@ -270,6 +270,7 @@ private:
     Connection m_store;
     TStoreSyncProgress &m_progress;
     QHash<QString, int> m_workers, m_workstations, m_items, m_payOptions;
+    QStringList m_storeStations; // the names of the store's workstations, each once
 };
 
 void TStoreSync::Run(const QString &StorePath)
@@ -352,6 +353,8 @@ void TStoreSync::masterData()
         m_store,
         QStringLiteral("select w.name, s.name from workstation w left join salesloc s on s.saleslocid "
                        "= w.saleslocid order by w.workstationid"));
+    for (const TSyncRow &r : stations)
+        if (!m_storeStations.contains(r[0].toString())) m_storeStations << r[0].toString();
     RunWork(co, [&] {
         names =
             SyncKeysByName(co, QStringLiteral("select name, saleslocid from salesloc order by saleslocid"));
@@ -429,11 +432,13 @@ void TStoreSync::orders()
     first = QSqlQuery();
 
     // The time of the newest order here of that store; its time's orders are read again and those already
-    // here passed over, so an order sharing it is copied once.
+    // here passed over, so an order sharing it is copied once. The newest is looked up through the store's
+    // workstations, not by walking every order from the newest down.
     QVariant from = m_co.SelectValue(
-        QStringLiteral("select first 1 o.sdate from sorder o join workstation w on w.workstationid = "
-                       "o.workstationid join salesloc s on s.saleslocid = w.saleslocid where s.name = ? "
-                       "order by o.orderid desc"),
+        QStringLiteral(
+            "select o.sdate from sorder o where o.orderid = (select max(n.orderid) from salesloc s "
+            "join workstation w on w.saleslocid = s.saleslocid join sorder n on n.workstationid = "
+            "w.workstationid where s.name = ?)"),
         {salesLoc});
     if (!from.toDateTime().isValid()) from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
 
@@ -449,12 +454,18 @@ void TStoreSync::orders()
                        "on k.workerid = o.workerid where o.sdate >= ?");
     const int count = m_store.SelectValue(QStringLiteral("select count(*)") + ordersFrom, {from}).toInt();
     const QVariant until = m_store.SelectValue(QStringLiteral("select max(o.sdate)") + ordersFrom, {from});
+    // Only orders of the store's workstations can be among its orders already here.
     QSet<QString> present;
-    {
+    if (!m_storeStations.isEmpty()) {
+        QVariantList values{from, until};
+        for (const QString &name : std::as_const(m_storeStations))
+            values << name;
         QSqlQuery q =
             m_co.Run(QStringLiteral("select o.orderno, o.sdate, w.name from sorder o join workstation w "
-                                    "on w.workstationid = o.workstationid where o.sdate between ? and ?"),
-                     {from, until});
+                                    "on w.workstationid = o.workstationid where o.sdate between ? and ? "
+                                    "and w.name in (%1)")
+                         .arg(QStringList(m_storeStations.size(), QStringLiteral("?")).join(',')),
+                     values);
         while (q.next())
             present.insert(SyncOrderKey(q.value(0), q.value(1), q.value(2)));
     }

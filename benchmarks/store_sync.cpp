@@ -50,6 +50,12 @@ QString Marks(const QString &Columns, int Extra)
     return QStringList(Columns.count(',') + 1 + Extra, QStringLiteral("?")).join(QStringLiteral(", "));
 }
 
+// A value as read, a null one as the driver binds NULL (a typed null value would be written as 0 or '').
+QVariant Bound(const QSqlQuery &Row, int Index)
+{
+    return Row.isNull(Index) ? QVariant() : Row.value(Index);
+}
+
 // The bare work: the same statements, values bound as read, the local keys of the names looked up once.
 void BareSync(benchmark::State &state, bool Rerun)
 {
@@ -164,20 +170,20 @@ void BareSync(benchmark::State &state, bool Rerun)
             const int storeId = orders.value(0).toInt();
             QVariantList values;
             for (int i = 1; i <= orderValues; ++i)
-                values << orders.value(i);
+                values << Bound(orders, i);
             co->Exec(insertOrder, values + QVariantList{station, worker});
             insertOrder.next();
             const int id = insertOrder.value(0).toInt();
             for (; moreLines && lines.value(0).toInt() <= storeId; moreLines = lines.next()) {
                 values.clear();
                 for (int i = 1; i <= lineValues; ++i)
-                    values << lines.value(i);
+                    values << Bound(lines, i);
                 co->Exec(insertLine, values + QVariantList{item, id});
             }
             for (; morePayments && payments.value(0).toInt() <= storeId; morePayments = payments.next()) {
                 values.clear();
                 for (int i = 1; i <= paymentValues; ++i)
-                    values << payments.value(i);
+                    values << Bound(payments, i);
                 co->Exec(insertPayment, values + QVariantList{worker, station, cash, id});
             }
             if (++done % 100 == 0) {

@@ -16,6 +16,7 @@
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/SetupPages.h"
 #include "pos/setup/Shifts.h"
+#include "pos/setup/StoreSync.h"
 
 bool TPosPages::HasPage(TPosPage page) const
 {
@@ -105,6 +106,8 @@ void RegisterPosServices()
     Services::Register<TPosDialogs>(&purchasing);
     static TDataImportService dataImport;
     Services::Register<TDataImportDialog>(&dataImport);
+    static TStoreSyncService storeSync;
+    Services::Register<TStoreSyncDialog>(&storeSync);
 }
 
 void CreateOrderScreen(QWidget *parent)

@@ -253,6 +253,8 @@ void TMainCommands::BuildViewMenu()
     m_menuRules.push_back({mniLanguage->menuAction(), configurationShown});
     mniTheme = mniView->addMenu(TranslateText(348, QStringLiteral("Theme..")));
     mniTheme->setObjectName(QStringLiteral("mniTheme"));
+    Add(mniView, "actThemeEditor", QStringLiteral("Theme Editor"), 0, {}, configurationShown,
+        has<TStoreSyncDialog>(), [] { Services::Get<TStoreSyncDialog>().ShowThemeEditor(); });
     Add(mniView, "actFullScreen", QStringLiteral("Full Screen"), 0, QStringLiteral("F11"), Always, nullptr,
         [this] { m_main.ToggleFullScreen(); });
 }

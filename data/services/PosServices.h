@@ -185,7 +185,7 @@ public:
     virtual void ShowVendors(int VendorId, int VOrderId) = 0;
 };
 
-// The store synchronisation window.
+// The store synchronisation window and the theme editor.
 class TStoreSyncDialog
 {
 public:
@@ -193,6 +193,7 @@ public:
     virtual ~TStoreSyncDialog() = default;
 
     virtual void ShowStoreSync() = 0;
+    virtual void ShowThemeEditor() = 0;
 };
 
 // The data import window.

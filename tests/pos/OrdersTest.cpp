@@ -48,6 +48,7 @@ protected:
         ShowClosedOrders = true;
         OrderFilterPeriod = 0;
         Prefs->ShowDailyTotals = false;
+        dm->SetMoneyDisplayFormat(QStringLiteral("0.00")); // as the settings load does
         page = std::make_unique<TfrmOrders>();
         Services::Register<TOrderList>(page.get());
         page->resize(1000, 500);
@@ -135,6 +136,8 @@ TEST_P(OrdersPageTest, TheFilterPopupSetsTheListAndItsLabel)
     EXPECT_EQ(page->lblFilter->text(), QLatin1String("all orders covering all dates"));
     EXPECT_EQ(frmDM->qryOrders->RecordCount(), 2);
     EXPECT_EQ(CurrentOrder(), closed) << "the newest first";
+    EXPECT_EQ(page->grdOrders->model()->index(0, 5).data().toString(), QStringLiteral("10.00"))
+        << "the total in the money format";
     SaveRendering(QStringLiteral("orders-page"), page.get());
 
     page->miStatus[1]->trigger(); // closed off

@@ -1,5 +1,6 @@
 #include "hotel/ImageScanner.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include <QEventLoop>
 #include <QImage>
@@ -26,6 +27,7 @@ TScanRun runScanProgram(const QString &Program, const QStringList &Arguments, in
     TScanRun run;
     QThread *worker = QThread::create([&] {
         QProcess process;
+        KeepFilesFromChildren(process);
         process.start(Program, Arguments);
         run.Started = process.waitForStarted();
         if (!run.Started) {

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -315,9 +316,24 @@ void RunAndWait(const QString &CommandLine)
     RunProgramAndWait(parts.first(), parts.mid(1));
 }
 
+void KeepFilesFromChildren(QProcess &Process)
+{
+    // Runs in the child between fork and exec, where only async-signal-safe calls may be made: the bound of
+    // the slower way is read here.
+    const int limit = int(std::min<long>(sysconf(_SC_OPEN_MAX), 65536));
+    Process.setChildProcessModifier([limit] {
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+        for (int fd = 3; fd < limit; ++fd) {
+            const int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    });
+}
+
 int RunProgramAndWait(const QString &Program, const QStringList &Arguments, const QString &WorkingFolder)
 {
     QProcess process;
+    KeepFilesFromChildren(process);
     if (!WorkingFolder.isEmpty()) process.setWorkingDirectory(WorkingFolder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;

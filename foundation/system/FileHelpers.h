@@ -6,6 +6,7 @@
 #include <optional>
 
 class QDirIterator;
+class QProcess;
 
 // Small helpers over files, folders, the desktop and processes. Paths use "/"; the helpers that only cut
 // texts also take "\" as a separator.
@@ -104,6 +105,10 @@ void RunAndWait(const QString &CommandLine);
 // returns the exit code, -1 after a crash.
 int RunProgramAndWait(const QString &Program, const QStringList &Arguments,
                       const QString &WorkingFolder = QString());
+// Makes the programs Process starts get none of this program's open files but their standard channels: the
+// database engine's files and their locks stay with this program (a program still running, or left behind
+// by one, would otherwise keep the database locked after this program ended).
+void KeepFilesFromChildren(QProcess &Process);
 bool IsInternetConnected();
 // Fixes the answer of IsInternetConnected, so that tests try both answers on any machine; std::nullopt gives
 // the system's answer again.

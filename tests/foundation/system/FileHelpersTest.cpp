@@ -5,7 +5,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -275,6 +277,18 @@ TEST_F(FileHelpersTest, RunAndWaitWaitsForTheProgram)
     const QString marker = Path("done marker");
     RunAndWait(S("  sh -c \"sleep 0.2; echo ok > '") + marker + S("'\"  "));
     EXPECT_EQ(ReadBytes(marker), QByteArray("ok\n"));
+}
+
+// A program started by the program gets none of its open files (the database engine's among them), only its
+// standard channels.
+TEST_F(FileHelpersTest, ProgramsStartedGetNoneOfTheOpenFiles)
+{
+    const QByteArray file = QFile::encodeName(Path("held.fdb"));
+    const int fd = ::open(file.constData(), O_CREAT | O_RDWR, 0600); // inherited unless something stops it
+    ASSERT_GE(fd, 3);
+    EXPECT_EQ(RunProgramAndWait(S("sh"), {S("-c"), S("test ! -e /proc/self/fd/%1").arg(fd)}), 0);
+    EXPECT_EQ(RunProgramAndWait(S("sh"), {S("-c"), S("test -e /proc/self/fd/1")}), 0) << "the channels stay";
+    ::close(fd);
 }
 
 TEST(RunAndWait, AProgramThatCannotStartRaises)

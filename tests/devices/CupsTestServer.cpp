@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -148,15 +150,21 @@ QStringList RenderPdfPages(const QByteArray &Pdf, const QString &Name, int Dpi)
     const QString folder = TestBinDir() + QStringLiteral("/renderings");
     QDir().mkpath(folder);
     const QString pdfPath = folder + QLatin1Char('/') + Name + QStringLiteral(".pdf");
-    for (const QString &old : QDir(folder).entryList({Name + QStringLiteral("-*.png")}))
-        QFile::remove(folder + QLatin1Char('/') + old);
+    // Only this name's pages: "bill-canvas-1.png", never another test's "bill-canvas-columns-1.png".
+    const QRegularExpression ownPage(QLatin1Char('^') + QRegularExpression::escape(Name) +
+                                     QStringLiteral("-\\d+\\.png$"));
+    const auto ownPages = [&] {
+        QStringList pages;
+        for (const QString &page :
+             QDir(folder).entryList({Name + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
+            if (ownPage.match(page).hasMatch()) pages.append(folder + QLatin1Char('/') + page);
+        return pages;
+    };
+    for (const QString &old : ownPages())
+        QFile::remove(old);
     if (!WriteFile(pdfPath, Pdf)) return {};
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(Dpi), pdfPath,
                        folder + QLatin1Char('/') + Name});
-    QStringList pages;
-    for (const QString &page :
-         QDir(folder).entryList({Name + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
-        pages.append(folder + QLatin1Char('/') + page);
-    return pages;
+    return ownPages();
 }

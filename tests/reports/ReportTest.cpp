@@ -63,6 +63,8 @@ TEST(TemplateEngine, AssignFillsPlaceholdersAsTheRulesSay)
         {"adjacent occurrences do not overlap", "{$a}{$a}{$a}", {{"a", "x"}}, "xxx"},
         {"a longer name is not a match", "{$ab} {$a}", {{"a", "1"}}, "{$ab} 1"},
         {"a name with letters outside ASCII", "{$Größe}", {{"GRÖSSE", "no"}, {"größe", "9"}}, "9"},
+        {"a placeholder right after an opening", "{${$a}}", {{"a", "1"}}, "{$1}"},
+        {"a placeholder cut by the end", "{$a} {$a", {{"a", "1"}}, "1 {$a"},
     };
     for (const AssignCase &c : cases) {
         TTemplateEngine engine(c.source);

@@ -1,7 +1,7 @@
 #include "data/Dataset.h"
-#include "foundation/text/Formats.h"
 #include "data/Connection.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/Formats.h"
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -78,7 +78,8 @@ void Field::SetValue(const QVariant &value) const
 
 QString Field::DisplayText() const
 {
-    QString text = Def().DisplayFormat.isEmpty() || IsNull() ? AsString() : FormatFloat(Def().DisplayFormat, AsFloat());
+    QString text =
+        Def().DisplayFormat.isEmpty() || IsNull() ? AsString() : FormatFloat(Def().DisplayFormat, AsFloat());
     if (Def().OnGetText) Def().OnGetText(*this, text);
     return text;
 }
@@ -298,30 +299,40 @@ void Dataset::fetch()
 
 int Dataset::readRows(int Count, bool Announce)
 {
-    // The values are read before the rows are announced, so that a view learns how many rows follow.
+    // A view is told how many rows follow before they are added, so their values wait in a list first;
+    // without one told they go straight into the rows.
     std::vector<QVariant> values;
+    const int first = RecordCount();
     int read = 0;
     while (m_cursor && (Count < 0 || read < Count)) {
         if (!m_cursor->next()) {
             m_cursor.reset(); // the end: the statement and its transaction end with it
             break;
         }
+        QVariant *row = Announce ? nullptr : m_rows.AppendRow();
         for (int i = 0; i < m_dataCount; ++i)
-            values.push_back(m_cursor->value(i));
+            if (row)
+                row[i] = m_cursor->value(i);
+            else
+                values.push_back(m_cursor->value(i));
         ++read;
     }
     if (read == 0) return 0;
-    const int first = RecordCount();
-    if (Announce) Q_EMIT aboutToAppendRows(first, first + read - 1);
-    for (int r = 0; r < read; ++r) {
-        QVariant *row = m_rows.AppendRow();
-        for (int i = 0; i < m_dataCount; ++i)
-            row[i] = std::move(values[size_t(r * m_dataCount + i)]);
+    if (Announce) {
+        Q_EMIT aboutToAppendRows(first, first + read - 1);
+        for (int r = 0; r < read; ++r) {
+            QVariant *row = m_rows.AppendRow();
+            for (int i = 0; i < m_dataCount; ++i)
+                row[i] = std::move(values[size_t(r * m_dataCount + i)]);
+        }
+    }
+    for (int r = first; r < RecordCount(); ++r) {
+        QVariant *row = m_rows.Row(r);
         for (int i : m_converted)
             row[i] = fromDriver(i, std::move(row[i]));
     }
-    for (int row = first; row < RecordCount(); ++row)
-        calculate(row);
+    for (int r = first; r < RecordCount(); ++r)
+        calculate(r);
     if (Announce) Q_EMIT rowsAppended();
     return read;
 }
@@ -371,7 +382,8 @@ void Dataset::reopen(bool keepPosition)
             QList<int> indexes;
             for (const QString &k : std::as_const(keys))
                 indexes.append(FieldIndex(k));
-            for (int r = 0; row < 0 && (r < RecordCount() || (m_cursor && readRows(FetchRows, false) > 0)); ++r)
+            for (int r = 0; row < 0 && (r < RecordCount() || (m_cursor && readRows(FetchRows, false) > 0));
+                 ++r)
                 if (matches(r, indexes, keyValues, {})) row = r;
         }
         m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);

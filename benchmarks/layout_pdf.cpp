@@ -1,15 +1,19 @@
 // The general sales layout over 100,000 master rows, with its sums and chart, laid out and written as a PDF,
-// against reading the same rows with a bare QSqlQuery (forward only). Prints the ratio of the two times.
+// against the bare cost of the same work: reading the same rows with a bare QSqlQuery (forward only) and a
+// plain QPainter drawing the same texts at the same places into a PDF. Prints the ratio of the two times.
 #include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "reports/engine/LayoutExport.h"
 #include "reports/engine/LayoutHelpers.h"
 #include "reports/engine/LayoutRender.h"
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -19,7 +23,9 @@ const QString Select =
 Connection *co = nullptr;
 QString pdfPath;
 
-void BareQuery(benchmark::State &state)
+TRenderedLayout drawn; // rendered once: the texts and their places the bare drawing repeats
+
+void BarePainter(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQuery q = co->Run(Select, {});
@@ -30,7 +36,44 @@ void BareQuery(benchmark::State &state)
             ++rows;
         }
         benchmark::DoNotOptimize(rows);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(300);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter painter(&writer);
+            const double dots = 300 / 25.4;
+            QFont font(QStringLiteral("DejaVu Sans"));
+            int page = 1;
+            for (const TDrawnObject &o : std::as_const(drawn.Objects)) {
+                if (o.Page != page) {
+                    writer.newPage();
+                    page = o.Page;
+                }
+                if (o.Object.Type != TObjectType::Text) continue;
+                if (font.pointSizeF() != o.Object.FontSize || font.bold() != o.Object.Bold) {
+                    font.setPointSizeF(o.Object.FontSize);
+                    font.setBold(o.Object.Bold);
+                    painter.setFont(font);
+                }
+                painter.drawText(
+                    QRectF(o.Box.x() * dots, o.Box.y() * dots, o.Box.width() * dots, o.Box.height() * dots),
+                    int(o.Object.Align), o.Text);
+            }
+        }
+        QFile file(pdfPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(buffer.data());
     }
+}
+
+TRenderedLayout RenderSales(Dataset &Master)
+{
+    TLayoutRenderer renderer(PrepareCatalogueLayout(0, {QStringLiteral("Sales by Day"), {}, {}, {}}));
+    renderer.SetDataset(QStringLiteral("frDBDataSet"), &Master);
+    return renderer.Render();
 }
 
 void LayoutToPdf(benchmark::State &state)
@@ -39,9 +82,7 @@ void LayoutToPdf(benchmark::State &state)
         Dataset master(*co);
         master.SetSQL(Select);
         master.Open();
-        TLayoutRenderer renderer(PrepareCatalogueLayout(0, {QStringLiteral("Sales by Day"), {}, {}, {}}));
-        renderer.SetDataset(QStringLiteral("frDBDataSet"), &master);
-        const TRenderedLayout report = renderer.Render();
+        const TRenderedLayout report = RenderSales(master);
         ExportLayout(report, TLayoutExport::Pdf, pdfPath);
         state.counters["pages"] = report.PageCount;
     }
@@ -70,15 +111,17 @@ int main(int argc, char **argv)
                        ":i * 0.0137, :i * 0.0151); i = i + 1; end end")
             .arg(RowCount));
     co = &connection;
+    {
+        Dataset master(connection);
+        master.SetSQL(Select);
+        master.Open();
+        drawn = RenderSales(master);
+    }
 
-    benchmark::RegisterBenchmark("BareQuery", BareQuery)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BarePainter", BarePainter)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LayoutToPdf", LayoutToPdf)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("BareQuery") && reporter.times.count("LayoutToPdf"))
-        std::printf("ratio layout to PDF / bare QSqlQuery, %d master rows: %.2f\n", RowCount,
-                    reporter.times["LayoutToPdf"] / reporter.times["BareQuery"]);
+    RunWithRatios({{"LayoutToPdf", "BarePainter"}});
     benchmark::Shutdown();
     return 0;
 }

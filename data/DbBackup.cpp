@@ -87,7 +87,7 @@ void TFbService::Backup(const QString &Database, const QString &File,
     // The backup comes back in pieces of up to the buffer's size; an empty piece that is not cut short by the
     // buffer ends it, and a failure of the backup comes back as the status of a query.
     const char items[] = {isc_info_svc_to_eof};
-    std::vector<char> buffer(32768);
+    std::vector<char> buffer(32000); // its size travels as a signed 16-bit length
     for (;;) {
         ISC_STATUS_ARRAY status;
         if (isc_service_query(status, &m_handle, nullptr, 0, nullptr, sizeof items, items,
@@ -96,6 +96,8 @@ void TFbService::Backup(const QString &Database, const QString &File,
         const char *p = buffer.data();
         if (*p != isc_info_svc_to_eof) throw AppError(failure, 0, QStringLiteral("unexpected answer"));
         const int length = int(isc_vax_integer(p + 1, 2));
+        if (length < 0 || 3 + length >= int(buffer.size()))
+            throw AppError(failure, 0, QStringLiteral("unexpected answer"));
         if (length > 0) Sink(QByteArray(p + 3, length));
         const char next = p[3 + length];
         if (length == 0 && next != isc_info_truncated) break;
@@ -169,7 +171,8 @@ QString UnopenedDatabaseText(const QString &Path, const QString &EngineMessage)
         return TranslateText(3302, QStringLiteral("The database file %1 cannot be opened; it may be damaged. "
                                                   "Its backup copy, made before its last upgrade, is %2."))
             .arg(file, QDir::toNativeSeparators(backup));
-    return TranslateText(3303, QStringLiteral("The database file %1 cannot be opened; it may be damaged. It has "
-                                              "no backup copy (%2)."))
+    return TranslateText(3303,
+                         QStringLiteral("The database file %1 cannot be opened; it may be damaged. It has "
+                                        "no backup copy (%2)."))
         .arg(file, QDir::toNativeSeparators(backup));
 }

@@ -467,6 +467,8 @@ void TfrmMain::FormClose()
 
 void TfrmMain::FormDestroy()
 {
+    // First: a request must not run on the settings, devices and printers freed below.
+    if (auto *servers = Services::Slot<TWebServerServices>()) servers->StopServers();
     delete frmTouchPanel;
     frmTouchPanel = nullptr;
     // A settings file that failed its check is never written back.
@@ -485,6 +487,5 @@ void TfrmMain::FormDestroy()
     if (auto *printer = Services::Slot<TBillPrinterService>()) printer->FreeBillPrinter();
     delete ThemesMan;
     FreeStockJournal();
-    if (auto *servers = Services::Slot<TWebServerServices>()) servers->StopServers();
     WorkerLogger.reset();
 }

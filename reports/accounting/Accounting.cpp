@@ -175,6 +175,7 @@ void TProfitAndLoss::BuildBody()
     SetPeriodText(Period.GetPeriodText());
     AddPeriodText();
     Period.PeriodField = QStringLiteral("trans.tdate");
+    Period.ShiftBusinessDay = false; // a transaction's date has no time to shift
     DateCondition = Period.BuildPeriodCondition();
     BuildTable([this] {
         IncomeTotal = ReadAccountType(TAccountType::atIncome, false);

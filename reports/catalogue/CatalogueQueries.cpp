@@ -442,7 +442,7 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                     "sum(coalesce(MenuItem.comamount, 0) * MenuItem.qty) as Commission, "
                     "avg(MenuItem.comrate) as CommissionRate from SOrder")
                         .arg(SalesSignedCountSql()) +
-                    SalesItemLinesSql() + p +
+                    SalesItemLinesSql() + where +
                     QStringLiteral(
                         " and MenuItem.hostessid = :workerid group by Item.name, MenuItem.hostessid order by "
                         "Item.name")};
@@ -453,7 +453,7 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                     QStringLiteral(" as Date1, Item.name as ItemName, count(*) as Orders, sum(MenuItem.qty * "
                                    "MenuItem.price) as Subtotal, sum(%1) as Qty from SOrder")
                         .arg(SalesSignedCountSql()) +
-                    SalesItemLinesSql() + p +
+                    SalesItemLinesSql() + where +
                     QStringLiteral(" and SOrder.clientid=:clientid group by SOrder.edate, ") + dn +
                     QStringLiteral(", Item.name order by ") + dn + QStringLiteral(", Item.name")};
     }

@@ -1,4 +1,5 @@
 #include "reports/engine/LayoutExport.h"
+#include "data/SettingsGlobals.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
@@ -464,9 +465,13 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool S
             widths[column] = std::max(widths[column], o.Box.width());
             QString text = o.Text.trimmed();
             const int decimals = FixedDecimals(o.Object.Format);
+            // An amount shown with the currency sign is still a number.
+            QString figure = text;
+            if (o.Object.CurrencySign && !CurrencySign.isEmpty())
+                figure = figure.remove(CurrencySign).trimmed();
             bool number = false;
             const double value =
-                decimals >= 0 ? QString(text).replace(o.Object.DecimalSeparator, u'.').toDouble(&number) : 0;
+                decimals >= 0 ? figure.replace(o.Object.DecimalSeparator, u'.').toDouble(&number) : 0;
             lxw_error rc;
             if (o.Date.isValid()) {
                 const QDateTime when = o.Date.toDateTime();

@@ -80,7 +80,7 @@ QString TReportPeriod::BuildPeriodCondition()
             break;
         }
         case TKind::This: {
-            const QString f = ShiftByMidnightMinutesSql(PeriodField);
+            const QString f = ShiftBusinessDay ? ShiftByMidnightMinutesSql(PeriodField) : PeriodField;
             switch (ThisUnit) {
             case TUnit::Day:
                 condition = MonthAndYearTest(f) + QStringLiteral("And extract(DAY FROM ") + f +

@@ -42,7 +42,10 @@ public:
     bool ForDateChosen = false;
     int ReportCode = 0;
 
-    QString PeriodField;   // the SQL date column of the condition, set before each use
+    QString PeriodField; // the SQL date column of the condition, set before each use
+    // "This" counts by the business day (MidnightMinutes); a column of plain dates, kept without a time,
+    // is taken as it stands.
+    bool ShiftBusinessDay = true;
     QDateTime PeriodStart; // the start of the chosen period
     QDateTime PeriodFrom;  // the last from and to instants given to a query
     QDateTime PeriodTo;

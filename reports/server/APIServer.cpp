@@ -43,10 +43,14 @@ void TAPIServer::HandleRequest(const TWebRequest &Request, TWebResponse &Respons
     if (QApplication::activeModalWidget() || !orders || !orders->isEnabled() ||
         !Services::IsRegistered<TPaymentServices>())
         return ApiAnswer(Response, 503);
-    const QVariant tableId = frmDM->co.SelectValue(
-        QStringLiteral("select coalesce(tableid, 0) from sorder where orderid = ?"), {orderId});
-    if (tableId.isNull()) return ApiAnswer(Response, 404);
+    QSqlQuery order = frmDM->co.Run(
+        QStringLiteral("select status, coalesce(tableid, 0) from sorder where orderid = ?"), {orderId});
+    if (!order.next()) return ApiAnswer(Response, 404);
+    // An order closed meanwhile on another workstation gets no tickets: "OK" says they went out.
+    if (order.value(0).toInt() != 0) return ApiAnswer(Response, 409);
+    const int tableId = order.value(1).toInt();
+    order.finish();
     orders->trigger();
-    OpenOrderInForm(orderId, 1, tableId.toInt());
+    OpenOrderInForm(orderId, 1, tableId);
     if (!Services::Get<TPaymentServices>().actPrintNotificationsExecute()) return ApiAnswer(Response, 500);
 }

@@ -116,6 +116,8 @@ QByteArray ReasonPhrase(int StatusCode)
         return "Not Found";
     case 408:
         return "Request Timeout";
+    case 409:
+        return "Conflict";
     case 413:
         return "Content Too Large";
     case 431:

@@ -107,6 +107,17 @@ TEST_P(APIServerTest, OtherBodiesChangeNothing)
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
+// An order closed meanwhile on another workstation: 409, nothing opened or printed.
+TEST_P(APIServerTest, ClosedOrderIsAConflict)
+{
+    Exec(QStringLiteral("update SOrder set status = 1 where orderid = ?"), {order});
+    const QByteArray reply = PostBody("pn," + QByteArray::number(order));
+    EXPECT_TRUE(reply.startsWith("HTTP/1.0 409 Conflict\r\n")) << reply.toStdString();
+    EXPECT_EQ(ordersRuns, 0);
+    EXPECT_EQ(NewLines(order), 2);
+    EXPECT_TRUE(KitchenFile().isEmpty());
+}
+
 // With the bar printer's line closed the bar's ticket fails: 500, and its line stays new for the next run.
 TEST_P(APIServerTest, FailedTicketIs500)
 {

@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/Prefs.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroEdit.h"
 #include "reports/accounting/Accounting.h"
@@ -244,6 +245,13 @@ TEST_P(AccountingReportsTest, NewUserEntersTheLedgerThroughItsPagesAndReadsTheRe
     period.ThisUnit = TReportPeriod::TUnit::Month;
     EXPECT_EQ(Rows(NewReport<TProfitAndLoss>()->GetHTML()),
               QStringList({"Sales||110.00", "Net Income||110.00"}));
+    // A transaction's date has no time: the business day's shift does not move today's to yesterday.
+    Prefs = std::make_unique<TPrefs>();
+    Prefs->MidnightMinutes = 60;
+    period.ThisUnit = TReportPeriod::TUnit::Day;
+    EXPECT_EQ(Rows(NewReport<TProfitAndLoss>()->GetHTML()),
+              QStringList({"Sales||110.00", "Net Income||110.00"}));
+    Prefs.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, AccountingReportsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -199,6 +199,24 @@ TEST_P(CatalogueQueriesTest, RefundsAndOrdersWithoutParts)
               QStringList({"B1|2.5|80", "C1|1|35", "J1|0|0", "T1|0|4"}));
 }
 
+// A sales location filters the detail rows as it filters their master rows: the client's items at the bar
+// leave out what the client had in the restaurant.
+TEST_P(CatalogueQueriesTest, SalesLocationFiltersTheDetails)
+{
+    Exec(QStringLiteral("update SOrder set clientid = ? where workstationid = 2"), {client});
+    TReportPeriod march = March();
+    TCatalogueOptions bar;
+    bar.SalesLocId = 1;
+    auto master = Master(32, march, bar);
+    ASSERT_FALSE(master->Eof());
+    Dataset detail(dm->co);
+    detail.SetSQL(CatalogueQueries(32, march, bar).Detail);
+    march.SetPeriodParams(detail);
+    detail.SetMasterSource(master.get());
+    detail.Open();
+    EXPECT_EQ(Rows(detail, {2}), QStringList({"Burger", "Cola"}));
+}
+
 // Every built code's query opens, gives every field its layout reads, and the layout renders from it.
 TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
 {
@@ -310,7 +328,8 @@ TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
 }
 
 // The rows of every built code's queries on the fixture with payments and a tip, a refund, six taxes, a
-// hostess, a client type, stock changes of every type and vouchers of three kinds, as checked-in files: the master's rows, each followed by its detail rows.
+// hostess, a client type, stock changes of every type and vouchers of three kinds, as checked-in files: the
+// master's rows, each followed by its detail rows.
 TEST_P(CatalogueQueriesTest, GoldenRows)
 {
     const int worker = Value(QStringLiteral("select min(workerid) from Worker")).toInt();
@@ -328,7 +347,8 @@ TEST_P(CatalogueQueriesTest, GoldenRows)
          {client});
     Line(Order(2, At(6, 21), "-35", "-35", 1), 2, 1, -35);
     Exec(QStringLiteral(
-        "update SOrder set tax = subtotal / 10, tax2 = 1, tax3 = 2, tax4 = 3, tax5 = 4, tax6 = 5, taxabletotal "
+        "update SOrder set tax = subtotal / 10, tax2 = 1, tax3 = 2, tax4 = 3, tax5 = 4, tax6 = 5, "
+        "taxabletotal "
         "= subtotal, taxabletotal2 = subtotal, taxabletotal3 = subtotal, taxabletotal4 = subtotal, "
         "taxabletotal5 = subtotal, taxabletotal6 = subtotal where edate is not null"));
     Exec(QStringLiteral("insert into ClientType (clienttypeid, name, calccom) values (1, 'Regular', '0')"));

@@ -1,5 +1,6 @@
 #include "reports/engine/LayoutExport.h"
 #include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
 #include "foundation/system/AppFolder.h"
 #include "reports/engine/LayoutPreview.h"
 #include "reports/engine/LayoutRender.h"
@@ -169,6 +170,11 @@ TEST(LayoutExport, WorkbookHoldsTextsAsTextAndAmountsAsNumbers)
     TRenderedLayout report = AwkwardReport();
     for (TDrawnObject &o : report.Objects)
         if (o.Object.Name == QLatin1String("mmoAmount")) o.Object.Format = QStringLiteral("%8.2f");
+    // An amount shown with the currency sign goes in as a number too.
+    const QString savedSign = CurrencySign;
+    CurrencySign = QStringLiteral("$");
+    report.Objects[1].Object.CurrencySign = true;
+    report.Objects[1].Text = QStringLiteral("$0.50");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("r.xlsx"));
     ExportLayout(AwkwardReport(), TLayoutExport::Xlsx, file);
@@ -189,6 +195,7 @@ TEST(LayoutExport, WorkbookHoldsTextsAsTextAndAmountsAsNumbers)
         sum += amount[0].toDouble();
     }
     EXPECT_DOUBLE_EQ(sum, 18);
+    CurrencySign = savedSign;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.xlsx")})
         << "no leftovers";
 }

@@ -225,8 +225,9 @@ void TfrmDM::createCatalogueDatasets()
         newDataset(QStringLiteral("select * from ModCat order by modcatid"), QStringLiteral("ModCat"));
     tblModCat->SetSequence(&seqModCat, QStringLiteral("modcatid"));
 
-    tblModifier = newDataset(QStringLiteral("select * from Modifier where modcatid = :modcatid order by pos"),
-                             QStringLiteral("Modifier"));
+    tblModifier = newDataset(
+        QStringLiteral("select * from Modifier where modcatid = :modcatid order by pos, modifierid"),
+        QStringLiteral("Modifier"));
     tblModifier->SetMasterSource(tblModCat);
     tblModifier->AddLookupField(QStringLiteral("itemname"), QStringLiteral("itemid"), qryItems,
                                 QStringLiteral("itemid"), QStringLiteral("name"));
@@ -418,8 +419,9 @@ void TfrmDM::createOrderDatasets()
     tblOrderMod->SetMasterSource(qryOrder);
     tblOrderMod->KeyFields = QStringLiteral("menumodid");
 
-    tblAvMod = newDataset(QStringLiteral("select * from Modifier where modcatid = :modcatid order by pos"),
-                          QStringLiteral("Modifier"));
+    tblAvMod = newDataset(
+        QStringLiteral("select * from Modifier where modcatid = :modcatid order by pos, modifierid"),
+        QStringLiteral("Modifier"));
     tblAvMod->SetMasterSource(qryOrder);
     tblAvMod->AddCalculatedField(QStringLiteral("NowPrice"));
     tblAvMod->OnCalcFields = [](Dataset &ds) { SetNowPrice(ds, QStringLiteral("modifierid"), true); };

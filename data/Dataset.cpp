@@ -14,6 +14,17 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QList<int> indexesOf(const Dataset &ds, const QString &fields)
+{
+    QList<int> indexes;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
+        const int i = ds.FieldIndex(name.trimmed());
+        if (i < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name.trimmed()));
+        indexes.append(i);
+    }
+    return indexes;
+}
+
 } // namespace
 
 // ---- values ----
@@ -295,6 +306,26 @@ void Dataset::fetch()
         if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) m_converted.push_back(i);
     m_cursor = std::move(q);
     readRows(FetchRows > 0 ? FetchRows : -1, false);
+    if (!SortFields.isEmpty()) sortRows();
+}
+
+void Dataset::sortRows()
+{
+    if (FetchRows > 0) throw AppError(QStringLiteral("Rows are sorted when they are all read at once."));
+    const QList<int> indexes = indexesOf(*this, SortFields);
+    m_rows.SortRows([&indexes](const QVariant *a, const QVariant *b) {
+        for (int i : indexes) {
+            const QVariant &x = a[i], &y = b[i];
+            if (x.isNull() || y.isNull()) {
+                if (x.isNull() != y.isNull()) return x.isNull();
+                continue;
+            }
+            const QPartialOrdering order = QVariant::compare(x, y);
+            if (order == QPartialOrdering::Less) return true;
+            if (order == QPartialOrdering::Greater) return false;
+        }
+        return false;
+    });
 }
 
 int Dataset::readRows(int Count, bool Announce)
@@ -573,17 +604,6 @@ bool Dataset::matches(int row, const QList<int> &fields, const QVariantList &val
         }
     }
     return true;
-}
-
-static QList<int> indexesOf(const Dataset &ds, const QString &fields)
-{
-    QList<int> indexes;
-    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
-        const int i = ds.FieldIndex(name.trimmed());
-        if (i < 0) throw AppError(QStringLiteral("The dataset has no field \"%1\".").arg(name.trimmed()));
-        indexes.append(i);
-    }
-    return indexes;
 }
 
 bool Dataset::Locate(const QString &fields, const QVariantList &values, LocateOptions options)

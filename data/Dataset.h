@@ -190,6 +190,11 @@ public:
     // (FetchMore, moving past the last row read, Locate, Lookup, Last).
     int FetchRows = 0;
 
+    // Fields "a;b" by which the rows are put in order once read, ascending, nulls first as the server orders
+    // them (texts by their characters, not by a collation): a statement of wide rows then needs no ORDER BY,
+    // whose sort on the server copies every selected column. Needs every row read at Open (FetchRows 0).
+    QString SortFields;
+
     // Runs the query and reads its rows (see FetchRows); nothing when already open. Close drops the rows and
     // any edit.
     void Open();
@@ -281,6 +286,7 @@ private:
     // Takes the parameters from the master's current row when `apply`; answers whether any differs.
     bool fillFromMaster(bool apply);
     void fetch();
+    void sortRows();
     // Reads up to Count rows of the open cursor (all with a negative Count), announced to the views when
     // Announce; answers how many it read.
     int readRows(int Count, bool Announce);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     QVariant *AppendRow();
     QVariant *InsertRow(int row);
     void RemoveRow(int row);
+    // Puts the rows in the order of `less`; rows it finds equal keep theirs, and no value moves.
+    template <class Less> void SortRows(Less less) { std::stable_sort(m_rows.begin(), m_rows.end(), less); }
 
 private:
     QVariant *newRow();

@@ -110,8 +110,8 @@ void OpenBillLines(bool IsBill, int OrderId, bool OnlyNew, bool ByCategory, bool
 {
     const bool ticket = !IsBill;
     const bool byPrinter = ticket && !AllCategories;
-    // The columns the bill shows and no more: a bill in category order is sorted by the engine, whose sort
-    // carries every selected column at its declared width.
+    // The columns the bill shows and no more, put in order here: the server's sort would copy every selected
+    // column at its declared width, many times the cost of reading the lines.
     QString sql = QStringLiteral(
         "select i.itemid, i.name, i.code, i.vatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, "
         "i.applytax5, i.applytax6, i.nontaxable, i.altname, i.note, i.cfield1, m.price, m.qty, m.menuitemid, "
@@ -122,12 +122,11 @@ void OpenBillLines(bool IsBill, int OrderId, bool OnlyNew, bool ByCategory, bool
     sql += QLatin1String("where m.orderid = :orderid ");
     if (byPrinter) sql += QLatin1String("and n.nprinterid = :nprinterid ");
     if (ticket && OnlyNew) sql += QLatin1String("and m.status = 0 ");
-    sql += ByCategory ? QLatin1String("order by i.itemcatid, m.menuitemid")
-                      : QLatin1String("order by m.menuitemid");
 
     Dataset &bill = *frmDM->qryBill;
     bill.Close();
     bill.SetSQL(sql);
+    bill.SortFields = ByCategory ? QStringLiteral("itemcatid;menuitemid") : QStringLiteral("menuitemid");
     bill.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     if (byPrinter) {
         Dataset &printers = *frmDM->qryNotifPrinters;

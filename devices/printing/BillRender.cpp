@@ -307,60 +307,70 @@ std::vector<TRenderLine> ReadBillLines()
     Dataset &bill = *frmDM->qryBill;
     std::vector<TRenderLine> lines;
     if (!bill.Active() || bill.IsEmpty()) return lines;
-    // The modifiers of every line of the order in one statement, instead of one statement per line through
-    // tblOrderMod's link, which stays off while the lines are read.
-    Dataset &mods = *frmDM->tblOrderMod;
-    struct Unlink
+    // The modifiers of every line of the order in one statement, put in the order they were made in here:
+    // from the order's lines to their modifiers, as the outer join keeps it, where an inner one lets the
+    // engine walk every modifier ever written.
+    struct Made
     {
-        Dataset &Detail;
-        Dataset *Master;
-        ~Unlink() { Detail.SetMasterSource(Master); }
-    } unlink{mods, mods.MasterSource()};
-    mods.SetMasterSource(nullptr);
-    std::unordered_map<int, std::vector<TRenderModifier>> modifiers;
+        int Key;
+        TRenderModifier Modifier;
+    };
+    std::unordered_map<int, std::vector<Made>> modifiers;
     QSqlQuery rows = frmDM->co.Run(
-        // From the order's lines to their modifiers: the outer join keeps that order, where an inner one lets
-        // the engine walk every modifier ever written in key order.
-        QStringLiteral(
-            "select mm.menuitemid, md.name, mm.qty, mm.price from MenuItem m "
-            "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-            "left join Modifier md on md.modifierid = mm.modifierid "
-            "where m.orderid = ? and mm.menumodid is not null order by m.menuitemid, mm.menumodid"),
+        QStringLiteral("select mm.menuitemid, mm.menumodid, md.name, mm.qty, mm.price from MenuItem m "
+                       "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+                       "left join Modifier md on md.modifierid = mm.modifierid "
+                       "where m.orderid = ? and mm.menumodid is not null"),
         {bill.ParamByName(QStringLiteral("orderid")).Value()});
     while (rows.next())
         modifiers[rows.value(0).toInt()].push_back(
-            {rows.value(1).toString(), rows.value(2).toInt(), MoneyValue(rows.value(3))});
-    const QVariant noted = bill.FieldByName(QStringLiteral("menuitemid")).Value();
-    const auto text = [&bill](const char *Column) { return bill.FieldByName(QLatin1String(Column)).AsString(); };
-    for (bill.First(); !bill.Eof(); bill.Next()) {
+            {rows.value(1).toInt(),
+             {rows.value(2).toString(), rows.value(3).toInt(), MoneyValue(rows.value(4))}});
+    // The columns by number, read row by row without moving the current row.
+    const auto column = [&bill](const char *Name) { return bill.FieldByName(QLatin1String(Name)).Index(); };
+    const int menuItemId = column("menuitemid"), itemCatId = column("itemcatid"), catName = column("catname"),
+              name = column("name"), code = column("code"), altName = column("altname"),
+              note = column("note"), cField1 = column("cfield1"), refundReason = column("refundreason"),
+              notes = column("notes"), vatId = column("vatid"), nonTaxable = column("nontaxable"),
+              price = column("price"), qty = column("qty"), addTime = column("addtime"),
+              largeIcon = column("largeicon");
+    const char *const taxes[] = {"applytax", "applytax2", "applytax3", "applytax4", "applytax5", "applytax6"};
+    std::array<int, 6> applyTax{};
+    for (size_t n = 0; n < applyTax.size(); ++n)
+        applyTax[n] = column(taxes[n]);
+    lines.reserve(size_t(bill.RecordCount()));
+    for (int r = 0; r < bill.RecordCount(); ++r) {
+        const auto text = [&bill, r](int Index) { return bill.ValueAt(r, Index).toString(); };
         TRenderLine l;
-        l.MenuItemId = bill.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        l.ItemCatId = bill.FieldByName(QStringLiteral("itemcatid")).AsInteger();
-        l.CatName = text("catname");
-        l.Name = text("name");
-        l.Code = text("code");
-        l.AltName = text("altname");
-        l.Note = text("note");
-        l.CField1 = text("cfield1");
-        l.RefundReason = text("refundreason");
-        l.Notes = text("notes");
-        l.VatId = bill.FieldByName(QStringLiteral("vatid")).AsInteger();
-        for (int n = 0; n < 6; ++n)
-            l.ApplyTax[size_t(n)] = bill.FieldByName(n == 0 ? QStringLiteral("applytax")
-                                                            : QStringLiteral("applytax%1").arg(n + 1))
-                                        .AsString();
-        l.NonTaxable = IsTrueField(bill.FieldByName(QStringLiteral("nontaxable")));
-        l.Price = bill.FieldByName(QStringLiteral("price")).AsMoney();
-        l.Qty = bill.FieldByName(QStringLiteral("qty")).AsFloat();
-        const Field &added = bill.FieldByName(QStringLiteral("addtime"));
-        if (!added.IsNull()) l.AddTime = added.AsDateTime();
-        const QVariant picture = bill.FieldByName(QStringLiteral("largeicon")).Value();
+        l.MenuItemId = bill.ValueAt(r, menuItemId).toInt();
+        l.ItemCatId = bill.ValueAt(r, itemCatId).toInt();
+        l.CatName = text(catName);
+        l.Name = text(name);
+        l.Code = text(code);
+        l.AltName = text(altName);
+        l.Note = text(note);
+        l.CField1 = text(cField1);
+        l.RefundReason = text(refundReason);
+        l.Notes = text(notes);
+        l.VatId = bill.ValueAt(r, vatId).toInt();
+        for (size_t n = 0; n < applyTax.size(); ++n)
+            l.ApplyTax[n] = text(applyTax[n]);
+        l.NonTaxable = text(nonTaxable) == QLatin1String("1");
+        l.Price = bill.ValueAt(r, price).value<Money>(); // a DECIMAL column: held as Money, null as 0
+        l.Qty = bill.ValueAt(r, qty).toDouble();
+        const QVariant added = bill.ValueAt(r, addTime);
+        if (!added.isNull()) l.AddTime = added.toDateTime();
+        const QVariant picture = bill.ValueAt(r, largeIcon);
         if (!picture.isNull()) l.Picture.loadFromData(picture.toByteArray());
-        if (const auto found = modifiers.find(l.MenuItemId); found != modifiers.end())
-            l.Modifiers = std::move(found->second);
+        if (const auto found = modifiers.find(l.MenuItemId); found != modifiers.end()) {
+            std::vector<Made> &made = found->second;
+            std::sort(made.begin(), made.end(), [](const Made &a, const Made &b) { return a.Key < b.Key; });
+            l.Modifiers.reserve(made.size());
+            for (Made &m : made)
+                l.Modifiers.push_back(std::move(m.Modifier));
+        }
         lines.push_back(std::move(l));
     }
-    bill.Locate(QStringLiteral("menuitemid"), noted);
     return lines;
 }
 

@@ -237,6 +237,35 @@ TEST_P(DatasetTest, LocateAndLookupFindRows)
     EXPECT_EQ(items.CurrentRow(), 2); // Lookup does not move
 }
 
+TEST_P(DatasetTest, SortFieldsOrderTheRowsAsTheServerWould)
+{
+    co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (null, 'Tea', 2, 'T')"));
+    co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Beer', 3, 'R')"));
+    Dataset sorted(co);
+    sorted.SetSQL(QStringLiteral("select itemid, catid, name, price from Item"));
+    sorted.SortFields = QStringLiteral("CATID; price");
+    sorted.Open();
+    const QStringList expected{"Tea", "Water", "Beer", "Wine", "Bread"}; // no category first
+    EXPECT_EQ(Names(sorted), expected);
+    items.SortFields = QStringLiteral("catid;price");
+    items.SetSQL(QStringLiteral("select * from Item order by itemid desc"));
+    items.Open();
+    EXPECT_EQ(Names(items), expected) << "the server's order gives way";
+    ASSERT_TRUE(items.Locate("name", QStringLiteral("Beer")));
+    co.ExecSQL(QStringLiteral("insert into Item (catid, name, price, code) values (1, 'Juice', 2, 'J')"));
+    items.Refresh();
+    EXPECT_EQ(items.FieldByName("name").AsString(), "Beer");
+    EXPECT_EQ(Names(items), (QStringList{"Tea", "Water", "Juice", "Beer", "Wine", "Bread"}));
+
+    items.Close();
+    items.FetchRows = 2;
+    EXPECT_THROW(items.Open(), AppError) << "rows read in parts cannot be put in order";
+    EXPECT_FALSE(items.Active());
+    items.FetchRows = 0;
+    items.SortFields = QStringLiteral("nothing");
+    EXPECT_THROW(items.Open(), AppError);
+}
+
 TEST_P(DatasetTest, DetailFollowsItsMaster)
 {
     Dataset cats(co);

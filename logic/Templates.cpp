@@ -96,6 +96,7 @@ void ReplaceTag(QString &Text, const QString &Tag, const QString &Value)
 QString TemplateValue(const QString &Value, quint8 PrintMode)
 {
     QString text = PrintMode == 2 ? HtmlEscape(Value) : Value;
+    if (!text.contains(QLatin1Char('%'))) return text; // most values: no mark to look for
     for (const char *mark : {"<%", "{%"})
         text.replace(QLatin1String(mark), QLatin1Char(mark[0]) + QString(MarkBreak) + QLatin1Char('%'));
     return text;

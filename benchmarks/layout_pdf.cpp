@@ -52,15 +52,15 @@ void BarePainter(benchmark::State &state)
                     writer.newPage();
                     page = o.Page;
                 }
-                if (o.Object.Type != TObjectType::Text) continue;
-                if (font.pointSizeF() != o.Object.FontSize || font.bold() != o.Object.Bold) {
-                    font.setPointSizeF(o.Object.FontSize);
-                    font.setBold(o.Object.Bold);
+                if (o.Object->Type != TObjectType::Text) continue;
+                if (font.pointSizeF() != o.Object->FontSize || font.bold() != o.Object->Bold) {
+                    font.setPointSizeF(o.Object->FontSize);
+                    font.setBold(o.Object->Bold);
                     painter.setFont(font);
                 }
                 painter.drawText(
                     QRectF(o.Box.x() * dots, o.Box.y() * dots, o.Box.width() * dots, o.Box.height() * dots),
-                    int(o.Object.Align), o.Text);
+                    int(o.Object->Align), o.Text);
             }
         }
         QFile file(pdfPath);

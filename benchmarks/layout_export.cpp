@@ -33,11 +33,13 @@ TRenderedLayout BenchReport()
                 o.Page = page;
                 o.BandInstance = band;
                 o.Band = QStringLiteral("MasterData1");
-                o.Object.Name = QStringLiteral("mmo%1").arg(column);
+                TLayoutObject object;
+                object.Name = QStringLiteral("mmo%1").arg(column);
                 if (column >= 2) {
-                    o.Object.Format = QStringLiteral("%10.2f");
-                    o.Object.Align = Qt::AlignRight | Qt::AlignVCenter;
+                    object.Format = QStringLiteral("%10.2f");
+                    object.Align = Qt::AlignRight | Qt::AlignVCenter;
                 }
+                o.Object = QSharedPointer<const TLayoutObject>::create(object);
                 o.Box = QRectF(lefts[column], 15 + line * 6, widths[column], 6);
                 o.Text = texts[column];
                 r.Objects.append(o);

@@ -1,6 +1,7 @@
 // The general sales layout over 100,000 master rows, with its sums and chart, laid out and written as a PDF,
 // against the bare cost of the same work: reading the same rows with a bare QSqlQuery (forward only) and a
-// plain QPainter drawing the same texts at the same places into a PDF. Prints the ratio of the two times.
+// plain QPainter drawing the same texts, framing lines and chart (a bar and a label per row) at the same
+// places into a PDF. Prints the ratio of the two times.
 #include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -24,6 +25,29 @@ Connection *co = nullptr;
 QString pdfPath;
 
 TRenderedLayout drawn; // rendered once: the texts and their places the bare drawing repeats
+
+// The chart as a plain painter draws it: a white framed box, then each row's bar and its label in the row's
+// slot.
+void BareChart(QPainter &Painter, const TDrawnObject &Chart, const QRectF &Box, double Dots)
+{
+    Painter.fillRect(Box, Qt::white);
+    Painter.drawRect(Box);
+    double highest = 0;
+    for (const auto &[label, height] : Chart.Bars)
+        highest = std::max(highest, height);
+    const QRectF plot = Box.adjusted(2 * Dots, 2 * Dots, -2 * Dots, -5 * Dots);
+    const double slot = plot.width() / std::max<qsizetype>(1, Chart.Bars.size());
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSizeF(6);
+    Painter.setFont(small);
+    for (qsizetype i = 0; i < Chart.Bars.size(); ++i) {
+        const double h = highest > 0 ? std::max(0.0, Chart.Bars[i].second) / highest * plot.height() : 0;
+        const double left = plot.left() + i * slot;
+        Painter.fillRect(QRectF(left + slot * 0.15, plot.bottom() - h, slot * 0.7, h),
+                         QColor(0x4f, 0x81, 0xbd));
+        Painter.drawText(QRectF(left, plot.bottom(), slot, 5 * Dots), Qt::AlignCenter, Chart.Bars[i].first);
+    }
+}
 
 void BarePainter(benchmark::State &state)
 {
@@ -52,15 +76,21 @@ void BarePainter(benchmark::State &state)
                     writer.newPage();
                     page = o.Page;
                 }
-                if (o.Object.Type != TObjectType::Text) continue;
-                if (font.pointSizeF() != o.Object.FontSize || font.bold() != o.Object.Bold) {
-                    font.setPointSizeF(o.Object.FontSize);
-                    font.setBold(o.Object.Bold);
+                const QRectF box(o.Box.x() * dots, o.Box.y() * dots, o.Box.width() * dots,
+                                 o.Box.height() * dots);
+                if (o.Object->Type == TObjectType::Chart) {
+                    BareChart(painter, o, box, dots);
                     painter.setFont(font);
                 }
-                painter.drawText(
-                    QRectF(o.Box.x() * dots, o.Box.y() * dots, o.Box.width() * dots, o.Box.height() * dots),
-                    int(o.Object.Align), o.Text);
+                if (o.Object->Frame.contains(u't')) painter.drawLine(box.topLeft(), box.topRight());
+                if (o.Object->Frame.contains(u'b')) painter.drawLine(box.bottomLeft(), box.bottomRight());
+                if (o.Object->Type != TObjectType::Text) continue;
+                if (font.pointSizeF() != o.Object->FontSize || font.bold() != o.Object->Bold) {
+                    font.setPointSizeF(o.Object->FontSize);
+                    font.setBold(o.Object->Bold);
+                    painter.setFont(font);
+                }
+                painter.drawText(box, int(o.Object->Align), o.Text);
             }
         }
         QFile file(pdfPath);

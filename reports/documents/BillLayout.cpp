@@ -34,8 +34,8 @@ TRenderedLayout RenderBillLayout(const QString &Text, const QFont &Font, const Q
     line.W = report.PageWidth - page.MarginLeft - page.MarginRight;
     const QStringList lines = BillTextLines(Text);
     double top = page.MarginTop;
-    const auto place = [&](const TLayoutObject &Object, const QString &Shown) {
-        if (top + Object.H > report.PageHeight - page.MarginBottom && top > page.MarginTop) {
+    const auto place = [&](const QSharedPointer<const TLayoutObject> &Object, const QString &Shown) {
+        if (top + Object->H > report.PageHeight - page.MarginBottom && top > page.MarginTop) {
             ++report.PageCount;
             top = page.MarginTop;
         }
@@ -44,10 +44,10 @@ TRenderedLayout RenderBillLayout(const QString &Text, const QFont &Font, const Q
         drawn.BandInstance = int(report.Objects.size()) + 1;
         drawn.Band = QStringLiteral("MasterData1");
         drawn.Object = Object;
-        drawn.Box = QRectF(page.MarginLeft, top, Object.W, Object.H);
+        drawn.Box = QRectF(page.MarginLeft, top, Object->W, Object->H);
         drawn.Text = Shown;
         report.Objects.append(drawn);
-        top += Object.H;
+        top += Object->H;
     };
     if (!Logo.isNull()) {
         // As wide as the longest line (the printer's paper), its proportions kept.
@@ -60,10 +60,11 @@ TRenderedLayout RenderBillLayout(const QString &Text, const QFont &Font, const Q
         logo.Picture = Logo;
         logo.W = std::min(line.W, std::max<qsizetype>(chars, 10) * line.FontSize * BillMmPerPoint * 0.6);
         logo.H = logo.W * Logo.height() / std::max(1, Logo.width());
-        place(logo, QString());
+        place(QSharedPointer<const TLayoutObject>::create(logo), QString());
     }
+    const auto shared = QSharedPointer<const TLayoutObject>::create(line);
     for (const QString &text : lines)
-        place(line, text);
+        place(shared, text);
     return report;
 }
 

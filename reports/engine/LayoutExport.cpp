@@ -47,7 +47,7 @@ QFont ObjectFont(const TLayoutObject &O)
 
 void PaintChart(QPainter &Painter, const TDrawnObject &O, const QRectF &Box, double DotsPerMm)
 {
-    if (O.Object.WhiteBackground) Painter.fillRect(Box, Qt::white);
+    if (O.Object->WhiteBackground) Painter.fillRect(Box, Qt::white);
     Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
     Painter.drawRect(Box);
     if (O.Bars.isEmpty()) return;
@@ -73,21 +73,21 @@ void PaintObject(QPainter &Painter, const TDrawnObject &O, double DotsPerMm)
 {
     const QRectF box(O.Box.x() * DotsPerMm, O.Box.y() * DotsPerMm, O.Box.width() * DotsPerMm,
                      O.Box.height() * DotsPerMm);
-    switch (O.Object.Type) {
+    switch (O.Object->Type) {
     case TObjectType::Text: {
         // Choosing a font is dear on a PDF device: only when it changes.
-        const QFont font = ObjectFont(O.Object);
+        const QFont font = ObjectFont(*O.Object);
         if (Painter.font() != font) Painter.setFont(font);
         QString text = O.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        const int flags = int(O.Object.Align) | (O.Object.WordWrap ? int(Qt::TextWordWrap) : 0);
+        const int flags = int(O.Object->Align) | (O.Object->WordWrap ? int(Qt::TextWordWrap) : 0);
         Painter.drawText(box.adjusted(DotsPerMm * 0.5, 0, -DotsPerMm * 0.5, 0), flags, text);
         break;
     }
     case TObjectType::Picture:
-        if (!O.Object.Picture.isNull()) {
-            const QSize fitted = O.Object.Picture.size().scaled(box.size().toSize(), Qt::KeepAspectRatio);
-            Painter.drawImage(QRectF(box.topLeft(), QSizeF(fitted)), O.Object.Picture);
+        if (!O.Object->Picture.isNull()) {
+            const QSize fitted = O.Object->Picture.size().scaled(box.size().toSize(), Qt::KeepAspectRatio);
+            Painter.drawImage(QRectF(box.topLeft(), QSizeF(fitted)), O.Object->Picture);
         }
         break;
     case TObjectType::Line:
@@ -97,7 +97,7 @@ void PaintObject(QPainter &Painter, const TDrawnObject &O, double DotsPerMm)
         PaintChart(Painter, O, box, DotsPerMm);
         break;
     }
-    const QString &frame = O.Object.Frame;
+    const QString &frame = O.Object->Frame;
     if (frame.contains(u'l')) Painter.drawLine(box.topLeft(), box.bottomLeft());
     if (frame.contains(u't')) Painter.drawLine(box.topLeft(), box.topRight());
     if (frame.contains(u'r')) Painter.drawLine(box.topRight(), box.bottomRight());
@@ -147,8 +147,8 @@ QString Html(const TRenderedLayout &Report)
     for (int page = 1; page <= Report.PageCount; ++page) {
         html += QStringLiteral("<div class=\"page\">\n");
         for (auto [o, end] = PageObjects(Report, page); o != end; ++o) {
-            if (o->Object.Type == TObjectType::Line) continue;
-            const TLayoutObject &obj = o->Object;
+            if (o->Object->Type == TObjectType::Line) continue;
+            const TLayoutObject &obj = *o->Object;
             QString style = QStringLiteral("left:%1mm;top:%2mm;width:%3mm;height:%4mm;")
                                 .arg(o->Box.x())
                                 .arg(o->Box.y())
@@ -179,7 +179,7 @@ QList<QList<const TDrawnObject *>> BandRows(const TRenderedLayout &Report)
 {
     std::map<int, QList<const TDrawnObject *>> rows;
     for (const TDrawnObject &o : Report.Objects)
-        if (o.Object.Type == TObjectType::Text) rows[o.BandInstance].append(&o);
+        if (o.Object->Type == TObjectType::Text) rows[o.BandInstance].append(&o);
     QList<QList<const TDrawnObject *>> out;
     for (auto &[instance, row] : rows) {
         Q_UNUSED(instance)
@@ -282,12 +282,12 @@ QString Rtf(const TRenderedLayout &Report)
         }
         QString stops, texts;
         for (const TDrawnObject *o : row) {
-            const bool right = o->Object.Align & Qt::AlignRight;
+            const bool right = o->Object->Align & Qt::AlignRight;
             stops += right ? QStringLiteral("\\tqr\\tx%1").arg(Twips(o->Box.right()))
                            : QStringLiteral("\\tx%1").arg(Twips(o->Box.x()));
-            QString format = QStringLiteral("\\fs%1").arg(qRound(o->Object.FontSize * 2));
-            if (o->Object.Bold) format += QLatin1String("\\b");
-            if (o->Object.Italic) format += QLatin1String("\\i");
+            QString format = QStringLiteral("\\fs%1").arg(qRound(o->Object->FontSize * 2));
+            if (o->Object->Bold) format += QLatin1String("\\b");
+            if (o->Object->Italic) format += QLatin1String("\\i");
             texts += QStringLiteral("\\tab{%1 %2}").arg(format, RtfText(o->Text.trimmed()));
         }
         rtf += QStringLiteral("\\pard%1%2\\par\n").arg(stops, texts);
@@ -325,12 +325,12 @@ QByteArray Xml(const TRenderedLayout &Report)
             xml.writeAttribute(QStringLiteral("name"), o.Band);
         }
         xml.writeStartElement(QStringLiteral("object"));
-        xml.writeAttribute(QStringLiteral("name"), o.Object.Name);
+        xml.writeAttribute(QStringLiteral("name"), o.Object->Name);
         xml.writeAttribute(QStringLiteral("x"), mm(o.Box.x()));
         xml.writeAttribute(QStringLiteral("y"), mm(o.Box.y()));
         xml.writeAttribute(QStringLiteral("w"), mm(o.Box.width()));
         xml.writeAttribute(QStringLiteral("h"), mm(o.Box.height()));
-        if (o.Object.Type == TObjectType::Text) xml.writeCharacters(o.Text);
+        if (o.Object->Type == TObjectType::Text) xml.writeCharacters(o.Text);
         xml.writeEndElement();
     }
     xml.writeEndDocument();
@@ -349,7 +349,7 @@ QByteArray Odt(const TRenderedLayout &Report)
         QTextBlockFormat block;
         QList<QTextOption::Tab> tabs;
         for (const TDrawnObject *o : row) {
-            const bool right = o->Object.Align & Qt::AlignRight;
+            const bool right = o->Object->Align & Qt::AlignRight;
             // Tab positions in points.
             tabs.append(QTextOption::Tab((right ? o->Box.right() : o->Box.x()) / MmPerInch * 72,
                                          right ? QTextOption::RightTab : QTextOption::LeftTab));
@@ -366,7 +366,7 @@ QByteArray Odt(const TRenderedLayout &Report)
         first = false;
         for (const TDrawnObject *o : row) {
             QTextCharFormat format;
-            format.setFont(ObjectFont(o->Object));
+            format.setFont(ObjectFont(*o->Object));
             cursor.insertText(QStringLiteral("\t"), format);
             QString text = o->Text.trimmed();
             text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator))
@@ -389,7 +389,7 @@ std::map<int, int> SheetColumns(const TRenderedLayout &Report)
 {
     std::map<int, int> columns;
     for (const TDrawnObject &o : Report.Objects)
-        if (o.Object.Type == TObjectType::Text) columns[qRound(o.Box.x())] = 0;
+        if (o.Object->Type == TObjectType::Text) columns[qRound(o.Box.x())] = 0;
     int next = 0;
     for (auto &[left, column] : columns) {
         Q_UNUSED(left)
@@ -464,14 +464,14 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool S
             const int column = columns.at(qRound(o.Box.x()));
             widths[column] = std::max(widths[column], o.Box.width());
             QString text = o.Text.trimmed();
-            const int decimals = FixedDecimals(o.Object.Format);
+            const int decimals = FixedDecimals(o.Object->Format);
             // An amount shown with the currency sign is still a number.
             QString figure = text;
-            if (o.Object.CurrencySign && !CurrencySign.isEmpty())
+            if (o.Object->CurrencySign && !CurrencySign.isEmpty())
                 figure = figure.remove(CurrencySign).trimmed();
             bool number = false;
             const double value =
-                decimals >= 0 ? figure.replace(o.Object.DecimalSeparator, u'.').toDouble(&number) : 0;
+                decimals >= 0 ? figure.replace(o.Object->DecimalSeparator, u'.').toDouble(&number) : 0;
             lxw_error rc;
             if (o.Date.isValid()) {
                 const QDateTime when = o.Date.toDateTime();
@@ -481,12 +481,13 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool S
                     when.time().minute(), when.time().second() + when.time().msec() / 1000.0};
                 rc = worksheet_write_datetime(
                     sheet, row, lxw_col_t(column), &cell,
-                    format(o.Object, o.Date.metaType().id() == QMetaType::QDate ? ShortDate : DateAndTime));
+                    format(*o.Object, o.Date.metaType().id() == QMetaType::QDate ? ShortDate : DateAndTime));
             } else if (number) {
-                rc = worksheet_write_number(sheet, row, lxw_col_t(column), value, format(o.Object, decimals));
+                rc =
+                    worksheet_write_number(sheet, row, lxw_col_t(column), value, format(*o.Object, decimals));
             } else {
                 rc = worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(),
-                                            format(o.Object, -1));
+                                            format(*o.Object, -1));
             }
             if (failed == LXW_NO_ERROR) failed = rc;
         }

@@ -4,6 +4,7 @@
 #include "foundation/text/Money.h"
 #include "logic/MoneyText.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -49,7 +50,8 @@ TValue FieldValue(Dataset &Data, int Row, int Index)
     case QMetaType::Float:
         return TValue::FromNumber(v.toDouble());
     case QMetaType::QDate:
-        return {TValue::Date, {}, 0, {}, QDateTime(v.toDate(), QTime(0, 0))};
+        // In UTC: a day alone needs no look-up of the local time zone (a file checked on every row).
+        return {TValue::Date, {}, 0, {}, QDateTime(v.toDate(), QTime(0, 0), Qt::UTC)};
     case QMetaType::QDateTime:
         return {TValue::DateTime, {}, 0, {}, v.toDateTime()};
     default:
@@ -92,23 +94,37 @@ TValue Multiply(const TValue &A, const TValue &B)
     return TValue::FromNumber(A.AsDouble() * B.AsDouble());
 }
 
+// The width B and decimals A of a "%B.Af" format (B may be left out); nothing for any other. Read on every
+// value shown: by hand, not by a regular expression.
+std::optional<std::pair<int, int>> FixedFormat(QStringView Format)
+{
+    if (Format.size() < 4 || !Format.startsWith(u'%') || !Format.endsWith(u'f')) return std::nullopt;
+    const QStringView body = Format.mid(1, Format.size() - 2);
+    const qsizetype dot = body.indexOf(u'.');
+    if (dot < 0) return std::nullopt;
+    const QStringView width = body.left(dot), decimals = body.mid(dot + 1);
+    const auto digits = [](QStringView Text) {
+        return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (decimals.isEmpty() || !digits(width) || !digits(decimals)) return std::nullopt;
+    return std::pair(width.toInt(), decimals.toInt());
+}
+
 // "%B.Af": A decimals, at least B characters (blanks before); "%g" the shortest form; other patterns are
 // date patterns.
 QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparator)
 {
-    static const QRegularExpression fixed(QStringLiteral("^%(\\d*)\\.(\\d+)f$"));
     if (V.Type == TValue::Null) return {};
     if (V.IsNumeric()) {
         QString text;
-        const QRegularExpressionMatch m = fixed.match(Format);
-        if (m.hasMatch()) {
-            const int decimals = m.captured(2).toInt();
+        if (const std::optional<std::pair<int, int>> fixed = FixedFormat(Format)) {
+            const auto [width, decimals] = *fixed;
             if (V.Type == TValue::Amount)
                 text = V.M.toText(std::min(decimals, Money::Decimals)) +
                        QString(std::max(0, decimals - Money::Decimals), u'0');
             else
                 text = QString::number(V.D, 'f', decimals);
-            text = text.rightJustified(m.captured(1).toInt(), u' ');
+            text = text.rightJustified(width, u' ');
         } else {
             text = V.Type == TValue::Amount ? V.M.toText() : FormatFloat(QString(), V.D);
         }
@@ -127,7 +143,7 @@ QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparat
 struct TArrangedBand
 {
     const TLayoutBand *Band = nullptr;
-    QList<TLayoutObject> Objects;
+    QList<QSharedPointer<const TLayoutObject>> Objects;
     double Height = 0;
 };
 
@@ -158,7 +174,7 @@ TArrangedBand Arrange(const TLayoutBand &Band)
     for (TLayoutObject o : Band.Objects) {
         if (!o.Visible) continue;
         if (!o.Stack.isEmpty()) o.Y = moved[o.Stack][o.Y];
-        arranged.Objects.append(o);
+        arranged.Objects.append(QSharedPointer<const TLayoutObject>::create(std::move(o)));
     }
     arranged.Height = std::max(0.0, arranged.Height);
     return arranged;
@@ -279,12 +295,13 @@ private:
     {
         const double top = m_y;
         ++m_instance;
-        for (const TLayoutObject &o : B.Objects) {
+        for (const QSharedPointer<const TLayoutObject> &object : B.Objects) {
+            const TLayoutObject &o = *object;
             TDrawnObject drawn;
             drawn.Page = m_page;
             drawn.BandInstance = m_instance;
             drawn.Band = B.Band->Name;
-            drawn.Object = o;
+            drawn.Object = object;
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
             if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date);
             if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
@@ -354,6 +371,8 @@ private:
     // "A / B", "A * B", or terms joined by " + " and " - ".
     TValue Expression(const QString &Text, const TLayoutBand &Band, bool &Ok)
     {
+        // Most expressions are one name: no search for operators.
+        if (!Text.contains(u' ')) return Term(Text, Band, Ok);
         const qsizetype slash = Text.indexOf(QLatin1String(" / "));
         if (slash >= 0)
             return Divide(Expression(Text.left(slash).trimmed(), Band, Ok),
@@ -392,7 +411,9 @@ private:
             (Band.DatasetName.isEmpty() || !HasField(Band, Text)))
             return {TValue::DateTime, {}, 0, {}, m_printDate};
         if (Text.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) return TValue::FromNumber(m_page);
-        if (const QRegularExpressionMatch m = aggregate.match(Text); m.hasMatch()) {
+        if (const QRegularExpressionMatch m =
+                Text.endsWith(u')') ? aggregate.match(Text) : QRegularExpressionMatch();
+            m.hasMatch()) {
             const TValue sum = Sum(m.captured(2).trimmed(), Band.Kind, Ok);
             if (m.captured(1).compare(QLatin1String("AVG"), Qt::CaseInsensitive) != 0) return sum;
             return Divide(sum, TValue::FromNumber(Count(Band.Kind, m.captured(2).trimmed())));
@@ -521,9 +542,9 @@ QString TRenderedLayout::GoldenText() const
     for (const TDrawnObject &o : Objects) {
         text += QStringLiteral("%1 %2 %3 %4,%5 %6x%7 ")
                     .arg(o.Page)
-                    .arg(o.Band, o.Object.Name, Tenths(o.Box.x()), Tenths(o.Box.y()), Tenths(o.Box.width()),
+                    .arg(o.Band, o.Object->Name, Tenths(o.Box.x()), Tenths(o.Box.y()), Tenths(o.Box.width()),
                          Tenths(o.Box.height()));
-        switch (o.Object.Type) {
+        switch (o.Object->Type) {
         case TObjectType::Text: {
             QString shown = o.Text;
             shown.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(u'\n', QLatin1String("\\n"));
@@ -534,10 +555,10 @@ QString TRenderedLayout::GoldenText() const
             text += QStringLiteral("bars=%1").arg(o.Bars.size());
             break;
         case TObjectType::Picture:
-            text += o.Object.Picture.isNull() ? QStringLiteral("picture empty")
-                                              : QStringLiteral("picture %1x%2")
-                                                    .arg(o.Object.Picture.width())
-                                                    .arg(o.Object.Picture.height());
+            text += o.Object->Picture.isNull() ? QStringLiteral("picture empty")
+                                               : QStringLiteral("picture %1x%2")
+                                                     .arg(o.Object->Picture.width())
+                                                     .arg(o.Object->Picture.height());
             break;
         case TObjectType::Line:
             text += QStringLiteral("line");

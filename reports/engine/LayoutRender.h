@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRectF>
+#include <QSharedPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -16,13 +17,18 @@ struct TDrawnObject
     int Page = 1;
     int BandInstance = 0; // the running number of the printed band it belongs to
     QString Band;
-    TLayoutObject Object; // the object as the layout gave it
+    // The object as the layout gave it, shared by every drawing of it (a report draws its rows' objects many
+    // thousand times); set on every drawn object.
+    QSharedPointer<const TLayoutObject> Object;
     QRectF Box;
     QString Text;
     // A QDate or QDateTime when the text is one date expression alone: a spreadsheet keeps it as a date.
     QVariant Date;
     QList<std::pair<QString, double>> Bars; // charts: label and height of each bar
 };
+// Every member moves in memory as it is: a growing list of a report's many objects moves them without
+// copying.
+Q_DECLARE_TYPEINFO(TDrawnObject, Q_RELOCATABLE_TYPE);
 
 // A layout rendered into pages; painted, printed and exported by reports/engine/LayoutExport.h.
 struct TRenderedLayout

@@ -178,7 +178,7 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         // The next folio carries the new name, without a restart.
         QString folioName;
         for (const TDrawnObject &o : RenderFolioLayout(frmDM->co, 0, QDateTime::currentDateTime()).Objects)
-            if (o.Object.Name == QLatin1String("mHotelName")) folioName = o.Text;
+            if (o.Object->Name == QLatin1String("mHotelName")) folioName = o.Text;
         EXPECT_EQ(folioName, "Hotel Alpina");
 
         // A new database offers cash from the first day; then a category named in its detail box, two items

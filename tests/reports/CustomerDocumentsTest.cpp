@@ -398,12 +398,12 @@ TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
     const TRenderedLayout folio = RenderFolioLayout(dm->co, stay, printed);
     QMap<QString, QString> shown;
     for (const TDrawnObject &o : folio.Objects) {
-        shown[o.Object.Name] = o.Text;
+        shown[o.Object->Name] = o.Text;
         // No title is cut: each word fits its column.
-        if (o.Object.Name.startsWith(QLatin1String("lblTax"))) {
+        if (o.Object->Name.startsWith(QLatin1String("lblTax"))) {
             QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSizeF(o.Object.FontSize);
-            font.setBold(o.Object.Bold);
+            font.setPointSizeF(o.Object->FontSize);
+            font.setBold(o.Object->Bold);
             const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
             for (const QString &word : o.Text.split(QLatin1Char(' ')))
                 EXPECT_LE(QFontMetricsF(font).horizontalAdvance(word) * 25.4 / dpi, o.Box.width() - 1.0)
@@ -435,7 +435,7 @@ TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
     CalcTax5 = false;
     QStringList names;
     for (const TDrawnObject &o : RenderFolioLayout(dm->co, stay, printed).Objects)
-        names << o.Object.Name;
+        names << o.Object->Name;
     EXPECT_FALSE(names.contains(QStringLiteral("lblTax5")));
     EXPECT_FALSE(names.contains(QStringLiteral("mmoTax5")));
     EXPECT_FALSE(names.contains(QStringLiteral("mmoTotalTax5")));

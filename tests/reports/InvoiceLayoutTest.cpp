@@ -90,7 +90,7 @@ protected:
     static const TDrawnObject *Drawn(const TRenderedLayout &Invoice, const char *Name)
     {
         for (const TDrawnObject &o : Invoice.Objects)
-            if (o.Object.Name == QLatin1String(Name)) return &o;
+            if (o.Object->Name == QLatin1String(Name)) return &o;
         return nullptr;
     }
 
@@ -108,11 +108,11 @@ TEST_P(InvoiceLayoutTest, GoldenInvoiceWithTwoTaxesAndTips)
     QStringList rows;
     for (const TDrawnObject &o : invoice.Objects)
         if (o.Band == QLatin1String("DetailData1") || o.Band == QLatin1String("SubdetailData1"))
-            if (o.Object.Name.endsWith(QLatin1String("Name"))) rows << o.Text;
+            if (o.Object->Name.endsWith(QLatin1String("Name"))) rows << o.Text;
     EXPECT_EQ(rows, (QStringList{"Onion soup <b>", "     Croutons", "     No salt", "Grilled fish"}));
     QMap<QString, QString> shown;
     for (const TDrawnObject &o : invoice.Objects)
-        shown[o.Object.Name] = o.Text;
+        shown[o.Object->Name] = o.Text;
     EXPECT_EQ(shown["mmoSOrderTitle"], "Invoice");
     EXPECT_EQ(shown["mmoTaxName1"], "VAT");
     EXPECT_EQ(shown["mmoTaxTotal2"], "0.65");
@@ -163,9 +163,9 @@ TEST_P(InvoiceLayoutTest, HiddenPairsLeaveNoGapAndQuantitiesFollowTheirFormat)
     EXPECT_DOUBLE_EQ(total->Box.top(), tax->Box.bottom());
     QStringList quantities, totalsShown;
     for (const TDrawnObject &o : invoice.Objects) {
-        if (o.Object.Name == QLatin1String("mmoItemQty") || o.Object.Name == QLatin1String("mmoModQty"))
+        if (o.Object->Name == QLatin1String("mmoItemQty") || o.Object->Name == QLatin1String("mmoModQty"))
             quantities << o.Text;
-        if (o.Object.Name == QLatin1String("mmoItemTotal")) totalsShown << o.Text;
+        if (o.Object->Name == QLatin1String("mmoItemTotal")) totalsShown << o.Text;
     }
     EXPECT_EQ(quantities, (QStringList{"2", "1.0", "1.0", "1"}))
         << "lines in FormatQuantity, modifiers in the format";

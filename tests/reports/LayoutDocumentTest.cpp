@@ -52,7 +52,7 @@ TEST_P(LayoutDocumentTest, PropertyBlockTaxCaptionsAndProducedLine)
     const TRenderedLayout report = TLayoutRenderer(layout).Render();
     QStringList shown;
     for (const TDrawnObject &o : report.Objects)
-        shown.append(o.Object.Name + QLatin1Char('=') + o.Text);
+        shown.append(o.Object->Name + QLatin1Char('=') + o.Text);
     EXPECT_EQ(shown, (QStringList{
                          QStringLiteral("mHotelName=[Tax1] Inn"),
                          QStringLiteral("mmoPropertyInfo=Main street 1\r\n6020 Innsbruck\r\nTyrol\r\nPhone: "

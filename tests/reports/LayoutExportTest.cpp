@@ -24,6 +24,14 @@ const QStringList AwkwardNames = {QStringLiteral("<b>Bob</b> & Co"), QStringLite
                                   QStringLiteral("=HYPERLINK(\"http://x\")"),
                                   QStringLiteral("Caf\u00e9 \u20ac 5")};
 
+// The drawn object's layout object, its own from then on, to be changed.
+TLayoutObject &OwnObject(TDrawnObject &O)
+{
+    const auto own = QSharedPointer<TLayoutObject>::create(*O.Object);
+    O.Object = own;
+    return *own;
+}
+
 // Two pages of three bands each, a name and an amount in each band, the names needing escapes in every
 // format: markup, an RTF group, a formula and characters beyond ASCII.
 TRenderedLayout AwkwardReport()
@@ -40,9 +48,11 @@ TRenderedLayout AwkwardReport()
             o.Page = row < 3 ? 1 : 2;
             o.BandInstance = row + 1;
             o.Band = QStringLiteral("MasterData1");
-            o.Object.Name = column ? QStringLiteral("mmoAmount") : QStringLiteral("mmoName");
-            o.Object.Bold = row == 0;
-            o.Object.Align = column ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+            TLayoutObject object;
+            object.Name = column ? QStringLiteral("mmoAmount") : QStringLiteral("mmoName");
+            object.Bold = row == 0;
+            object.Align = column ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+            o.Object = QSharedPointer<const TLayoutObject>::create(object);
             o.Box = QRectF(10 + column * 100, 10 + (row % 3) * 6, column ? 40 : 90, 6);
             o.Text = column ? QStringLiteral("%1.50").arg(row) : AwkwardNames[row % AwkwardNames.size()];
             report.Objects.append(o);
@@ -169,11 +179,11 @@ TEST(LayoutExport, WorkbookHoldsTextsAsTextAndAmountsAsNumbers)
 {
     TRenderedLayout report = AwkwardReport();
     for (TDrawnObject &o : report.Objects)
-        if (o.Object.Name == QLatin1String("mmoAmount")) o.Object.Format = QStringLiteral("%8.2f");
+        if (o.Object->Name == QLatin1String("mmoAmount")) OwnObject(o).Format = QStringLiteral("%8.2f");
     // An amount shown with the currency sign goes in as a number too.
     const QString savedSign = CurrencySign;
     CurrencySign = QStringLiteral("$");
-    report.Objects[1].Object.CurrencySign = true;
+    OwnObject(report.Objects[1]).CurrencySign = true;
     report.Objects[1].Text = QStringLiteral("$0.50");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("r.xlsx"));
@@ -206,10 +216,10 @@ TEST(LayoutExport, WorkbookKeepsDatesAndTakesASheetPerPage)
 {
     TRenderedLayout report = AwkwardReport();
     for (TDrawnObject &o : report.Objects)
-        if (o.Object.Name == QLatin1String("mmoName") && o.BandInstance == 1) {
+        if (o.Object->Name == QLatin1String("mmoName") && o.BandInstance == 1) {
             o.Text = QStringLiteral("31.05.2024");
             o.Date = QDate(2024, 5, 31);
-        } else if (o.Object.Name == QLatin1String("mmoName") && o.BandInstance == 4) {
+        } else if (o.Object->Name == QLatin1String("mmoName") && o.BandInstance == 4) {
             o.Text = QStringLiteral("01.06.2024 00:30");
             o.Date = QDateTime(QDate(2024, 6, 1), QTime(0, 30));
         }

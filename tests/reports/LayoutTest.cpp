@@ -124,7 +124,7 @@ protected:
     {
         QStringList texts;
         for (const TDrawnObject &o : Report.Objects)
-            if (o.Object.Name == ObjectName) texts.append(o.Text);
+            if (o.Object->Name == ObjectName) texts.append(o.Text);
         return texts;
     }
 
@@ -154,9 +154,9 @@ TEST_P(LayoutTest, GoldenCollectedTaxWithOnlyTheSecondTax)
     // One line, the second tax's, directly under the captions; the band closes up over the other five.
     QRectF caption, line;
     for (const TDrawnObject &o : report.Objects) {
-        if (o.Object.Name == QLatin1String("lblTaxName")) caption = o.Box;
-        if (o.Object.Name.startsWith(QLatin1String("mmoTaxName"))) {
-            EXPECT_EQ(o.Object.Name, QStringLiteral("mmoTaxName2"));
+        if (o.Object->Name == QLatin1String("lblTaxName")) caption = o.Box;
+        if (o.Object->Name.startsWith(QLatin1String("mmoTaxName"))) {
+            EXPECT_EQ(o.Object->Name, QStringLiteral("mmoTaxName2"));
             line = o.Box;
         }
     }
@@ -327,7 +327,7 @@ TEST_P(LayoutTest, ChartOnlyForItsCodesAndOnlyWithShowChart)
     ShowChart = false;
     const TRenderedLayout report = Render(PrepareCatalogueLayout(0, Choices(QString())), SalesSql);
     for (const TDrawnObject &o : report.Objects) {
-        EXPECT_NE(o.Object.Name, QStringLiteral("Chart1"));
+        EXPECT_NE(o.Object->Name, QStringLiteral("Chart1"));
         if (o.Band == QLatin1String("PageFooter1")) {
             EXPECT_GT(o.Box.top(), 250);
         }
@@ -409,6 +409,53 @@ TEST_P(LayoutTest, FieldsTheQueryDoesNotReturnLeaveTheirObjectsEmpty)
               QStringLiteral("Day Nothing:12 of 2024-03-01"));
 }
 
+// Each object's pattern over the first sales row: fixed decimals and width for "%B.Af" alone (amounts and
+// counts alike), the shortest form for any other pattern, a day alone at midnight; sums and aggregates.
+TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
+{
+    const struct
+    {
+        const char *Text, *Format, *Expected;
+    } cases[] = {
+        {"[Subtotal]", "%1.2f", "340.50"},
+        {"[Subtotal]", "%.3f", "340.500"},
+        {"[Subtotal]", "%9.2f", "   340.50"},
+        {"[Subtotal]", "%1.6f", "340.500000"},
+        {"[Orders]", "%1.2f", "12.00"},
+        {"[Orders]", "%5.0f", "   12"},
+        {"[Orders]", "%g", "12"},
+        {"[Orders]", "%x.2f", "12"},
+        {"[Orders]", "%1.f", "12"},
+        {"[Orders]", "%1.2F", "12"},
+        {"[Orders]", "%f", "12"},
+        {"[Orders + Orders]", "%1.1f", "24.0"},
+        {"[SUM(Orders)]", "%g", "40"},
+        {"[Date]", "yyyy-mm-dd hh:nn", "2024-03-01 00:00"},
+    };
+    TLayout layout;
+    layout.Name = QStringLiteral("frxPatterns");
+    TLayoutBand band;
+    band.Name = QStringLiteral("MasterData1");
+    band.Height = 6;
+    band.DatasetName = QStringLiteral("frDBDataSet");
+    for (const auto &c : cases) {
+        TLayoutObject object;
+        object.Name = QStringLiteral("m%1").arg(band.Objects.size());
+        object.Text = QLatin1String(c.Text);
+        object.Format = QLatin1String(c.Format);
+        object.W = 30;
+        object.H = 6;
+        band.Objects.append(object);
+    }
+    layout.Bands.append(band);
+    const TRenderedLayout report = Render(layout, SalesSql);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TDrawnObject &first = report.Objects.at(qsizetype(i));
+        EXPECT_EQ(first.Text, QLatin1String(cases[i].Expected)) << cases[i].Text << " " << cases[i].Format;
+    }
+    EXPECT_EQ(report.Objects.at(qsizetype(std::size(cases)) - 1).Date, QVariant(QDate(2024, 3, 1)));
+}
+
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
 {
     const QString page = QStringLiteral(R"("name": "x", "page": {"size": "A4"}, )");
@@ -485,13 +532,13 @@ TEST_P(LayoutTest, ExportsWriteEveryFormat)
     // text has one.
     int dates = 0;
     for (const TDrawnObject &o : report.Objects)
-        if (o.Object.Name == QLatin1String("dmmoDate")) {
+        if (o.Object->Name == QLatin1String("dmmoDate")) {
             EXPECT_EQ(o.Date, QVariant(QDate::fromString(o.Text, Qt::ISODate))) << o.Text.toStdString();
             ++dates;
-        } else if (o.Object.Name == QLatin1String("mPrintDate")) {
+        } else if (o.Object->Name == QLatin1String("mPrintDate")) {
             EXPECT_EQ(o.Date, QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15))));
         } else {
-            EXPECT_FALSE(o.Date.isValid()) << o.Object.Name.toStdString() << " " << o.Text.toStdString();
+            EXPECT_FALSE(o.Date.isValid()) << o.Object->Name.toStdString() << " " << o.Text.toStdString();
         }
     EXPECT_GT(dates, 0);
     ExportLayout(report, TLayoutExport::Html, dir.filePath(QStringLiteral("r.htm")));

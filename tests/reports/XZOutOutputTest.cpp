@@ -145,13 +145,13 @@ TEST(BillLayoutTest, LinesInFixedPitchOnPages)
     const TRenderedLayout report =
         RenderBillLayout(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QFont(), logo);
     ASSERT_EQ(report.Objects.size(), 121);
-    EXPECT_EQ(report.Objects[0].Object.Type, TObjectType::Picture);
+    EXPECT_EQ(report.Objects[0].Object->Type, TObjectType::Picture);
     EXPECT_GT(report.PageCount, 1);
     int page = 1;
     for (int n = 0; n < 120; ++n) {
         const TDrawnObject &line = report.Objects[n + 1];
         EXPECT_EQ(line.Text, lines[n]);
-        EXPECT_TRUE(line.Object.FixedPitch);
+        EXPECT_TRUE(line.Object->FixedPitch);
         EXPECT_GE(line.Page, page);
         EXPECT_LE(line.Box.bottom(), report.PageHeight - 10 + 1e-9) << n;
         page = line.Page;

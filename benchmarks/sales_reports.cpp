@@ -23,12 +23,17 @@ template <class T> void Report(benchmark::State &state)
     }
 }
 
-// The page's statement for the day, as the page runs it.
+// The page's statement for the day, as the page runs it, read to the end.
+void ReadDay(QString (*Sql)(const QString &))
+{
+    ReadBare(frmDM->co, Sql(DayCondition + DayRangeTest(QStringLiteral("SOrder.edate"))),
+             {Day, Day.addDays(1)});
+}
+
 void Bare(benchmark::State &state, QString (*Sql)(const QString &))
 {
-    const QString sql = Sql(DayCondition + DayRangeTest(QStringLiteral("SOrder.edate")));
     for (auto _ : state)
-        ReadBare(frmDM->co, sql, {Day, Day.addDays(1)});
+        ReadDay(Sql);
 }
 
 } // namespace
@@ -39,6 +44,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TSalesYearModule data;
     benchmark::Initialize(&argc, argv);
+    // The engine's page cache starts empty, and the first statement on the day would fill it: each statement
+    // runs once before the timing, so that neither side pays that.
+    for (auto sql : {SalesByItemSql, SalesByCategoriesSql, JournalSql})
+        ReadDay(sql);
     RunRatioPairs({{"SalesByItem", Report<TSalesByItem>, "BareSalesByItem",
                     [](benchmark::State &state) { Bare(state, SalesByItemSql); }},
                    {"SalesByCategories", Report<TSalesByCategories>, "BareSalesByCategories",

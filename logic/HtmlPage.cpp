@@ -2,6 +2,7 @@
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/FileHelpers.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 QString GetAppDataProductFolder()
 {
@@ -27,6 +28,11 @@ void WriteHtmlFile(const QString &Path, const QString &Html)
 
 QString HtmlEscape(const QString &Value)
 {
+    // Most values hold nothing to escape: those are shared as they are, without a copy (a page escapes
+    // thousands).
+    if (std::none_of(Value.cbegin(), Value.cend(),
+                     [](QChar c) { return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\''; }))
+        return Value;
     QString out;
     out.reserve(Value.size());
     for (const QChar c : Value) {

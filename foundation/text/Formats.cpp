@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,21 +58,25 @@ Decimal ShortestDecimal(double Value)
 {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::scientific);
-    const std::string text(buf, res.ptr);
+    const std::string_view text(buf, res.ptr - buf);
     const auto e = text.find('e');
     Decimal d;
     for (char c : text.substr(0, e))
         if (c != '.') d.Digits += c;
-    d.Exp10 = std::stoi(text.substr(e + 1)) + 1;
+    // The exponent as written: a sign, then digits.
+    const char *exponent = buf + e + 1;
+    if (*exponent == '+') ++exponent;
+    std::from_chars(exponent, res.ptr, d.Exp10);
+    ++d.Exp10;
     d.StripTrailingZeros();
     return d;
 }
 
 QString DigitsFrom(const Decimal &d, int From, int Count)
 {
-    QString s;
+    QString s(std::max(0, Count), Qt::Uninitialized);
     for (int i = 0; i < Count; ++i)
-        s += d.DigitAt(From + i);
+        s[i] = d.DigitAt(From + i);
     return s;
 }
 
@@ -180,8 +186,10 @@ QString WriteSection(const NumberSection &sec, Decimal d, bool Minus)
 {
     const int intPlaces = RoundForSection(sec, d);
     QString intDigits = DigitsFrom(d, 0, std::max(0, intPlaces));
-    while (!intDigits.isEmpty() && intDigits[0] == QLatin1Char('0'))
-        intDigits.remove(0, 1);
+    qsizetype zeros = 0;
+    while (zeros < intDigits.size() && intDigits[zeros] == QLatin1Char('0'))
+        ++zeros;
+    intDigits.remove(0, zeros);
     if (intDigits.size() < sec.minInt)
         intDigits.prepend(QString(sec.minInt - intDigits.size(), QLatin1Char('0')));
     QString frac = DigitsFrom(d, intPlaces, sec.fracCount);
@@ -189,7 +197,10 @@ QString WriteSection(const NumberSection &sec, Decimal d, bool Minus)
         frac.chop(1);
     const int exponent = d.IsZero() ? 0 : d.Exp10 - sec.intCount;
 
-    QString out = Minus ? QStringLiteral("-") : QString();
+    QString out;
+    // Room for the sign, the digits with their group separators and what the pattern writes besides.
+    out.reserve(1 + intDigits.size() * 4 / 3 + frac.size() + qsizetype(sec.tokens.size()) + 8);
+    if (Minus) out += QLatin1Char('-');
     const int len = int(intDigits.size());
     auto writeDigit = [&](int pos) {
         out += intDigits[pos];
@@ -255,6 +266,35 @@ QStringList SplitSections(const QString &Pattern)
     return sections;
 }
 
+// A pattern cut into its sections, each scanned, and which of them the pattern writes (an empty one stands
+// for the first).
+struct ScannedPattern
+{
+    QString Pattern;
+    std::vector<NumberSection> Sections;
+    std::vector<bool> Given;
+
+    explicit ScannedPattern(const QString &Text) : Pattern(Text)
+    {
+        for (const QString &section : SplitSections(Text)) {
+            Sections.push_back(ScanSection(section));
+            Given.push_back(!section.isEmpty());
+        }
+    }
+    // The section for a positive (0), negative (1) or zero (2) value: the first one where that one is
+    // missing.
+    int Pick(int Index) const { return Index < int(Sections.size()) && Given[Index] ? Index : 0; }
+};
+
+// The last pattern used, kept scanned: a page formats thousands of amounts with the same pattern, and
+// scanning it costs more than writing a number.
+const ScannedPattern &Scanned(const QString &Pattern)
+{
+    thread_local std::optional<ScannedPattern> last;
+    if (!last || last->Pattern != Pattern) last.emplace(Pattern);
+    return *last;
+}
+
 } // namespace
 
 QString FormatFloat(const QString &Pattern, double Value)
@@ -263,18 +303,17 @@ QString FormatFloat(const QString &Pattern, double Value)
     if (std::isinf(Value)) return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (Pattern.isEmpty()) return FormatGeneral(Value);
 
-    const QStringList sections = SplitSections(Pattern);
-    auto pick = [&](int index) { return index < sections.size() && !sections[index].isEmpty() ? index : 0; };
+    const ScannedPattern &pattern = Scanned(Pattern);
     const int wanted = Value > 0 ? 0 : Value < 0 ? 1 : 2;
-    int index = pick(wanted);
-    NumberSection sec = ScanSection(sections[index]);
+    int index = pattern.Pick(wanted);
+    const NumberSection &sec = pattern.Sections[index];
     const Decimal magnitude = ShortestDecimal(Value);
     Decimal rounded = magnitude;
     RoundForSection(sec, rounded);
     if (rounded.IsZero() && wanted != 2) {
         // A value that shows as zero is written by the zero section, without a sign.
-        index = pick(2);
-        return WriteSection(ScanSection(sections[index]), Decimal(), false);
+        index = pattern.Pick(2);
+        return WriteSection(pattern.Sections[index], Decimal(), false);
     }
     return WriteSection(sec, magnitude, wanted == 1 && index == 0);
 }

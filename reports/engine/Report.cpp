@@ -25,26 +25,41 @@ QString ShortDate(const QDateTime &Value)
     return FormatDateTime(QString::fromLatin1(ShortDateFormat), Value);
 }
 
-QString TableRow(QLatin1String Cell, const QStringList &Values)
+// Appended piece by piece, without a text per cell: a page appends thousands of rows.
+void AppendTableRow(QString &Out, QLatin1String Cell, const QStringList &Values)
 {
-    const QString open = QLatin1Char('<') + Cell + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + Cell + QLatin1Char('>');
-    QString row = QStringLiteral("<tr>");
-    for (const QString &value : Values)
-        row += open + value + close;
-    return row + QStringLiteral("</tr>\n");
+    Out += QLatin1String("<tr>");
+    for (const QString &value : Values) {
+        Out += QLatin1Char('<');
+        Out += Cell;
+        Out += QLatin1Char('>');
+        Out += value;
+        Out += QLatin1String("</");
+        Out += Cell;
+        Out += QLatin1Char('>');
+    }
+    Out += QLatin1String("</tr>\n");
 }
 
 } // namespace
 
 QString ReportRow(const QStringList &Cells)
 {
-    return TableRow(QLatin1String("td"), Cells);
+    QString row;
+    AppendReportRow(row, Cells);
+    return row;
+}
+
+void AppendReportRow(QString &Out, const QStringList &Cells)
+{
+    AppendTableRow(Out, QLatin1String("td"), Cells);
 }
 
 QString ReportHeaderRow(const QStringList &Captions)
 {
-    return TableRow(QLatin1String("th"), Captions);
+    QString row;
+    AppendTableRow(row, QLatin1String("th"), Captions);
+    return row;
 }
 
 QString DefaultReportStyle()
@@ -119,7 +134,7 @@ QString TReport::GetHTML()
     BuildBody();
     Page.Assign(QStringLiteral("title"), Title);
     Page.Assign(QStringLiteral("style"), Style);
-    Page.Assign(QStringLiteral("childbody"), ChildBody);
+    Page.Assign(QStringLiteral("childbody"), std::move(ChildBody));
     QString html;
     Page.GetResult(html);
     return html;

@@ -20,7 +20,7 @@ public:
 
     QString Title;         // the page heading
     QString Style;         // the page's CSS
-    QString ChildBody;     // the body gathered by AddBody
+    QString ChildBody;     // the body gathered by AddBody, moved into the page by GetHTML
     TTemplateEngine Page;  // the whole page, filled by GetHTML
     QString DateCondition; // the SQL "where" for ForDate
     QString DateField;     // the date column BuildDateCondition tests
@@ -42,13 +42,15 @@ public:
     void AddPeriodText();
     // The whole page template (customer documents fill a user's template themselves).
     void SetPageTemplate(const QString &Text);
-    // BuildBody, then the page with its title, style and body, assigned in that order. The page is not
-    // reset, so a second call gives the same page.
+    // BuildBody, then the page with its title, style and body, assigned in that order; ChildBody is left
+    // empty. The page is not reset, so a second call gives the same page.
     QString GetHTML();
 };
 
 // A table row of cells, and one of column captions; each ends with a line feed.
 QString ReportRow(const QStringList &Cells);
+// ReportRow appended to Out.
+void AppendReportRow(QString &Out, const QStringList &Cells);
 QString ReportHeaderRow(const QStringList &Captions);
 
 // The default CSS of a report page.

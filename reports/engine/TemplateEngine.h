@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVarLengthArray>
 
 // Fills the "{$name}" placeholders of a text template. A row template serves many rows: Reset before each
 // row, Assign its values, GetResult.
@@ -22,5 +23,13 @@ public:
     // repeat; later calls scan the whole text, values included. A name that does not occur changes nothing,
     // and a placeholder never assigned stays as written. Returns 1.
     int Assign(const QString &Name, const QString &Value);
+    // The same, for a value not needed afterwards: a large one (a page's body) becomes the text's storage.
+    int Assign(const QString &Name, QString &&Value);
     void GetResult(QString &Text) const { Text = WorkText; }
+
+private:
+    // Where "{$Name}" starts in WorkText, from left to right.
+    QVarLengthArray<qsizetype, 4> Places(const QString &Name) const;
+    // Each placeholder of Length characters at Places by Value.
+    void Replace(const QVarLengthArray<qsizetype, 4> &Places, qsizetype Length, const QString &Value);
 };

@@ -39,20 +39,15 @@ bool AddSalesTable(TReport &Report, TSalesSql Sql, const QStringList &Captions,
         Report.AddBody(QStringLiteral("<p>No data</p>"));
         return false;
     }
-    // The body grows once by all the rows: a page of thousands of rows grown row by row would be copied again
-    // and again.
-    QStringList rows{QStringLiteral("<table>\n") + ReportHeaderRow(Captions)};
+    // The rows go straight onto the body, which grows in place: a page of thousands of rows gathered aside
+    // first and then copied would fill twice as much fresh memory, and filling fresh memory costs more than
+    // building the rows.
+    Report.AddBody(QStringLiteral("<table>\n") + ReportHeaderRow(Captions));
     do
-        rows.append(ReportRow(Cells(q)));
+        AppendReportRow(Report.ChildBody, Cells(q));
     while (q.next());
-    if (LastRow) rows.append(LastRow());
-    rows.append(QStringLiteral("</table>\n"));
-    qsizetype size = Report.ChildBody.size();
-    for (const QString &row : std::as_const(rows))
-        size += row.size();
-    Report.ChildBody.reserve(size);
-    for (const QString &row : std::as_const(rows))
-        Report.AddBody(row);
+    if (LastRow) Report.AddBody(LastRow());
+    Report.AddBody(QStringLiteral("</table>\n"));
     return true;
 }
 
@@ -206,8 +201,9 @@ QString SalesSignedCountSql()
 
 QString SalesTotalRatioSql()
 {
-    return QStringLiteral("(case when coalesce(SOrder.subtotal, 0) = 0 then 1e0 else cast(coalesce(SOrder.total, "
-                          "0) as double precision) / SOrder.subtotal end)");
+    return QStringLiteral(
+        "(case when coalesce(SOrder.subtotal, 0) = 0 then 1e0 else cast(coalesce(SOrder.total, "
+        "0) as double precision) / SOrder.subtotal end)");
 }
 
 QString SalesItemLinesSql()

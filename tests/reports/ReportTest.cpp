@@ -65,15 +65,25 @@ TEST(TemplateEngine, AssignFillsPlaceholdersAsTheRulesSay)
         {"a name with letters outside ASCII", "{$Größe}", {{"GRÖSSE", "no"}, {"größe", "9"}}, "9"},
         {"a placeholder right after an opening", "{${$a}}", {{"a", "1"}}, "{$1}"},
         {"a placeholder cut by the end", "{$a} {$a", {{"a", "1"}}, "1 {$a"},
+        // A value longer than the text, given up by its caller, becomes the text's storage.
+        {"a long value in the middle", "<b>{$a}</b>", {{"a", "a value longer than its text"}},
+         "<b>a value longer than its text</b>"},
+        {"a long value at the start", "{$a}.", {{"A", "longer value"}}, "longer value."},
+        {"a long value at the end", "x{$a}", {{"a", "longer value"}}, "xlonger value"},
+        {"a long value holding its own placeholder", "({$a})", {{"a", "{$a} and {$a}"}}, "({$a} and {$a})"},
+        {"a long value for two places", "{$a}{$a}", {{"a", "longer value"}}, "longer valuelonger value"},
     };
-    for (const AssignCase &c : cases) {
-        TTemplateEngine engine(c.source);
-        for (const auto &[name, value] : c.assigns)
-            EXPECT_EQ(engine.Assign(name, value), 1) << c.name;
-        QString result;
-        engine.GetResult(result);
-        EXPECT_EQ(result, c.expected) << c.name;
-    }
+    // Each case as a value kept by its caller, and as one given up.
+    for (const bool moved : {false, true})
+        for (const AssignCase &c : cases) {
+            TTemplateEngine engine(c.source);
+            for (const auto &[name, value] : c.assigns)
+                EXPECT_EQ(moved ? engine.Assign(name, QString(value)) : engine.Assign(name, value), 1)
+                    << c.name;
+            QString result;
+            engine.GetResult(result);
+            EXPECT_EQ(result, c.expected) << c.name << (moved ? ", moved" : "");
+        }
 }
 
 TEST(TemplateEngine, RowTemplateServesEveryRowAfterReset)

@@ -298,14 +298,15 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
     EXPECT_EQ(OnHand(flour), 46);
     EXPECT_EQ(OnHand(cheese), 27);
     EXPECT_EQ(OnHand(burger), 9);
-    // A row of another kind under a line's key (a vendor document line's receipt) is none of the order's.
+    // A modifier row's booking under a line's key (another order's modifier row of the same key) is none of
+    // this order's.
     const int firstLine =
         dm->co
             .SelectValue(QStringLiteral("select min(menuitemid) from MenuItem where orderid = ?"),
                          {screen.OrderId})
             .toInt();
-    StockJournal->AddChange(water, TInvChangeType::icReceipt, 5, firstLine, M("0.30"));
-    start[0].second += 5;
+    StockJournal->AddChange(water, TInvChangeType::icModSale, -1, firstLine, Money());
+    start[0].second -= 1;
 
     UndoOrderStock(screen.OrderId);
     for (const auto &[item, qty] : start)

@@ -75,3 +75,11 @@ void RunWork(Connection &co, const std::function<void()> &Work)
         QThread::usleep(QRandomGenerator::global()->bounded(200, 2000));
     }
 }
+
+void RunWorkWithin(Connection &co, const std::function<void()> &Work)
+{
+    if (co.TransactionDepth() > 0)
+        Work();
+    else
+        RunWork(co, Work);
+}

@@ -58,3 +58,9 @@ template <class F> auto RunWork(Connection &co, F Work) -> decltype(Work())
         return result;
     }
 }
+
+// Runs Work as a part of the caller's unit of work when one is open, else as one unit of work of its own
+// (RunWork). As a part it has no savepoint of its own: a failure leaves its writes to the caller, whose unit
+// of work must then roll back whole. For work that callers never catch midway; it spares the savepoint's
+// two statements.
+void RunWorkWithin(Connection &co, const std::function<void()> &Work);

@@ -108,20 +108,24 @@ void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit)
 
 void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
 {
-    Transaction work(co());
-    std::vector<std::pair<int, Money>> sums;
-    {
-        QSqlQuery q = co().Run(QStringLiteral("select clientid, sum(amount) from ClientAccount "
-                                              "where moveorderid = ? and movetypeid = ? group by clientid"),
-                               {MoveOrderId, int(MoveType)});
-        while (q.next())
-            sums.emplace_back(q.value(0).toInt(), MoneyValue(q.value(1)));
-    }
-    for (const auto &[client, sum] : sums)
-        AddToClientBalance(client, -sum);
-    co().Run(QStringLiteral("delete from ClientAccount where moveorderid = ? and movetypeid = ?"),
-             {MoveOrderId, int(MoveType)});
-    work.Commit();
+    // One statement, which stands or falls whole: each client's sum of the moves off the balance, then the
+    // moves themselves. They are found through the document's index alone (MOVETYPEID + 0, CLIENTID + 0): the
+    // move type's index holds nearly every row, and grouping along the clients' index would walk all of it.
+    const int clients =
+        co().SelectValue(
+                QStringLiteral(
+                    "execute block (v_doc integer = ?, v_type integer = ?) returns (clients integer) as "
+                    "declare v_client integer; declare v_sum decimal(18,4); begin clients = 0; "
+                    "for select clientid + 0, sum(amount) from ClientAccount "
+                    "where moveorderid = :v_doc and movetypeid + 0 = :v_type group by 1 "
+                    "into :v_client, :v_sum do begin "
+                    "update Client set accountbalance = coalesce(accountbalance, 0) - :v_sum "
+                    "where clientid = :v_client; clients = clients + 1; end "
+                    "delete from ClientAccount where moveorderid = :v_doc and movetypeid + 0 = :v_type; "
+                    "suspend; end"),
+                {MoveOrderId, int(MoveType)})
+            .toInt();
+    if (clients > 0) ClientsChanged = true;
 }
 
 void MakeDeposit(int ClientId, int StayId)

@@ -54,12 +54,16 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         payments.finish();
         for (const TTaken &t : taken)
             GiveBackPayment(clientId, OrderId, t.MediaType, t.Net, t.MediaNumber);
-        co.Run(QStringLiteral("delete from MenuMod where menuitemid in "
-                              "(select menuitemid from MenuItem where orderid = ?)"),
-               {OrderId});
-        co.Run(QStringLiteral("delete from MenuItem where orderid = ?"), {OrderId});
-        co.Run(QStringLiteral("delete from SOrder where orderid = ?"), {OrderId});
-        co.Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid in (?, ?)"),
+        // The order's rows in one statement; the modifier rows through the key of each line, so that the
+        // deletion reads no other order's rows.
+        co.Run(QStringLiteral(
+                   "execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) as "
+                   "declare v_line integer; begin "
+                   "for select menuitemid from MenuItem where orderid = :v_order into :v_line do "
+                   "delete from MenuMod where menuitemid = :v_line; "
+                   "delete from MenuItem where orderid = :v_order; "
+                   "delete from SOrder where orderid = :v_order; "
+                   "delete from OrderPmnt where orderid = :v_order and paidforid in (:v_paid, :v_tips); end"),
                {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
         DeleteClientAccountMoves(OrderId, TAccountMoveType::amSalesOrder);
         if (WorkerLogger)

@@ -291,23 +291,24 @@ void UndoOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
     using T = TInvChangeType;
-    RunWork(frmDM->co, [OrderId] {
-        // Every journal row booked against the order's lines and modifier rows, and every row that gave one
-        // back before, in one statement: per line its modifier rows first, then the line itself, each in
-        // journal order. A modifier row's key may equal a line's; their types tell them apart.
+    RunWorkWithin(frmDM->co, [OrderId] {
+        // Every journal row under the keys of the order's lines and modifier rows, in one statement: per line
+        // its modifier rows first, then the line itself, each in journal order. The outer joins fix the order
+        // of reading (the lines, their modifier rows, then the journal through its key index) whatever the
+        // index statistics say: a new database has none, and would read the whole journal or every modifier
+        // row. The change types are checked here, not in the statement, whose list of types would cost more
+        // to prepare than the whole read.
         QSqlQuery rows = frmDM->co.Run(
             QStringLiteral(
-                "select m.menuitemid, mm.menumodid, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, "
-                "c.serialn, c.expdate from MenuItem m join MenuMod mm on mm.menuitemid = m.menuitemid "
-                "join InvChange c on c.orderitemid = mm.menumodid and c.changetypeid + 0 in (?, ?, ?, ?) "
-                "where m.orderid = ? union all "
-                "select m.menuitemid, null, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, "
-                "c.serialn, c.expdate from MenuItem m "
-                "join InvChange c on c.orderitemid = m.menuitemid and c.changetypeid + 0 in (?, ?, ?, ?) "
-                "where m.orderid = ? order by 1, 2 nulls last, 3"),
-            {int(T::icModRefundReturn), int(T::icModSale), int(T::icModRefundUndo), int(T::icModSaleUndo),
-             OrderId, int(T::icRefundReturn), int(T::icSale), int(T::icRefundUndo), int(T::icSaleUndo),
-             OrderId});
+                "with o (line, modrow, id) as (select menuitemid, cast(null as integer), menuitemid "
+                "from MenuItem where orderid = ? union all "
+                "select m.menuitemid, mm.menumodid, mm.menumodid from MenuItem m "
+                "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+                "where m.orderid = ? and mm.menumodid is not null) "
+                "select o.line, o.modrow, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, c.serialn, "
+                "c.expdate from o left join InvChange c on c.orderitemid = o.id "
+                "where c.invchangeid is not null order by 1, 2 nulls last, 3"),
+            {OrderId, OrderId});
         struct Row
         {
             int OrderItemId;
@@ -319,12 +320,24 @@ void UndoOrderStock(int OrderId)
             QString SerialN;
             QDateTime ExpDate;
         };
+        // What a line and a modifier row book, and what gives it back. A row of another kind under the same
+        // key (a modifier row's key may equal a line's, or a vendor document line's) is not this order's.
+        const auto ofLine = [](T Type) {
+            return Type == T::icRefundReturn || Type == T::icSale || Type == T::icRefundUndo ||
+                   Type == T::icSaleUndo;
+        };
+        const auto ofModifier = [](T Type) {
+            return Type == T::icModRefundReturn || Type == T::icModSale || Type == T::icModRefundUndo ||
+                   Type == T::icModSaleUndo;
+        };
         QVector<Row> found;
         while (rows.next()) {
-            const bool ofModifier = !rows.value(1).isNull();
-            found.append({rows.value(ofModifier ? 1 : 0).toInt(), ofModifier, rows.value(3).toInt(),
-                          std::fabs(rows.value(4).toDouble()), T(rows.value(5).toInt()),
-                          MoneyValue(rows.value(6)), rows.value(7).toString(), rows.value(8).toDateTime()});
+            const bool modifierRow = !rows.value(1).isNull();
+            const T type = T(rows.value(5).toInt());
+            if (!(modifierRow ? ofModifier(type) : ofLine(type))) continue;
+            found.append({rows.value(modifierRow ? 1 : 0).toInt(), modifierRow, rows.value(3).toInt(),
+                          std::fabs(rows.value(4).toDouble()), type, MoneyValue(rows.value(6)),
+                          rows.value(7).toString(), rows.value(8).toDateTime()});
         }
         rows.finish();
         const auto undoOf = [](T Booked) {

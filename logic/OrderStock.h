@@ -29,7 +29,7 @@ Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, doub
 // caller's when it runs inside one). Only with the inventory module.
 void BookOrderStock(int OrderId);
 // Gives back every journal row booked for the order's lines (their items and components) and modifiers that
-// was not given back before, as one unit of work. Only with the inventory module.
+// was not given back before, as one unit of work or as a part of the caller's. Only with the inventory module.
 void UndoOrderStock(int OrderId);
 // SOrder.partscount; 1 when it is not set.
 int GetOrderPartsCount(int OrderId);

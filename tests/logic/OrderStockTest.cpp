@@ -281,7 +281,7 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
     int modCat = 0;
     const int extraCheese = Modifier(cheese, 0.5, &modCat);
     const int burger = StockItem("Burger", 10, "2", {{"modcatid", modCat}});
-    const std::vector<std::pair<int, double>> start{{water, 20}, {flour, 50}, {cheese, 30}, {burger, 10}};
+    std::vector<std::pair<int, double>> start{{water, 20}, {flour, 50}, {cheese, 30}, {burger, 10}};
 
     AddToOrder(water, 2, Money());
     AddToOrder(pizza, 2, Money());
@@ -298,6 +298,15 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
     EXPECT_EQ(OnHand(flour), 46);
     EXPECT_EQ(OnHand(cheese), 27);
     EXPECT_EQ(OnHand(burger), 9);
+    // A modifier row's booking under a line's key (another order's modifier row of the same key) is none of
+    // this order's.
+    const int firstLine =
+        dm->co
+            .SelectValue(QStringLiteral("select min(menuitemid) from MenuItem where orderid = ?"),
+                         {screen.OrderId})
+            .toInt();
+    StockJournal->AddChange(water, TInvChangeType::icModSale, -1, firstLine, Money());
+    start[0].second -= 1;
 
     UndoOrderStock(screen.OrderId);
     for (const auto &[item, qty] : start)

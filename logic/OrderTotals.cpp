@@ -258,7 +258,8 @@ Money CalcOrderTotals(const TOrderTotalsInput &Input, TOrderTotals &Totals, TOrd
     return sums.Subtotal;
 }
 
-TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
+TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
+                                       const std::function<void(Dataset &)> &EachLineRow)
 {
     TOrderTotalsInput in;
     if (OrderId == 0) return in;
@@ -313,13 +314,16 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
     Dataset lines(co);
     lines.SetSQL(QStringLiteral(
         "select m.menuitemid, m.price, m.qty, i.nondisc, i.nontaxable, i.applytax, i.applytax2, i.applytax3, "
-        "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty "
+        "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty, "
+        "i.name, i.altname, m.status, m.notes, md.name as modname "
         "from MenuItem m left join Item i on i.itemid = m.itemid "
         "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+        "left join Modifier md on md.modifierid = mm.modifierid "
         "where m.orderid = :orderid order by m.menuitemid, mm.menumodid"));
     lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     lines.Open();
     for (; !lines.Eof(); lines.Next()) {
+        if (EachLineRow) EachLineRow(lines);
         const int lineId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
         if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId) {
             TOrderLine line;

@@ -1,7 +1,8 @@
 // Adding a stock item to an order of 100 lines through the order screen's add command, and booking that
 // order's stock at close, in a database of 300,000 items with a journal of 1,000,000 rows, each against the
 // bare SQL of the same work. Adding: read the item, its on-hand quantity and value, look for a line to merge
-// into, take a key, insert the line and read the order's lines again. Booking: per line, read it, the item's
+// into, take a key, insert the line and read the order's lines again (our side reads the added line into the
+// lines it holds). Booking: per line, read it, the item's
 // flags and its stock, write the journal row with the average cost and the line's cost, in one transaction.
 // Prints both ratios.
 #include "benchmarks/BenchApp.h"

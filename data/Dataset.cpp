@@ -462,6 +462,61 @@ void Dataset::Refresh()
     reopen(true);
 }
 
+bool Dataset::RefreshRow(const QVariantList &KeyValues)
+{
+    requireActive();
+    CheckBrowseMode();
+    const QStringList keys = keyFields();
+    if (keys.size() != KeyValues.size())
+        throw AppError(QStringLiteral("RefreshRow needs one value for each key field."));
+    QList<int> indexes;
+    QVariantList wanted;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        indexes.append(FieldIndex(keys[k]));
+        wanted.append(normalize(indexes[k], KeyValues[k]));
+    }
+    const ParsedSql parsed = ParseParams(RefreshSQL);
+    QVariantList values;
+    for (const QString &name : parsed.Names) {
+        const auto key =
+            std::find_if(keys.cbegin(), keys.cend(), [&](const QString &k) { return sameName(k, name); });
+        values.append(key != keys.cend() ? wanted[key - keys.cbegin()] : ParamByName(name).Value());
+    }
+    QSqlQuery q = m_co.Run(parsed.Sql, values);
+    if (!q.next()) return false;
+    if (m_co.Columns(q).count() != m_dataCount)
+        throw AppError(
+            QStringLiteral("The statement that reads a row again reads other columns than the dataset."));
+    FetchAll();
+    int row = 0;
+    while (row < RecordCount() && !matches(row, indexes, wanted, {}))
+        ++row;
+    const bool held = row < RecordCount();
+    if (!held) {
+        Q_EMIT aboutToInsertRow(row);
+        m_rows.AppendRow();
+    }
+    QVariant *cells = m_rows.Row(row);
+    for (int i = 0; i < m_dataCount; ++i)
+        cells[i] = q.value(i);
+    for (int i : m_converted)
+        cells[i] = fromDriver(i, std::move(cells[i]));
+    calculate(row);
+    if (held) {
+        Q_EMIT rowChanged(row);
+    } else {
+        Q_EMIT rowInserted(row);
+        m_eof = false;
+    }
+    if (m_current < 0) {
+        m_current = 0;
+        scrolled();
+    } else if (row == m_current) {
+        notifyDetails();
+    }
+    return true;
+}
+
 void Dataset::calculate(int row)
 {
     if (m_stride == size_t(m_dataCount)) return;

@@ -162,6 +162,9 @@ public:
     QString UpdateTable;
     QString KeyFields; // "a;b"
     QString InsertSQL, ModifySQL, DeleteSQL;
+    // Reads one row again by its key (RefreshRow): the dataset's columns; its parameters name key fields or
+    // parameters of the dataset.
+    QString RefreshSQL;
     void SetSequence(Sequence *sequence, const QString &sequenceField);
 
     // The parameters named like fields of the master are taken from the master's current row, and the dataset
@@ -186,8 +189,8 @@ public:
     std::function<void(Dataset &)> AfterScroll;
     std::function<void(Dataset &)> OnCalcFields;
 
-    // Rows read at a time: 0 reads every row at Open; more reads that many, and the rest as they are asked for
-    // (FetchMore, moving past the last row read, Locate, Lookup, Last).
+    // Rows read at a time: 0 reads every row at Open; more reads that many, and the rest as they are asked
+    // for (FetchMore, moving past the last row read, Locate, Lookup, Last).
     int FetchRows = 0;
 
     // Fields "a;b" by which the rows are put in order once read, ascending, nulls first as the server orders
@@ -204,6 +207,11 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
     // Reads the rows again and stays on the row with the same key (or the same position).
     void Refresh();
+    // Reads the row of the key KeyValues (a value for each key field) again through RefreshSQL, and puts it
+    // in place of the row with that key, or after the last row when none has it; the current row stays (an
+    // empty dataset moves to the new row). Answers false, the rows unchanged, when the statement reads no
+    // row.
+    bool RefreshRow(const QVariantList &KeyValues);
 
     bool Active() const { return m_state != DatasetState::Inactive; }
     DatasetState State() const { return m_state; }

@@ -5,13 +5,17 @@ void RowStore::Reset(size_t stride)
     m_rows.clear();
     m_chunks.clear();
     m_stride = stride;
-    m_chunkRows = std::max<size_t>(1, 8192 / std::max<size_t>(1, stride));
-    m_used = m_chunkRows;
+    m_chunkRows = 0;
+    m_used = 0;
 }
 
 QVariant *RowStore::newRow()
 {
     if (m_used == m_chunkRows) {
+        // Chunks double from a few rows up to 8192 values: a query of one row makes and frees little, a long
+        // one still takes few chunks.
+        const size_t most = std::max<size_t>(1, 8192 / std::max<size_t>(1, m_stride));
+        m_chunkRows = std::min(most, std::max<size_t>(4, m_chunkRows * 2));
         m_chunks.push_back(std::make_unique<QVariant[]>(m_chunkRows * m_stride));
         m_used = 0;
     }

@@ -26,8 +26,8 @@ private:
     QVariant *newRow();
 
     size_t m_stride = 0;
-    size_t m_chunkRows = 1;
-    size_t m_used = 0; // rows handed out of the last chunk
+    size_t m_chunkRows = 0; // rows of the last chunk
+    size_t m_used = 0;      // rows handed out of the last chunk
     std::vector<std::unique_ptr<QVariant[]>> m_chunks;
     std::vector<QVariant *> m_rows;
 };

@@ -32,41 +32,10 @@ bool addCommandEnabled()
     return s && s->actAddToOrder() && s->actAddToOrder()->isEnabled();
 }
 
-// The columns of an item that decide how it is added.
-struct ItemFacts
-{
-    QString Name;
-    Money Price;
-    bool HasModCat = false;
-    bool NeverMerged = false; // a flag that makes every sale a line of its own
-    bool UsePriceSched = false;
-    bool IsGiftCard = false;
-    bool IsStockItem = false;
-};
-
-ItemFacts readItem(int ItemId)
-{
-    QSqlQuery q = frmDM->co.Run(QStringLiteral("select name, price, modcatid, choosehostess, askforprice, "
-                                               "usepricesched, serialized, hasexpdate, itemtype, isstockitem "
-                                               "from Item where itemid = ?"),
-                                {ItemId});
-    ItemFacts f;
-    if (!q.next()) return f;
-    f.Name = q.value(0).toString();
-    f.Price = MoneyValue(q.value(1));
-    f.HasModCat = !q.value(2).isNull();
-    f.UsePriceSched = FlagValue(q.value(5));
-    for (int i = 3; i <= 7; ++i)
-        f.NeverMerged = f.NeverMerged || FlagValue(q.value(i));
-    f.IsGiftCard = q.value(8).toInt() == int(TItemType::itGiftCard);
-    f.IsStockItem = FlagValue(q.value(9));
-    return f;
-}
-
 // The price of a new line when the caller gives none: scheduled, then the order's price-level markdown.
-Money newLinePrice(int OrderId, int ItemId, const ItemFacts &item)
+Money newLinePrice(int OrderId, const TItemFacts &item)
 {
-    Money price = item.UsePriceSched ? ScheduledPrice(ItemId, false, item.Price) : item.Price;
+    Money price = item.UsePriceSched ? ScheduledPrice(item.ItemId, false, item.Price) : item.Price;
     if (!Prefs->UsePriceLevels) return price;
     const int level =
         frmDM->co.SelectValue(QStringLiteral("select pricelevelid from SOrder where orderid = ?"), {OrderId})
@@ -80,7 +49,7 @@ Money newLinePrice(int OrderId, int ItemId, const ItemFacts &item)
     return price.MulDiv(scaledRate, 100 * Money::Scale);
 }
 
-void showAddedItem(int ItemId, const ItemFacts &item, Money price)
+void showAddedItem(const TItemFacts &item, Money price)
 {
     if (!PoleMessagesShown()) return;
     TPoleTags tags{{QStringLiteral("<itemprice>"), FormatMoneyWithSymbol(price)},
@@ -89,8 +58,8 @@ void showAddedItem(int ItemId, const ItemFacts &item, Money price)
         double qty = 0;
         Money value;
         if (item.IsStockItem) {
-            qty = StockJournal->GetOnHandQty(ItemId);
-            value = StockJournal->GetStockValue(ItemId);
+            qty = StockJournal->GetOnHandQty(item.ItemId);
+            value = StockJournal->GetStockValue(item.ItemId);
         }
         tags.append({QStringLiteral("<itemonhqty>"), FormatQuantity(qty)});
         tags.append({QStringLiteral("<itemonhcost>"), FormatMoneyWithSymbol(value)});
@@ -108,13 +77,43 @@ void OpenOrderLookup(int OrderId)
     q.Open();
 }
 
+TItemFacts ReadItemFacts(int ItemId)
+{
+    QSqlQuery q =
+        frmDM->co.Run(QStringLiteral("select name, price, modcatid, choosehostess, askforprice, "
+                                     "usepricesched, serialized, hasexpdate, itemtype, isstockitem, "
+                                     "ropoint from Item where itemid = ?"),
+                      {ItemId});
+    TItemFacts f;
+    f.ItemId = ItemId;
+    if (!q.next()) return f;
+    f.Found = true;
+    f.Name = q.value(0).toString();
+    f.Price = MoneyValue(q.value(1));
+    f.HasModCat = !q.value(2).isNull();
+    f.ChooseHostess = FlagValue(q.value(3));
+    f.AskForPrice = FlagValue(q.value(4));
+    f.UsePriceSched = FlagValue(q.value(5));
+    for (int i = 3; i <= 7; ++i)
+        f.NeverMerged = f.NeverMerged || FlagValue(q.value(i));
+    f.ItemType = q.value(8).toInt();
+    f.IsStockItem = FlagValue(q.value(9));
+    f.ReorderPoint = q.value(10).toDouble();
+    return f;
+}
+
 int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const QString &SerialN,
                    const QDateTime &ExpDate, Money Price)
 {
-    if (!addCommandEnabled()) return -1;
-    const ItemFacts item = readItem(ItemId);
+    return AddItemToOrder(OrderId, ReadItemFacts(ItemId), NewLinesOnly, Qty, SerialN, ExpDate, Price);
+}
 
-    const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged && !item.IsGiftCard;
+int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, double Qty, const QString &SerialN,
+                   const QDateTime &ExpDate, Money Price)
+{
+    if (!addCommandEnabled()) return -1;
+    const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged &&
+                           item.ItemType != int(TItemType::itGiftCard);
     int line = 0;
     bool merged = false;
     Money price;
@@ -123,29 +122,33 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
     RunWork(frmDM->co, [&] {
         frmDM->co.LockRow(QStringLiteral("select orderid from SOrder where orderid = ? with lock"),
                           {OrderId});
-        QSqlQuery candidate =
-            frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
-                                         "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
-                                         "order by menuitemid"),
-                          {OrderId, ItemId, NewLinesOnly ? 1 : 0});
-        merged = mergeable && candidate.next();
-        if (merged) {
-            line = candidate.value(0).toInt();
-            SetLineQty(line, candidate.value(1).toDouble() + Qty);
-            return;
+        if (mergeable) {
+            QSqlQuery candidate =
+                frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
+                                             "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
+                                             "order by menuitemid"),
+                              {OrderId, item.ItemId, NewLinesOnly ? 1 : 0});
+            merged = candidate.next();
+            if (merged) {
+                line = candidate.value(0).toInt();
+                SetLineQty(line, candidate.value(1).toDouble() + Qty);
+                return;
+            }
         }
-        price = Price.isZero() ? newLinePrice(OrderId, ItemId, item) : Price;
-        line = frmDM->co.SelectValue(QStringLiteral("select gen_id(GEN_MENUITEMID, 1) from rdb$database"))
+        price = Price.isZero() ? newLinePrice(OrderId, item) : Price;
+        line = frmDM->co
+                   .SelectValue(
+                       QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, "
+                                      "status, serialn, expdate, addtime) values "
+                                      "(gen_id(GEN_MENUITEMID, 1), ?, ?, ?, ?, 0, ?, ?, ?) "
+                                      "returning menuitemid"),
+                       {OrderId, item.ItemId, Qty, QVariant::fromValue(price),
+                        SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
+                        ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()})
                    .toInt();
-        frmDM->co.Run(
-            QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, serialn, "
-                           "expdate, addtime) values (?, ?, ?, ?, ?, 0, ?, ?, ?)"),
-            {line, OrderId, ItemId, Qty, QVariant::fromValue(price),
-             SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
-             ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()});
     });
     if (merged) return line;
-    showAddedItem(ItemId, item, price);
+    showAddedItem(item, price);
     return line;
 }
 
@@ -259,6 +262,18 @@ void RemoveSelectedLine(int MenuItemId, double Qty)
     RefreshOrder();
 }
 
+namespace {
+
+void redrawOrder(TOrderScreen *s)
+{
+    if (!s) return;
+    s->UpdateOrderControls();
+    s->CalcTotal();
+    s->RefreshFlaggedOrders();
+}
+
+} // namespace
+
 void RefreshOrder()
 {
     TOrderScreen *s = screen();
@@ -266,10 +281,26 @@ void RefreshOrder()
     q.Close();
     q.ParamByName(QStringLiteral("orderid")).SetAsInteger(s ? s->CurrentOrderId() : 0);
     q.Open();
-    if (!s) return;
-    s->UpdateOrderControls();
-    s->CalcTotal();
-    s->RefreshFlaggedOrders();
+    redrawOrder(s);
+}
+
+void RefreshOrderLine(int MenuItemId)
+{
+    TOrderScreen *s = screen();
+    Dataset &q = *frmDM->qryOrder;
+    const QString key = QStringLiteral("menuitemid");
+    const bool sameOrder =
+        s && q.Active() && q.ParamByName(QStringLiteral("orderid")).AsInteger() == s->CurrentOrderId();
+    // The rows are in key order: a line read alone is one held already or a new one after them all.
+    const bool inPlace =
+        sameOrder && (q.IsEmpty() || !q.Lookup(key, {MenuItemId}, key).isNull() ||
+                      MenuItemId > q.ValueAt(q.RecordCount() - 1, q.FieldIndex(key)).toInt());
+    if (!inPlace || !q.RefreshRow({MenuItemId})) {
+        RefreshOrder();
+        return;
+    }
+    q.First(); // where a full read leaves it
+    redrawOrder(s);
 }
 
 namespace {

@@ -14,6 +14,26 @@
 // ExpDate store NULL. The line's menuitemid; -1 when the screen refused.
 int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const QString &SerialN,
                    const QDateTime &ExpDate, Money Price);
+// The columns of an item that decide how it is sold; Found is false when there is no such item.
+struct TItemFacts
+{
+    int ItemId = 0;
+    bool Found = false;
+    QString Name;
+    Money Price;
+    double ReorderPoint = 0;
+    int ItemType = 0;
+    bool HasModCat = false;
+    bool ChooseHostess = false;
+    bool AskForPrice = false;
+    bool NeverMerged = false; // a flag that makes every sale a line of its own
+    bool UsePriceSched = false;
+    bool IsStockItem = false;
+};
+TItemFacts ReadItemFacts(int ItemId);
+// AddItemToOrder of an item whose facts were read already.
+int AddItemToOrder(int OrderId, const TItemFacts &Item, bool NewLinesOnly, double Qty, const QString &SerialN,
+                   const QDateTime &ExpDate, Money Price);
 // The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
 // rows the one with the lowest key.
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);
@@ -31,6 +51,9 @@ void RemoveOrderLine(int OrderId, int MenuItemId, bool Force, double Qty);
 void RemoveSelectedLine(int MenuItemId, double Qty);
 // Reopens frmDM->qryOrder on the screen's current order and lets the screen redraw.
 void RefreshOrder();
+// RefreshOrder after a change of the one line MenuItemId (added, or merged into): reads only that line into
+// qryOrder, in its place; the whole order when qryOrder holds another order or the line has no place there.
+void RefreshOrderLine(int MenuItemId);
 // Opens frmDM->qryOrderLookup on the lines of the order.
 void OpenOrderLookup(int OrderId);
 

@@ -191,15 +191,11 @@ void AddToOrder(int ItemId, double Qty, Money Price)
         return;
     AskClockIn();
 
-    QSqlQuery item =
-        frmDM->co.Run(QStringLiteral("select isstockitem, ropoint, itemtype, modcatid, choosehostess, "
-                                     "askforprice, name from Item where itemid = ?"),
-                      {ItemId});
-    if (!item.next()) return;
-    if (Prefs->UseInventoryModule && FlagValue(item.value(0)) &&
-        !StockAllowsSale(ItemId, Qty, item.value(1).toDouble()))
+    const TItemFacts item = ReadItemFacts(ItemId);
+    if (!item.Found) return;
+    if (Prefs->UseInventoryModule && item.IsStockItem && !StockAllowsSale(ItemId, Qty, item.ReorderPoint))
         return;
-    if (Prefs->UseGiftCards && item.value(2).toInt() == int(TItemType::itGiftCard) &&
+    if (Prefs->UseGiftCards && item.ItemType == int(TItemType::itGiftCard) &&
         Services::IsRegistered<TGiftCardServices>()) {
         const int orderId = s->CurrentOrderId();
         Services::Get<TGiftCardServices>().ShowGiftCards(true);
@@ -207,12 +203,12 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     }
 
     const int orderId = s->CurrentOrderId();
-    const int line = AddItemToOrder(orderId, ItemId, true, Qty, QString(), QDateTime(), Price);
+    const int line = AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price);
     LastAddedOrderItemID = line;
     if (line == -1) return;
-    if (!item.value(3).isNull()) ChooseLineModifiers();
-    if (FlagValue(item.value(4))) ChooseHostess(line);
-    if (FlagValue(item.value(5))) s->AskLinePrice(line);
+    if (item.HasModCat) ChooseLineModifiers();
+    if (item.ChooseHostess) ChooseHostess(line);
+    if (item.AskForPrice) s->AskLinePrice(line);
     if (Prefs->AskForItemNote) s->EditLineNote(line);
     const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
     if (isOrder && (Prefs->AutoSelectOrderType || Prefs->UseTickets)) s->SetOrderType(s->OrderTypeId());
@@ -220,9 +216,9 @@ void AddToOrder(int ItemId, double Qty, Money Price)
         WorkerLogger->LogEvent(
             int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
             QStringLiteral("Added item %1 to %2 # %3")
-                .arg(item.value(6).toString(), isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
+                .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
                 .arg(GetOrderNo(frmDM->co, orderId)));
-    RefreshOrder();
+    RefreshOrderLine(line);
     s->ScrollOrderLinesToEnd();
 }
 

@@ -258,16 +258,26 @@ Money CalcOrderTotals(const TOrderTotalsInput &Input, TOrderTotals &Totals, TOrd
     return sums.Subtotal;
 }
 
-TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
+TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
+                                       const std::function<void(Dataset &)> &EachLineRow)
 {
     TOrderTotalsInput in;
     if (OrderId == 0) return in;
+    // The order with what its totals depend on (its order type, client type, waitress, the worker's tips
+    // rate, the tips paid) in one statement; a key left empty looks for the row of key 0.
     Dataset order(co);
     order.SetSQL(QStringLiteral(
-        "select status, istaxfree, partscount, disctypeid, disc_perc, discount, clientid, ordertypeid, "
-        "clienttypeid, waitressid, subtotal, tax, tax2, tax3, tax4, tax5, tax6, tips, tips_perc, total, "
-        "points "
-        "from SOrder where orderid = :orderid"));
+        "select o.status, o.istaxfree, o.partscount, o.disctypeid, o.disc_perc, o.discount, o.clientid, "
+        "o.ordertypeid, o.subtotal, o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.tips_perc, "
+        "o.total, o.points, t.ordertypeid as typefound, t.calctax, t.calctax2, t.calctax3, t.calctax4, "
+        "t.calctax5, t.calctax6, t.chargetips, ct.clienttypeid as clienttypefound, "
+        "w.workerid as waitressfound, coalesce(w.tipsrate, 0) as waitressrate, "
+        "(select coalesce(tipsrate, 0) from Worker where workerid = :workerid) as workerrate, "
+        "(select sum(net) from OrderPmnt where orderid = o.orderid and paidforid = 1) as tippayments "
+        "from SOrder o left join OrderType t on t.ordertypeid = coalesce(o.ordertypeid, 0) "
+        "left join ClientType ct on ct.clienttypeid = coalesce(o.clienttypeid, 0) "
+        "left join Worker w on w.workerid = coalesce(o.waitressid, 0) where o.orderid = :orderid"));
+    order.ParamByName(QStringLiteral("workerid")).SetAsInteger(CurrentWorkerID);
     order.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     order.Open();
     if (order.IsEmpty()) return in;
@@ -292,59 +302,42 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId)
     s.TipsPerc = f("tips_perc").AsFloat();
     s.Total = f("total").AsMoney();
     s.Points = f("points").AsInteger();
+    if (!f("typefound").IsNull())
+        in.OrderType = TOrderTypeFlags{Flags(order, QStringLiteral("calctax")), IsTrueField(f("chargetips"))};
+    in.HasClientType = !f("clienttypefound").IsNull();
+    in.HasWaitress = !f("waitressfound").IsNull();
+    in.WaitressTipsRate = f("waitressrate").AsFloat();
+    in.WorkerTipsRate = f("workerrate").AsFloat();
+    in.TipPayments = f("tippayments").AsMoney();
 
-    Dataset lookup(co);
-    lookup.SetSQL(QStringLiteral("select * from OrderType where ordertypeid = :id"));
-    lookup.ParamByName(QStringLiteral("id")).SetAsInteger(in.OrderTypeId);
-    lookup.Open();
-    if (!lookup.IsEmpty())
-        in.OrderType = TOrderTypeFlags{Flags(lookup, QStringLiteral("calctax")),
-                                       IsTrueField(lookup.FieldByName(QStringLiteral("chargetips")))};
-    in.HasClientType =
-        !co.SelectValue(QStringLiteral("select clienttypeid from ClientType where clienttypeid = ?"),
-                        {f("clienttypeid").AsInteger()})
-             .isNull();
-    const QString tipsRate = QStringLiteral("select coalesce(tipsrate, 0) from Worker where workerid = ?");
-    const QVariant waitressRate = co.SelectValue(tipsRate, {f("waitressid").AsInteger()});
-    in.HasWaitress = !waitressRate.isNull();
-    in.WaitressTipsRate = waitressRate.toDouble();
-    in.WorkerTipsRate = co.SelectValue(tipsRate, {CurrentWorkerID}).toDouble();
-    in.TipPayments = Money::fromDouble(
-        co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = 1"),
-                       {OrderId})
-            .toDouble());
-
+    // The lines with their modifiers, in line order and each line's modifiers in the order they were made.
     Dataset lines(co);
     lines.SetSQL(QStringLiteral(
         "select m.menuitemid, m.price, m.qty, i.nondisc, i.nontaxable, i.applytax, i.applytax2, i.applytax3, "
-        "i.applytax4, i.applytax5, i.applytax6 from MenuItem m left join Item i on i.itemid = m.itemid "
-        "where m.orderid = :orderid order by m.menuitemid"));
+        "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty, "
+        "i.name, i.altname, m.status, m.notes, md.name as modname "
+        "from MenuItem m left join Item i on i.itemid = m.itemid "
+        "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+        "left join Modifier md on md.modifierid = mm.modifierid "
+        "where m.orderid = :orderid order by m.menuitemid, mm.menumodid"));
     lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     lines.Open();
     for (; !lines.Eof(); lines.Next()) {
-        TOrderLine line;
-        line.MenuItemId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        line.Price = lines.FieldByName(QStringLiteral("price")).AsMoney();
-        line.Qty = lines.FieldByName(QStringLiteral("qty")).AsFloat();
-        line.NonDisc = IsTrueField(lines.FieldByName(QStringLiteral("nondisc")));
-        line.NonTaxable = IsTrueField(lines.FieldByName(QStringLiteral("nontaxable")));
-        line.ApplyTax = Flags(lines, QStringLiteral("applytax"));
-        in.Lines.push_back(line);
-    }
-    // From the order's lines to their modifiers: the outer join keeps that order, where an inner one lets the
-    // engine walk every modifier ever written in key order.
-    Dataset mods(co);
-    mods.SetSQL(QStringLiteral("select mm.menuitemid, mm.price, mm.qty from MenuItem m left join MenuMod mm on "
-                               "mm.menuitemid = m.menuitemid where m.orderid = :orderid and mm.menumodid is not "
-                               "null order by mm.menumodid"));
-    mods.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
-    mods.Open();
-    for (; !mods.Eof(); mods.Next()) {
-        const int lineId = mods.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        for (TOrderLine &line : in.Lines)
-            if (line.MenuItemId == lineId)
-                line.Modifiers.push_back({mods.FieldByName(QStringLiteral("price")).AsMoney(),
-                                          mods.FieldByName(QStringLiteral("qty")).AsInteger()});
+        if (EachLineRow) EachLineRow(lines);
+        const int lineId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
+        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId) {
+            TOrderLine line;
+            line.MenuItemId = lineId;
+            line.Price = lines.FieldByName(QStringLiteral("price")).AsMoney();
+            line.Qty = lines.FieldByName(QStringLiteral("qty")).AsFloat();
+            line.NonDisc = IsTrueField(lines.FieldByName(QStringLiteral("nondisc")));
+            line.NonTaxable = IsTrueField(lines.FieldByName(QStringLiteral("nontaxable")));
+            line.ApplyTax = Flags(lines, QStringLiteral("applytax"));
+            in.Lines.push_back(line);
+        }
+        if (!lines.FieldByName(QStringLiteral("menumodid")).IsNull())
+            in.Lines.back().Modifiers.push_back({lines.FieldByName(QStringLiteral("modprice")).AsMoney(),
+                                                 lines.FieldByName(QStringLiteral("modqty")).AsInteger()});
     }
     return in;
 }

@@ -2,10 +2,12 @@
 #include "foundation/text/Money.h"
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class Connection;
+class Dataset;
 class TOrderModel;
 
 // The totals of the order on the order screen: one set for the whole program, written by the order screen's
@@ -108,8 +110,11 @@ double PercentAtFourDecimals(double Percent);
 // The order's inputs as stored now: its row, lines with their modifiers and item flags, its order type,
 // client type and waitress, the logged-in worker's tips rate and the tips payments. The discount is the
 // stored one; a screen that changed it since passes its own. Order 0 (a cleared screen) gives an empty open
-// order.
-TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId);
+// order. EachLineRow, when given, sees each row the lines are read from: a line (menuitemid, name, altname,
+// price, qty, status, notes) once with each of its modifiers (menumodid, modname, modprice, modqty; null
+// without any), in line order.
+TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
+                                       const std::function<void(Dataset &)> &EachLineRow = {});
 
 // The order screen's CalcTotal without its grid: the totals of Input under the current settings into
 // Totals, and with UseTickets each taxed line's net unit price into Model. Returns what CalcTotal returns:

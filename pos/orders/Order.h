@@ -22,6 +22,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TOrderItemList;
+struct TOrderTotalsInput;
 
 // The order screen: a table's order on the left (lines, totals, header boxes), the item categories and items
 // on the right, the order commands along the bottom. Created once per session, docked again and again; it
@@ -178,7 +179,8 @@ private:
     void showDetails(const QString &Address, int OrderTagId);
     // Writes the address and tag the user changed; what another workstation changed since loading is kept.
     void writeDetails();
-    void fillOrderGrid();
+    // Reads the order's totals inputs, filling the grid from the same rows (qryOrder opened on the order).
+    TOrderTotalsInput readOrderFillingGrid();
     void showTotals();
     void runCommand(const std::function<void()> &Command);
     void popViews(bool Items);

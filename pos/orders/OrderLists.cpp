@@ -72,20 +72,19 @@ constexpr int ModifierRowRole = Qt::UserRole + 1;
 
 Money TfrmOrder::CalcTotal()
 {
-    TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+    TOrderTotalsInput in = readOrderFillingGrid();
     in.IsOrderOpen = m_isOrderOpen;
     // The discount as the screen holds it.
     in.DiscTypeID = CurrentOrderTotals.OrderDiscTypeID;
     in.DiscRate = CurrentOrderTotals.OrderDiscRate;
     in.Discount = CurrentOrderTotals.OrderDiscount;
     m_partsCount = in.PartsCount > 0 ? in.PartsCount : 1;
-    fillOrderGrid();
     const Money subtotal = CalcOrderTotals(in, CurrentOrderTotals, FOrderModel);
     showTotals();
     return subtotal;
 }
 
-void TfrmOrder::fillOrderGrid()
+TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
 {
     Dataset &lines = *frmDM->qryOrder;
     if (!lines.Active() || lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId) {
@@ -98,7 +97,6 @@ void TfrmOrder::fillOrderGrid()
     const QVariant wasId = was ? was->data(0, Qt::UserRole) : QVariant();
     const bool wasModifier = was && was->data(0, ModifierRowRole).toBool();
     grdOrder->clear();
-    if (m_currentOrderId == 0) return;
     struct Reselect
     {
         QTreeWidget *Grid;
@@ -113,46 +111,40 @@ void TfrmOrder::fillOrderGrid()
             }
         }
     } reselect{grdOrder, wasId, wasModifier};
-    // The lines with their modifiers in one statement, in line order.
-    QSqlQuery q = frmDM->co.Run(
-        QStringLiteral(
-            "select m.menuitemid, i.name, i.altname, m.price, m.qty, m.status, m.notes, "
-            "mm.menumodid, md.name, mm.price, mm.qty from MenuItem m join Item i on i.itemid = m.itemid "
-            "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-            "left join Modifier md on md.modifierid = mm.modifierid "
-            "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
-        {m_currentOrderId});
+    // The grid's rows come from the rows the totals are read from: a line once with each of its modifiers.
     int lastLine = -1;
-    while (q.next()) {
-        const int line = q.value(0).toInt();
+    return ReadOrderTotalsInput(frmDM->co, m_currentOrderId, [this, &lastLine](Dataset &q) {
+        auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
+        const int line = f("menuitemid").AsInteger();
         if (line != lastLine) {
             lastLine = line;
-            QString caption = q.value(1).toString();
+            QString caption = f("name").AsString();
+            const QString notes = f("notes").AsString();
             // A note emptied in the note dialog is no note: the line keeps its name.
-            if (Prefs->DisplayItemNoteInsteadOfName && !q.value(6).toString().trimmed().isEmpty())
-                caption = q.value(6).toString();
-            else if (Prefs->ShowAltName && !caption.isEmpty() && !q.value(2).toString().isEmpty())
-                caption += QLatin1Char('\\') + q.value(2).toString();
-            const Money price = MoneyValue(q.value(3));
-            const double qty = q.value(4).toDouble();
+            if (Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty())
+                caption = notes;
+            else if (Prefs->ShowAltName && !caption.isEmpty() && !f("altname").AsString().isEmpty())
+                caption += QLatin1Char('\\') + f("altname").AsString();
+            const Money price = f("price").AsMoney();
+            const double qty = f("qty").AsFloat();
             auto *row = new QTreeWidgetItem(grdOrder, {caption, FormatMoney(price), FormatQuantity(qty),
                                                        FormatMoney(price.MulHalfEven(qty))});
             row->setData(0, Qt::UserRole, line);
-            row->setIcon(0, statusIcon(q.value(5).toInt()));
+            row->setIcon(0, statusIcon(f("status").AsInteger()));
             for (int c = 1; c < 4; ++c)
                 row->setTextAlignment(c, Qt::AlignRight);
         }
-        if (q.value(7).isNull()) continue;
-        const Money price = MoneyValue(q.value(9));
-        const int qty = q.value(10).toInt();
+        if (f("menumodid").IsNull()) return;
+        const Money price = f("modprice").AsMoney();
+        const int qty = f("modqty").AsInteger();
         auto *mod = new QTreeWidgetItem(
-            grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + q.value(8).toString(),
+            grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + f("modname").AsString(),
                        FormatMoney(price), QString::number(qty), FormatMoney(price.MulHalfEven(qty))});
-        mod->setData(0, Qt::UserRole, q.value(7).toInt());
+        mod->setData(0, Qt::UserRole, f("menumodid").AsInteger());
         mod->setData(0, ModifierRowRole, true);
         for (int c = 1; c < 4; ++c)
             mod->setTextAlignment(c, Qt::AlignRight);
-    }
+    });
 }
 
 void TfrmOrder::showTotals()
@@ -257,8 +249,9 @@ void TfrmOrder::TransferOrderToTable()
     const int target = OpenOrderOnTable(table);
     if (target != 0 && target != m_currentOrderId &&
         AskYesNo(TranslateText(871, QStringLiteral("Confirmation")),
-                 TranslateText(872, QStringLiteral("Destination table already has open order. Do you want to merge "
-                                                   "current order with order on destination\u2019s table?")))) {
+                 TranslateText(
+                     872, QStringLiteral("Destination table already has open order. Do you want to merge "
+                                         "current order with order on destination\u2019s table?")))) {
         MergeOrderInto(m_currentOrderId, target);
         m_currentOrderId = 0;
     } else {

@@ -124,6 +124,60 @@ TEST_P(OrderStockTest, AddToOrderAsksFollowUpsAndLogs)
     EXPECT_EQ(frmDM->qryOrder->RecordCount(), 1); // the order was refreshed
 }
 
+// An add reads only its line into the open order rows where it can; the rows are then those a full read
+// gives: the first line of an empty order, a new line, a merge, a line with modifiers, a merge into a line
+// another workstation wrote before the last add (held nowhere in key order: read whole), and an add to
+// another order than the rows hold.
+TEST_P(OrderStockTest, AddToOrderRowsEqualAFullRead)
+{
+    FakeChoosers choosers;
+    int modCat = 0;
+    Modifier(0, 0, &modCat);
+    const int tea = Item("Tea", "2");
+    const int soup = Item("Soup", "4", {{"altname", "Suppe"}});
+    const int steak = Item("Steak", "20", {{"modcatid", modCat}});
+    const int bread = Item("Bread", "1");
+    const int jam = Item("Jam", "3");
+    Dataset &q = *frmDM->qryOrder;
+    auto rows = [&q] {
+        QStringList shown{QString::number(q.CurrentRow())};
+        for (int r = 0; r < q.RecordCount(); ++r)
+            for (int i = 0; i < q.FieldCount(); ++i)
+                shown << q.DisplayTextAt(r, i);
+        return shown;
+    };
+    const struct
+    {
+        const char *name;
+        int item;
+        double qty;
+        std::function<void()> before;
+        int lines;
+    } cases[] = {
+        {"first line", tea, 1, [] { RefreshOrder(); }, 1},
+        {"new line", soup, 1, nullptr, 2},
+        {"merge", tea, 2, nullptr, 2},
+        {"modifiers", steak, 1, nullptr, 3},
+        {"merge into a line not held", bread, 1,
+         [&] {
+             Line(screen.OrderId, bread, 1, "1");
+             AddToOrder(jam, 1, Money());
+         },
+         5},
+        {"another order", tea, 1, [&] { screen.OrderId = NewOrder(); }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) c.before();
+        AddToOrder(c.item, c.qty, Money());
+        const QStringList added = rows();
+        RefreshOrder();
+        EXPECT_EQ(added, rows());
+        EXPECT_EQ(q.RecordCount(), c.lines);
+    }
+    EXPECT_EQ(choosers.ModifierChoices, 1);
+}
+
 // Without a current order a new one is made first; a closed order takes nothing.
 TEST_P(OrderStockTest, AddToOrderMakesAnOrderAndRespectsTheScreen)
 {

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -48,14 +49,14 @@ void BareInsertOfTheLines(benchmark::State &state)
         co.Connect();
         state.ResumeTiming();
         Transaction work(co);
-        const QString insert = QStringLiteral(
+        QSqlQuery insert = co.Prepare(QStringLiteral(
             "INSERT INTO MENUITEM (ADDTIME, COOKERID, COST, FNSHTIME, HOSTESSID, ITEMID, MENUITEMID, NOTES, "
             "ORDERID, "
             "PRICE, QTY, RCVDTIME, REFUNDMENUITEMID, REFUNDORDERID, REFUNDREASON, SERIALN, STATUS) VALUES "
-            "(?, NULL, ?, NULL, NULL, 1, ?, NULL, 1, ?, 1, NULL, NULL, NULL, NULL, NULL, 0)");
+            "(?, NULL, ?, NULL, NULL, 1, ?, NULL, 1, ?, 1, NULL, NULL, NULL, NULL, NULL, 0)"));
         for (int i = 1; i <= Lines; ++i)
-            co.Run(insert,
-                   {added, QVariant::fromValue(Money()), i, QVariant::fromValue(Money::fromText(u"2.5"))});
+            co.Exec(insert,
+                    {added, QVariant::fromValue(Money()), i, QVariant::fromValue(Money::fromText(u"2.5"))});
         work.Commit();
     }
 }

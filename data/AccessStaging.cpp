@@ -1,4 +1,5 @@
 #include "data/AccessStaging.h"
+#include "data/BatchInsert.h"
 #include "data/MdbReader.h"
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
@@ -73,21 +74,18 @@ TAccessStaging::TAccessStaging(const TMdbReader &Old)
 
     for (const QString &table : Old.TableNames()) {
         const QList<TMdbColumn> columns = Old.Columns(table);
-        QStringList defs, names, marks;
+        QStringList defs, names;
         for (const TMdbColumn &c : columns) {
             defs << Quoted(c.Name) + QLatin1Char(' ') + typeOf(c);
-            names << Quoted(c.Name);
-            marks << QStringLiteral("?");
+            names << c.Name.toUpper();
         }
         co.ExecSQL(
             QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table), defs.join(QStringLiteral(", "))));
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QList<qint64> highest(columns.size(), 0);
         int loaded = 0;
         {
             Transaction work(co);
+            TBatchInsert insert(co, table.toUpper(), names);
             Old.ReadRows(table, [&](const QVariantList &row) {
                 QVariantList values = row;
                 for (int i = 0; i < columns.size(); ++i) {
@@ -96,10 +94,11 @@ TAccessStaging::TAccessStaging(const TMdbReader &Old)
                     if (columns[i].AutoNumber && !row[i].isNull())
                         highest[i] = qMax(highest[i], row[i].toLongLong());
                 }
-                co.Run(insert, values);
+                insert.Add(values);
                 // A large old file takes a while: the window stays responsive.
                 if (++loaded % 1000 == 0) QCoreApplication::processEvents();
             });
+            insert.Flush();
             work.Commit();
         }
         for (int i = 0; i < columns.size(); ++i)

@@ -1,6 +1,7 @@
 #include "data/DbConverter.h"
 #include "data/AccessDbUpgrader.h"
 #include "data/AccessStaging.h"
+#include "data/BatchInsert.h"
 #include "data/Connection.h"
 #include "data/MdbReader.h"
 #include "data/Transaction.h"
@@ -249,6 +250,8 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     QFile::remove(building);
     ShellCopyFile(TemplateFile.isEmpty() ? AppFolder + QStringLiteral("empty.dat") : TemplateFile, building);
     stepDone();
+    // Nobody uses the file before it is complete: its writes need not wait for the disk until then.
+    Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), false);
     Connection fb;
     fb.Database = building;
     fb.User = QStringLiteral("SYSDBA");
@@ -261,16 +264,12 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
         const QString from = TAccessStaging::Quoted(QString::fromLatin1(t.Old));
         const QString key = QString::fromLatin1(t.Key);
         const QStringList flags = words(t.Flags), numbers = words(t.Numbers), texts = words(t.Texts);
-        QStringList targets, sources, marks;
+        QStringList targets, sources;
         for (const QString &c : words(t.Columns)) {
             const QStringList names = c.split(QLatin1Char('='));
             targets << names[0];
             sources << names.value(1, names[0]);
-            marks << QStringLiteral("?");
         }
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(QString::fromLatin1(t.New), targets.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", ")));
         const int count = staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
         QSqlQuery rows = staging.co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, key), {});
         QList<int> at;
@@ -285,6 +284,7 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
         qint64 highest = 0;
         int row = 0;
         Transaction work(fb);
+        TBatchInsert insert(fb, QString::fromLatin1(t.New), targets);
         while (rows.next()) {
             const QVariant keyValue = rows.value(keyAt);
             // An order or order line without a key cannot be referred to: it is left out.
@@ -295,12 +295,13 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
             for (int i = 0; i < targets.size(); ++i)
                 values << convValue(rows.value(at[i]), flags.contains(targets[i]),
                                     numbers.contains(targets[i]), texts.contains(targets[i]));
-            fb.Run(insert, values);
+            insert.Add(values);
             if (!t.HasGenerator) continue;
             ++row;
             if (row % 100 == 0 && OnTableProgress) OnTableProgress(count / 100, row / 100);
             highest = qMax(highest, keyValue.toLongLong());
         }
+        insert.Flush();
         work.Commit();
         if (t.HasGenerator)
             fb.ExecSQL(QStringLiteral("ALTER SEQUENCE GEN_%1 RESTART WITH  %2").arg(key).arg(highest));
@@ -312,6 +313,8 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     fb.Run(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('name', 'velno')"), {});
     fb.Disconnect();
     staging.co.Disconnect();
+    Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), true);
+    SyncFile(building);
 
     if (QFileInfo::exists(FdbPath)) {
         QFile::remove(FdbPath + QStringLiteral(".bak"));

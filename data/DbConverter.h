@@ -8,7 +8,8 @@
 // after the copied keys. The old file is never written; its ".bak" copy is made before an upgrade when none
 // exists. The new database is built under a temporary name and takes the target's name only when complete; a
 // target that exists becomes target + ".bak" at that moment, and a target that another program has open is
-// refused. Each table is copied in one unit of work.
+// refused. Each table is copied in one unit of work, its rows written in blocks (TBatchInsert); the new file
+// waits for the disk once, when complete, instead of at every write.
 class TDbConverter
 {
 public:

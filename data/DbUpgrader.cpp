@@ -19,9 +19,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <cmath>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 #include <cstdio>
 
 static void initSchemaResources()
@@ -277,17 +275,6 @@ void addIndexesWhenAlone(Connection &co)
     }
 }
 
-// The file's data on the disk before it takes the database's name.
-void syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw EFileError(QStringLiteral("Cannot write \"%1\" to the disk.").arg(path));
-    }
-    ::close(fd);
-}
-
 // A local file is upgraded on a copy beside it, which takes the file's place only once every step has
 // succeeded: an upgrade that is interrupted (the program killed, the power lost) or fails leaves the file as
 // it was, and the next login starts again from it. The backup is the file before the upgrade; a file that an
@@ -319,7 +306,7 @@ bool upgradeLocalFile(Connection &co, int From)
         }
         if (!ok) return;
         Connection::SetForcedWrites(copy, QString(), 0, co.User, co.Password, true);
-        syncFile(copy);
+        SyncFile(copy);
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
             throw EFileError(QStringLiteral("Cannot rename \"%1\" to \"%2\".").arg(copy, path));
     });

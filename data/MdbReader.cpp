@@ -49,6 +49,26 @@ bool catalogueReadable(MdbHandle *mdb)
     return readable;
 }
 
+// A date as the library writes it ("yyyy-MM-dd HH:mm:ss", local time). The parser of Qt costs more than the
+// rest of a row: a text of that exact form is read directly, any other goes through the parser.
+QDateTime dateOf(const QString &text)
+{
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    static const QString pattern = QStringLiteral("0000-00-00 00:00:00");
+    bool plain = text.size() == pattern.size();
+    for (qsizetype i = 0; plain && i < text.size(); ++i)
+        plain = pattern[i] == u'0' ? text[i].isDigit() && text[i].unicode() < 128 : text[i] == pattern[i];
+    if (plain) {
+        const auto number = [&](int from, int count) { return QStringView(text).mid(from, count).toInt(); };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        const QDateTime value(date, time);
+        // A time that local time skips, or a field out of range: the parser decides.
+        if (value.isValid() && value.date() == date && value.time() == time) return value;
+    }
+    return QDateTime::fromString(text, format);
+}
+
 struct TableDef
 {
     MdbTableDef *def = nullptr;
@@ -178,7 +198,7 @@ void TMdbReader::ReadRows(const QString &Table, const std::function<void(const Q
                 values << text.toDouble();
                 break;
             case TMdbKind::Date:
-                values << QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                values << dateOf(text);
                 break;
             default:
                 values << text;

@@ -284,6 +284,16 @@ void BackupFile(const QString &Path)
     ShellCopyFile(Path, Path + QStringLiteral(".bak"));
 }
 
+void SyncFile(const QString &Path)
+{
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw EFileError(QStringLiteral("Cannot write \"%1\" to the disk.").arg(Path));
+    }
+    ::close(fd);
+}
+
 bool SaveTextToFile(const QString &Path, const QString &Text)
 {
     const QDir folder = QFileInfo(Path).absoluteDir();

@@ -93,6 +93,9 @@ void FindCloseEx(TSearchRecEx &Rec);
 void ShellCopyFile(const QString &Source, const QString &Destination);
 // ShellCopyFile(Path, Path + ".bak"); raises EFileError on failure.
 void BackupFile(const QString &Path);
+// Waits until the file's data is on the disk (before it takes another file's name); raises EFileError when it
+// cannot be written.
+void SyncFile(const QString &Path);
 // Writes Text as the whole file, every line ended by CR LF, creating the file's folder (one level) when
 // missing; returns true, raises EFileError when the file cannot be written.
 bool SaveTextToFile(const QString &Path, const QString &Text);

@@ -45,7 +45,6 @@ void BareOpenStay(benchmark::State &state)
          true},
         {"select * from StayRoom where stayid = ?", true},
         {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
-        {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
     };
     for (auto _ : state)
         for (const auto &[sql, byStay] : statements)

@@ -328,6 +328,13 @@ void Dataset::sortRows()
     });
 }
 
+// Converted while the row is still at hand: a second pass over many rows would fetch them from memory again.
+void Dataset::convertRow(QVariant *row) const
+{
+    for (int i : m_converted)
+        row[i] = fromDriver(i, std::move(row[i]));
+}
+
 int Dataset::readRows(int Count, bool Announce)
 {
     // A view is told how many rows follow before they are added, so their values wait in a list first;
@@ -346,6 +353,7 @@ int Dataset::readRows(int Count, bool Announce)
                 row[i] = m_cursor->value(i);
             else
                 values.push_back(m_cursor->value(i));
+        if (row) convertRow(row);
         ++read;
     }
     if (read == 0) return 0;
@@ -355,12 +363,8 @@ int Dataset::readRows(int Count, bool Announce)
             QVariant *row = m_rows.AppendRow();
             for (int i = 0; i < m_dataCount; ++i)
                 row[i] = std::move(values[size_t(r * m_dataCount + i)]);
+            convertRow(row);
         }
-    }
-    for (int r = first; r < RecordCount(); ++r) {
-        QVariant *row = m_rows.Row(r);
-        for (int i : m_converted)
-            row[i] = fromDriver(i, std::move(row[i]));
     }
     for (int r = first; r < RecordCount(); ++r)
         calculate(r);

@@ -301,6 +301,8 @@ private:
     void reopen(bool keepPosition);
     void buildFields(const QSqlRecord &record);
     QVariant fromDriver(int index, QVariant value) const;
+    // Passes the data values of a row just read through fromDriver.
+    void convertRow(QVariant *row) const;
     void calculate(int row);
     void scrolled(bool force = false);
     void notifyDetails();

@@ -1,4 +1,37 @@
 #include "data/RowStore.h"
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+// The first chunks suit a small dataset; the chunks after them fill a huge page each, which the system can
+// give in one step where it would otherwise fault in hundreds of small pages one at a time: most of the cost
+// of reading many rows was the memory first touched.
+constexpr size_t FirstChunkValues = 8192;
+constexpr size_t HugePageBytes = size_t(2) << 20;
+constexpr size_t LargeChunkValues = HugePageBytes / sizeof(QVariant);
+
+} // namespace
+
+void RowStore::ChunkFree::operator()(QVariant *values) const
+{
+    std::destroy_n(values, count);
+    std::free(values);
+}
+
+RowStore::Chunk RowStore::newChunk(size_t count, bool large)
+{
+    const size_t bytes = count * sizeof(QVariant);
+    const size_t pages = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    void *memory = large ? std::aligned_alloc(HugePageBytes, pages) : std::malloc(std::max<size_t>(1, bytes));
+    if (!memory) throw std::bad_alloc();
+    // Only advice: without huge pages the chunk works the same.
+    if (large) madvise(memory, pages, MADV_HUGEPAGE);
+    auto *values = static_cast<QVariant *>(memory);
+    std::uninitialized_value_construct_n(values, count);
+    return Chunk(values, ChunkFree{count});
+}
 
 void RowStore::Reset(size_t stride)
 {
@@ -12,11 +45,14 @@ void RowStore::Reset(size_t stride)
 QVariant *RowStore::newRow()
 {
     if (m_used == m_chunkRows) {
-        // Chunks double from a few rows up to 8192 values: a query of one row makes and frees little, a long
-        // one still takes few chunks.
-        const size_t most = std::max<size_t>(1, 8192 / std::max<size_t>(1, m_stride));
-        m_chunkRows = std::min(most, std::max<size_t>(4, m_chunkRows * 2));
-        m_chunks.push_back(std::make_unique<QVariant[]>(m_chunkRows * m_stride));
+        // Chunks double from a few rows up to FirstChunkValues values: a query of one row makes and frees
+        // little. Past that, each chunk fills a huge page.
+        const size_t stride = std::max<size_t>(1, m_stride);
+        const size_t most = std::max<size_t>(1, FirstChunkValues / stride);
+        const bool large = m_chunkRows >= most;
+        m_chunkRows = large ? std::max<size_t>(1, LargeChunkValues / stride)
+                            : std::min(most, std::max<size_t>(4, m_chunkRows * 2));
+        m_chunks.push_back(newChunk(m_chunkRows * m_stride, large));
         m_used = 0;
     }
     return m_chunks.back().get() + m_stride * m_used++;

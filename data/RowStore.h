@@ -25,9 +25,18 @@ public:
 private:
     QVariant *newRow();
 
+    // Frees a chunk of `count` values.
+    struct ChunkFree
+    {
+        size_t count;
+        void operator()(QVariant *values) const;
+    };
+    using Chunk = std::unique_ptr<QVariant[], ChunkFree>;
+    static Chunk newChunk(size_t count, bool large);
+
     size_t m_stride = 0;
     size_t m_chunkRows = 0; // rows of the last chunk
     size_t m_used = 0;      // rows handed out of the last chunk
-    std::vector<std::unique_ptr<QVariant[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
     std::vector<QVariant *> m_rows;
 };

@@ -291,14 +291,17 @@ void TfrmStay::ShowStay()
     frmDMHotel->qryRooms->Close();
     frmDMHotel->qryRooms->Open();
     if (StayId == 0) StayId = NewStay(co());
+    // The stay's rooms and balance close first: open, they would follow the stay's list through each of its
+    // changes below, reading again each time. Each is read once, for the stay shown; a room being edited is
+    // written first, as following the list would.
+    PostIfEditing(rooms());
+    rooms().Close();
+    frmDMHotel->qryStayBalance->Close();
     // The window shows one stay: qryStays holds just that row.
     frmDMHotel->SetStaysStatement(QStringLiteral("Stay.stayid = :stayid"));
     stays().ParamByName(QStringLiteral("stayid")).SetValue(StayId);
     stays().Open();
-    rooms().Close();
     rooms().Open();
-    frmDMHotel->qryStayBalance->Close();
-    frmDMHotel->qryStayBalance->Open();
     grdStayRooms->setColumnHidden(PayerColumn, !Prefs->AllowChargingToRoom);
     QString status = stays().FieldByName(QStringLiteral("statuslabel")).AsString();
     lblStatus->setText(status);

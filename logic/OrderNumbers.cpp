@@ -53,15 +53,15 @@ int NextOrderNo(Connection &co, TOrderKind Kind)
         throw AppError(
             TranslateText(11915, QStringLiteral("An order number is taken inside the unit of work that "
                                                 "writes the order.")));
-    return RunWork(co, [&] {
-        // The order by follows the index on ordertype and orderid, so the newest order is read at once.
-        QSqlQuery newest = co.Run(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
-                                                 "order by ordertype desc, orderid desc with lock"),
-                                  {int(Kind)});
-        if (co.FetchLocked(newest)) return newest.value(0).toInt() + 1;
-        LockVersionRow(co);
-        return 1;
-    });
+    // One statement in the caller's unit of work, without a savepoint of its own: a statement that fails
+    // changes nothing, and a conflict reaches the caller's RunWork, which runs the whole work again. The
+    // order by follows the index on ordertype and orderid, so the newest order is read at once.
+    QSqlQuery newest = co.Run(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
+                                             "order by ordertype desc, orderid desc with lock"),
+                              {int(Kind)});
+    if (co.FetchLocked(newest)) return newest.value(0).toInt() + 1;
+    LockVersionRow(co);
+    return 1;
 }
 
 int NextShortNo(Connection &co)

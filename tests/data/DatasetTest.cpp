@@ -464,6 +464,41 @@ TEST_P(DatasetTest, ReadsItsRowsAsTheyAreAskedFor)
     EXPECT_EQ(Names(items).size(), 10) << "moving on past the rows read reads on";
 }
 
+// Many rows are kept in several blocks of memory of different sizes: every row keeps its own values across
+// the blocks' edges, and rows deleted and added there leave the others as they are.
+TEST_P(DatasetTest, ManyRowsKeepTheirValues)
+{
+    constexpr int Rows = 12000;
+    co.ExecSQL(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                              "insert into Item (itemid, catid, name, price, code) values "
+                              "(100 + :i, 2, 'Row ' || :i, :i, 'R' || :i); i = i + 1; end end")
+                   .arg(Rows));
+    items.SetSQL(QStringLiteral("select * from Item where itemid >= 100 order by itemid"));
+    items.Open();
+    ASSERT_EQ(items.RecordCount(), Rows);
+    auto expectRow = [&](int row, int n) {
+        EXPECT_EQ(items.ValueAt(row, items.FieldIndex("name")).toString(), QStringLiteral("Row %1").arg(n))
+            << row;
+        EXPECT_EQ(items.ValueAt(row, items.FieldIndex("code")).toString(), QStringLiteral("R%1").arg(n))
+            << row;
+        EXPECT_EQ(items.ValueAt(row, items.FieldIndex("price")).value<Money>(), Money::fromDouble(n)) << row;
+    };
+    for (int row = 0; row < Rows; ++row)
+        expectRow(row, row);
+
+    ASSERT_TRUE(items.Locate("code", QStringLiteral("R9300")));
+    items.Delete();
+    items.Append();
+    items.FieldByName("itemid").SetAsInteger(100 + Rows);
+    items.FieldByName("name").SetAsString(QStringLiteral("Row %1").arg(Rows));
+    items.FieldByName("price").SetAsMoney(Money::fromDouble(Rows));
+    items.FieldByName("code").SetAsString(QStringLiteral("R%1").arg(Rows));
+    items.Post();
+    ASSERT_EQ(items.RecordCount(), Rows);
+    for (int row = 0; row < Rows; ++row)
+        expectRow(row, row < 9300 ? row : row + 1);
+}
+
 TEST_P(DatasetTest, ColumnsAreDescribedAgainAfterTheScriptRunnerChangesTheSchema)
 {
     Dataset cats(co);

@@ -186,6 +186,9 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
             [this] { RunPageCommand([this] { FindNow(); }); });
     connect(btnClear, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { ClearSearch(); }); });
     connect(grdItems, &TKeltroDBGrid::OnSortByColumn, this, [this] { RunPageCommand([this] { Requery(); }); });
+    connect(pgcItem, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible()) RunPageCommand([this] { OpenCurrentTab(); });
+    });
     connect(ds, &Dataset::currentRowChanged, this, &TfrmItems::ShowRecipe);
     connect(ds, &Dataset::reset, this, [this] {
         ShowRecipe();
@@ -460,9 +463,7 @@ void TfrmItems::showEvent(QShowEvent *event)
     RunPageCommand([this] {
         FillLists();
         Requery();
-        tblItemSalesLocations->Open();
-        tsInventory->Open();
-        tsIngredients->Open();
+        OpenCurrentTab();
     });
     if (ScannerUsed()) {
         TBarcodeScannerDevice &scanner = Services::Get<TScanDeviceServices>().BarcodeScanner();
@@ -531,8 +532,22 @@ void TfrmItems::Requery()
     ds.SetSQL(sql);
     if (!m_searchText.isEmpty()) ds.ParamByName(QStringLiteral("search")).SetAsString(m_searchText.toLower());
     ds.Open();
-    frmDM->qryPriceSchedules->Open();
     UpdateCommands();
+}
+
+// The rows of a detail page are read when the page comes to the front, then follow the current item until
+// the list is hidden: the pages behind it cost nothing while the user only browses the list.
+void TfrmItems::OpenCurrentTab()
+{
+    QWidget *tab = pgcItem->currentWidget();
+    if (tab == tsPriceSchedule)
+        frmDM->qryPriceSchedules->Open();
+    else if (tab == tsSalesLocations)
+        tblItemSalesLocations->Open();
+    else if (tab == tsInventory)
+        tsInventory->Open();
+    else if (tab == tsIngredients)
+        tsIngredients->Open();
 }
 
 void TfrmItems::FindNow()

@@ -529,9 +529,10 @@ void TfrmItems::Requery()
                               "or position(:search in lower(altname)) > 0 or position(:search in lower(note)) > 0) ");
     sql += grdItems->GetOrderByClause();
     DebugTrace(QStringLiteral("Items.SQL:\n") + sql);
-    ds.SetSQL(sql);
+    // Read in place: the item's pages keep their rows while the same item stays current.
+    ds.SetSQL(sql, true);
     if (!m_searchText.isEmpty()) ds.ParamByName(QStringLiteral("search")).SetAsString(m_searchText.toLower());
-    ds.Open();
+    ds.Reopen();
     UpdateCommands();
 }
 

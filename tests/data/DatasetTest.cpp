@@ -34,7 +34,19 @@ protected:
         return names;
     }
 
+    // The categories and, as their detail, the items of the current one.
+    void LinkCatsAndItems()
+    {
+        cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
+        cats.UpdateTable = QStringLiteral("Cat");
+        detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
+        detail.UpdateTable = QStringLiteral("Item");
+        detail.SetMasterSource(&cats);
+    }
+
     Dataset items{co};
+    Dataset cats{co};
+    Dataset detail{co};
 };
 KELTRO_DB_TESTS(DatasetTest);
 
@@ -239,13 +251,7 @@ TEST_P(DatasetTest, LocateAndLookupFindRows)
 
 TEST_P(DatasetTest, DetailFollowsItsMaster)
 {
-    Dataset cats(co);
-    cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
-    cats.UpdateTable = QStringLiteral("Cat");
-    Dataset detail(co);
-    detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
-    detail.UpdateTable = QStringLiteral("Item");
-    detail.SetMasterSource(&cats);
+    LinkCatsAndItems();
     detail.OnNewRecord = [&](Dataset &ds) {
         ds.FieldByName("catid").SetValue(cats.FieldByName("catid").Value());
     };
@@ -286,12 +292,7 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
 // the current master row changes.
 TEST_P(DatasetTest, ReopenReadsTheNewStatementInPlace)
 {
-    Dataset cats(co);
-    cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
-    cats.UpdateTable = QStringLiteral("Cat");
-    Dataset detail(co);
-    detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
-    detail.SetMasterSource(&cats);
+    LinkCatsAndItems();
     cats.Reopen(); // a closed dataset opens
     detail.Open();
     int catResets = 0, detailReads = 0;

@@ -513,9 +513,8 @@ bool TfrmItems::eventFilter(QObject *watched, QEvent *event)
 void TfrmItems::FillLists()
 {
     FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"), m_categoryLink);
-    FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"), m_modCatLink);
-    FillKeyedCombo(cbxSalesLoc, QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
-              m_salesLocLink);
+    FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"),
+                   m_modCatLink);
 }
 
 void TfrmItems::Requery()
@@ -543,9 +542,12 @@ void TfrmItems::OpenCurrentTab()
     QWidget *tab = pgcItem->currentWidget();
     if (tab == tsPriceSchedule)
         frmDM->qryPriceSchedules->Open();
-    else if (tab == tsSalesLocations)
+    else if (tab == tsSalesLocations) {
+        FillKeyedCombo(cbxSalesLoc,
+                       QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
+                       m_salesLocLink);
         tblItemSalesLocations->Open();
-    else if (tab == tsInventory)
+    } else if (tab == tsInventory)
         tsInventory->Open();
     else if (tab == tsIngredients)
         tsIngredients->Open();

@@ -1,6 +1,7 @@
 // The item catalogue page over 300,000 items (a tenth with icons): showing it, a search that matches 50 items
 // and a re-sort by name, each against the same statement run bare, reading as many rows as the page read.
-// Prints the ratio of each pair.
+// Showing and re-sorting draw the page: their bare side also draws what changed on the screen (the whole
+// page, the list), with Qt's own drawing of the page as it stands. Prints the ratio of each pair.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
@@ -21,11 +22,19 @@ namespace {
 TfrmItems *page = nullptr;
 int rowsRead = 20;
 
-// The bare statement, reading the rows the page read.
-void Bare(benchmark::State &state, const QString &Sql, const QVariantList &Values)
+// The bare statement, reading the rows the page read, and the drawing of Drawn (none when null) as the
+// shown page stands.
+void Bare(benchmark::State &state, const QString &Sql, const QVariantList &Values, QWidget *Drawn = nullptr)
 {
-    for (auto _ : state)
+    if (Drawn) {
+        page->show();
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
         ReadBare(frmDM->co, Sql, Values, rowsRead);
+        if (Drawn) Drawn->repaint();
+    }
+    if (Drawn) page->hide();
 }
 
 void ShowPage(benchmark::State &state)
@@ -40,7 +49,7 @@ void ShowPage(benchmark::State &state)
 
 void BareShow(benchmark::State &state)
 {
-    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY code asc"), {});
+    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY code asc"), {}, page);
 }
 
 void Search(benchmark::State &state)
@@ -80,7 +89,7 @@ void SortByName(benchmark::State &state)
 
 void BareSort(benchmark::State &state)
 {
-    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY name asc"), {});
+    Bare(state, QStringLiteral("SELECT * FROM Item ORDER BY name asc"), {}, page->grdItems->viewport());
 }
 
 QByteArray iconBitmap()

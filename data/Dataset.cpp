@@ -122,9 +122,9 @@ Dataset::~Dataset()
     if (m_master) m_master->m_details.removeAll(this);
 }
 
-void Dataset::SetSQL(const QString &sql)
+void Dataset::SetSQL(const QString &sql, bool KeepRows)
 {
-    Close();
+    if (!KeepRows) Close();
     m_sql = sql;
     m_parsed = ParseParams(sql);
     QList<Param> params;
@@ -433,6 +433,15 @@ void Dataset::reopen(bool keepPosition)
 void Dataset::Open()
 {
     if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    fillFromMaster(true);
+    reopen(false);
+}
+
+void Dataset::Reopen()
+{
+    if (!Active()) return Open();
+    CheckBrowseMode();
     if (BeforeOpen) BeforeOpen(*this);
     fillFromMaster(true);
     reopen(false);

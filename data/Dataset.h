@@ -153,8 +153,9 @@ public:
 
     Connection &Conn() const { return m_co; }
 
-    // Setting the text closes the dataset; parameters keep the values of names that stay.
-    void SetSQL(const QString &sql);
+    // Setting the text closes the dataset, unless KeepRows: the rows read stay until Reopen reads the new
+    // statement's. Parameters keep the values of names that stay.
+    void SetSQL(const QString &sql, bool KeepRows = false);
     const QString &SQL() const { return m_sql; }
     Param &ParamByName(const QString &name);
     const QList<Param> &Params() const { return m_params; }
@@ -212,6 +213,9 @@ public:
     // empty dataset moves to the new row). Answers false, the rows unchanged, when the statement reads no
     // row.
     bool RefreshRow(const QVariantList &KeyValues);
+    // Reads the rows again from the first, as Open does (opening a closed dataset), without closing first:
+    // views are told once, and details read again only when the current row's parameters change.
+    void Reopen();
 
     bool Active() const { return m_state != DatasetState::Inactive; }
     DatasetState State() const { return m_state; }

@@ -50,10 +50,15 @@ QLabel *NewIconImage(QWidget *Parent, Dataset *DataSet)
     image->setObjectName(QStringLiteral("imgIcon"));
     image->setFrameShape(QFrame::Box);
     image->setFixedSize(qMax(ItemIconWidth, 16) + 2, qMax(ItemIconHeight, 16) + 2);
-    new FieldLink(image, DataSet, QStringLiteral("largeicon"), [image](const Field *f) {
-        QPixmap icon;
-        if (f && !f->IsNull()) icon.loadFromData(f->Value().toByteArray());
-        image->setPixmap(icon);
-    });
+    // The same picture shown again (the row read again, the state changed) is not decoded again.
+    new FieldLink(image, DataSet, QStringLiteral("largeicon"),
+                  [image, shown = QByteArray()](const Field *f) mutable {
+                      const QByteArray bitmap = f && !f->IsNull() ? f->Value().toByteArray() : QByteArray();
+                      if (bitmap == shown) return;
+                      shown = bitmap;
+                      QPixmap icon;
+                      if (!bitmap.isEmpty()) icon.loadFromData(bitmap);
+                      image->setPixmap(icon);
+                  });
     return image;
 }

@@ -186,6 +186,9 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
             [this] { RunPageCommand([this] { FindNow(); }); });
     connect(btnClear, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { ClearSearch(); }); });
     connect(grdItems, &TKeltroDBGrid::OnSortByColumn, this, [this] { RunPageCommand([this] { Requery(); }); });
+    connect(pgcItem, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible()) RunPageCommand([this] { OpenCurrentTab(); });
+    });
     connect(ds, &Dataset::currentRowChanged, this, &TfrmItems::ShowRecipe);
     connect(ds, &Dataset::reset, this, [this] {
         ShowRecipe();
@@ -460,9 +463,7 @@ void TfrmItems::showEvent(QShowEvent *event)
     RunPageCommand([this] {
         FillLists();
         Requery();
-        tblItemSalesLocations->Open();
-        tsInventory->Open();
-        tsIngredients->Open();
+        OpenCurrentTab();
     });
     if (ScannerUsed()) {
         TBarcodeScannerDevice &scanner = Services::Get<TScanDeviceServices>().BarcodeScanner();
@@ -512,9 +513,8 @@ bool TfrmItems::eventFilter(QObject *watched, QEvent *event)
 void TfrmItems::FillLists()
 {
     FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"), m_categoryLink);
-    FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"), m_modCatLink);
-    FillKeyedCombo(cbxSalesLoc, QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
-              m_salesLocLink);
+    FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"),
+                   m_modCatLink);
 }
 
 void TfrmItems::Requery()
@@ -528,11 +528,29 @@ void TfrmItems::Requery()
                               "or position(:search in lower(altname)) > 0 or position(:search in lower(note)) > 0) ");
     sql += grdItems->GetOrderByClause();
     DebugTrace(QStringLiteral("Items.SQL:\n") + sql);
-    ds.SetSQL(sql);
+    // Read in place: the item's pages keep their rows while the same item stays current.
+    ds.SetSQL(sql, true);
     if (!m_searchText.isEmpty()) ds.ParamByName(QStringLiteral("search")).SetAsString(m_searchText.toLower());
-    ds.Open();
-    frmDM->qryPriceSchedules->Open();
+    ds.Reopen();
     UpdateCommands();
+}
+
+// The rows of a detail page are read when the page comes to the front, then follow the current item until
+// the list is hidden: the pages behind it cost nothing while the user only browses the list.
+void TfrmItems::OpenCurrentTab()
+{
+    QWidget *tab = pgcItem->currentWidget();
+    if (tab == tsPriceSchedule)
+        frmDM->qryPriceSchedules->Open();
+    else if (tab == tsSalesLocations) {
+        FillKeyedCombo(cbxSalesLoc,
+                       QStringLiteral("select saleslocid, name from SalesLoc order by saleslocid"),
+                       m_salesLocLink);
+        tblItemSalesLocations->Open();
+    } else if (tab == tsInventory)
+        tsInventory->Open();
+    else if (tab == tsIngredients)
+        tsIngredients->Open();
 }
 
 void TfrmItems::FindNow()

@@ -23,8 +23,9 @@ class TRVComboBox;
 
 // The item catalogue page "Items": the list of the items sold, bought and stocked, searched and sorted in the
 // database, with the current item's details on pages General, Custom, Recipe, Inventory, Ingredients, Price
-// Schedule and Sales Locations. Edits the data module's qryItems directly; the grids' layouts are kept in settings section
-// "Items". A docked page: its close request is refused.
+// Schedule and Sales Locations (a page's own rows are read once it comes to the front). Edits the data
+// module's qryItems directly; the grids' layouts are kept in settings section "Items". A docked page: its
+// close request is refused.
 class TfrmItems : public QWidget
 {
     Q_OBJECT
@@ -100,6 +101,7 @@ private:
     void actDelItemExecute();
     void actImportExecute();
     void FillLists();
+    void OpenCurrentTab();
     void ShowRecipe();
     void SetIcon(const QByteArray &Bitmap);
     void UpdateCommands();

@@ -34,7 +34,19 @@ protected:
         return names;
     }
 
+    // The categories and, as their detail, the items of the current one.
+    void LinkCatsAndItems()
+    {
+        cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
+        cats.UpdateTable = QStringLiteral("Cat");
+        detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
+        detail.UpdateTable = QStringLiteral("Item");
+        detail.SetMasterSource(&cats);
+    }
+
     Dataset items{co};
+    Dataset cats{co};
+    Dataset detail{co};
 };
 KELTRO_DB_TESTS(DatasetTest);
 
@@ -268,13 +280,7 @@ TEST_P(DatasetTest, SortFieldsOrderTheRowsAsTheServerWould)
 
 TEST_P(DatasetTest, DetailFollowsItsMaster)
 {
-    Dataset cats(co);
-    cats.SetSQL(QStringLiteral("select * from Cat order by catid"));
-    cats.UpdateTable = QStringLiteral("Cat");
-    Dataset detail(co);
-    detail.SetSQL(QStringLiteral("select * from Item where catid = :catid order by itemid"));
-    detail.UpdateTable = QStringLiteral("Item");
-    detail.SetMasterSource(&cats);
+    LinkCatsAndItems();
     detail.OnNewRecord = [&](Dataset &ds) {
         ds.FieldByName("catid").SetValue(cats.FieldByName("catid").Value());
     };
@@ -309,6 +315,38 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
 
     cats.Close();
     EXPECT_TRUE(detail.IsEmpty());
+}
+
+// A list sorted or searched again in place: the views are reset once, and the detail reads again only when
+// the current master row changes.
+TEST_P(DatasetTest, ReopenReadsTheNewStatementInPlace)
+{
+    LinkCatsAndItems();
+    cats.Reopen(); // a closed dataset opens
+    detail.Open();
+    int catResets = 0, detailReads = 0;
+    QObject::connect(&cats, &Dataset::aboutToReset, [&] { ++catResets; });
+    QObject::connect(&detail, &Dataset::reset, [&] { ++detailReads; });
+
+    cats.Edit();
+    cats.FieldByName("name").SetAsString("Beverages");
+    cats.SetSQL(QStringLiteral("select * from Cat order by name"), true);
+    EXPECT_EQ(cats.RecordCount(), 2); // the old rows stay until Reopen
+    cats.Reopen();
+    EXPECT_EQ(co.SelectValue(QStringLiteral("select name from Cat where catid = 1")).toString(), "Beverages");
+    EXPECT_EQ(catResets, 1);
+    EXPECT_EQ(detailReads, 0);
+    EXPECT_EQ(Names(detail), (QStringList{"Water", "Wine"}));
+    EXPECT_EQ(Names(cats), (QStringList{"Beverages", "Food"}));
+
+    cats.First();
+    detailReads = 0;
+    cats.SetSQL(QStringLiteral("select * from Cat where name <> :skip order by name desc"), true);
+    cats.ParamByName("skip").SetAsString("none");
+    cats.Reopen();
+    EXPECT_EQ(detailReads, 1);
+    EXPECT_EQ(Names(detail), QStringList{"Bread"});
+    EXPECT_EQ(Names(cats), (QStringList{"Food", "Beverages"}));
 }
 
 TEST_P(DatasetTest, CalculatedAndLookupFieldsFollowTheirRow)

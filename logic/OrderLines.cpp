@@ -109,7 +109,7 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
 }
 
 int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, double Qty, const QString &SerialN,
-                   const QDateTime &ExpDate, Money Price)
+                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order)
 {
     if (!addCommandEnabled()) return -1;
     const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged &&
@@ -120,8 +120,18 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
     // Workstations adding to one order at once take turns on the order's row, so that the later one merges
     // into the line the first has just written instead of writing a second or losing a quantity.
     RunWork(frmDM->co, [&] {
-        frmDM->co.LockRow(QStringLiteral("select orderid from SOrder where orderid = ? with lock"),
-                          {OrderId});
+        // The lock reads what the caller checks of the order, in the same statement.
+        QSqlQuery row = frmDM->co.Run(
+            QStringLiteral("select status, orderno from SOrder where orderid = ? with lock"), {OrderId});
+        const bool found = frmDM->co.FetchLocked(row);
+        if (Order) {
+            *Order = {true, found && !row.value(0).isNull() && row.value(0).toInt() == 0,
+                      found ? row.value(1).toInt() : 0};
+            if (!Order->Open) {
+                line = -1;
+                return;
+            }
+        }
         if (mergeable) {
             QSqlQuery candidate =
                 frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
@@ -147,7 +157,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                         ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()})
                    .toInt();
     });
-    if (merged) return line;
+    if (merged || line == -1) return line;
     showAddedItem(item, price);
     return line;
 }

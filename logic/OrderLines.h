@@ -31,9 +31,17 @@ struct TItemFacts
     bool IsStockItem = false;
 };
 TItemFacts ReadItemFacts(int ItemId);
-// AddItemToOrder of an item whose facts were read already.
+// What an add read of the order's row as it locked it.
+struct TLockedOrder
+{
+    bool Reached = false; // false when the add was refused before it reached the row
+    bool Open = false;    // the row is there and open
+    int OrderNo = 0;
+};
+// AddItemToOrder of an item whose facts were read already. With Order, only an open order takes the line
+// (-1 and nothing written otherwise), and Order receives what the lock read.
 int AddItemToOrder(int OrderId, const TItemFacts &Item, bool NewLinesOnly, double Qty, const QString &SerialN,
-                   const QDateTime &ExpDate, Money Price);
+                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order = nullptr);
 // The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
 // rows the one with the lowest key.
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);

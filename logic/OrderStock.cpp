@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
+#include "data/SettingsGlobals.h"
 #include "data/Transaction.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/PosServices.h"
@@ -13,7 +14,6 @@
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
-#include "logic/OrderNumbers.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include <QAction>
@@ -186,26 +186,35 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     TOrderScreen *s = screen();
     if (!s) return;
     if (s->CurrentOrderId() == 0) s->NewOrder(0);
-    if (!s->actAddToOrder() || !s->actAddToOrder()->isEnabled() || !s->CanChangeItems() ||
+    if (!s->actAddToOrder() || !s->actAddToOrder()->isEnabled() || !s->CanChangeItems()) return;
+    const TItemFacts item = ReadItemFacts(ItemId);
+    const bool checksStock = Prefs->UseInventoryModule && item.IsStockItem;
+    const bool sellsGiftCard = Prefs->UseGiftCards && item.ItemType == int(TItemType::itGiftCard) &&
+                               Services::IsRegistered<TGiftCardServices>();
+    // An order closed elsewhere is told before anything is asked, and before a vanished item ends the add
+    // silently; otherwise the unit of work that writes the line finds it closed.
+    if ((AutoClockIn || AutoClockInOnLogon || !item.Found || checksStock || sellsGiftCard) &&
         s->OrderNoLongerOpen())
         return;
     AskClockIn();
 
-    const TItemFacts item = ReadItemFacts(ItemId);
     if (!item.Found) return;
-    if (Prefs->UseInventoryModule && item.IsStockItem && !StockAllowsSale(ItemId, Qty, item.ReorderPoint))
-        return;
-    if (Prefs->UseGiftCards && item.ItemType == int(TItemType::itGiftCard) &&
-        Services::IsRegistered<TGiftCardServices>()) {
+    if (checksStock && !StockAllowsSale(ItemId, Qty, item.ReorderPoint)) return;
+    if (sellsGiftCard) {
         const int orderId = s->CurrentOrderId();
         Services::Get<TGiftCardServices>().ShowGiftCards(true);
         s->SetCurrentOrderId(orderId);
     }
 
     const int orderId = s->CurrentOrderId();
-    const int line = AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price);
+    TLockedOrder order;
+    const int line = AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price, &order);
     LastAddedOrderItemID = line;
-    if (line == -1) return;
+    if (line == -1) {
+        // Closed meanwhile: the screen tells so and leaves the order.
+        if (order.Reached && !order.Open) s->OrderNoLongerOpen();
+        return;
+    }
     if (item.HasModCat) ChooseLineModifiers();
     if (item.ChooseHostess) ChooseHostess(line);
     if (item.AskForPrice) s->AskLinePrice(line);
@@ -217,7 +226,7 @@ void AddToOrder(int ItemId, double Qty, Money Price)
             int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
             QStringLiteral("Added item %1 to %2 # %3")
                 .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
-                .arg(GetOrderNo(frmDM->co, orderId)));
+                .arg(order.OrderNo));
     RefreshOrderLine(line);
     s->ScrollOrderLinesToEnd();
 }

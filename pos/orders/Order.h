@@ -4,7 +4,9 @@
 #include "logic/OrderModel.h"
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
+#include <QIcon>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -216,6 +218,8 @@ private:
     Money m_loadedDiscount;
     int m_clientId = 0;
     int m_partsCount = 1;
+    // The order grid's line status images, drawn when first shown.
+    std::array<QIcon, 4> m_statusIcons;
     int m_itemsViewsType = 0;
     int m_itemCatsViewsType = 2;
     int m_catParent = 0;

@@ -45,17 +45,23 @@
 
 namespace {
 
-// The small image of a line status (new, sent, cooked, closed).
-QIcon statusIcon(int Status)
+// The small image of a line status (new, sent, cooked, closed), drawn once per window and kind in Icons.
+const QIcon &statusIcon(std::array<QIcon, 4> &Icons, int Status)
 {
     static const QColor colors[] = {Qt::green, Qt::blue, QColor(255, 140, 0), Qt::gray};
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colors[qBound(0, LineStatusIcon(Status), 3)]);
-    painter.drawEllipse(1, 1, 10, 10);
-    return QIcon(p);
+    const int kind = qBound(0, LineStatusIcon(Status), 3);
+    QIcon &icon = Icons[kind];
+    if (icon.isNull()) {
+        QPixmap p(12, 12);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colors[kind]);
+        painter.drawEllipse(1, 1, 10, 10);
+        painter.end();
+        icon = QIcon(p);
+    }
+    return icon;
 }
 
 QPixmap pictureOf(const QVariant &Blob)
@@ -130,7 +136,7 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
             auto *row = new QTreeWidgetItem(grdOrder, {caption, FormatMoney(price), FormatQuantity(qty),
                                                        FormatMoney(price.MulHalfEven(qty))});
             row->setData(0, Qt::UserRole, line);
-            row->setIcon(0, statusIcon(f("status").AsInteger()));
+            row->setIcon(0, statusIcon(m_statusIcons, f("status").AsInteger()));
             for (int c = 1; c < 4; ++c)
                 row->setTextAlignment(c, Qt::AlignRight);
         }

@@ -1,4 +1,6 @@
 #include "logic/OrderLines.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
 #include "logic/OrderStock.h"
 #include "tests/logic/OrderFixture.h"
 
@@ -211,6 +213,47 @@ TEST_P(OrderLinesTest, RemoveSelectedLine)
     RemoveSelectedLine(line, 1);
     EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {line}).toDouble(), 1.0);
     EXPECT_EQ(frmDM->qryOrder->RecordCount(), 1);
+}
+
+// A line read again alone holds what a full read of the order gives; a line whose item or order is gone is
+// dropped as a full read drops it.
+TEST_P(OrderLinesTest, LineReadAloneEqualsFullRead)
+{
+    Dataset &q = *frmDM->qryOrder;
+    const auto rows = [&q] {
+        QStringList all;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                row << q.ValueAt(r, c).toString();
+            all << row.join('|');
+        }
+        return all;
+    };
+    for (const bool orderGone : {false, true}) {
+        SCOPED_TRACE(orderGone ? "order gone" : "item gone");
+        screen.OrderId = NewOrder();
+        const int kept = Item("Tea", "2",
+                              {{"itemcatid", Value(QStringLiteral("insert into ItemCat (name) values ('Hot') "
+                                                                  "returning itemcatid"))}});
+        const int gone = Item("Cake", "3");
+        const int first = Line(screen.OrderId, kept, 1, "2");
+        const int second = Line(screen.OrderId, gone, 1, "3");
+        RefreshOrder();
+        Exec(QStringLiteral("update MenuItem set qty = 4, notes = 'no sugar' where menuitemid = ?"), {first});
+        RefreshOrderLine(first);
+        const QStringList alone = rows();
+        RefreshOrder();
+        EXPECT_EQ(alone, rows());
+        ASSERT_EQ(q.RecordCount(), 2);
+
+        if (orderGone)
+            Exec(QStringLiteral("delete from SOrder where orderid = ?"), {screen.OrderId});
+        else
+            Exec(QStringLiteral("delete from Item where itemid = ?"), {gone});
+        RefreshOrderLine(second);
+        EXPECT_EQ(q.RecordCount(), orderGone ? 0 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderLinesTest, ::testing::Values(Where::Embedded), WhereName);

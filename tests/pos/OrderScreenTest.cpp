@@ -3,6 +3,7 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/ChooseSOrder.h"
+#include "logic/ClockIn.h"
 #include "logic/InvChange.h"
 #include "logic/SharedLookups.h"
 #include "tests/pos/OrderScreenFixture.h"
@@ -442,11 +443,17 @@ TEST_P(OrderScreenTest, DropOnClosedOrderRefused)
 }
 
 // An order closed or deleted elsewhere: the next add tells so once, writes nothing and loads the table's
-// next open order.
+// next open order; where the add would ask something first (here the clock-in question), it tells so before
+// asking.
 TEST_P(OrderScreenTest, OrderClosedOrDeletedElsewhere)
 {
-    for (const bool deleted : {false, true}) {
-        SCOPED_TRACE(deleted ? "deleted" : "closed");
+    for (const auto &[deleted, asks] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(QStringLiteral("%1%2")
+                         .arg(deleted ? "deleted" : "closed", asks ? ", a question due" : "")
+                         .toStdString());
+        AutoClockIn = AskClockInPending = asks;
+        prompt.Questions.clear();
         Exec(QStringLiteral("delete from MenuItem"));
         Exec(QStringLiteral("delete from SOrder"));
         const int next = Order(T1, 0, 1, "2024-01-01 09:00:00");
@@ -461,10 +468,12 @@ TEST_P(OrderScreenTest, OrderClosedOrDeletedElsewhere)
         screen->AddItem(Cola, 1);
         EXPECT_EQ(prompt.Messages,
                   QStringList{QStringLiteral("This order has already been closed on another workstation.")});
+        EXPECT_TRUE(prompt.Questions.isEmpty());
         EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), 0);
         EXPECT_EQ(screen->CurrentOrderId(), next);
         screen.reset();
     }
+    AutoClockIn = false;
 }
 
 // The first item on a cleared screen joins the open order another workstation started meanwhile.

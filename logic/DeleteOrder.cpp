@@ -16,9 +16,9 @@
 namespace {
 
 // The order's rows in one statement; the modifier rows through the key of each line, so that the deletion
-// reads no other order's rows. For the give-back of the stock it first returns the journal rows under each
-// line's and modifier row's key, as GiveBackOrderStock reads them: one statement less to prepare than a read
-// of its own.
+// reads no other order's rows. Before deleting them it returns the payments to give back, then, for the
+// give-back of the stock, the journal rows under each line's and modifier row's key (from the fourth column
+// on, as TStockGiveBack takes them): two statements less to prepare than reads of their own.
 QString deleteOrderRowsSql(bool WithStock)
 {
     const QString journal = QStringLiteral(
@@ -29,14 +29,19 @@ QString deleteOrderRowsSql(bool WithStock)
                        "into :modrow do ") +
         journal.arg(QStringLiteral("modrow")) + QStringLiteral("modrow = null; ") +
         journal.arg(QStringLiteral("v_line"));
-    return QStringLiteral("execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) ") +
-           (WithStock ? QStringLiteral("returns (line integer, modrow integer, id integer, item integer, "
-                                       "qty type of column InvChange.qty, kind integer, "
-                                       "cost type of column InvChange.cost, serialn type of column "
-                                       "InvChange.serialn, expdate type of column InvChange.expdate) ")
+    return QStringLiteral("execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) "
+                          "returns (mediatype integer, net decimal(18,4), medianumber varchar(50)") +
+           (WithStock ? QStringLiteral(", line integer, modrow integer, id integer, item integer, "
+                                       "qty float, kind integer, cost decimal(18,4), serialn varchar(50), "
+                                       "expdate timestamp")
                       : QString()) +
-           QStringLiteral("as declare v_line integer; begin "
-                          "for select menuitemid from MenuItem where orderid = :v_order into :v_line do ") +
+           QStringLiteral(") as declare v_line integer; begin "
+                          "for select o.mediatype, p.net, p.medianumber from OrderPmnt p "
+                          "join PayOption o on o.payoptionid = p.payoptionid "
+                          "where p.orderid = :v_order and p.paidforid in (:v_paid, :v_tips) "
+                          "into :mediatype, :net, :medianumber do suspend; ") +
+           (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") : QString()) +
+           QStringLiteral("for select menuitemid from MenuItem where orderid = :v_order into :v_line do ") +
            (WithStock ? stockRows : QString()) +
            QStringLiteral("delete from MenuMod where menuitemid = :v_line; ") +
            (WithStock ? QStringLiteral("end ") : QString()) +
@@ -71,11 +76,6 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         const int orderNo = found ? order.value(1).toInt() : 0;
         const int clientId = found ? order.value(3).toInt() : 0;
         order.finish();
-        QSqlQuery payments =
-            co.Run(QStringLiteral("select o.mediatype, p.net, p.medianumber from OrderPmnt p "
-                                  "join PayOption o on o.payoptionid = p.payoptionid "
-                                  "where p.orderid = ? and p.paidforid in (?, ?)"),
-                   {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
         struct TTaken
         {
             TMediaType MediaType;
@@ -83,16 +83,21 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
             QString MediaNumber;
         };
         std::vector<TTaken> taken;
-        while (payments.next())
-            taken.push_back({TMediaType(payments.value(0).toInt()), MoneyValue(payments.value(1)),
-                             payments.value(2).toString()});
-        payments.finish();
+        TStockGiveBack stock;
+        // The block deletes as its rows are fetched: all of them, to its end.
+        QSqlQuery rows = co.Run(deleteOrderRowsSql(Prefs->UseInventoryModule),
+                                {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+        while (co.FetchLocked(rows)) {
+            if (Prefs->UseInventoryModule && !rows.value(3).isNull())
+                stock.Add(rows, 3);
+            else
+                taken.push_back(
+                    {TMediaType(rows.value(0).toInt()), MoneyValue(rows.value(1)), rows.value(2).toString()});
+        }
+        rows.finish();
+        stock.Write();
         for (const TTaken &t : taken)
             GiveBackPayment(clientId, OrderId, t.MediaType, t.Net, t.MediaNumber);
-        const bool stock = Prefs->UseInventoryModule;
-        QSqlQuery rows =
-            co.Run(deleteOrderRowsSql(stock), {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
-        if (stock) GiveBackOrderStock(rows);
         DeleteClientAccountMoves(OrderId, TAccountMoveType::amSalesOrder);
         if (WorkerLogger)
             WorkerLogger->LogEvent(

@@ -304,26 +304,17 @@ void UndoOrderStock(int OrderId)
                 "c.expdate from o left join InvChange c on c.orderitemid = o.id "
                 "where c.invchangeid is not null"),
             {OrderId, OrderId});
-        GiveBackOrderStock(rows);
+        TStockGiveBack back;
+        while (frmDM->co.FetchLocked(rows))
+            back.Add(rows, 0);
+        rows.finish();
+        back.Write();
     });
 }
 
-void GiveBackOrderStock(QSqlQuery &Rows)
+void TStockGiveBack::Add(const QSqlQuery &Rows, int Column)
 {
     using T = TInvChangeType;
-    struct Row
-    {
-        int Line;
-        int OrderItemId;
-        bool OfModifier;
-        int ChangeId;
-        int ItemId;
-        double Qty;
-        T Type;
-        Money Cost;
-        QString SerialN;
-        QDateTime ExpDate;
-    };
     // What a line and a modifier row book, and what gives it back. A row of another kind under the same key
     // (a modifier row's key may equal a line's, or a vendor document line's) is not this order's. The change
     // types are checked here, not in the statement, whose list of types would cost more to prepare than the
@@ -336,18 +327,20 @@ void GiveBackOrderStock(QSqlQuery &Rows)
         return Type == T::icModRefundReturn || Type == T::icModSale || Type == T::icModRefundUndo ||
                Type == T::icModSaleUndo;
     };
-    QVector<Row> found;
-    while (frmDM->co.FetchLocked(Rows)) {
-        const bool modifierRow = !Rows.value(1).isNull();
-        const T type = T(Rows.value(5).toInt());
-        if (!(modifierRow ? ofModifier(type) : ofLine(type))) continue;
-        found.append({Rows.value(0).toInt(), Rows.value(modifierRow ? 1 : 0).toInt(), modifierRow,
-                      Rows.value(2).toInt(), Rows.value(3).toInt(), std::fabs(Rows.value(4).toDouble()), type,
-                      MoneyValue(Rows.value(6)), Rows.value(7).toString(), Rows.value(8).toDateTime()});
-    }
-    Rows.finish();
+    const auto value = [&](int i) { return Rows.value(Column + i); };
+    const bool modifierRow = !value(1).isNull();
+    const T type = T(value(5).toInt());
+    if (!(modifierRow ? ofModifier(type) : ofLine(type))) return;
+    m_rows.append({value(0).toInt(), value(modifierRow ? 1 : 0).toInt(), modifierRow, value(2).toInt(),
+                   value(3).toInt(), std::fabs(value(4).toDouble()), type, MoneyValue(value(6)),
+                   value(7).toString(), value(8).toDateTime()});
+}
+
+void TStockGiveBack::Write()
+{
+    using T = TInvChangeType;
     // Per line its modifier rows first, then the line itself, each in journal order.
-    std::sort(found.begin(), found.end(), [](const Row &a, const Row &b) {
+    std::sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
         return std::tuple(a.Line, !a.OfModifier, a.OfModifier ? a.OrderItemId : 0, a.ChangeId) <
                std::tuple(b.Line, !b.OfModifier, b.OfModifier ? b.OrderItemId : 0, b.ChangeId);
     });
@@ -365,6 +358,7 @@ void GiveBackOrderStock(QSqlQuery &Rows)
             return Booked; // already an undo row
         }
     };
+    const QVector<Row> &found = m_rows;
     for (qsizetype first = 0, end = 0; first < found.size(); first = end) {
         // The rows of one line or modifier row. A booking given back before (an order reopened and closed
         // again) is not given back twice: the undo rows follow the booked rows of their kind in order, so

@@ -3,6 +3,7 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 class QSqlQuery;
 
@@ -34,11 +35,32 @@ void BookOrderStock(int OrderId);
 // was not given back before, as one unit of work or as a part of the caller's. Only with the inventory
 // module.
 void UndoOrderStock(int OrderId);
-// Gives back the journal rows of an order that Rows reads (its columns: the line's key, the modifier row's
-// key or null for the line's own rows, the journal row's key, item, quantity, change type, cost, serial
-// number and expiry date), those not given back before, as a part of the caller's unit of work. Reads Rows to
-// the end.
-void GiveBackOrderStock(QSqlQuery &Rows);
+// The give-back of an order's journal rows: Add takes one from the row of a statement, its columns from
+// Column on being the line's key, the modifier row's key or null for the line's own rows, the journal row's
+// key, item, quantity, change type, cost, serial number and expiry date; Write gives back those not given
+// back before, as a part of the caller's unit of work.
+class TStockGiveBack
+{
+public:
+    void Add(const QSqlQuery &Rows, int Column);
+    void Write();
+
+private:
+    struct Row
+    {
+        int Line;
+        int OrderItemId;
+        bool OfModifier;
+        int ChangeId;
+        int ItemId;
+        double Qty;
+        TInvChangeType Type;
+        Money Cost;
+        QString SerialN;
+        QDateTime ExpDate;
+    };
+    QVector<Row> m_rows;
+};
 // SOrder.partscount; 1 when it is not set.
 int GetOrderPartsCount(int OrderId);
 // The hostess chooser; the chosen worker (also written on the line unless MenuItemId is 0), 0 when cancelled.

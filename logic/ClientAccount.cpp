@@ -108,24 +108,22 @@ void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit)
 
 void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
 {
-    // One statement, which stands or falls whole: each client's sum of the moves off the balance, then the
-    // moves themselves. They are found through the document's index alone (MOVETYPEID + 0, CLIENTID + 0): the
-    // move type's index holds nearly every row, and grouping along the clients' index would walk all of it.
-    const int clients =
-        co().SelectValue(
-                QStringLiteral(
-                    "execute block (v_doc integer = ?, v_type integer = ?) returns (clients integer) as "
-                    "declare v_client integer; declare v_sum decimal(18,4); begin clients = 0; "
-                    "for select clientid + 0, sum(amount) from ClientAccount "
-                    "where moveorderid = :v_doc and movetypeid + 0 = :v_type group by 1 "
-                    "into :v_client, :v_sum do begin "
-                    "update Client set accountbalance = coalesce(accountbalance, 0) - :v_sum "
-                    "where clientid = :v_client; clients = clients + 1; end "
-                    "delete from ClientAccount where moveorderid = :v_doc and movetypeid + 0 = :v_type; "
-                    "suspend; end"),
-                {MoveOrderId, int(MoveType)})
-            .toInt();
-    if (clients > 0) ClientsChanged = true;
+    // One statement, which stands or falls whole: each move off its client's balance and deleted as it is read.
+    // The moves are found through the document's index alone (MOVETYPEID + 0): the move type's index holds
+    // nearly every row. The block runs as its row is fetched: a failure there is the statement's, not an end
+    // of rows.
+    QSqlQuery moved = co().Run(
+        QStringLiteral("execute block (v_doc integer = ?, v_type integer = ?) returns (moves integer) as "
+                       "declare v_client integer; declare v_amount decimal(18,4); begin moves = 0; "
+                       "for select clientid, amount from ClientAccount "
+                       "where moveorderid = :v_doc and movetypeid + 0 = :v_type "
+                       "into :v_client, :v_amount as cursor m do begin "
+                       "update Client set accountbalance = coalesce(accountbalance, 0) - coalesce(:v_amount, 0) "
+                       "where clientid = :v_client; delete from ClientAccount where current of m; "
+                       "moves = moves + 1; end suspend; end"),
+        {MoveOrderId, int(MoveType)});
+    const int moves = co().FetchLocked(moved) ? moved.value(0).toInt() : 0;
+    if (moves > 0) ClientsChanged = true;
 }
 
 void MakeDeposit(int ClientId, int StayId)

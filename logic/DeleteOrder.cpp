@@ -1,6 +1,7 @@
 #include "logic/DeleteOrder.h"
 #include "data/CodedColumns.h"
 #include "data/DM.h"
+#include "data/Prefs.h"
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
@@ -11,6 +12,46 @@
 #include "logic/WorkerLog.h"
 #include <QSqlQuery>
 #include <vector>
+
+namespace {
+
+// The order's rows in one statement; the modifier rows through the key of each line, so that the deletion
+// reads no other order's rows. Before deleting them it returns the payments to give back, then, for the
+// give-back of the stock, the journal rows under each line's and modifier row's key (from the fourth column
+// on, as TStockGiveBack takes them): two statements less to prepare than reads of their own.
+QString deleteOrderRowsSql(bool WithStock)
+{
+    const QString journal = QStringLiteral(
+        "for select invchangeid, itemid, qty, changetypeid, cost, serialn, expdate from InvChange "
+        "where orderitemid = :%1 into :id, :item, :qty, :kind, :cost, :serialn, :expdate do suspend; ");
+    const QString stockRows =
+        QStringLiteral("begin line = v_line; for select menumodid from MenuMod where menuitemid = :v_line "
+                       "into :modrow do ") +
+        journal.arg(QStringLiteral("modrow")) + QStringLiteral("modrow = null; ") +
+        journal.arg(QStringLiteral("v_line"));
+    return QStringLiteral("execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) "
+                          "returns (mediatype integer, net decimal(18,4), medianumber varchar(50)") +
+           (WithStock ? QStringLiteral(", line integer, modrow integer, id integer, item integer, "
+                                       "qty float, kind integer, cost decimal(18,4), serialn varchar(50), "
+                                       "expdate timestamp")
+                      : QString()) +
+           QStringLiteral(") as declare v_line integer; begin "
+                          "for select o.mediatype, p.net, p.medianumber from OrderPmnt p "
+                          "join PayOption o on o.payoptionid = p.payoptionid "
+                          "where p.orderid = :v_order and p.paidforid in (:v_paid, :v_tips) "
+                          "into :mediatype, :net, :medianumber do suspend; ") +
+           (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") : QString()) +
+           QStringLiteral("for select menuitemid from MenuItem where orderid = :v_order into :v_line do ") +
+           (WithStock ? stockRows : QString()) +
+           QStringLiteral("delete from MenuMod where menuitemid = :v_line; ") +
+           (WithStock ? QStringLiteral("end ") : QString()) +
+           QStringLiteral(
+               "delete from MenuItem where orderid = :v_order; "
+               "delete from SOrder where orderid = :v_order; "
+               "delete from OrderPmnt where orderid = :v_order and paidforid in (:v_paid, :v_tips); end");
+}
+
+} // namespace
 
 void DeleteOrder(int OrderId, TOrderDeletion Which)
 {
@@ -35,12 +76,6 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         const int orderNo = found ? order.value(1).toInt() : 0;
         const int clientId = found ? order.value(3).toInt() : 0;
         order.finish();
-        UndoOrderStock(OrderId);
-        QSqlQuery payments =
-            co.Run(QStringLiteral("select o.mediatype, p.net, p.medianumber from OrderPmnt p "
-                                  "join PayOption o on o.payoptionid = p.payoptionid "
-                                  "where p.orderid = ? and p.paidforid in (?, ?)"),
-                   {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
         struct TTaken
         {
             TMediaType MediaType;
@@ -48,23 +83,21 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
             QString MediaNumber;
         };
         std::vector<TTaken> taken;
-        while (payments.next())
-            taken.push_back({TMediaType(payments.value(0).toInt()), MoneyValue(payments.value(1)),
-                             payments.value(2).toString()});
-        payments.finish();
+        TStockGiveBack stock;
+        // The block deletes as its rows are fetched: all of them, to its end.
+        QSqlQuery rows = co.Run(deleteOrderRowsSql(Prefs->UseInventoryModule),
+                                {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+        while (co.FetchLocked(rows)) {
+            if (Prefs->UseInventoryModule && !rows.value(3).isNull())
+                stock.Add(rows, 3);
+            else
+                taken.push_back(
+                    {TMediaType(rows.value(0).toInt()), MoneyValue(rows.value(1)), rows.value(2).toString()});
+        }
+        rows.finish();
+        stock.Write();
         for (const TTaken &t : taken)
             GiveBackPayment(clientId, OrderId, t.MediaType, t.Net, t.MediaNumber);
-        // The order's rows in one statement; the modifier rows through the key of each line, so that the
-        // deletion reads no other order's rows.
-        co.Run(QStringLiteral(
-                   "execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) as "
-                   "declare v_line integer; begin "
-                   "for select menuitemid from MenuItem where orderid = :v_order into :v_line do "
-                   "delete from MenuMod where menuitemid = :v_line; "
-                   "delete from MenuItem where orderid = :v_order; "
-                   "delete from SOrder where orderid = :v_order; "
-                   "delete from OrderPmnt where orderid = :v_order and paidforid in (:v_paid, :v_tips); end"),
-               {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
         DeleteClientAccountMoves(OrderId, TAccountMoveType::amSalesOrder);
         if (WorkerLogger)
             WorkerLogger->LogEvent(

@@ -20,7 +20,9 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 int LastAddedOrderItemID = -1;
 
@@ -295,14 +297,11 @@ void BookOrderStock(int OrderId)
 void UndoOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
-    using T = TInvChangeType;
     RunWorkWithin(frmDM->co, [OrderId] {
-        // Every journal row under the keys of the order's lines and modifier rows, in one statement: per line
-        // its modifier rows first, then the line itself, each in journal order. The outer joins fix the order
-        // of reading (the lines, their modifier rows, then the journal through its key index) whatever the
-        // index statistics say: a new database has none, and would read the whole journal or every modifier
-        // row. The change types are checked here, not in the statement, whose list of types would cost more
-        // to prepare than the whole read.
+        // Every journal row under the keys of the order's lines and modifier rows, in one statement. The
+        // outer joins fix the order of reading (the lines, their modifier rows, then the journal through its
+        // key index) whatever the index statistics say: a new database has none, and would read the whole
+        // journal or every modifier row.
         QSqlQuery rows = frmDM->co.Run(
             QStringLiteral(
                 "with o (line, modrow, id) as (select menuitemid, cast(null as integer), menuitemid "
@@ -312,75 +311,84 @@ void UndoOrderStock(int OrderId)
                 "where m.orderid = ? and mm.menumodid is not null) "
                 "select o.line, o.modrow, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, c.serialn, "
                 "c.expdate from o left join InvChange c on c.orderitemid = o.id "
-                "where c.invchangeid is not null order by 1, 2 nulls last, 3"),
+                "where c.invchangeid is not null"),
             {OrderId, OrderId});
-        struct Row
-        {
-            int OrderItemId;
-            bool OfModifier;
-            int ItemId;
-            double Qty;
-            T Type;
-            Money Cost;
-            QString SerialN;
-            QDateTime ExpDate;
-        };
-        // What a line and a modifier row book, and what gives it back. A row of another kind under the same
-        // key (a modifier row's key may equal a line's, or a vendor document line's) is not this order's.
-        const auto ofLine = [](T Type) {
-            return Type == T::icRefundReturn || Type == T::icSale || Type == T::icRefundUndo ||
-                   Type == T::icSaleUndo;
-        };
-        const auto ofModifier = [](T Type) {
-            return Type == T::icModRefundReturn || Type == T::icModSale || Type == T::icModRefundUndo ||
-                   Type == T::icModSaleUndo;
-        };
-        QVector<Row> found;
-        while (rows.next()) {
-            const bool modifierRow = !rows.value(1).isNull();
-            const T type = T(rows.value(5).toInt());
-            if (!(modifierRow ? ofModifier(type) : ofLine(type))) continue;
-            found.append({rows.value(modifierRow ? 1 : 0).toInt(), modifierRow, rows.value(3).toInt(),
-                          std::fabs(rows.value(4).toDouble()), type, MoneyValue(rows.value(6)),
-                          rows.value(7).toString(), rows.value(8).toDateTime()});
-        }
+        TStockGiveBack back;
+        while (frmDM->co.FetchLocked(rows))
+            back.Add(rows, 0);
         rows.finish();
-        const auto undoOf = [](T Booked) {
-            switch (Booked) {
-            case T::icRefundReturn:
-                return T::icRefundUndo;
-            case T::icSale:
-                return T::icSaleUndo;
-            case T::icModRefundReturn:
-                return T::icModRefundUndo;
-            case T::icModSale:
-                return T::icModSaleUndo;
-            default:
-                return Booked; // already an undo row
-            }
-        };
-        for (qsizetype first = 0, end = 0; first < found.size(); first = end) {
-            // The rows of one line or modifier row. A booking given back before (an order reopened and
-            // closed again) is not given back twice: the undo rows follow the booked rows of their kind in
-            // order, so that many of the oldest of each kind are skipped.
-            QHash<int, int> skip;
-            for (end = first; end < found.size() && found[end].OrderItemId == found[first].OrderItemId &&
-                              found[end].OfModifier == found[first].OfModifier;
-                 ++end)
-                if (undoOf(found[end].Type) == found[end].Type) ++skip[int(found[end].Type)];
-            for (qsizetype i = first; i < end; ++i) {
-                const Row &r = found[i];
-                const T undo = undoOf(r.Type);
-                if (undo == r.Type) continue;
-                if (int &left = skip[int(undo)]; left > 0) {
-                    --left;
-                    continue;
-                }
-                journal().AddChange(r.ItemId, undo, r.Qty * TInvChange::ChangeSign(undo), r.OrderItemId,
-                                    r.Cost, r.SerialN, r.ExpDate);
-            }
-        }
+        back.Write();
     });
+}
+
+void TStockGiveBack::Add(const QSqlQuery &Rows, int Column)
+{
+    using T = TInvChangeType;
+    // What a line and a modifier row book, and what gives it back. A row of another kind under the same key
+    // (a modifier row's key may equal a line's, or a vendor document line's) is not this order's. The change
+    // types are checked here, not in the statement, whose list of types would cost more to prepare than the
+    // whole read.
+    const auto ofLine = [](T Type) {
+        return Type == T::icRefundReturn || Type == T::icSale || Type == T::icRefundUndo ||
+               Type == T::icSaleUndo;
+    };
+    const auto ofModifier = [](T Type) {
+        return Type == T::icModRefundReturn || Type == T::icModSale || Type == T::icModRefundUndo ||
+               Type == T::icModSaleUndo;
+    };
+    const auto value = [&](int i) { return Rows.value(Column + i); };
+    const bool modifierRow = !value(1).isNull();
+    const T type = T(value(5).toInt());
+    if (!(modifierRow ? ofModifier(type) : ofLine(type))) return;
+    m_rows.append({value(0).toInt(), value(modifierRow ? 1 : 0).toInt(), modifierRow, value(2).toInt(),
+                   value(3).toInt(), std::fabs(value(4).toDouble()), type, MoneyValue(value(6)),
+                   value(7).toString(), value(8).toDateTime()});
+}
+
+void TStockGiveBack::Write()
+{
+    using T = TInvChangeType;
+    // Per line its modifier rows first, then the line itself, each in journal order.
+    std::sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
+        return std::tuple(a.Line, !a.OfModifier, a.OfModifier ? a.OrderItemId : 0, a.ChangeId) <
+               std::tuple(b.Line, !b.OfModifier, b.OfModifier ? b.OrderItemId : 0, b.ChangeId);
+    });
+    const auto undoOf = [](T Booked) {
+        switch (Booked) {
+        case T::icRefundReturn:
+            return T::icRefundUndo;
+        case T::icSale:
+            return T::icSaleUndo;
+        case T::icModRefundReturn:
+            return T::icModRefundUndo;
+        case T::icModSale:
+            return T::icModSaleUndo;
+        default:
+            return Booked; // already an undo row
+        }
+    };
+    const QVector<Row> &found = m_rows;
+    for (qsizetype first = 0, end = 0; first < found.size(); first = end) {
+        // The rows of one line or modifier row. A booking given back before (an order reopened and closed
+        // again) is not given back twice: the undo rows follow the booked rows of their kind in order, so
+        // that many of the oldest of each kind are skipped.
+        QHash<int, int> skip;
+        for (end = first; end < found.size() && found[end].OrderItemId == found[first].OrderItemId &&
+                          found[end].OfModifier == found[first].OfModifier;
+             ++end)
+            if (undoOf(found[end].Type) == found[end].Type) ++skip[int(found[end].Type)];
+        for (qsizetype i = first; i < end; ++i) {
+            const Row &r = found[i];
+            const T undo = undoOf(r.Type);
+            if (undo == r.Type) continue;
+            if (int &left = skip[int(undo)]; left > 0) {
+                --left;
+                continue;
+            }
+            journal().AddChange(r.ItemId, undo, r.Qty * TInvChange::ChangeSign(undo), r.OrderItemId, r.Cost,
+                                r.SerialN, r.ExpDate);
+        }
+    }
 }
 
 int ChooseHostess(int MenuItemId)

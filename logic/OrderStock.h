@@ -3,6 +3,9 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 #include <QString>
+#include <QVector>
+
+class QSqlQuery;
 
 // The order logic between the order screen and the stock-change journal: adding to an order with its stock
 // check and follow-up prompts, the cost of an item from its stock or its components, booking an order's lines
@@ -29,8 +32,35 @@ Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, doub
 // caller's when it runs inside one). Only with the inventory module.
 void BookOrderStock(int OrderId);
 // Gives back every journal row booked for the order's lines (their items and components) and modifiers that
-// was not given back before, as one unit of work or as a part of the caller's. Only with the inventory module.
+// was not given back before, as one unit of work or as a part of the caller's. Only with the inventory
+// module.
 void UndoOrderStock(int OrderId);
+// The give-back of an order's journal rows: Add takes one from the row of a statement, its columns from
+// Column on being the line's key, the modifier row's key or null for the line's own rows, the journal row's
+// key, item, quantity, change type, cost, serial number and expiry date; Write gives back those not given
+// back before, as a part of the caller's unit of work.
+class TStockGiveBack
+{
+public:
+    void Add(const QSqlQuery &Rows, int Column);
+    void Write();
+
+private:
+    struct Row
+    {
+        int Line;
+        int OrderItemId;
+        bool OfModifier;
+        int ChangeId;
+        int ItemId;
+        double Qty;
+        TInvChangeType Type;
+        Money Cost;
+        QString SerialN;
+        QDateTime ExpDate;
+    };
+    QVector<Row> m_rows;
+};
 // SOrder.partscount; 1 when it is not set.
 int GetOrderPartsCount(int OrderId);
 // The hostess chooser; the chosen worker (also written on the line unless MenuItemId is 0), 0 when cancelled.
@@ -39,8 +69,8 @@ void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price);
 void SetMenuModQty(int MenuModId, int Qty);
 // Takes one application off the modifier row, deleting it below 2; false when there is no such row.
 bool RemoveOneModifier(int MenuModId);
-// The modifiers dialog's "Add": one more of the modifier on the line's first row of it, else a new row of 1 at
-// Price.
+// The modifiers dialog's "Add": one more of the modifier on the line's first row of it, else a new row of 1
+// at Price.
 void AddLineModifier(int MenuItemId, int ModifierId, Money Price);
 // The modifiers dialog's "Delete" on a row: below 2 every row of that modifier on the line goes, else the row
 // loses one.

@@ -337,19 +337,31 @@ TEST_P(DeleteOrderTest, OpenOrderAndQuoteWriteNoJournal)
               QLatin1String("7:Deleted quote # 42"));
 }
 
-// The journal refuses the give-back: the deletion is rolled back whole and the error reaches the caller.
+// The journal refuses the give-back, or the account refuses to let its moves go: the deletion is rolled back
+// whole and the error reaches the caller.
 TEST_P(DeleteOrderTest, FailingGiveBackLeavesTheOrderWhole)
 {
     Close();
     const int rows = Rows(), journal = Count("InvChange");
-    dm->co.ExecSQL(QStringLiteral("create exception no_stock 'The stock journal is locked.'"));
-    dm->co.ExecSQL(QStringLiteral("create trigger refuse_undo for InvChange before insert as "
-                                  "begin if (new.changetypeid in (1, 2)) then exception no_stock; end"));
-    EXPECT_THROW(DeleteOrder(order, TOrderDeletion::AnyStatus), EDatabaseError);
-    EXPECT_EQ(Rows(), rows);
-    EXPECT_EQ(Count("InvChange"), journal);
-    EXPECT_EQ(Balance(client), M("45"));
-    EXPECT_EQ(Count("WorkerLog", "msg starting 'Deleted'"), 0);
+    dm->co.ExecSQL(QStringLiteral("create exception refused 'The rows are locked.'"));
+    const struct
+    {
+        const char *trigger;
+        const char *definition;
+    } refusals[] = {{"refuse_undo", "for InvChange before insert as "
+                                    "begin if (new.changetypeid in (1, 2)) then exception refused; end"},
+                    {"refuse_move", "for ClientAccount before delete as begin exception refused; end"}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.trigger);
+        dm->co.ExecSQL(QStringLiteral("create trigger %1 %2")
+                           .arg(QLatin1String(r.trigger), QLatin1String(r.definition)));
+        EXPECT_THROW(DeleteOrder(order, TOrderDeletion::AnyStatus), EDatabaseError);
+        dm->co.ExecSQL(QStringLiteral("drop trigger %1").arg(QLatin1String(r.trigger)));
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(Count("InvChange"), journal);
+        EXPECT_EQ(Balance(client), M("45"));
+        EXPECT_EQ(Count("WorkerLog", "msg starting 'Deleted'"), 0);
+    }
 }
 
 // Deleting an open order gives back what its payments took, as the payment window's Delete does: the client's

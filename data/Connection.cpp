@@ -158,7 +158,8 @@ void Connection::Exec(QSqlQuery &query, const QVariantList &values)
 QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q = Run(sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    // A failure while the row is fetched (a lock conflict, an exception of a block) is no empty answer.
+    return FetchLocked(q) ? q.value(0) : QVariant();
 }
 
 bool Connection::FetchLocked(QSqlQuery &query)

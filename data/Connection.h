@@ -73,7 +73,7 @@ public:
     QSqlQuery Prepare(const QString &sql);
     // Runs a prepared statement with the values, bound as Run binds them.
     void Exec(QSqlQuery &query, const QVariantList &values);
-    // The first column of the first row of a select, null when there is none.
+    // The first column of the first row of a select, null when there is none; a failed fetch raises.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
     // A row of a select "with lock" is locked only as it is fetched, and the driver reports a failed fetch
     // (another workstation changed the row) only as the end of the rows: FetchLocked fetches the next row and

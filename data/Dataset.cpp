@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -344,7 +345,11 @@ int Dataset::readRows(int Count, bool Announce)
     int read = 0;
     while (m_cursor && (Count < 0 || read < Count)) {
         if (!m_cursor->next()) {
+            // A failed fetch (a conversion, a lock conflict) ends the rows too: it is raised, not taken for
+            // the end.
+            const QSqlError error = m_cursor->lastError();
             m_cursor.reset(); // the end: the statement and its transaction end with it
+            if (error.isValid()) m_co.Fail(error, m_parsed.Sql);
             break;
         }
         QVariant *row = Announce ? nullptr : m_rows.AppendRow();

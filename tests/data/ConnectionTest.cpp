@@ -65,6 +65,30 @@ TEST_P(ConnectionTest, FailuresNameTheStatementAndNeverThePassword)
     }
 }
 
+// A statement can fail while its rows are fetched (here a division by zero in the third row): the single value
+// and a dataset's rows, read all at once or a part at a time, raise it instead of taking it for the end.
+TEST_P(ConnectionTest, FailureWhileFetchingIsRaisedNotTakenForTheEnd)
+{
+    const QString failing = QStringLiteral("select 6 / (3 - n) from (select 1 as n from rdb$database union all "
+                                           "select 2 from rdb$database union all select 3 from rdb$database)");
+    EXPECT_THROW(co.SelectValue(QStringLiteral("select 1 / 0 from rdb$database")), EDatabaseError);
+    EXPECT_EQ(co.SelectValue(failing).toInt(), 3);
+    for (const int fetchRows : {0, 2}) {
+        SCOPED_TRACE(fetchRows);
+        Dataset ds(co);
+        ds.SetSQL(failing);
+        ds.FetchRows = fetchRows;
+        if (fetchRows == 0) {
+            EXPECT_THROW(ds.Open(), EDatabaseError);
+            continue;
+        }
+        ds.Open();
+        EXPECT_EQ(ds.RecordCount(), 2);
+        EXPECT_THROW(ds.FetchMore(), EDatabaseError);
+        EXPECT_FALSE(ds.CanFetchMore());
+    }
+}
+
 TEST(ConnectionServer, WrongPasswordIsRefusedWithoutShowingIt)
 {
     ASSERT_TRUE(ServerConfigured())

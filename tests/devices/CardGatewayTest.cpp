@@ -6,14 +6,14 @@
 #include "devices/payment/CardTransData.h"
 #include "devices/payment/ProcessCard.h"
 #include "devices/payment/TakePayment.h"
-#include "logic/MoneyText.h"
-#include "logic/OrderTotals.h"
-#include "logic/PaymentValues.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "foundation/system/FileHelpers.h"
 #include "foundation/text/KeltroMemIniFile.h"
+#include "logic/MoneyText.h"
+#include "logic/OrderTotals.h"
+#include "logic/PaymentValues.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/devices/CardTestSupport.h"
 #include "tests/support/NetServers.h"
@@ -37,14 +37,15 @@ QByteArray GatewayAnswer(const char *Code, const char *Details)
 {
     return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><createTransactionResponse><messages>"
                       "<resultCode>Ok</resultCode></messages><transactionResponse><responseCode>") +
-           Code + "</responseCode>" + Details + "<accountNumber>XXXX1111</accountNumber></transactionResponse>"
-                                                "</createTransactionResponse>";
+           Code + "</responseCode>" + Details +
+           "<accountNumber>XXXX1111</accountNumber></transactionResponse>"
+           "</createTransactionResponse>";
 }
 
 } // namespace
 
-// The processing window against a local HTTPS gateway that the test authority certifies, on a data module with
-// its database, and what is left of the card afterwards.
+// The processing window against a local HTTPS gateway that the test authority certifies, on a data module
+// with its database, and what is left of the card afterwards.
 class CardGatewayTest : public DMTestBase
 {
 protected:
@@ -76,8 +77,8 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(Answer);
         out.close();
-        QStringList arguments{certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
-                              QStringLiteral("--answer"), file};
+        QStringList arguments{certs.File(QStringLiteral("server.pem")),
+                              certs.File(QStringLiteral("server.key")), QStringLiteral("--answer"), file};
         if (Silent) arguments << QStringLiteral("--silent");
         auto server = std::make_unique<NetServer>(QStringLiteral("https_server.py"), arguments);
         UseGateway(server->Port());
@@ -97,9 +98,10 @@ protected:
         const QString stored = EncodeCardInfo();
         ClearCardTransData();
         Exec(QStringLiteral("insert into payoption (payoptionid, name, mediatype) values (71, 'Card', 0)"));
-        Exec(QStringLiteral("insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
-                            "workerid, status, mediainfo) values (gen_id(gen_orderpmntid, 1), 5, 0, 71, 10.5, 10.5, "
-                            "0, 1, 0, ?)"),
+        Exec(QStringLiteral(
+                 "insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, change, "
+                 "workerid, status, mediainfo) values (gen_id(gen_orderpmntid, 1), 5, 0, 71, 10.5, 10.5, "
+                 "0, 1, 0, ?)"),
              {stored});
         CurrentOrderTotals.OrderTotal = Money::fromText(u"10.5");
     }
@@ -151,12 +153,13 @@ protected:
     // neither the database, nor the files of the data and program folders, nor the log hold the card.
     void ExpectNoCardLeft()
     {
-        EXPECT_TRUE(CardTrans.Track.isEmpty() && CardTrans.AccountNo.isEmpty() && CardTrans.ExpDate.isEmpty());
+        EXPECT_TRUE(CardTrans.Track.isEmpty() && CardTrans.AccountNo.isEmpty() &&
+                    CardTrans.ExpDate.isEmpty());
         Exec(QStringLiteral("insert into orderpmnt (orderpmntid, orderid, paidforid, payoptionid, paid, net, "
                             "change, workerid, status, authcode, transid, medianumber, mediainfo) values "
                             "(gen_id(gen_orderpmntid, 1), 5, 0, 1, ?, ?, 0, 1, 0, ?, ?, ?, ?)"),
-             {QVariant::fromValue(CardTrans.Amount), QVariant::fromValue(CardTrans.Amount), CardTrans.AuthCode,
-              CardTrans.TransId, CardTrans.MaskedNo, CardTrans.MediaInfo});
+             {QVariant::fromValue(CardTrans.Amount), QVariant::fromValue(CardTrans.Amount),
+              CardTrans.AuthCode, CardTrans.TransId, CardTrans.MaskedNo, CardTrans.MediaInfo});
         TKeltroMemIniFile settings(dm->DataFolder + QStringLiteral("plain.cfg"));
         Prefs->SavePrefs(settings);
         settings.UpdateFile();
@@ -183,11 +186,12 @@ protected:
     {
         QStringList columns;
         QSqlQuery query = dm->co.Run(
-            QStringLiteral("select trim(rf.rdb$relation_name), trim(rf.rdb$field_name) from rdb$relation_fields rf "
-                           "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
-                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                           "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null and "
-                           "(f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1))"),
+            QStringLiteral(
+                "select trim(rf.rdb$relation_name), trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                "join rdb$relations r on r.rdb$relation_name = rf.rdb$relation_name "
+                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                "where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null and "
+                "(f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1))"),
             {});
         QStringList all;
         while (query.next())
@@ -195,7 +199,11 @@ protected:
         EXPECT_GT(all.size(), 100);
         for (const QString &column : all) {
             const QStringList parts = column.split(QLatin1Char('.'));
-            if (Value(QStringLiteral("select count(*) from \"%1\" where \"%2\" containing ?").arg(parts[0], parts[1]),
+            // The needle is typed on its own: a parameter takes the column's type, and a short column's
+            // would refuse it.
+            if (Value(QStringLiteral(
+                          "select count(*) from \"%1\" where \"%2\" containing cast(? as varchar(200))")
+                          .arg(parts[0], parts[1]),
                       {Needle})
                     .toInt() > 0)
                 columns.append(column);
@@ -211,15 +219,17 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Db, CardGatewayTest, ::testing::Values(Where::Embedded), WhereName);
 
-// A swiped card approved: the gateway gets the track and the exact amount; the payment keeps the codes and the
-// masked number, nothing else of the card.
+// A swiped card approved: the gateway gets the track and the exact amount; the payment keeps the codes and
+// the masked number, nothing else of the card.
 TEST_P(CardGatewayTest, SwipedCardApproved)
 {
-    const auto server = Gateway(GatewayAnswer("1", "<authCode>A1B2C3</authCode><avsResultCode>P</avsResultCode>"
-                                                    "<transId>60012345</transId>"));
+    const auto server =
+        Gateway(GatewayAnswer("1", "<authCode>A1B2C3</authCode><avsResultCode>P</avsResultCode>"
+                                   "<transId>60012345</transId>"));
     CardTrans.Track = Track;
     EXPECT_TRUE(Pay());
-    EXPECT_EQ(lines, QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
+    EXPECT_EQ(lines,
+              QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
     EXPECT_EQ(CardTrans.AuthCode, QStringLiteral("A1B2C3"));
     EXPECT_EQ(CardTrans.TransId, QStringLiteral("60012345"));
     EXPECT_EQ(CardTrans.MaskedNo, QStringLiteral("************1111"));
@@ -241,15 +251,19 @@ TEST_P(CardGatewayTest, DeclinedAndErrorLines)
         const char *name, *code, *details, *picture;
         QStringList lines;
     } cases[] = {
-        {"declined", "2",
+        {"declined",
+         "2",
          "<errors><error><errorCode>2</errorCode><errorText>This transaction has been declined.</errorText>"
          "</error></errors>",
          "process-card-declined",
          {"Sending card data to card processor...", "Card was declined.", "Reason code: 2",
           "Reason text: This transaction has been declined."}},
-        {"error without a code", "3", "<errors><error><errorText>Bad &amp; worse</errorText></error></errors>", "",
-         {"Sending card data to card processor...", "Error during card processing.", "Reason code: ",
-          "Reason text: Bad & worse"}},
+        {"error without a code",
+         "3",
+         "<errors><error><errorText>Bad &amp; worse</errorText></error></errors>",
+         "",
+         {"Sending card data to card processor...", "Error during card processing.",
+          "Reason code: ", "Reason text: Bad & worse"}},
     };
     for (const auto &c : cases) {
         const auto server = Gateway(GatewayAnswer(c.code, c.details));
@@ -279,7 +293,8 @@ TEST_P(CardGatewayTest, GatewayDownOrSilent)
     EXPECT_EQ(lines, QStringList({"Sending card data to card processor..."}));
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].message(), QStringLiteral("The card could not be processed."));
-    EXPECT_TRUE(prompt.Errors[0].detail().contains(QStringLiteral("failed"))) << prompt.Errors[0].detail().toStdString();
+    EXPECT_TRUE(prompt.Errors[0].detail().contains(QStringLiteral("failed")))
+        << prompt.Errors[0].detail().toStdString();
 
     SetInstallationValues(programDir.filePath(QStringLiteral("installation.ini")),
                           {{QStringLiteral("NetRequestTimeout"), QStringLiteral("2")}});
@@ -298,8 +313,8 @@ TEST_P(CardGatewayTest, GatewayDownOrSilent)
     ExpectNoCardLeft();
 }
 
-// Offline with CCAcceptOffline the card is kept enciphered under the data folder's key file, and only that key
-// reads it back; without CCAcceptOffline nothing is kept.
+// Offline with CCAcceptOffline the card is kept enciphered under the data folder's key file, and only that
+// key reads it back; without CCAcceptOffline nothing is kept.
 TEST_P(CardGatewayTest, OfflinePaymentKeepsTheCardEnciphered)
 {
     SetInternetConnectedAnswer(false);
@@ -330,8 +345,8 @@ TEST_P(CardGatewayTest, OfflinePaymentKeepsTheCardEnciphered)
     EXPECT_TRUE(CardTrans.Track.isEmpty());
 }
 
-// A card kept offline is processed at a later OK of the payment window, once the computer is connected and the
-// cashier agrees; the payment then holds the approval and no card data, and the order is paid.
+// A card kept offline is processed at a later OK of the payment window, once the computer is connected and
+// the cashier agrees; the payment then holds the approval and no card data, and the order is paid.
 TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
 {
     StoreOfflinePayment();
@@ -341,7 +356,8 @@ TEST_P(CardGatewayTest, OfflinePaymentProcessedAtLaterOK)
     EXPECT_EQ(prompt.YesNoQuestions, QStringList({"There is unprocessed credit card payment for this order.\n"
                                                   "Do you want to process it right now?"}));
     EXPECT_EQ(prompt.YesNoCaptions, QStringList({"Confirmation"}));
-    EXPECT_EQ(lines, QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
+    EXPECT_EQ(lines,
+              QStringList({"Sending card data to card processor...", "Card was successfully processed."}));
     EXPECT_TRUE(Value(QStringLiteral("select mediainfo from orderpmnt where orderid = 5")).isNull());
     EXPECT_EQ(Value(QStringLiteral("select authcode from orderpmnt where orderid = 5")).toString(), "OFF123");
     EXPECT_EQ(Value(QStringLiteral("select medianumber from orderpmnt where orderid = 5")).toString(),

@@ -125,7 +125,10 @@ Dataset::~Dataset()
 
 void Dataset::SetSQL(const QString &sql, bool KeepRows)
 {
-    if (!KeepRows) Close();
+    if (KeepRows)
+        m_cursor.reset(); // the rows read stay; none of the old statement's follow them
+    else
+        Close();
     m_sql = sql;
     m_parsed = ParseParams(sql);
     QList<Param> params;
@@ -298,6 +301,8 @@ QVariant Dataset::fromDriver(int index, QVariant value) const
 
 void Dataset::fetch()
 {
+    if (!SortFields.isEmpty() && FetchRows > 0)
+        throw AppError(QStringLiteral("Rows are sorted when they are all read at once."));
     m_cursor.reset();
     auto q = std::make_unique<QSqlQuery>(m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names)));
     buildFields(m_co.Columns(*q));
@@ -312,7 +317,6 @@ void Dataset::fetch()
 
 void Dataset::sortRows()
 {
-    if (FetchRows > 0) throw AppError(QStringLiteral("Rows are sorted when they are all read at once."));
     const QList<int> indexes = indexesOf(*this, SortFields);
     m_rows.SortRows([&indexes](const QVariant *a, const QVariant *b) {
         for (int i : indexes) {
@@ -406,6 +410,20 @@ void Dataset::reopen(bool keepPosition)
     Q_EMIT aboutToReset();
     try {
         fetch();
+        m_current = RecordCount() == 0 ? -1 : 0;
+        // Finding the kept row may read further rows, which can fail as the first ones can.
+        if (keepPosition && RecordCount() > 0) {
+            int row = -1;
+            if (!keys.isEmpty()) {
+                QList<int> indexes;
+                for (const QString &k : std::as_const(keys))
+                    indexes.append(FieldIndex(k));
+                for (int r = 0;
+                     row < 0 && (r < RecordCount() || (m_cursor && readRows(FetchRows, false) > 0)); ++r)
+                    if (matches(r, indexes, keyValues, {})) row = r;
+            }
+            m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);
+        }
     } catch (...) {
         m_cursor.reset();
         m_rows.Reset(m_stride);
@@ -414,19 +432,6 @@ void Dataset::reopen(bool keepPosition)
         Q_EMIT reset();
         Q_EMIT stateChanged();
         throw;
-    }
-    m_current = RecordCount() == 0 ? -1 : 0;
-    if (keepPosition && RecordCount() > 0) {
-        int row = -1;
-        if (!keys.isEmpty()) {
-            QList<int> indexes;
-            for (const QString &k : std::as_const(keys))
-                indexes.append(FieldIndex(k));
-            for (int r = 0; row < 0 && (r < RecordCount() || (m_cursor && readRows(FetchRows, false) > 0));
-                 ++r)
-                if (matches(r, indexes, keyValues, {})) row = r;
-        }
-        m_current = row >= 0 ? row : qBound(0, oldRow, RecordCount() - 1);
     }
     m_bof = m_current <= 0;
     m_eof = RecordCount() == 0;
@@ -501,7 +506,7 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
         values.append(key != keys.cend() ? wanted[key - keys.cbegin()] : ParamByName(name).Value());
     }
     QSqlQuery q = m_co.Run(parsed.Sql, values);
-    if (!q.next()) return false;
+    if (!m_co.FetchLocked(q)) return false;
     if (m_co.Columns(q).count() != m_dataCount)
         throw AppError(
             QStringLiteral("The statement that reads a row again reads other columns than the dataset."));
@@ -517,8 +522,7 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
     QVariant *cells = m_rows.Row(row);
     for (int i = 0; i < m_dataCount; ++i)
         cells[i] = q.value(i);
-    for (int i : m_converted)
-        cells[i] = fromDriver(i, std::move(cells[i]));
+    convertRow(cells);
     calculate(row);
     if (held) {
         Q_EMIT rowChanged(row);

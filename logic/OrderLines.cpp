@@ -86,7 +86,7 @@ TItemFacts ReadItemFacts(int ItemId)
                       {ItemId});
     TItemFacts f;
     f.ItemId = ItemId;
-    if (!q.next()) return f;
+    if (!frmDM->co.FetchLocked(q)) return f;
     f.Found = true;
     f.Name = q.value(0).toString();
     f.Price = MoneyValue(q.value(1));
@@ -125,7 +125,8 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             QStringLiteral("select status, orderno from SOrder where orderid = ? with lock"), {OrderId});
         const bool found = frmDM->co.FetchLocked(row);
         if (Order) {
-            *Order = {true, found && !row.value(0).isNull() && row.value(0).toInt() == 0,
+            *Order = {true,
+                      found && !row.value(0).isNull() && row.value(0).toInt() == int(TOrderStatus::osOpen),
                       found ? row.value(1).toInt() : 0};
             if (!Order->Open) {
                 line = -1;
@@ -138,7 +139,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                                              "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
                                              "order by menuitemid"),
                               {OrderId, item.ItemId, NewLinesOnly ? 1 : 0});
-            merged = candidate.next();
+            merged = frmDM->co.FetchLocked(candidate);
             if (merged) {
                 line = candidate.value(0).toInt();
                 SetLineQty(line, candidate.value(1).toDouble() + Qty);

@@ -355,7 +355,7 @@ std::vector<TRenderLine> ReadBillLines()
         l.VatId = bill.ValueAt(r, vatId).toInt();
         for (size_t n = 0; n < applyTax.size(); ++n)
             l.ApplyTax[n] = text(applyTax[n]);
-        l.NonTaxable = text(nonTaxable) == QLatin1String("1");
+        l.NonTaxable = FlagValue(bill.ValueAt(r, nonTaxable));
         l.Price = bill.ValueAt(r, price).value<Money>(); // a DECIMAL column: held as Money, null as 0
         l.Qty = bill.ValueAt(r, qty).toDouble();
         const QVariant added = bill.ValueAt(r, addTime);

@@ -7,6 +7,7 @@
 #include "data/FormPlacement.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
@@ -21,9 +22,8 @@
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "logic/DataImport.h"
 #include "logic/CatalogItems.h"
-#include "data/controls/PageCommands.h"
+#include "logic/DataImport.h"
 #include "pos/catalog/CatalogParts.h"
 #include "pos/catalog/ItemIngredients.h"
 #include "pos/catalog/ItemInventory.h"
@@ -150,13 +150,14 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
     splitter->addWidget(pgcItem);
     splitter->setStretchFactor(0, 1);
 
-    auto *buttons = NewButtonBar(this, "pnlButtons", {&btnAdd, &btnEdit, &btnSave, &btnDelete, &btnImport, &btnExport},
-                                 {{"btnAdd", "Add"},
-                                  {"btnEdit", "Edit"},
-                                  {"btnSave", "Save"},
-                                  {"btnDelete", "Delete"},
-                                  {"btnImport", "Import items ..."},
-                                  {"btnExport", "Export items ..."}});
+    auto *buttons =
+        NewButtonBar(this, "pnlButtons", {&btnAdd, &btnEdit, &btnSave, &btnDelete, &btnImport, &btnExport},
+                     {{"btnAdd", "Add"},
+                      {"btnEdit", "Edit"},
+                      {"btnSave", "Save"},
+                      {"btnDelete", "Delete"},
+                      {"btnImport", "Import items ..."},
+                      {"btnExport", "Export items ..."}});
     FitButtonsToCaptions({btnImport, btnExport});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -165,10 +166,14 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
     layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
 
-    actNewItem = AddPageCommand(this, "actNewItem", btnAdd, [this] { actNewItemExecute(); }, Qt::Key_Insert);
-    actEditItem = AddPageCommand(this, "actEditItem", btnEdit, [ds] {
-        if (!ds->IsEmpty()) ds->Edit();
-    }, Qt::Key_F2);
+    actNewItem = AddPageCommand(
+        this, "actNewItem", btnAdd, [this] { actNewItemExecute(); }, Qt::Key_Insert);
+    actEditItem = AddPageCommand(
+        this, "actEditItem", btnEdit,
+        [ds] {
+            if (!ds->IsEmpty()) ds->Edit();
+        },
+        Qt::Key_F2);
     actSaveItem = AddPageCommand(this, "actSaveItem", btnSave, [ds] { PostIfEditing(*ds); });
     actDelItem = AddPageCommand(this, "actDelItem", btnDelete, [this] { actDelItemExecute(); });
     actImport = AddPageCommand(this, "actImport", btnImport, [this] { actImportExecute(); });
@@ -185,7 +190,8 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
     connect(cbxSearch->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { RunPageCommand([this] { FindNow(); }); });
     connect(btnClear, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { ClearSearch(); }); });
-    connect(grdItems, &TKeltroDBGrid::OnSortByColumn, this, [this] { RunPageCommand([this] { Requery(); }); });
+    connect(grdItems, &TKeltroDBGrid::OnSortByColumn, this,
+            [this] { RunPageCommand([this] { Requery(); }); });
     connect(pgcItem, &QTabWidget::currentChanged, this, [this] {
         if (isVisible()) RunPageCommand([this] { OpenCurrentTab(); });
     });
@@ -248,12 +254,14 @@ QWidget *TfrmItems::BuildGeneral()
     btnSaveAllIcons = NewKeltroButton(page, "btnSaveAllIcons", QStringLiteral("Save all icons to files"));
     FitButtonsToCaptions({btnClearModCat, btnLoadIcon, btnSaveIcon, btnClearIcon, btnSaveAllIcons});
 
-    chkNonTaxable = NewBoundCheck(page, "chkNonTaxable", QStringLiteral("Non-Taxable"), ds, QStringLiteral("nontaxable"));
-    chkNonDisc = NewBoundCheck(page, "chkNonDisc", QStringLiteral("Non-discountable"), ds, QStringLiteral("nondisc"));
-    chkChooseHostess =
-        NewBoundCheck(page, "chkChooseHostess", QStringLiteral("Choose hostess"), ds, QStringLiteral("choosehostess"));
-    chkAskForPrice =
-        NewBoundCheck(page, "chkAskForPrice", QStringLiteral("Ask for price"), ds, QStringLiteral("askforprice"));
+    chkNonTaxable =
+        NewBoundCheck(page, "chkNonTaxable", QStringLiteral("Non-Taxable"), ds, QStringLiteral("nontaxable"));
+    chkNonDisc =
+        NewBoundCheck(page, "chkNonDisc", QStringLiteral("Non-discountable"), ds, QStringLiteral("nondisc"));
+    chkChooseHostess = NewBoundCheck(page, "chkChooseHostess", QStringLiteral("Choose hostess"), ds,
+                                     QStringLiteral("choosehostess"));
+    chkAskForPrice = NewBoundCheck(page, "chkAskForPrice", QStringLiteral("Ask for price"), ds,
+                                   QStringLiteral("askforprice"));
     chkFlagged = NewBoundCheck(page, "chkFlagged", QStringLiteral("Flagged"), ds, QStringLiteral("flagged"));
     chkFlagged->setVisible(false); // not offered in this product
     grpTaxes = new QGroupBox(QStringLiteral("Taxes"), page);
@@ -261,8 +269,8 @@ QWidget *TfrmItems::BuildGeneral()
     auto *taxes = new QGridLayout(grpTaxes);
     for (int n = 0; n < 6; ++n) {
         const QByteArray name = "chkApplyTax" + (n ? QByteArray::number(n + 1) : QByteArray());
-        chkApplyTax[n] = NewBoundCheck(grpTaxes, name.constData(), QStringLiteral("Apply Tax %1").arg(n + 1), ds,
-                                  taxField(n));
+        chkApplyTax[n] = NewBoundCheck(grpTaxes, name.constData(), QStringLiteral("Apply Tax %1").arg(n + 1),
+                                       ds, taxField(n));
         taxes->addWidget(chkApplyTax[n], n / 2, n % 2);
     }
 
@@ -310,7 +318,8 @@ QWidget *TfrmItems::BuildGeneral()
             [ds] { RunPageCommand([ds] { ClearAndPost(ds, QStringLiteral("modcatid")); }); });
     connect(btnLoadIcon, &QAbstractButton::clicked, this, [this] {
         QFileDialog dialog(this);
-        dialog.setNameFilter(QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.ico);;All files (*)"));
+        dialog.setNameFilter(
+            QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.png *.ico);;All files (*)"));
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             RunPageCommand([this, file = dialog.selectedFiles().constFirst()] { LoadIconFromFile(file); });
@@ -329,7 +338,8 @@ QWidget *TfrmItems::BuildGeneral()
             SetIcon(QByteArray());
         });
     });
-    connect(btnSaveAllIcons, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { SaveAllIcons(); }); });
+    connect(btnSaveAllIcons, &QAbstractButton::clicked, this,
+            [this] { RunPageCommand([this] { SaveAllIcons(); }); });
     return page;
 }
 
@@ -378,8 +388,8 @@ QWidget *TfrmItems::BuildPriceSchedule()
     Dataset *ds = frmDM->qryPriceSchedules;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsPriceSchedule"));
-    chkUsePriceSched = NewBoundCheck(page, "chkUsePriceSched", QStringLiteral("Use Price Schedule"), frmDM->qryItems,
-                                QStringLiteral("usepricesched"));
+    chkUsePriceSched = NewBoundCheck(page, "chkUsePriceSched", QStringLiteral("Use Price Schedule"),
+                                     frmDM->qryItems, QStringLiteral("usepricesched"));
     grdPriceSchedules = NewDatasetGrid(page, "grdPriceSchedules", ds,
                                        {{QStringLiteral("price"), QStringLiteral("Price")},
                                         {QStringLiteral("fromdate"), QStringLiteral("From Date")},
@@ -389,12 +399,13 @@ QWidget *TfrmItems::BuildPriceSchedule()
                                         {QStringLiteral("daysrange"), QStringLiteral("Days of Week")}},
                                        m_schedAccess);
     PostFromGrid(grdPriceSchedules, ds, true);
-    static const char *const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char *const days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                       "Thursday", "Friday", "Saturday"};
     auto *dayRow = new QHBoxLayout;
     for (int d = 0; d < 7; ++d) {
         const QByteArray name = QByteArray("chk") + days[d];
         chkDay[d] = NewBoundCheck(page, name.constData(), QLatin1String(days[d]), ds,
-                             QStringLiteral("d") + QString::fromLatin1(days[d]).toLower());
+                                  QStringLiteral("d") + QString::fromLatin1(days[d]).toLower());
         dayRow->addWidget(chkDay[d]);
     }
     dayRow->addStretch();
@@ -414,12 +425,14 @@ QWidget *TfrmItems::BuildSalesLocations()
     Dataset *ds = tblItemSalesLocations;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tsSalesLocations"));
-    grdSalesLocations = NewDatasetGrid(page, "grdSalesLocations", ds,
-                                       {{QStringLiteral("name"), QStringLiteral("Sales Location")}}, m_salesLocAccess);
+    grdSalesLocations =
+        NewDatasetGrid(page, "grdSalesLocations", ds,
+                       {{QStringLiteral("name"), QStringLiteral("Sales Location")}}, m_salesLocAccess);
     grdSalesLocations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cbxSalesLoc = NewBoundCombo(page, "cbxSalesLoc", ds, QStringLiteral("saleslocid"), m_salesLocLink);
-    auto *bar = NewButtonBar(page, "pnlSalesLocButtons", {&btnAddSalesLoc, &btnSaveSalesLoc, &btnDelSalesLoc},
-                             {{"btnAddSalesLoc", "Add"}, {"btnSaveSalesLoc", "Save"}, {"btnDelSalesLoc", "Delete"}});
+    auto *bar =
+        NewButtonBar(page, "pnlSalesLocButtons", {&btnAddSalesLoc, &btnSaveSalesLoc, &btnDelSalesLoc},
+                     {{"btnAddSalesLoc", "Add"}, {"btnSaveSalesLoc", "Save"}, {"btnDelSalesLoc", "Delete"}});
     auto *form = new QFormLayout;
     form->addRow(NewLabel(page, "lblSalesLoc", QStringLiteral("Sales Location:")), cbxSalesLoc);
     auto *layout = new QVBoxLayout(page);
@@ -438,8 +451,9 @@ bool TfrmItems::ScannerUsed() const
 void TfrmItems::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    LoadGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
-                    QStringLiteral("Items"));
+    LoadGridLayouts(
+        {grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
+        QStringLiteral("Items"));
     if (grdItems->SortFieldName().isEmpty()) grdItems->SetSortFieldName(QStringLiteral("code"));
     const bool taxes[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
     const QString names[] = {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
@@ -467,7 +481,8 @@ void TfrmItems::showEvent(QShowEvent *event)
     });
     if (ScannerUsed()) {
         TBarcodeScannerDevice &scanner = Services::Get<TScanDeviceServices>().BarcodeScanner();
-        scanner.SetDataHandler([this](const QString &label) { RunPageCommand([this, label] { ScanData(label); }); });
+        scanner.SetDataHandler(
+            [this](const QString &label) { RunPageCommand([this, label] { ScanData(label); }); });
         scanner.EnableDevice();
     }
 }
@@ -475,8 +490,9 @@ void TfrmItems::showEvent(QShowEvent *event)
 void TfrmItems::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    SaveGridLayouts({grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
-                    QStringLiteral("Items"));
+    SaveGridLayouts(
+        {grdItems, grdPriceSchedules, grdSalesLocations, tsIngredients->grdComps, tsInventory->grdStockLocs},
+        QStringLiteral("Items"));
     if (ScannerUsed()) Services::Get<TScanDeviceServices>().BarcodeScanner().DisableDevice();
     // A pending edit is saved first; when it cannot be, the page keeps it for the user to mend.
     RunPageCommand([this] {
@@ -489,6 +505,7 @@ void TfrmItems::hideEvent(QHideEvent *event)
         tsInventory->Close();
         tblItemSalesLocations->Close();
         frmDM->qryPriceSchedules->Close();
+        m_openedTabs.clear();
         items().Close();
     });
 }
@@ -512,7 +529,8 @@ bool TfrmItems::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmItems::FillLists()
 {
-    FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"), m_categoryLink);
+    FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"),
+                   m_categoryLink);
     FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"),
                    m_modCatLink);
 }
@@ -524,8 +542,9 @@ void TfrmItems::Requery()
     QString sql = QStringLiteral("SELECT * FROM Item ");
     // The text is a parameter: quotes and wildcard characters in it are searched for as they are.
     if (!m_searchText.isEmpty())
-        sql += QStringLiteral("WHERE (position(:search in lower(code)) > 0 or position(:search in lower(name)) > 0 "
-                              "or position(:search in lower(altname)) > 0 or position(:search in lower(note)) > 0) ");
+        sql += QStringLiteral(
+            "WHERE (position(:search in lower(code)) > 0 or position(:search in lower(name)) > 0 "
+            "or position(:search in lower(altname)) > 0 or position(:search in lower(note)) > 0) ");
     sql += grdItems->GetOrderByClause();
     DebugTrace(QStringLiteral("Items.SQL:\n") + sql);
     // Read in place: the item's pages keep their rows while the same item stays current.
@@ -540,6 +559,8 @@ void TfrmItems::Requery()
 void TfrmItems::OpenCurrentTab()
 {
     QWidget *tab = pgcItem->currentWidget();
+    // A page read once follows the current item by itself: coming back to it reads nothing.
+    if (m_openedTabs.contains(tab)) return;
     if (tab == tsPriceSchedule)
         frmDM->qryPriceSchedules->Open();
     else if (tab == tsSalesLocations) {
@@ -551,6 +572,7 @@ void TfrmItems::OpenCurrentTab()
         tsInventory->Open();
     else if (tab == tsIngredients)
         tsIngredients->Open();
+    m_openedTabs.insert(tab);
 }
 
 void TfrmItems::FindNow()
@@ -615,14 +637,17 @@ void TfrmItems::actImportExecute()
     columns.AddChecked(caption(label("lblName")), QStringLiteral("name,string,100"), true);
     columns.AddChecked(caption(label("lblPrice")), QStringLiteral("price,float"), true);
     columns.AddChecked(caption(label("lblNote")), QStringLiteral("note,string,150"), true);
-    columns.AddChecked(caption(label("lblCategory")) + QStringLiteral(" Code"), QStringLiteral("itemcatid,integer"), false);
-    columns.AddChecked(caption(label("lblCategory")) + QStringLiteral(" Name"), QStringLiteral("itemcatname"), false);
+    columns.AddChecked(caption(label("lblCategory")) + QStringLiteral(" Code"),
+                       QStringLiteral("itemcatid,integer"), false);
+    columns.AddChecked(caption(label("lblCategory")) + QStringLiteral(" Name"), QStringLiteral("itemcatname"),
+                       false);
     columns.AddChecked(caption(label("lblModCat")), QStringLiteral("modcatid,integer"), false);
     columns.AddChecked(check(chkAskForPrice), QStringLiteral("askforprice,boolean"), false);
     columns.AddChecked(check(chkNonTaxable), QStringLiteral("nontaxable,boolean"), false);
     const bool taxes[] = {CalcTax, CalcTax2, CalcTax3, CalcTax4, CalcTax5, CalcTax6};
     for (int n = 0; n < 6; ++n)
-        if (taxes[n]) columns.AddChecked(check(chkApplyTax[n]), taxField(n) + QStringLiteral(",boolean"), false);
+        if (taxes[n])
+            columns.AddChecked(check(chkApplyTax[n]), taxField(n) + QStringLiteral(",boolean"), false);
     columns.AddChecked(QStringLiteral("Cost"), QStringLiteral("cost"), false);
     columns.AddChecked(QStringLiteral("Qty"), QStringLiteral("onhqty"), false);
     columns.AddChecked(QStringLiteral("Sales Locations"), QStringLiteral("salesloc"), false);
@@ -672,10 +697,11 @@ void TfrmItems::SaveAllIcons()
 {
     const QString folder = frmDM->DataFolder + QStringLiteral("Icons/");
     if (!QDir().mkpath(folder))
-        throw EFileError(TranslateText(14308, QStringLiteral("The folder \"%1\" cannot be made.")).arg(folder), 14308);
+        throw EFileError(
+            TranslateText(14308, QStringLiteral("The folder \"%1\" cannot be made.")).arg(folder), 14308);
     PostIfEditing(items());
-    QSqlQuery q =
-        frmDM->co.Run(QStringLiteral("select name, largeicon from Item where largeicon is not null order by itemid"), {});
+    QSqlQuery q = frmDM->co.Run(
+        QStringLiteral("select name, largeicon from Item where largeicon is not null order by itemid"), {});
     while (q.next()) {
         const QByteArray bitmap = q.value(1).toByteArray();
         if (QImage::fromData(bitmap).height() <= 0) continue;

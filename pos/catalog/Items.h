@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -112,6 +113,7 @@ private:
     bool m_recipeEdited = false;
     int m_recipeWriter = -1;
     FieldLink *m_categoryLink, *m_modCatLink, *m_salesLocLink;
+    QSet<QWidget *> m_openedTabs; // the detail pages read since the list was shown
     std::unique_ptr<DatasetModelAccess> m_itemsAccess, m_schedAccess, m_salesLocAccess;
 };
 

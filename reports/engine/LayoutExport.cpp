@@ -11,7 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -401,9 +400,8 @@ std::map<int, int> SheetColumns(const TRenderedLayout &Report)
 // The decimals of a fixed-point object format ("%B.Af"), -1 for any other.
 int FixedDecimals(const QString &Format)
 {
-    static const QRegularExpression fixed(QStringLiteral("^%\\d*\\.(\\d+)f$"));
-    const QRegularExpressionMatch m = fixed.match(Format);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    const std::optional<std::pair<int, int>> fixed = FixedFormat(Format);
+    return fixed ? fixed->second : -1;
 }
 
 // Fills the workbook: a row per line of each printed band, each text in the column of its left edge, on one

@@ -94,8 +94,9 @@ TValue Multiply(const TValue &A, const TValue &B)
     return TValue::FromNumber(A.AsDouble() * B.AsDouble());
 }
 
-// The width B and decimals A of a "%B.Af" format (B may be left out); nothing for any other. Read on every
-// value shown: by hand, not by a regular expression.
+} // namespace
+
+// Read on every value shown: by hand, not by a regular expression.
 std::optional<std::pair<int, int>> FixedFormat(QStringView Format)
 {
     if (Format.size() < 4 || !Format.startsWith(u'%') || !Format.endsWith(u'f')) return std::nullopt;
@@ -109,6 +110,8 @@ std::optional<std::pair<int, int>> FixedFormat(QStringView Format)
     if (decimals.isEmpty() || !digits(width) || !digits(decimals)) return std::nullopt;
     return std::pair(width.toInt(), decimals.toInt());
 }
+
+namespace {
 
 // "%B.Af": A decimals, at least B characters (blanks before); "%g" the shortest form; other patterns are
 // date patterns.

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Dataset;
 
@@ -44,6 +45,9 @@ struct TRenderedLayout
     // "bars=N" for a chart, "picture WxH" (or "picture empty") and "line". For golden-file tests.
     QString GoldenText() const;
 };
+
+// The width B and decimals A of a "%B.Af" format (B may be left out); nothing for any other.
+std::optional<std::pair<int, int>> FixedFormat(QStringView Format);
 
 // The value of a name that is neither a field nor one of the engine's own ("Pmnt", "Qty", month names),
 // asked with the dataset of the band being printed (its current row); nothing when the caller does not know

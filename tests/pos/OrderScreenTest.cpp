@@ -447,6 +447,16 @@ TEST_P(OrderScreenTest, DropOnClosedOrderRefused)
 // asking.
 TEST_P(OrderScreenTest, OrderClosedOrDeletedElsewhere)
 {
+    // The clock-in switches are the program's own: they are put back however the test ends.
+    const struct Restore
+    {
+        bool Auto = AutoClockIn, Pending = AskClockInPending;
+        ~Restore()
+        {
+            AutoClockIn = Auto;
+            AskClockInPending = Pending;
+        }
+    } restore;
     for (const auto &[deleted, asks] :
          {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         SCOPED_TRACE(QStringLiteral("%1%2")
@@ -473,7 +483,6 @@ TEST_P(OrderScreenTest, OrderClosedOrDeletedElsewhere)
         EXPECT_EQ(screen->CurrentOrderId(), next);
         screen.reset();
     }
-    AutoClockIn = false;
 }
 
 // The first item on a cleared screen joins the open order another workstation started meanwhile.

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -41,18 +43,25 @@ protected:
         ASSERT_TRUE(QFile::copy(Path, Original));
     }
     // Runs the probe on the working copy; killed after KillAfterMs (negative: runs to its end). Its exit
-    // code, -1 when killed.
+    // code, -1 when killed. The kill takes the probe's whole process group, as a power cut would: a program
+    // it started to print holds the database file between its fork and its exec, and that alone would keep
+    // the file locked for a moment after the probe died.
     int Probe(int KillAfterMs = -1)
     {
         QProcess probe;
+        probe.setChildProcessModifier([] { setpgid(0, 0); });
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(
             TestBinDir() + QStringLiteral("/eod_probe"),
             {Path, programDir.path(), dataDir.path(), dataDir.filePath(QStringLiteral("printed.txt"))});
         if (!probe.waitForStarted()) return -2;
         if (KillAfterMs >= 0 && !probe.waitForFinished(KillAfterMs)) {
-            probe.kill();
+            const pid_t group = pid_t(probe.processId());
+            ::kill(-group, SIGKILL);
             probe.waitForFinished();
+            QElapsedTimer gone;
+            gone.start();
+            while (::kill(-group, 0) == 0 && gone.elapsed() < 10000) QThread::msleep(5);
             return -1;
         }
         probe.waitForFinished(120000);

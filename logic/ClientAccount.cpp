@@ -41,9 +41,8 @@ void OfferDepositDocument(int ClientId, int DepositId)
             DepositTemplateType, TranslateText(12200, QStringLiteral("Choose Deposit Template")), templateId,
             false, body))
         return;
-    if (!AskYesNo(
-            TranslateText(12201, QStringLiteral("Confirmation")),
-            TranslateText(12202, QStringLiteral("Do you want to print deposit?"))))
+    if (!AskYesNo(TranslateText(12201, QStringLiteral("Confirmation")),
+                  TranslateText(12202, QStringLiteral("Do you want to print deposit?"))))
         return;
     MailSubject = TranslateText(12203, QStringLiteral("Deposit"));
     QString html = Services::Get<TCustomerDocuments>().DepositHtml(ClientId, DepositId, body);
@@ -90,9 +89,10 @@ void AddToClientBalance(Connection &Co, int ClientId, Money Amount)
 void RemoveClientAccountMove(int ClientId, TAccountMoveType MoveType, int MoveOrderId, Money Amount)
 {
     Transaction work(co());
-    const QSqlQuery q = co().Run(QStringLiteral("delete from ClientAccount where clientid = ? and movetypeid = ? and "
-                                                "moveorderid = ? and amount = ? order by clientaccountid desc rows 1"),
-                                 {ClientId, int(MoveType), MoveOrderId, QVariant::fromValue(Amount)});
+    const QSqlQuery q =
+        co().Run(QStringLiteral("delete from ClientAccount where clientid = ? and movetypeid = ? and "
+                                "moveorderid = ? and amount = ? order by clientaccountid desc rows 1"),
+                 {ClientId, int(MoveType), MoveOrderId, QVariant::fromValue(Amount)});
     if (q.numRowsAffected() == 1) AddToClientBalance(ClientId, -Amount);
     work.Commit();
 }
@@ -106,21 +106,27 @@ void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit)
     Limit = found ? MoneyValue(q.value(1)) : Money();
 }
 
+QString ClientAccountMovesDeletion()
+{
+    // The moves are found through the document's index alone (MOVETYPEID + 0): the move type's index holds
+    // nearly every row. Each move is taken off its client's balance and deleted as it is read.
+    return QStringLiteral(
+        "moves = 0; for select clientid, amount from ClientAccount "
+        "where moveorderid = :v_doc and movetypeid + 0 = :v_type "
+        "into :v_client, :v_amount as cursor m do begin "
+        "update Client set accountbalance = coalesce(accountbalance, 0) - coalesce(:v_amount, 0) "
+        "where clientid = :v_client; delete from ClientAccount where current of m; "
+        "moves = moves + 1; end ");
+}
+
 void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType)
 {
-    // One statement, which stands or falls whole: each move off its client's balance and deleted as it is read.
-    // The moves are found through the document's index alone (MOVETYPEID + 0): the move type's index holds
-    // nearly every row. The block runs as its row is fetched: a failure there is the statement's, not an end
-    // of rows.
+    // One statement, which stands or falls whole. The block runs as its row is fetched: a failure there is
+    // the statement's, not an end of rows.
     QSqlQuery moved = co().Run(
         QStringLiteral("execute block (v_doc integer = ?, v_type integer = ?) returns (moves integer) as "
-                       "declare v_client integer; declare v_amount decimal(18,4); begin moves = 0; "
-                       "for select clientid, amount from ClientAccount "
-                       "where moveorderid = :v_doc and movetypeid + 0 = :v_type "
-                       "into :v_client, :v_amount as cursor m do begin "
-                       "update Client set accountbalance = coalesce(accountbalance, 0) - coalesce(:v_amount, 0) "
-                       "where clientid = :v_client; delete from ClientAccount where current of m; "
-                       "moves = moves + 1; end suspend; end"),
+                       "declare v_client integer; declare v_amount decimal(18,4); begin ") +
+            ClientAccountMovesDeletion() + QStringLiteral("suspend; end"),
         {MoveOrderId, int(MoveType)});
     const int moves = co().FetchLocked(moved) ? moved.value(0).toInt() : 0;
     if (moves > 0) ClientsChanged = true;
@@ -170,17 +176,19 @@ void DeleteDeposit(int DepositId)
 
 int GetClientLoyaltyPoints(int ClientId)
 {
-    return co().SelectValue(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint where clientid = ?"),
-                            {ClientId})
+    return co()
+        .SelectValue(QStringLiteral("select coalesce(sum(points), 0) from LoyaltyPoint where clientid = ?"),
+                     {ClientId})
         .toInt();
 }
 
 void AddLoyaltyPoints(int ClientId, int OrderId, int Points)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    co().Run(QStringLiteral("insert into LoyaltyPoint (loyaltypointid, clientid, orderid, points, sdate, efdate) "
-                            "values (gen_id(GEN_LOYALTYPOINT_ID, 1), ?, ?, ?, ?, ?)"),
-             {ClientId, OrderId, Points, now, now});
+    co().Run(
+        QStringLiteral("insert into LoyaltyPoint (loyaltypointid, clientid, orderid, points, sdate, efdate) "
+                       "values (gen_id(GEN_LOYALTYPOINT_ID, 1), ?, ?, ?, ?, ?)"),
+        {ClientId, OrderId, Points, now, now});
 }
 
 void RemoveLoyaltyPoints(int ClientId, int OrderId, int Points)

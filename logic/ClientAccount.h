@@ -29,6 +29,10 @@ void GetClientBalanceAndLimit(int ClientId, Money &Balance, Money &Limit);
 // Takes the moves of that document (order, deposit or room charge by move type) off each client's balance
 // and deletes them.
 void DeleteClientAccountMoves(int MoveOrderId, TAccountMoveType MoveType);
+// The statements of a block that take the account moves of document :v_doc and move type :v_type off their
+// clients' balances and delete them, counting them in moves; the block declares v_doc and v_type, v_client
+// integer, v_amount decimal(18,4) and moves integer.
+QString ClientAccountMovesDeletion();
 
 // Takes a deposit from the client through the payment window: the CADeposit row exists while the window is
 // open and goes again, with its payments and moves, when the window is not closed with OK (or fails). On OK

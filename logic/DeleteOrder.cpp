@@ -15,40 +15,57 @@
 
 namespace {
 
-// The order's rows in one statement; the modifier rows through the key of each line, so that the deletion
-// reads no other order's rows. Before deleting them it returns the payments to give back, then, for the
-// give-back of the stock, the journal rows under each line's and modifier row's key (from the fourth column
-// on, as TStockGiveBack takes them): two statements less to prepare than reads of their own.
+// The order's rows and account moves in one statement. Its first row is the order's, locked (whether found,
+// its kind, number, status and client, and how many account moves were deleted): the caller checks it before
+// fetching further, which deletes the rest (a refusal rolls the moves back with the unit of work). The
+// modifier rows are read through the key of each line, so that the deletion reads no other order's rows, and
+// each row is deleted through the cursor that read it. Before deleting them it returns the payments to give
+// back (from the seventh column on), then, for the give-back of the stock, the journal rows under each line's
+// and modifier row's key (from the tenth column on, as TStockGiveBack takes them), read by one statement of
+// the block for the modifier rows and the line alike: each statement of a block is compiled at each run.
 QString deleteOrderRowsSql(bool WithStock)
 {
-    const QString journal = QStringLiteral(
-        "for select invchangeid, itemid, qty, changetypeid, cost, serialn, expdate from InvChange "
-        "where orderitemid = :%1 into :id, :item, :qty, :kind, :cost, :serialn, :expdate do suspend; ");
-    const QString stockRows =
-        QStringLiteral("begin line = v_line; for select menumodid from MenuMod where menuitemid = :v_line "
-                       "into :modrow do ") +
-        journal.arg(QStringLiteral("modrow")) + QStringLiteral("modrow = null; ") +
-        journal.arg(QStringLiteral("v_line"));
-    return QStringLiteral("execute block (v_order integer = ?, v_paid integer = ?, v_tips integer = ?) "
-                          "returns (mediatype integer, net decimal(18,4), medianumber varchar(50)") +
+    return QStringLiteral("execute block (v_doc integer = ?, v_type integer = ?, v_paid integer = ?, "
+                          "v_tips integer = ?) returns (found integer, ordertype integer, orderno integer, "
+                          "status integer, clientid integer, moves integer, mediatype integer, "
+                          "net decimal(18,4), medianumber varchar(50)") +
            (WithStock ? QStringLiteral(", line integer, modrow integer, id integer, item integer, "
                                        "qty float, kind integer, cost decimal(18,4), serialn varchar(50), "
                                        "expdate timestamp")
                       : QString()) +
-           QStringLiteral(") as declare v_line integer; begin "
+           QStringLiteral(") as declare v_line integer; declare v_mod integer; declare v_client integer; "
+                          "declare v_amount decimal(18,4); ") +
+           (WithStock ? QStringLiteral("declare mods cursor for (select menumodid from MenuMod "
+                                       "where menuitemid = :v_line); ")
+                      : QString()) +
+           QStringLiteral("begin "
+                          "select ordertype, orderno, status, clientid from SOrder where orderid = :v_doc "
+                          "with lock into :ordertype, :orderno, :status, :clientid; found = row_count; ") +
+           ClientAccountMovesDeletion() +
+           QStringLiteral("suspend; "
                           "for select o.mediatype, p.net, p.medianumber from OrderPmnt p "
                           "join PayOption o on o.payoptionid = p.payoptionid "
-                          "where p.orderid = :v_order and p.paidforid in (:v_paid, :v_tips) "
+                          "where p.orderid = :v_doc and p.paidforid in (:v_paid, :v_tips) "
                           "into :mediatype, :net, :medianumber do suspend; ") +
            (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") : QString()) +
-           QStringLiteral("for select menuitemid from MenuItem where orderid = :v_order into :v_line do ") +
-           (WithStock ? stockRows : QString()) +
-           QStringLiteral("delete from MenuMod where menuitemid = :v_line; ") +
-           (WithStock ? QStringLiteral("end ") : QString()) +
+           QStringLiteral("for select menuitemid from MenuItem where orderid = :v_doc into :v_line "
+                          "as cursor lines do begin ") +
+           (WithStock
+                ? QStringLiteral(
+                      "line = v_line; open mods; "
+                      "while (1 = 1) do begin fetch mods into :v_mod; "
+                      "if (row_count = 0) then modrow = null; else modrow = v_mod; "
+                      "for select invchangeid, itemid, qty, changetypeid, cost, serialn, expdate "
+                      "from InvChange where orderitemid = coalesce(:modrow, :v_line) "
+                      "into :id, :item, :qty, :kind, :cost, :serialn, :expdate do suspend; "
+                      "if (modrow is null) then leave; delete from MenuMod where current of mods; end "
+                      "close mods; ")
+                : QStringLiteral("for select menumodid from MenuMod where menuitemid = :v_line into :v_mod "
+                                 "as cursor mods do delete from MenuMod where current of mods; ")) +
            QStringLiteral(
-               "delete from MenuItem where orderid = :v_order; "
-               "delete from SOrder where orderid = :v_order; "
-               "delete from OrderPmnt where orderid = :v_order and paidforid in (:v_paid, :v_tips); end");
+               "delete from MenuItem where current of lines; end "
+               "delete from SOrder where orderid = :v_doc; "
+               "delete from OrderPmnt where orderid = :v_doc and paidforid in (:v_paid, :v_tips); end");
 }
 
 } // namespace
@@ -57,12 +74,13 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
-        QSqlQuery order =
-            co.Run(QStringLiteral(
-                       "select ordertype, orderno, status, clientid from SOrder where orderid = ? with lock"),
-                   {OrderId});
-        const bool found = co.FetchLocked(order);
-        const int status = found ? order.value(2).toInt() : -1;
+        // The block deletes as its rows are fetched: all of them, to its end, once its first row passed.
+        QSqlQuery rows = co.Run(
+            deleteOrderRowsSql(Prefs->UseInventoryModule),
+            {OrderId, int(TAccountMoveType::amSalesOrder), int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+        co.FetchLocked(rows);
+        const bool found = rows.value(0).toInt() == 1;
+        const int status = found ? rows.value(3).toInt() : -1;
         if (Which == TOrderDeletion::OpenOnly && status != int(TOrderStatus::osOpen))
             throw AppError(
                 TranslateText(639,
@@ -72,10 +90,10 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
             throw AppError(TranslateText(17680, QStringLiteral("This order belongs to a counted drawer or a "
                                                                "closed day and cannot be deleted.")),
                            17680);
-        const bool isQuote = found && order.value(0).toInt() == int(TOrderKind::okQuote);
-        const int orderNo = found ? order.value(1).toInt() : 0;
-        const int clientId = found ? order.value(3).toInt() : 0;
-        order.finish();
+        const bool isQuote = found && rows.value(1).toInt() == int(TOrderKind::okQuote);
+        const int orderNo = found ? rows.value(2).toInt() : 0;
+        const int clientId = found ? rows.value(4).toInt() : 0;
+        if (rows.value(5).toInt() > 0) ClientsChanged = true;
         struct TTaken
         {
             TMediaType MediaType;
@@ -84,21 +102,17 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         };
         std::vector<TTaken> taken;
         TStockGiveBack stock;
-        // The block deletes as its rows are fetched: all of them, to its end.
-        QSqlQuery rows = co.Run(deleteOrderRowsSql(Prefs->UseInventoryModule),
-                                {OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
         while (co.FetchLocked(rows)) {
-            if (Prefs->UseInventoryModule && !rows.value(3).isNull())
-                stock.Add(rows, 3);
+            if (Prefs->UseInventoryModule && !rows.value(9).isNull())
+                stock.Add(rows, 9);
             else
                 taken.push_back(
-                    {TMediaType(rows.value(0).toInt()), MoneyValue(rows.value(1)), rows.value(2).toString()});
+                    {TMediaType(rows.value(6).toInt()), MoneyValue(rows.value(7)), rows.value(8).toString()});
         }
         rows.finish();
         stock.Write();
         for (const TTaken &t : taken)
             GiveBackPayment(clientId, OrderId, t.MediaType, t.Net, t.MediaNumber);
-        DeleteClientAccountMoves(OrderId, TAccountMoveType::amSalesOrder);
         if (WorkerLogger)
             WorkerLogger->LogEvent(
                 int(isQuote ? TWorkerLogEvent::weQuoteDeleted : TWorkerLogEvent::weOrderDeleted),

@@ -288,6 +288,9 @@ void TfrmOrder::setupUi()
     grdOrder->setHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Total")});
     grdOrder->setRootIsDecorated(false);
+    // Every row is one line of text: the view need not measure each row again whenever it scrolls to the
+    // newest line.
+    grdOrder->setUniformRowHeights(true);
     grdOrder->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdOrder->header()->setStretchLastSection(false);
     grdOrder->setAcceptDrops(true);

@@ -57,7 +57,7 @@ protected:
         if (!probe.waitForStarted()) return -2;
         if (KillAfterMs >= 0 && !probe.waitForFinished(KillAfterMs)) {
             const pid_t group = pid_t(probe.processId());
-            ::kill(-group, SIGKILL);
+            if (::kill(-group, SIGKILL) != 0) probe.kill();
             probe.waitForFinished();
             QElapsedTimer gone;
             gone.start();

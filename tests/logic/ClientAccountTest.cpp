@@ -272,6 +272,7 @@ protected:
         Line(order, water, 2, "1");
         line = Line(order, burger, 1, "8");
         AddMenuMod(line, Modifier(cheese, 0.5), 2, M("0.5"));
+        AddMenuMod(line, Modifier(water, 0.25), 1, M("0.5"));
         for (int paidFor : {0, 1})
             Exec(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
                                 "workerid) values (?, ?, 1, 10, 10, 0, 1)"),
@@ -310,11 +311,11 @@ TEST_P(DeleteOrderTest, RemovesEverythingAndReversesTheStock)
     DeleteOrder(order, TOrderDeletion::AnyStatus);
     EXPECT_EQ(Rows(), 0);
     EXPECT_EQ(Balance(client), M("5"));
-    // One reversing row for each of the two lines and the modifier.
-    EXPECT_EQ(Count("InvChange") - booked, 3);
+    // One reversing row for each of the two lines and the two modifiers of the second.
+    EXPECT_EQ(Count("InvChange") - booked, 4);
     EXPECT_EQ(Count("InvChange", "changetypeid in (?, ?)",
                     {int(TInvChangeType::icSaleUndo), int(TInvChangeType::icModSaleUndo)}),
-              3);
+              4);
     EXPECT_EQ(OnHand(water), 20);
     EXPECT_EQ(OnHand(cheese), 30);
     EXPECT_EQ(OnHand(burger), 10);

@@ -20,24 +20,20 @@ namespace {
 // fetching further, which deletes the rest (a refusal rolls the moves back with the unit of work). The
 // modifier rows are read through the key of each line, so that the deletion reads no other order's rows, and
 // each row is deleted through the cursor that read it. Before deleting them it returns the payments to give
-// back (from the seventh column on), then, for the give-back of the stock, the journal rows under each line's
-// and modifier row's key (from the tenth column on, as TStockGiveBack takes them), read by one statement of
-// the block for the modifier rows and the line alike: each statement of a block is compiled at each run.
+// back (from the seventh column on), then, for the give-back of the stock, the journal rows of the lines and
+// modifier rows (from the tenth column on).
 QString deleteOrderRowsSql(bool WithStock)
 {
+    const QString deleteModifier = QStringLiteral("delete from MenuMod where current of mods; ");
+    const QString deleteLine = QStringLiteral("delete from MenuItem where current of lines; ");
     return QStringLiteral("execute block (v_doc integer = ?, v_type integer = ?, v_paid integer = ?, "
                           "v_tips integer = ?) returns (found integer, ordertype integer, orderno integer, "
                           "status integer, clientid integer, moves integer, mediatype integer, "
                           "net decimal(18,4), medianumber varchar(50)") +
-           (WithStock ? QStringLiteral(", line integer, modrow integer, id integer, item integer, "
-                                       "qty float, kind integer, cost decimal(18,4), serialn varchar(50), "
-                                       "expdate timestamp")
-                      : QString()) +
+           (WithStock ? QStringLiteral(", ") + StockJournalColumns() : QString()) +
            QStringLiteral(") as declare v_line integer; declare v_mod integer; declare v_client integer; "
                           "declare v_amount decimal(18,4); ") +
-           (WithStock ? QStringLiteral("declare mods cursor for (select menumodid from MenuMod "
-                                       "where menuitemid = :v_line); ")
-                      : QString()) +
+           (WithStock ? StockJournalCursor() : QString()) +
            QStringLiteral("begin "
                           "select ordertype, orderno, status, clientid from SOrder where orderid = :v_doc "
                           "with lock into :ordertype, :orderno, :status, :clientid; found = row_count; ") +
@@ -47,23 +43,14 @@ QString deleteOrderRowsSql(bool WithStock)
                           "join PayOption o on o.payoptionid = p.payoptionid "
                           "where p.orderid = :v_doc and p.paidforid in (:v_paid, :v_tips) "
                           "into :mediatype, :net, :medianumber do suspend; ") +
-           (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") : QString()) +
-           QStringLiteral("for select menuitemid from MenuItem where orderid = :v_doc into :v_line "
-                          "as cursor lines do begin ") +
-           (WithStock
-                ? QStringLiteral(
-                      "line = v_line; open mods; "
-                      "while (1 = 1) do begin fetch mods into :v_mod; "
-                      "if (row_count = 0) then modrow = null; else modrow = v_mod; "
-                      "for select invchangeid, itemid, qty, changetypeid, cost, serialn, expdate "
-                      "from InvChange where orderitemid = coalesce(:modrow, :v_line) "
-                      "into :id, :item, :qty, :kind, :cost, :serialn, :expdate do suspend; "
-                      "if (modrow is null) then leave; delete from MenuMod where current of mods; end "
-                      "close mods; ")
-                : QStringLiteral("for select menumodid from MenuMod where menuitemid = :v_line into :v_mod "
-                                 "as cursor mods do delete from MenuMod where current of mods; ")) +
+           (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") +
+                            StockJournalRows(deleteModifier, deleteLine)
+                      : QStringLiteral("for select menuitemid from MenuItem where orderid = :v_doc "
+                                       "into :v_line as cursor lines do begin "
+                                       "for select menumodid from MenuMod where menuitemid = :v_line "
+                                       "into :v_mod as cursor mods do ") +
+                            deleteModifier + deleteLine + QStringLiteral("end ")) +
            QStringLiteral(
-               "delete from MenuItem where current of lines; end "
                "delete from SOrder where orderid = :v_doc; "
                "delete from OrderPmnt where orderid = :v_doc and paidforid in (:v_paid, :v_tips); end");
 }

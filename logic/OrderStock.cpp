@@ -294,25 +294,45 @@ void BookOrderStock(int OrderId)
     });
 }
 
+QString StockJournalColumns()
+{
+    return QStringLiteral("line integer, modrow integer, id integer, item integer, qty float, kind integer, "
+                          "cost decimal(18,4), serialn varchar(50), expdate timestamp");
+}
+
+QString StockJournalCursor()
+{
+    return QStringLiteral(
+        "declare mods cursor for (select menumodid from MenuMod where menuitemid = :v_line); ");
+}
+
+QString StockJournalRows(const QString &OnModifier, const QString &OnLine)
+{
+    // The lines through the order's key, the modifier rows through each line's, the journal through its key
+    // index: no other order's rows are read, whatever the index statistics say (a new database has none).
+    // One statement of the block reads the journal for a modifier row and a line alike: each statement of a
+    // block is compiled at each run.
+    return QStringLiteral("for select menuitemid from MenuItem where orderid = :v_doc into :v_line "
+                          "as cursor lines do begin line = v_line; open mods; "
+                          "while (1 = 1) do begin fetch mods into :v_mod; "
+                          "if (row_count = 0) then modrow = null; else modrow = v_mod; "
+                          "for select invchangeid, itemid, qty, changetypeid, cost, serialn, expdate "
+                          "from InvChange where orderitemid = coalesce(:modrow, :v_line) "
+                          "into :id, :item, :qty, :kind, :cost, :serialn, :expdate do suspend; "
+                          "if (modrow is null) then leave; ") +
+           OnModifier + QStringLiteral("end close mods; ") + OnLine + QStringLiteral("end ");
+}
+
 void UndoOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
     RunWorkWithin(frmDM->co, [OrderId] {
-        // Every journal row under the keys of the order's lines and modifier rows, in one statement. The
-        // outer joins fix the order of reading (the lines, their modifier rows, then the journal through its
-        // key index) whatever the index statistics say: a new database has none, and would read the whole
-        // journal or every modifier row.
         QSqlQuery rows = frmDM->co.Run(
-            QStringLiteral(
-                "with o (line, modrow, id) as (select menuitemid, cast(null as integer), menuitemid "
-                "from MenuItem where orderid = ? union all "
-                "select m.menuitemid, mm.menumodid, mm.menumodid from MenuItem m "
-                "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-                "where m.orderid = ? and mm.menumodid is not null) "
-                "select o.line, o.modrow, c.invchangeid, c.itemid, c.qty, c.changetypeid, c.cost, c.serialn, "
-                "c.expdate from o left join InvChange c on c.orderitemid = o.id "
-                "where c.invchangeid is not null"),
-            {OrderId, OrderId});
+            QStringLiteral("execute block (v_doc integer = ?) returns (") + StockJournalColumns() +
+                QStringLiteral(") as declare v_line integer; declare v_mod integer; ") +
+                StockJournalCursor() + QStringLiteral("begin ") + StockJournalRows(QString(), QString()) +
+                QStringLiteral("end"),
+            {OrderId});
         TStockGiveBack back;
         while (frmDM->co.FetchLocked(rows))
             back.Add(rows, 0);

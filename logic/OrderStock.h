@@ -35,6 +35,14 @@ void BookOrderStock(int OrderId);
 // was not given back before, as one unit of work or as a part of the caller's. Only with the inventory
 // module.
 void UndoOrderStock(int OrderId);
+// The part of a block that returns the journal rows of order :v_doc's lines and modifier rows, as
+// TStockGiveBack takes them: its columns (StockJournalColumns, for the block's returns), the cursor it
+// declares and the statements, which run OnModifier after each modifier row's journal rows (cursor mods on
+// the modifier row) and OnLine after each line's (cursor lines on the line). The block declares v_line and
+// v_mod integers.
+QString StockJournalColumns();
+QString StockJournalCursor();
+QString StockJournalRows(const QString &OnModifier, const QString &OnLine);
 // The give-back of an order's journal rows: Add takes one from the row of a statement, its columns from
 // Column on being the line's key, the modifier row's key or null for the line's own rows, the journal row's
 // key, item, quantity, change type, cost, serial number and expiry date; Write gives back those not given

@@ -61,7 +61,8 @@ protected:
             probe.waitForFinished();
             QElapsedTimer gone;
             gone.start();
-            while (::kill(-group, 0) == 0 && gone.elapsed() < 10000) QThread::msleep(5);
+            while (::kill(-group, 0) == 0 && gone.elapsed() < 10000)
+                QThread::msleep(5);
             return -1;
         }
         probe.waitForFinished(120000);

@@ -25,8 +25,11 @@ const QString DueParam = QStringLiteral("endofdaydue");
 
 void writeEndOfDayDue(Connection &co, const TEndOfDayDue &Due)
 {
-    const QString value =
-        Due.Steps == 0 ? QString() : QStringLiteral("%1 %2").arg(Due.ZSiteId).arg(Due.Steps);
+    QString value;
+    if (Due.Steps != 0) {
+        value = QStringLiteral("%1 %2").arg(Due.ZSiteId).arg(Due.Steps);
+        if (!Due.Claimer.isEmpty()) value += QLatin1Char(' ') + Due.Claimer;
+    }
     QSqlQuery q = co.Run(QStringLiteral("update DbInfo set val = ? where param = ?"), {value, DueParam});
     if (q.numRowsAffected() == 0)
         co.Run(QStringLiteral("insert into DbInfo (param, val) values (?, ?)"), {DueParam, value});
@@ -35,29 +38,70 @@ void writeEndOfDayDue(Connection &co, const TEndOfDayDue &Due)
 TEndOfDayDue parseEndOfDayDue(const QString &Value)
 {
     const QStringList parts = Value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 2) return {};
-    return {parts[0].toInt(), parts[1].toUInt()};
+    if (parts.size() < 2) return {};
+    return {parts[0].toInt(), parts[1].toUInt(), parts.mid(2).join(QLatin1Char(' '))};
 }
 
-// One step of an end of day; false when it failed (and the user was told).
+// The due row, locked until the unit of work ends.
+TEndOfDayDue lockEndOfDayDue(Connection &co)
+{
+    co.LockRow(QStringLiteral("select val from DbInfo where param = 'endofdaydue' with lock"), {});
+    return ReadEndOfDayDue(co);
+}
+
+// This connection as a claim names it.
+QString thisEndOfDayClaimer(Connection &co)
+{
+    return co
+        .SelectValue(QStringLiteral("select mon$attachment_id || ' ' || mon$timestamp from mon$attachments "
+                                    "where mon$attachment_id = current_connection"))
+        .toString();
+}
+
+bool endOfDayClaimerAttached(Connection &co, const QString &Claimer)
+{
+    return co.SelectValue(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id "
+                                         "|| ' ' || mon$timestamp = ?"),
+                          {Claimer})
+               .toInt() > 0;
+}
+
+// The steps still due when this connection's run ends are free for the next run, on any workstation.
+void releaseEndOfDayClaim(Connection &co, int ZSiteId)
+{
+    RunWork(co, [&] {
+        TEndOfDayDue due = lockEndOfDayDue(co);
+        if (due.ZSiteId != ZSiteId || due.Claimer.isEmpty() || due.Claimer != thisEndOfDayClaimer(co)) return;
+        due.Claimer.clear();
+        writeEndOfDayDue(co, due);
+    });
+}
+
+// One step of an end of day, taken off the due steps when done; false when it failed (and the user was told).
 bool runEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
 {
     try {
+        bool done = false;
         switch (Step) {
         case edsZOut:
             NotifyMailBody.clear();
-            if (!PrintPropertyCloseZOut(co, ZSiteId)) return false;
-            if (Prefs->SendEmailOnEndOfDay && !NotifyMailBody.isEmpty())
+            done = PrintPropertyCloseZOut(co, ZSiteId);
+            if (done && Prefs->SendEmailOnEndOfDay && !NotifyMailBody.isEmpty())
                 StartNotificationMail(QStringLiteral("Z-Out property close (End of Day) report"),
                                       NotifyMailBody);
-            return true;
+            break;
         case edsMonthly:
-            return BuildXZOutReport(co, TXZOutKind::xzoMonthly, 1, false);
+            done = BuildXZOutReport(co, TXZOutKind::xzoMonthly, 1, false);
+            break;
         case edsBackup:
-            return BackupDatabase(co, false);
+            done = BackupDatabase(co, false);
+            break;
         case edsUpload:
-            return UploadDailySales(co, ZSiteId);
+            done = UploadDailySales(co, ZSiteId);
+            break;
         }
+        if (done) ClearEndOfDayStep(co, ZSiteId, Step);
+        return done;
     } catch (const AppError &e) {
         ShowError(e);
     }
@@ -80,11 +124,30 @@ TEndOfDayDue ReadEndOfDayDue(Connection &co)
         co.SelectValue(QStringLiteral("select val from DbInfo where param = ?"), {DueParam}).toString());
 }
 
+TEndOfDayDue ClaimEndOfDayDue(Connection &co, int ZSiteId)
+{
+    return RunWork(co, [&] {
+        TEndOfDayDue due = lockEndOfDayDue(co);
+        if (due.ZSiteId != ZSiteId || due.Steps == 0) return TEndOfDayDue{};
+        const QString me = thisEndOfDayClaimer(co);
+        if (due.Claimer == me) return due;
+        if (!due.Claimer.isEmpty() && endOfDayClaimerAttached(co, due.Claimer))
+            throw AppError(
+                TranslateText(18122, QStringLiteral("Another workstation is finishing the end of day "
+                                                    "(No %1) now; nothing was done here. Try "
+                                                    "again once it has finished."))
+                    .arg(ZSiteId),
+                18122);
+        due.Claimer = me;
+        writeEndOfDayDue(co, due);
+        return due;
+    });
+}
+
 void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
 {
     RunWork(co, [&] {
-        co.LockRow(QStringLiteral("select val from DbInfo where param = 'endofdaydue' with lock"), {});
-        TEndOfDayDue due = ReadEndOfDayDue(co);
+        TEndOfDayDue due = lockEndOfDayDue(co);
         if (due.ZSiteId != ZSiteId) return;
         due.Steps &= ~Step;
         writeEndOfDayDue(co, due);
@@ -159,22 +222,19 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
         if (Prefs->UseTickets)
             co.Run(QStringLiteral("UPDATE ORDERTYPESEQ SET zsiteid=? WHERE zsiteid is null"), {z});
         if (Prefs->UseShortNumbers) ResetShortNo(co);
-        writeEndOfDayDue(co, {z, Steps});
+        writeEndOfDayDue(co, {z, Steps, Steps == 0 ? QString() : thisEndOfDayClaimer(co)});
         return z;
     });
 }
 
 bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
 {
+    const TEndOfDayDue claimed = ClaimEndOfDayDue(co, Due.ZSiteId);
+    if (claimed.Steps == 0) return true;
     bool all = true;
-    for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload}) {
-        if (!(Due.Steps & step)) continue;
-        if (runEndOfDayStep(co, Due.ZSiteId, step)) {
-            ClearEndOfDayStep(co, Due.ZSiteId, step);
-        } else {
-            all = false;
-        }
-    }
+    for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload})
+        if ((Due.Steps & claimed.Steps & step) && !runEndOfDayStep(co, Due.ZSiteId, step)) all = false;
+    releaseEndOfDayClaim(co, Due.ZSiteId);
     return all;
 }
 
@@ -185,6 +245,9 @@ bool RunEndOfDay(Connection &co)
         return true;
     };
     try {
+        // Read before the due steps: an end of day that another workstation makes in between is then either
+        // found due here or refuses this one's unit of work, so its due steps are never overwritten.
+        const int seen = NewestZSiteId(co);
         // An end of day that stopped halfway is finished first, and no new day is opened.
         if (const TEndOfDayDue due = ReadEndOfDayDue(co); due.Steps != 0) return done(due);
         SelectTillField();
@@ -192,7 +255,6 @@ bool RunEndOfDay(Connection &co)
             ShowError(AppError(EndOfDayRefusal(numbers), 471));
             return false;
         }
-        const int seen = NewestZSiteId(co);
         TEndOfDayChoice choice;
         choice.Upload = Prefs->ShowUploadSalesDataOption && !Prefs->GetFTPServer(0).FTPSite.isEmpty();
         if (!TfrmEndOfDay::Execute(choice)) return true;
@@ -203,7 +265,7 @@ bool RunEndOfDay(Connection &co)
         if (choice.Backup) steps |= edsBackup;
         if (choice.Upload && !Prefs->GetFTPServer(0).FTPSite.isEmpty()) steps |= edsUpload;
         const int z = CloseBusinessDay(co, CurrentWorkerID, now, seen, steps);
-        return done({z, steps});
+        return done({z, steps, {}});
     } catch (const AppError &e) {
         ShowError(e);
         return false;

@@ -7,7 +7,8 @@ class Connection;
 // The steps of an end of day that follow its unit of work. The unit of work records those chosen in the
 // DbInfo row 'endofdaydue' with the new end of day's number, and each is taken off when done, so that an end
 // of day stopped halfway (a failed step, a crash, a power cut) is finished by the next RunEndOfDay, on any
-// workstation, instead of a new and empty day being opened.
+// workstation, instead of a new and empty day being opened. The connection that runs them claims them in the
+// same row first, so that a second workstation never prints, backs up or uploads them again meanwhile.
 enum TEndOfDayStep : unsigned
 {
     edsZOut = 1,    // the property close printed, and mailed with SendEmailOnEndOfDay
@@ -20,9 +21,17 @@ struct TEndOfDayDue
 {
     int ZSiteId = 0;
     unsigned Steps = 0; // TEndOfDayStep flags; 0 when nothing is due
+    // The connection running the steps now, as its attachment number and the moment it attached (an
+    // attachment number alone may come again after a restore); empty while nobody runs them.
+    QString Claimer;
 };
 
 TEndOfDayDue ReadEndOfDayDue(Connection &co);
+// Claims for this connection the steps of the end of day ZSiteId that are still due, and gives them (none
+// when they were all done meanwhile). Refused with an AppError, nothing changed, while another connection
+// that claimed them is still attached; the claim of a connection that is gone (a crash, a lost network) is
+// taken over.
+TEndOfDayDue ClaimEndOfDayDue(Connection &co, int ZSiteId);
 // Step of the end of day ZSiteId is done.
 void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step);
 
@@ -40,18 +49,20 @@ int NewestZSiteId(Connection &co);
 
 // The end of day itself, one unit of work: a new ZSite row of WorkerId at Now that every reconciled drawer,
 // count, payment and order (status 3), with UseTickets the open ticket series, are bound to; with
-// UseShortNumbers the next short number is 1 again; Steps are recorded as due. One end of day at a time: a
-// second workstation waits for the first. Refused with an AppError, nothing changed, when a payment is still
-// open or closed (471) or when another end of day was made since SeenZSiteId was read. The new end of day's
-// number.
+// UseShortNumbers the next short number is 1 again; Steps are recorded as due, claimed by co. One end of day
+// at a time: a second workstation waits for the first. Refused with an AppError, nothing changed, when a
+// payment is still open or closed (471) or when another end of day was made since SeenZSiteId was read. The
+// new end of day's number.
 int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int SeenZSiteId, unsigned Steps);
 
-// Runs the steps of Due still due, in their order, taking each off when done: a failed step is shown and
-// stays due while the others still run. True when all were done.
+// Claims the steps of Due (ClaimEndOfDayDue, whose refusal reaches the caller) and runs those still due, in
+// their order, taking each off when done: a failed step is shown and stays due while the others still run.
+// The claim ends with the run. True when all were done.
 bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due);
 
 // The whole end of day of the main window's command: the steps an earlier one left due, or the refusal
-// check, the dialog, the unit of work and its steps; "Done!" when all succeeded. False only when refused.
+// check, the dialog, the unit of work and its steps; "Done!" when all succeeded. False only when refused
+// (payments left, or the due steps running on another workstation).
 bool RunEndOfDay(Connection &co);
 
 // Registers the end of day, its pop-up and the backup as the program's TEndOfDayServices.

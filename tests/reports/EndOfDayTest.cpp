@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QTest>
+#include <latch>
 #include <zip.h>
 
 namespace {
@@ -395,6 +396,7 @@ TEST_P(EndOfDayTest, DueStepsFinishOnTheNextRun)
     const int z = Count("select max(zsiteid) from ZSite");
     EXPECT_EQ(ReadEndOfDayDue(dm->co).ZSiteId, z);
     EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsBackup)) << "the Z-out was done";
+    EXPECT_TRUE(ReadEndOfDayDue(dm->co).Claimer.isEmpty()) << "the run ended: free for any workstation";
     EXPECT_TRUE(PrintedText().contains("Z-Out Restaurant Close"));
 
     Prefs->BackupFolder.clear();
@@ -420,6 +422,89 @@ TEST_P(EndOfDayTest, TwoWorkstationsMakeOneEndOfDay)
         }
     EXPECT_EQ(Count("select count(*) from ZSite"), 1);
     EXPECT_EQ(Count("select count(distinct zsiteid) from SOrder"), 1);
+}
+
+// Workstation A closed the day and is running its steps: End of Day on this workstation runs none of them and
+// says so, A's claim kept. Once A is gone, however it went, the steps are taken over here and finished.
+TEST_P(EndOfDayTest, StepsClaimedByAnAttachedWorkstationAreTakenOverOnlyOnceItIsGone)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Connection &A)> gone;
+    } cases[] = {{"workstation closed", [](Connection &A) { A.Disconnect(); }},
+                 {"attachment ended on the server", [this](Connection &A) {
+                      Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = ?"),
+                           {A.SelectValue(QStringLiteral("select current_connection from rdb$database"))});
+                  }}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Printed);
+        prompt.Errors.clear();
+        prompt.Messages.clear();
+        Connection A;
+        place->Configure(A);
+        A.Database = Path;
+        A.Connect();
+        const int z =
+            CloseBusinessDay(A, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co), edsZOut);
+        const TEndOfDayDue claimed = ReadEndOfDayDue(dm->co);
+        ASSERT_FALSE(claimed.Claimer.isEmpty());
+
+        EXPECT_FALSE(RunEndOfDay(dm->co));
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_EQ(prompt.Errors[0].message(),
+                  QStringLiteral("Another workstation is finishing the end of day (No %1) now; nothing was "
+                                 "done here. Try again once it has finished.")
+                      .arg(z));
+        EXPECT_TRUE(PrintedText().isEmpty()) << "not printed twice";
+        const TEndOfDayDue kept = ReadEndOfDayDue(dm->co);
+        EXPECT_EQ(kept.ZSiteId, z);
+        EXPECT_EQ(kept.Steps, unsigned(edsZOut));
+        EXPECT_EQ(kept.Claimer, claimed.Claimer);
+        EXPECT_EQ(NewestZSiteId(dm->co), z) << "no new day";
+
+        c.gone(A);
+        prompt.Errors.clear();
+        EXPECT_TRUE(RunEndOfDay(dm->co)) << "no dialog: the due Z-out";
+        EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_TRUE(PrintedText().contains(QStringLiteral("No: %1").arg(z))) << PrintedText().toStdString();
+        EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
+        const TEndOfDayDue after = ReadEndOfDayDue(dm->co);
+        EXPECT_EQ(after.Steps, 0u);
+        EXPECT_TRUE(after.Claimer.isEmpty());
+    }
+}
+
+// Two workstations taking over the steps of a workstation gone at once: one gets them all, the other is
+// refused while the first is still attached.
+TEST_P(EndOfDayTest, TwoWorkstationsTakingOverAtOnceOneGetsTheSteps)
+{
+    int z = 0;
+    {
+        Connection gone;
+        place->Configure(gone);
+        gone.Database = Path;
+        gone.Connect();
+        z = CloseBusinessDay(gone, m_worker, QDateTime::currentDateTime(), 0, edsZOut | edsBackup);
+    }
+    std::latch tried(2);
+    unsigned got[2] = {};
+    const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int Station) {
+        // Both stay attached until both have tried.
+        struct Arrive
+        {
+            std::latch &at;
+            ~Arrive() { at.arrive_and_wait(); }
+        } arrive{tried};
+        got[Station] = ClaimEndOfDayDue(co, z).Steps;
+    });
+    EXPECT_EQ(errors[0].empty() + errors[1].empty(), 1) << errors[0] << " / " << errors[1];
+    EXPECT_EQ(got[0] | got[1], unsigned(edsZOut | edsBackup));
+    for (const std::string &e : errors)
+        if (!e.empty()) {
+            EXPECT_NE(e.find("Another workstation is finishing the end of day"), std::string::npos) << e;
+        }
 }
 
 // The pop-up's buttons are the main window's three closing commands: a click closes it and runs its command,

@@ -6,8 +6,6 @@
 #include "data/services/TillServices.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
-#include "logic/ClockIn.h"
-#include "logic/OrderNumbers.h"
 #include "logic/SmtpMail.h"
 #include "reports/endofday/BeginCash.h"
 #include "reports/endofday/DrawerCount.h"
@@ -39,15 +37,9 @@ bool ReconcileDrawer()
     int drawer = 0;
     try {
         const TTill till = CurrentTill();
-        if (!TillHasNoOpenPayments()) {
-            QString numbers;
-            JoinOrderNumbers(numbers);
-            throw AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open "
-                                                             "orders before reconciliation.")) +
-                               QStringLiteral("\n\n") + numbers,
-                           582);
-        }
-        if (!TillHasClosedPayments())
+        CheckTillHasNoOpenPayments(co, till);
+        const QList<int> counted = TillClosedPayments(co, till);
+        if (counted.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
         for (int option : CountedOptionsToReconcile(co, till))
             if (!EditMediaTotals(option))
@@ -58,7 +50,7 @@ bool ReconcileDrawer()
             ShowMessage(TranslateText(481, QStringLiteral("Media counts have been canceled.")));
             return true;
         }
-        drawer = ReconcileTill(co, till, CurrentTillWriter());
+        drawer = ReconcileTill(co, till, CurrentTillWriter(), counted);
     } catch (const AppError &e) {
         ShowError(e);
         return false;

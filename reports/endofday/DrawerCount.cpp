@@ -130,11 +130,15 @@ void CheckTillHasNoOpenPayments(Connection &co, const TTill &Till)
                                          "p.orderid where p.%1 = ? and p.status = 0 order by o.orderno"),
                             {Till.Id});
     const QString numbers = JoinOrderNumbers(open);
-    if (numbers.isEmpty()) return;
-    throw AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open orders "
-                                                     "before reconciliation.")) +
-                       QStringLiteral("\n\n") + numbers,
-                   582);
+    if (!numbers.isEmpty()) throw OpenPaymentsRefusal(numbers);
+}
+
+AppError OpenPaymentsRefusal(const QString &Numbers)
+{
+    return AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open orders "
+                                                      "before reconciliation.")) +
+                        QStringLiteral("\n\n") + Numbers,
+                    582);
 }
 
 QList<int> TillClosedPayments(Connection &co, const TTill &Till)

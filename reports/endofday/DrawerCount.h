@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class AppError;
 class Connection;
 
 // The till a count or reconciliation works on: a worker's (TillLocation other than 0) or a workstation's.
@@ -65,6 +66,8 @@ void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Write
 QList<int> CountedOptionsToReconcile(Connection &co, const TTill &Till);
 // 582 with the first order numbers while the till has an open payment.
 void CheckTillHasNoOpenPayments(Connection &co, const TTill &Till);
+// The refusal 582 listing the numbers of the orders with open payments.
+AppError OpenPaymentsRefusal(const QString &Numbers);
 // The keys of the till's closed payments not yet reconciled, ascending: what the counts are made against.
 QList<int> TillClosedPayments(Connection &co, const TTill &Till);
 // Reconciles the till: a new drawer, the running counts and the closed payments bound to it, and the orders

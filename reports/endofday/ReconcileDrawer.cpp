@@ -6,6 +6,8 @@
 #include "data/services/TillServices.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/ClockIn.h"
+#include "logic/OrderNumbers.h"
 #include "logic/SmtpMail.h"
 #include "reports/endofday/BeginCash.h"
 #include "reports/endofday/DrawerCount.h"
@@ -37,7 +39,11 @@ bool ReconcileDrawer()
     int drawer = 0;
     try {
         const TTill till = CurrentTill();
-        CheckTillHasNoOpenPayments(co, till);
+        if (!TillHasNoOpenPayments()) {
+            QString numbers;
+            JoinOrderNumbers(numbers);
+            throw OpenPaymentsRefusal(numbers);
+        }
         const QList<int> counted = TillClosedPayments(co, till);
         if (counted.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);

@@ -3,8 +3,10 @@
 #include "data/Transaction.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
+#include "logic/SqlValues.h"
 #include <QDateTime>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,20 @@ int insertTransaction(Connection &co, int CurrencyId, bool AutoNumber, const QVa
     return q.value(0).toInt();
 }
 
+// The transaction's splits as they stand, each locked until the unit of work ends; empty values read as
+// the page shows them.
+QList<TSplitValues> lockedSplits(Connection &co, int TransId)
+{
+    QSqlQuery q = co.Run(QStringLiteral("select splitid, accountid, note, tramount, accamount from split "
+                                        "where transid = ? order by splitid with lock"),
+                         {TransId});
+    QList<TSplitValues> splits;
+    while (co.FetchLocked(q))
+        splits.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), MoneyValue(q.value(3)),
+                       MoneyValue(q.value(4))});
+    return splits;
+}
+
 } // namespace
 
 int NewTransaction(Connection &co, int CurrencyId, bool AutoNumber)
@@ -64,23 +80,30 @@ void DeleteSplit(Connection &co, int SplitId)
     co.Run(QStringLiteral("delete from split where splitid = ?"), {SplitId});
 }
 
-void SaveSplits(Connection &co, const QList<TSplitValues> &Splits)
+void SaveSplits(Connection &co, int TransId, const QList<TSplitValues> &Read,
+                const QList<TSplitValues> &Splits)
 {
     for (const TSplitValues &split : Splits)
         if (split.AccountId == 0)
             throw AppError(TranslateText(8301, QStringLiteral("Please select an account")), 8301);
+    QList<TSplitValues> expected = Read;
+    std::sort(expected.begin(), expected.end(),
+              [](const TSplitValues &a, const TSplitValues &b) { return a.SplitId < b.SplitId; });
     RunWork(co, [&] {
-        for (const TSplitValues &split : Splits) {
-            QSqlQuery q =
-                co.Run(QStringLiteral("update split set tramount = ?, accamount = ?, accountid = ?, "
-                                      "note = ? where splitid = ?"),
-                       {QVariant::fromValue(split.TrAmount), QVariant::fromValue(split.AccAmount),
-                        split.AccountId, split.Note, split.SplitId});
-            if (q.numRowsAffected() == 0)
+        if (lockedSplits(co, TransId) != expected) {
+            if (co.SelectValue(QStringLiteral("select 1 from trans where transid = ?"), {TransId}).isNull())
                 throw AppError(TranslateText(8302, QStringLiteral("The transaction was deleted on another "
                                                                   "workstation; nothing was saved.")),
                                8302);
+            throw AppError(TranslateText(8313, QStringLiteral("The transaction was changed on another "
+                                                              "workstation; nothing was saved.")),
+                           8313);
         }
+        for (const TSplitValues &split : Splits)
+            co.Run(QStringLiteral("update split set tramount = ?, accamount = ?, accountid = ?, note = ? "
+                                  "where splitid = ?"),
+                   {QVariant::fromValue(split.TrAmount), QVariant::fromValue(split.AccAmount),
+                    split.AccountId, split.Note, split.SplitId});
     });
 }
 

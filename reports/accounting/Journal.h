@@ -17,6 +17,8 @@ struct TSplitValues
     QString Note;
     Money TrAmount;  // in the home currency
     Money AccAmount; // in the account's currency
+
+    bool operator==(const TSplitValues &) const = default;
 };
 
 // A transaction dated today in CurrencyId, with the number after the newest transaction's (1 without one)
@@ -28,9 +30,11 @@ int NewTransaction(Connection &co, int CurrencyId, bool AutoNumber);
 int AddSplit(Connection &co, int TransId);
 void DeleteSplit(Connection &co, int SplitId);
 // Writes every split's account, note and amounts in one unit of work. A split without an account stops it
-// before anything is written, with "Please select an account"; a split another workstation deleted (with its
-// transaction) rolls it all back.
-void SaveSplits(Connection &co, const QList<TSplitValues> &Splits);
+// before anything is written, with "Please select an account". Read holds the splits of TransId as the page
+// read (or added) them; the save locks the transaction's splits and refuses, writing nothing, when they are
+// no longer those: 8302 when the transaction was deleted, 8313 when a split was changed, deleted or added.
+void SaveSplits(Connection &co, int TransId, const QList<TSplitValues> &Read,
+                const QList<TSplitValues> &Splits);
 // A new transaction (as NewTransaction makes it) with the description of TransId and a copy of each of its
 // splits, the amounts turned around when Reverse; gives its id.
 int CopyTransaction(Connection &co, int TransId, bool Reverse, int CurrencyId, bool AutoNumber);

@@ -339,7 +339,7 @@ void TfrmTransJournal::Save()
     if (TransId() == 0) return;
     {
         ::Transaction work(frmDM->co);
-        SaveSplits();
+        WriteSplits();
         PostIfEditing(*qryTrans);
         work.Commit();
     }
@@ -390,6 +390,7 @@ TSplit *TfrmTransJournal::NewSplitRow(int SplitId)
 {
     auto *split = new TSplit;
     split->SplitId = SplitId;
+    split->Loaded.SplitId = SplitId;
     split->edtDescription = new QLineEdit(m_splitArea);
     split->edtDescription->setObjectName(QStringLiteral("edtDescription"));
     split->edtDescription->setMaxLength(255);
@@ -475,6 +476,7 @@ void TfrmTransJournal::LoadSplits()
                 split->edtCredit->setText(amountText(-home));
                 split->edtForeignCredit->setText(amountText(-account));
             }
+            split->Loaded = {split->SplitId, split->AccountId, q.value(2).toString(), home, account};
             if (split->Foreign) {
                 split->lblCurrency->setText(m_accountCurrency.value(split->AccountId).second);
                 const std::int64_t rate = RateOfAmounts(home, account);
@@ -508,11 +510,19 @@ void TfrmTransJournal::DeleteSplitRow()
 
 void TfrmTransJournal::SaveSplits()
 {
+    const QList<TSplitValues> written = WriteSplits();
+    for (qsizetype i = 0; i < written.size(); ++i)
+        Splits[i]->Loaded = written[i];
+}
+
+QList<TSplitValues> TfrmTransJournal::WriteSplits()
+{
     UpdateJournalTotals();
     if (!m_difference.isZero())
         ShowMessage(TranslateText(8311, QStringLiteral("Total debit does not match to total credit.")));
-    QList<TSplitValues> rows;
+    QList<TSplitValues> read, rows;
     for (const TSplit *split : std::as_const(Splits)) {
+        read.append(split->Loaded);
         TSplitValues row;
         row.SplitId = split->SplitId;
         row.AccountId = split->cbxAccount->currentIndex() < 0 ? 0 : split->cbxAccount->currentData().toInt();
@@ -526,7 +536,8 @@ void TfrmTransJournal::SaveSplits()
         }
         rows.append(row);
     }
-    ::SaveSplits(frmDM->co, rows);
+    ::SaveSplits(frmDM->co, m_loadedTransId, read, rows);
+    return rows;
 }
 
 void TfrmTransJournal::UpdateJournalTotals()

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/text/Money.h"
+#include "reports/accounting/Journal.h"
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -26,6 +27,8 @@ class TSplit
 public:
     int SplitId = 0;
     int AccountId = 0; // the account the row was loaded with
+    // The split as the page read, added or last saved it: a save expects to find it so.
+    TSplitValues Loaded;
     bool Foreign = false;
     QLineEdit *edtDescription;
     QComboBox *cbxAccount;
@@ -77,6 +80,8 @@ private:
     int TransId() const;
     void Requery(int TransId);
     void Save();
+    // Writes the rows (SaveSplits) without taking them as loaded; gives what was written.
+    QList<TSplitValues> WriteSplits();
     void Delete();
     void AddSplitRow();
     void DeleteSplitRow();

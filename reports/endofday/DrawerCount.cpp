@@ -5,6 +5,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/ClockIn.h"
+#include "logic/OrderNumbers.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
 #include <QDateTime>
@@ -16,13 +17,6 @@ namespace {
 QString OnTill(const TTill &Till, const char *Sql)
 {
     return QString::fromLatin1(Sql).arg(Till.Column());
-}
-
-bool TillHasClosedPaymentsIn(Connection &co, const TTill &Till)
-{
-    return !co.SelectValue(OnTill(Till, "select first 1 1 from OrderPmnt where %1 = ? and status = 1"),
-                           {Till.Id})
-                .isNull();
 }
 
 } // namespace
@@ -130,11 +124,48 @@ QList<int> CountedOptionsToReconcile(Connection &co, const TTill &Till)
     return ids;
 }
 
-int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer)
+void CheckTillHasNoOpenPayments(Connection &co, const TTill &Till)
+{
+    QSqlQuery open = co.Run(OnTill(Till, "select o.orderno from OrderPmnt p join SOrder o on o.orderid = "
+                                         "p.orderid where p.%1 = ? and p.status = 0 order by o.orderno"),
+                            {Till.Id});
+    const QString numbers = JoinOrderNumbers(open);
+    if (!numbers.isEmpty()) throw OpenPaymentsRefusal(numbers);
+}
+
+AppError OpenPaymentsRefusal(const QString &Numbers)
+{
+    return AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open orders "
+                                                      "before reconciliation.")) +
+                        QStringLiteral("\n\n") + Numbers,
+                    582);
+}
+
+QList<int> TillClosedPayments(Connection &co, const TTill &Till)
+{
+    QSqlQuery q = co.Run(
+        OnTill(Till, "select orderpmntid from OrderPmnt where %1 = ? and status = 1 order by orderpmntid"),
+        {Till.Id});
+    QList<int> ids;
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    return ids;
+}
+
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted)
 {
     return RunWork(co, [&] {
-        if (!TillHasClosedPaymentsIn(co, Till))
+        // The till as the counts saw it: an order opened or a payment closed since then was never counted.
+        CheckTillHasNoOpenPayments(co, Till);
+        const QList<int> closed = TillClosedPayments(co, Till);
+        if (closed.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
+        if (closed != Counted)
+            throw AppError(
+                TranslateText(18150, QStringLiteral("Payments were closed on this till while the "
+                                                    "drawer was counted; nothing was "
+                                                    "reconciled.\nPlease count the drawer again.")),
+                18150);
         const int drawer =
             co.SelectValue(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate) "
                                           "values (?, ?, ?) returning zdrawerid"),

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class AppError;
 class Connection;
 
 // The till a count or reconciliation works on: a worker's (TillLocation other than 0) or a workstation's.
@@ -63,9 +64,17 @@ void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Write
 
 // The counted options (countmedia '1') with closed payments of the till, by id.
 QList<int> CountedOptionsToReconcile(Connection &co, const TTill &Till);
+// 582 with the first order numbers while the till has an open payment.
+void CheckTillHasNoOpenPayments(Connection &co, const TTill &Till);
+// The refusal 582 listing the numbers of the orders with open payments.
+AppError OpenPaymentsRefusal(const QString &Numbers);
+// The keys of the till's closed payments not yet reconciled, ascending: what the counts are made against.
+QList<int> TillClosedPayments(Connection &co, const TTill &Till);
 // Reconciles the till: a new drawer, the running counts and the closed payments bound to it, and the orders
-// whose payments are all reconciled; the drawer's key. 478 when the till has no closed payments (another
-// workstation of the till has just reconciled them).
-int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer);
+// whose payments are all reconciled; the drawer's key. Counted holds the closed payments (TillClosedPayments)
+// the counts were made against. Refused with nothing written, the running counts kept for a new count: 582
+// when the till has an open payment again, 478 when it has no closed payments (another workstation of the
+// till has just reconciled them), 18150 when its closed payments are no longer those counted.
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted);
 // Deletes the till's running counts, the begin cash too.
 void CancelTillCounts(Connection &co, const TTill &Till);

@@ -42,12 +42,10 @@ bool ReconcileDrawer()
         if (!TillHasNoOpenPayments()) {
             QString numbers;
             JoinOrderNumbers(numbers);
-            throw AppError(TranslateText(582, QStringLiteral("There are some open orders.\nPlease close open "
-                                                             "orders before reconciliation.")) +
-                               QStringLiteral("\n\n") + numbers,
-                           582);
+            throw OpenPaymentsRefusal(numbers);
         }
-        if (!TillHasClosedPayments())
+        const QList<int> counted = TillClosedPayments(co, till);
+        if (counted.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
         for (int option : CountedOptionsToReconcile(co, till))
             if (!EditMediaTotals(option))
@@ -58,7 +56,7 @@ bool ReconcileDrawer()
             ShowMessage(TranslateText(481, QStringLiteral("Media counts have been canceled.")));
             return true;
         }
-        drawer = ReconcileTill(co, till, CurrentTillWriter());
+        drawer = ReconcileTill(co, till, CurrentTillWriter(), counted);
     } catch (const AppError &e) {
         ShowError(e);
         return false;

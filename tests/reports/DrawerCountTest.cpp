@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,7 @@ protected:
                 form->edtCount->setText(count);
                 form->accept();
             }
+            if (m_counts.isEmpty() && AfterCounts) std::exchange(AfterCounts, nullptr)();
             AnswerNextCount();
         });
     }
@@ -58,6 +61,8 @@ protected:
     }
 
     QStringList Counted; // the options whose media totals were shown
+    // Run once the last count of CountOptions is confirmed: what another workstation does meanwhile.
+    std::function<void()> AfterCounts;
     QStringList m_counts;
 };
 
@@ -338,9 +343,10 @@ TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
              "(1, ?, 1, 5, 25)"),
          {m_worker});
     const TTill till{true, m_worker};
+    const QList<int> counted = TillClosedPayments(dm->co, till);
     std::vector<int> drawers(2, 0);
     const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int s) {
-        drawers[size_t(s)] = ReconcileTill(co, till, {s + 1, m_worker});
+        drawers[size_t(s)] = ReconcileTill(co, till, {s + 1, m_worker}, counted);
     });
     const bool firstWon = drawers[0] != 0;
     ASSERT_NE(firstWon, drawers[1] != 0) << errors[0] << " / " << errors[1];
@@ -351,6 +357,55 @@ TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
     EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 20);
     EXPECT_EQ(Count("select count(*) from SOrder where status = 2 and zdrawerid = ?", {drawer}), 20);
     EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ?", {drawer}), 1);
+}
+
+// The till changed between the counts and Yes: a payment closed there (at this workstation, or at another one
+// of a worker's till) was never counted, and an order opened there is not closed. The reconciliation writes
+// nothing and keeps the counts; counted again, it takes every payment.
+TEST_P(DrawerCountTest, TillChangedAfterTheCountsIsNotReconciled)
+{
+    struct Case
+    {
+        const char *Name;
+        bool PerWorker;
+        int Station; // where the late payment is made
+        int Status;  // of the late payment
+        int Error;
+    } cases[] = {
+        {"a payment closed at this workstation", false, Station, 1, 18150},
+        {"a payment closed at another workstation of the worker", true, OtherStation, 1, 18150},
+        {"an order opened at this workstation", false, Station, 0, 582},
+    };
+    int orderNo = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PerWorker(c.PerWorker);
+        const int drawers = Count("select count(*) from ZDrawer");
+        TillPayment(Order(++orderNo, "20", "20"), Cash, "20", 1);
+        const int late = Order(++orderNo, "5", "5");
+        AfterCounts = [&] { TillPayment(late, Cash, "5", c.Status, c.Station); };
+        prompt.Errors.clear();
+        prompt.Messages.clear();
+        CountOptions({QStringLiteral("20")});
+        EXPECT_FALSE(ReconcileDrawer());
+        EXPECT_EQ(ErrorNumbers(), QList<int>{c.Error});
+        EXPECT_TRUE(prompt.Messages.isEmpty());
+        EXPECT_EQ(Count("select count(*) from ZDrawer"), drawers);
+        EXPECT_EQ(Count("select count(*) from OrderPmnt where zdrawerid is null and status < 2"), 2)
+            << "nothing bound";
+        EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/20/0")}) << "the count stays";
+
+        Exec(QStringLiteral("update OrderPmnt set status = 1 where status = 0"));
+        CountOptions({QStringLiteral("25")});
+        EXPECT_TRUE(ReconcileDrawer());
+        EXPECT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Done!")});
+        const int drawer = Count("select max(zdrawerid) from ZDrawer");
+        EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 2);
+        EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ?", {drawer}), 1);
+        EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ? and zcount = 25", {drawer}), 1)
+            << "the new count replaced the first";
+    }
 }
 
 // The calculator adds whole counts of each denomination (anything else counts 0) after every edit; the

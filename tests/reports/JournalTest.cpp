@@ -2,6 +2,8 @@
 #include "foundation/system/Errors.h"
 #include "reports/accounting/AccItem.h"
 #include "tests/reports/AccountingFixture.h"
+#include <QSqlQuery>
+#include <functional>
 #include <set>
 
 namespace {
@@ -45,25 +47,101 @@ TEST_P(JournalTest, SaveChecksEveryRowBeforeWritingAny)
     const int a = AddSplit(dm->co, trans), b = AddSplit(dm->co, trans);
     EXPECT_GT(b, a);
     const Money hundred = Money::fromText(u"100"), ninety = Money::fromText(u"90.91");
+    QList<TSplitValues> added(2); // as added: no account, note or amounts
+    added[0].SplitId = a;
+    added[1].SplitId = b;
     try {
-        SaveSplits(dm->co, {{a, cash, "in", hundred, hundred}, {b, 0, "out", -hundred, -hundred}});
+        SaveSplits(dm->co, trans, added,
+                   {{a, cash, "in", hundred, hundred}, {b, 0, "out", -hundred, -hundred}});
         FAIL() << "a row without account";
     } catch (const AppError &e) {
         EXPECT_EQ(e.message(), "Please select an account");
     }
     EXPECT_EQ(Count("split where accountid is not null"), 0) << "the row before is not saved either";
 
-    SaveSplits(dm->co, {{a, cash, "in", hundred, hundred}, {b, euros, "out", -hundred, -ninety}});
+    const QList<TSplitValues> saved{{a, cash, "in", hundred, hundred}, {b, euros, "out", -hundred, -ninety}};
+    SaveSplits(dm->co, trans, added, saved);
     EXPECT_EQ(Amount("select accamount from split where splitid = ?", {b}), -ninety);
     EXPECT_EQ(Amount("select tramount from split where splitid = ?", {b}), -hundred);
     EXPECT_EQ(Value("select note from split where splitid = ?", {a}).toString(), "in");
 
     DeleteSplit(dm->co, b);
-    EXPECT_THROW(
-        SaveSplits(dm->co, {{a, cash, "changed", hundred, hundred}, {b, euros, "", hundred, hundred}}),
-        AppError);
+    EXPECT_THROW(SaveSplits(dm->co, trans, saved,
+                            {{a, cash, "changed", hundred, hundred}, {b, euros, "", hundred, hundred}}),
+                 AppError);
     EXPECT_EQ(Value("select note from split where splitid = ?", {a}).toString(), "in")
         << "a split deleted elsewhere undoes the whole save";
+}
+
+// A save finds the transaction's splits as the page read them, or writes nothing: a split another workstation
+// changed, deleted or added refuses it whole.
+TEST_P(JournalTest, SaveRefusesSplitsChangedOnAnotherWorkstation)
+{
+    const int usd = Currency("USD");
+    const int cash = Account("Cash", atAsset, usd), sales = Account("Sales", atIncome, usd);
+    const Money hundred = Money::fromText(u"100"), more = Money::fromText(u"120.5");
+    struct Case
+    {
+        const char *Name;
+        std::function<void(int Trans, int Debit, int Credit)> Elsewhere;
+        int Error; // 0: saved
+    } cases[] = {
+        {"nothing changed", [](int, int, int) {}, 0},
+        {"an amount changed",
+         [&](int, int Debit, int) {
+             Exec("update split set tramount = 90, accamount = 90 where splitid = ?", {Debit});
+         },
+         8313},
+        {"an account changed",
+         [&](int, int, int Credit) {
+             Exec("update split set accountid = ? where splitid = ?", {cash, Credit});
+         },
+         8313},
+        {"a note written",
+         [&](int, int Debit, int) { Exec("update split set note = 'x' where splitid = ?", {Debit}); }, 8313},
+        {"a split deleted", [&](int, int, int Credit) { DeleteSplit(dm->co, Credit); }, 8313},
+        {"a split added", [&](int Trans, int, int) { AddSplit(dm->co, Trans); }, 8313},
+        {"the transaction deleted",
+         [&](int Trans, int, int) { Exec("delete from trans where transid = ?", {Trans}); }, 8302},
+    };
+    // The transaction's splits as "account:note:amount/amount", by id.
+    const auto rows = [&](int Trans) {
+        QSqlQuery q =
+            dm->co.Run(QStringLiteral("select accountid, note, tramount, accamount from split where "
+                                      "transid = ? order by splitid"),
+                       {Trans});
+        QStringList texts;
+        while (q.next())
+            texts << QStringLiteral("%1:%2:%3/%4")
+                         .arg(q.value(0).toString(), q.value(1).toString(),
+                              Money::fromDouble(q.value(2).toDouble()).toText(),
+                              Money::fromDouble(q.value(3).toDouble()).toText());
+        return texts;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int trans = Transaction("1", "Rent", QDate::currentDate());
+        const int debit = Split(trans, cash, "100"), credit = Split(trans, sales, "-100");
+        const QList<TSplitValues> read{{debit, cash, "", hundred, hundred},
+                                       {credit, sales, "", -hundred, -hundred}};
+        c.Elsewhere(trans, debit, credit);
+        const QStringList before = rows(trans);
+        const QList<TSplitValues> edited{{debit, cash, "rent", more, more},
+                                         {credit, sales, "due", -more, -more}};
+        if (c.Error == 0) {
+            SaveSplits(dm->co, trans, read, edited);
+            EXPECT_EQ(rows(trans), QStringList({QStringLiteral("%1:rent:120.5/120.5").arg(cash),
+                                                QStringLiteral("%1:due:-120.5/-120.5").arg(sales)}));
+            continue;
+        }
+        try {
+            SaveSplits(dm->co, trans, read, edited);
+            ADD_FAILURE() << "saved over the other workstation's change";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.textNo(), c.Error) << e.message().toStdString();
+        }
+        EXPECT_EQ(rows(trans), before) << "nothing written";
+    }
 }
 
 TEST_P(JournalTest, CopyAndReverseMakeTheNextTransactionDatedToday)

@@ -199,6 +199,34 @@ TEST_P(LedgerPagesTest, ReverseTurnsTheAmountsAroundTodayWithTheNextNumber)
     EXPECT_EQ(Value("select count(*) from split").toInt(), 2) << "its splits went with it";
 }
 
+// The splits' Save takes what it wrote as read, so saving again goes through; a split changed on another
+// workstation meanwhile refuses the save, and the page keeps what was typed.
+TEST_P(LedgerPagesTest, SaveRefusesASplitChangedOnAnotherWorkstation)
+{
+    const int rent = Transaction("7", "Rent", QDate::currentDate());
+    const int debit = Split(rent, cash, "100");
+    Split(rent, sales, "-100");
+    Show(journal);
+    ASSERT_EQ(journal->Splits.size(), 2);
+    const auto note = [&] { return Value("select note from split where splitid = ?", {debit}).toString(); };
+    Type(journal->Splits[0]->edtDescription, "first");
+    QTest::mouseClick(journal->btnSaveSplits, Qt::LeftButton);
+    Type(journal->Splits[0]->edtDescription, " and second");
+    QTest::mouseClick(journal->btnSaveSplits, Qt::LeftButton);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('|').toStdString();
+    EXPECT_EQ(note(), "first and second");
+
+    Exec("update split set tramount = 90, accamount = 90 where splitid = ?", {debit});
+    Type(journal->Splits[0]->edtDescription, "!");
+    journal->actSave->trigger();
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList({"The transaction was changed on another workstation; nothing was saved."}));
+    EXPECT_EQ(note(), "first and second");
+    EXPECT_EQ(Amount("select tramount from split where splitid = ?", {debit}), Money::fromText(u"90"));
+    EXPECT_EQ(journal->Splits[0]->edtDescription->text(), "first and second!");
+    EXPECT_EQ(journal->Splits[0]->edtDebit->text(), "100.00");
+}
+
 TEST_P(LedgerPagesTest, AccountsPageTakesTheHomeCurrencyAndRefusesWhatBreaksTheTree)
 {
     Show(accounts);

@@ -47,11 +47,6 @@ void RegisterMoneyText()
     Services::Register<TMoneyTexts>(&programMoneyTexts);
 }
 
-void FreeMoneyText()
-{
-    Services::Register<TMoneyTexts>(nullptr);
-}
-
 QString FormatMoney(Money Value)
 {
     return FormatFloat(MoneyFormat, Value.toDouble());

@@ -55,7 +55,5 @@ QString PadText(const QString &Text, int Width, bool PadRight, QChar PadChar);
 // The first character in upper case.
 QString CapitalizeFirst(const QString &Text);
 
-// Registers FormatMoneyWithSymbol for the data module's calculated columns (start-up); FreeMoneyText takes it
-// away again.
+// Registers FormatMoneyWithSymbol for the data module's calculated columns (start-up).
 void RegisterMoneyText();
-void FreeMoneyText();

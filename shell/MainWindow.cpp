@@ -239,6 +239,7 @@ void TfrmMain::DestroySessionForms()
 {
     delete frmTip;
     qDeleteAll(pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    if (auto *catalogue = Services::Slot<TReportsCatalogue>()) catalogue->FreeReportsModule();
 }
 
 bool TfrmMain::EndRequested() const
@@ -488,4 +489,5 @@ void TfrmMain::FormDestroy()
     delete ThemesMan;
     FreeStockJournal();
     WorkerLogger.reset();
+    Prefs.reset();
 }

@@ -4,8 +4,6 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
 #include "foundation/system/DebugTrace.h"
-#include "logic/MoneyText.h"
-#include "logic/OrderLines.h"
 #include "shell/MainWindow.h"
 #include "shell/MessagePrompt.h"
 #include "shell/RegisterServices.h"
@@ -76,11 +74,9 @@ int RunSession()
     TfrmDM dm;
     frmDM = &dm;
     const TAtExit forgetDM([] { frmDM = nullptr; });
+    // The services stop with the main window; then they are taken back, before the connection closes.
+    const Services::TRegistrations registrations;
     RegisterServices();
-    const TAtExit forgetLogicServices([] {
-        FreeMoneyText();
-        FreeSharedLogic();
-    });
     TfrmMain main;
     frmMain = &main;
     // A run that ended at start-up never closed the window: the connection must not reopen itself.

@@ -34,8 +34,10 @@ public:
     static constexpr const char *ServiceName = "reports catalogue";
     virtual ~TReportsCatalogue() = default;
 
-    // dmReports, created once at the end of start-up after the docked pages.
+    // dmReports, created once at the end of start-up after the docked pages, and freed with them at the
+    // shut-down: its queries run on the main data module's connection.
     virtual void CreateReportsModule() = 0;
+    virtual void FreeReportsModule() = 0;
     // The reports page with its period reset to the last 30 days.
     virtual void OpenReportsPage() = 0;
 };

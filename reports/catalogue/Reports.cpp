@@ -104,6 +104,7 @@ public:
     {
         dmReports = std::make_unique<TdmReports>(*frmDM->qryReports, *frmDM->qryReportDetails);
     }
+    void FreeReportsModule() override { dmReports.reset(); }
     void OpenReportsPage() override
     {
         auto *page = static_cast<TfrmReports *>(

@@ -35,3 +35,48 @@ TEST(Services, MissingServiceNamesItselfWhenAsked)
         EXPECT_EQ(e.message(), "This program has no end of day.");
     }
 }
+
+namespace {
+struct TFirstTestService
+{
+    static constexpr const char *ServiceName = "first test service";
+};
+struct TSecondTestService
+{
+    static constexpr const char *ServiceName = "second test service";
+};
+struct TThirdTestService
+{
+    static constexpr const char *ServiceName = "third test service";
+};
+} // namespace
+
+// What a scope's owner registered is taken back at the scope's end, what stood before the scope stays, and an
+// inner scope takes back only its own.
+TEST(Services, RegistrationsMadeWhileAScopeLivesAreTakenBackAtItsEnd)
+{
+    TFirstTestService before;
+    TSecondTestService outer, later;
+    TThirdTestService inner;
+    Services::Register<TFirstTestService>(&before);
+    {
+        const Services::TRegistrations registrations;
+        Services::Register<TSecondTestService>(&outer);
+        {
+            const Services::TRegistrations nested;
+            Services::Register<TThirdTestService>(&inner);
+        }
+        EXPECT_FALSE(Services::IsRegistered<TThirdTestService>()) << "the inner scope's own";
+        EXPECT_EQ(Services::Slot<TSecondTestService>(), &outer) << "the outer scope's stays until its end";
+        // Replaced while the scope lives: the newer one is taken back as well.
+        Services::Register<TSecondTestService>(&later);
+    }
+    EXPECT_FALSE(Services::IsRegistered<TSecondTestService>());
+    EXPECT_EQ(Services::Slot<TFirstTestService>(), &before) << "registered before the scope";
+    Services::Register<TFirstTestService>(nullptr);
+    // Without a scope nothing is noted: a registration stays until taken away.
+    Services::Register<TThirdTestService>(&inner);
+    { const Services::TRegistrations registrations; }
+    EXPECT_EQ(Services::Slot<TThirdTestService>(), &inner);
+    Services::Register<TThirdTestService>(nullptr);
+}

@@ -8,13 +8,13 @@
 #include "data/services/Services.h"
 #include "data/services/TillServices.h"
 #include "data/services/WebServerServices.h"
-#include "logic/OrderLines.h"
 #include <gtest/gtest.h>
 
 // The viewer, the customer documents, the mail of reports, the reports page, the end of day, the till and the
 // HTTP servers are each registered as a service of their own.
 TEST(RegisterServices, ReportServicesComeEachOnItsOwn)
 {
+    const Services::TRegistrations registrations;
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TReportViewer>());
     EXPECT_TRUE(Services::IsRegistered<TReportsCatalogue>()) << "the catalogue comes on its own";
@@ -28,32 +28,17 @@ TEST(RegisterServices, ReportServicesComeEachOnItsOwn)
     for (TReportPage page : {TReportPage::Notes, TReportPage::Tasks, TReportPage::TransJournal,
                              TReportPage::Accounts, TReportPage::Currencies})
         EXPECT_TRUE(pages->HasPage(page)) << int(page);
-    Services::Register<TReportPages>(nullptr);
     EXPECT_TRUE(Services::IsRegistered<TGiftCardServices>()) << "gift cards are a service of their own";
     EXPECT_TRUE(Services::IsRegistered<TPaymentServices>()) << "the print commands are built";
     EXPECT_TRUE(Services::IsRegistered<TBillConfigServices>()) << "the bill configuration is built";
-    Services::Register<TPaymentServices>(nullptr);
-    Services::Register<TBillConfigServices>(nullptr);
-    Services::Register<TReportViewer>(nullptr);
-    Services::Register<TCustomerDocuments>(nullptr);
-    Services::Register<TReportMail>(nullptr);
-    Services::Register<TGiftCardServices>(nullptr);
-    Services::Register<TReportsCatalogue>(nullptr);
-    Services::Register<TEndOfDayServices>(nullptr);
-    Services::Register<TTillServices>(nullptr);
-    Services::Register<TWebServerServices>(nullptr);
 }
 
 // The data module's price columns take the scheduled prices of the shared logic.
 TEST(RegisterServices, ScheduledPricesForThePriceColumns)
 {
+    const Services::TRegistrations registrations;
     RegisterServices();
     EXPECT_TRUE(Services::IsRegistered<TSharedLogic>());
-    FreeSharedLogic();
-    Services::Register<TReportViewer>(nullptr);
-    Services::Register<TReportMail>(nullptr);
-    Services::Register<TGiftCardServices>(nullptr);
-    Services::Register<THotelServices>(nullptr);
 }
 
 // The front desk gives its data module, the daily room charges, the stays and reservations lists, the stay
@@ -61,6 +46,7 @@ TEST(RegisterServices, ScheduledPricesForThePriceColumns)
 // room cleaning page, the room calendar and the e-mail sender.
 TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
 {
+    const Services::TRegistrations registrations;
     RegisterServices();
     const THotelServices *hotel = Services::Slot<THotelServices>();
     ASSERT_NE(hotel, nullptr);
@@ -80,10 +66,4 @@ TEST(RegisterServices, HotelFrontDeskOffersOnlyWhatIsBuilt)
     EXPECT_TRUE(hotel->HasOpenClients());
     EXPECT_TRUE(hotel->HasStayWindows());
     EXPECT_TRUE(hotel->HasChooseTemplate());
-    Services::Register<THotelServices>(nullptr);
-    Services::Register<TReportViewer>(nullptr);
-    Services::Register<TCustomerDocuments>(nullptr);
-    Services::Register<TReportMail>(nullptr);
-    Services::Register<TGiftCardServices>(nullptr);
-    FreeSharedLogic();
 }

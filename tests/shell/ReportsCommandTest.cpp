@@ -29,10 +29,12 @@ protected:
     {
         main.reset();
         dmReports.reset();
-        Services::Register<TReportsCatalogue>(nullptr);
         MainWindowDbTest::TearDown();
     }
     QAction *Reports() const { return action("actReports"); }
+
+    // What a test registers, the program's services as well, is taken back after it.
+    const Services::TRegistrations registrations;
 };
 
 } // namespace

@@ -3,7 +3,11 @@
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/NewDatabase.h"
+#include "data/Prefs.h"
 #include "data/SettingsFile.h"
+#include "data/services/LogicServices.h"
+#include "data/services/LoginServices.h"
+#include "data/services/MainFrame.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/CashDrawer.h"
 #include "foundation/controls/KeltroButton.h"
@@ -14,6 +18,7 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/MoneyText.h"
 #include "logic/WorkerLog.h"
+#include "reports/catalogue/DMReports.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/shell/ShellFakes.h"
@@ -117,10 +122,11 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     prompt.Answer = false; // no clock-in
     QStringList seen;
     QString discountLabel, priceFormat;
-    bool workerLogger = false, orderTypeIndex = false;
+    bool workerLogger = false, orderTypeIndex = false, reportsModule = false;
     answerWelcomeAndLogin("admin", TInstallation().Value("InitialAdminPassword"), true, [&] {
         ASSERT_TRUE(frmMain);
         workerLogger = WorkerLogger != nullptr;
+        reportsModule = dmReports != nullptr;
         orderTypeIndex = !frmDM->co
                               .SelectValue("select 1 from rdb$indices where rdb$index_name = "
                                            "'SORDER_TYPE_ORDERID_DESC_IDX'")
@@ -150,6 +156,26 @@ TEST_F(StartUpTest, AdministratorLogsInToTheDefaultDatabaseAndSeesTheMainWindow)
     EXPECT_EQ(discountLabel, FormatMoneyWithSymbol(Money::fromText(u"12.5")));
     EXPECT_TRUE(discountLabel.contains("12.50")) << discountLabel.toStdString();
     EXPECT_EQ(priceFormat, "0.00") << "prices in grids show in the money format of the settings";
+    // Nothing the run made stays reachable: its services are taken back, its modules and settings freed. The
+    // front desk the test registered before the run is still the test's.
+    EXPECT_TRUE(reportsModule) << "the reports module is made with the session's pages";
+    const std::pair<const char *, bool> left[] = {
+        {"login steps", Services::IsRegistered<TLoginSteps>()},
+        {"money texts", Services::IsRegistered<TMoneyTexts>()},
+        {"shared logic", Services::IsRegistered<TSharedLogic>()},
+        {"reports catalogue", Services::IsRegistered<TReportsCatalogue>()},
+        {"point-of-sale pages", Services::IsRegistered<TPosServices>()},
+        {"order screen", Services::IsRegistered<TOrderScreen>()},
+        {"till", Services::IsRegistered<TTillServices>()},
+        {"main frame", Services::IsRegistered<TMainFrame>()},
+        {"reports module", dmReports != nullptr},
+        {"preferences", Prefs != nullptr},
+        {"data module", frmDM != nullptr},
+        {"main window", frmMain != nullptr},
+    };
+    for (const auto &[name, stays] : left)
+        EXPECT_FALSE(stays) << name;
+    EXPECT_EQ(Services::Slot<THotelServices>(), &hotel);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     // The settings are written back at the end, with the login's choices.
     TKeltroMemIniFile saved;

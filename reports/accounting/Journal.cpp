@@ -58,6 +58,22 @@ QList<TSplitValues> lockedSplits(Connection &co, int TransId)
     return splits;
 }
 
+// Locks the transaction's splits; refuses when they are no longer those the page read (Read, in any order):
+// another workstation changed, deleted or added one, or deleted the transaction.
+void checkSplitsAsRead(Connection &co, int TransId, QList<TSplitValues> Read)
+{
+    std::sort(Read.begin(), Read.end(),
+              [](const TSplitValues &a, const TSplitValues &b) { return a.SplitId < b.SplitId; });
+    if (lockedSplits(co, TransId) == Read) return;
+    if (co.SelectValue(QStringLiteral("select 1 from trans where transid = ?"), {TransId}).isNull())
+        throw AppError(TranslateText(8302, QStringLiteral("The transaction was deleted on another "
+                                                          "workstation; nothing was saved.")),
+                       8302);
+    throw AppError(TranslateText(8313, QStringLiteral("The transaction was changed on another "
+                                                      "workstation; nothing was saved.")),
+                   8313);
+}
+
 } // namespace
 
 int NewTransaction(Connection &co, int CurrencyId, bool AutoNumber)
@@ -75,9 +91,12 @@ int AddSplit(Connection &co, int TransId)
     return q.value(0).toInt();
 }
 
-void DeleteSplit(Connection &co, int SplitId)
+void DeleteSplit(Connection &co, int TransId, const QList<TSplitValues> &Read, int SplitId)
 {
-    co.Run(QStringLiteral("delete from split where splitid = ?"), {SplitId});
+    RunWork(co, [&] {
+        checkSplitsAsRead(co, TransId, Read);
+        co.Run(QStringLiteral("delete from split where splitid = ?"), {SplitId});
+    });
 }
 
 void SaveSplits(Connection &co, int TransId, const QList<TSplitValues> &Read,
@@ -86,19 +105,8 @@ void SaveSplits(Connection &co, int TransId, const QList<TSplitValues> &Read,
     for (const TSplitValues &split : Splits)
         if (split.AccountId == 0)
             throw AppError(TranslateText(8301, QStringLiteral("Please select an account")), 8301);
-    QList<TSplitValues> expected = Read;
-    std::sort(expected.begin(), expected.end(),
-              [](const TSplitValues &a, const TSplitValues &b) { return a.SplitId < b.SplitId; });
     RunWork(co, [&] {
-        if (lockedSplits(co, TransId) != expected) {
-            if (co.SelectValue(QStringLiteral("select 1 from trans where transid = ?"), {TransId}).isNull())
-                throw AppError(TranslateText(8302, QStringLiteral("The transaction was deleted on another "
-                                                                  "workstation; nothing was saved.")),
-                               8302);
-            throw AppError(TranslateText(8313, QStringLiteral("The transaction was changed on another "
-                                                              "workstation; nothing was saved.")),
-                           8313);
-        }
+        checkSplitsAsRead(co, TransId, Read);
         for (const TSplitValues &split : Splits)
             co.Run(QStringLiteral("update split set tramount = ?, accamount = ?, accountid = ?, note = ? "
                                   "where splitid = ?"),

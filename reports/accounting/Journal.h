@@ -28,7 +28,9 @@ struct TSplitValues
 int NewTransaction(Connection &co, int CurrencyId, bool AutoNumber);
 // An empty split of the transaction; gives its id.
 int AddSplit(Connection &co, int TransId);
-void DeleteSplit(Connection &co, int SplitId);
+// Deletes the split SplitId of TransId when the transaction's splits are still Read, as SaveSplits checks
+// them.
+void DeleteSplit(Connection &co, int TransId, const QList<TSplitValues> &Read, int SplitId);
 // Writes every split's account, note and amounts in one unit of work. A split without an account stops it
 // before anything is written, with "Please select an account". Read holds the splits of TransId as the page
 // read (or added) them; the save locks the transaction's splits and refuses, writing nothing, when they are

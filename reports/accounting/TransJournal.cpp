@@ -500,7 +500,7 @@ void TfrmTransJournal::AddSplitRow()
 void TfrmTransJournal::DeleteSplitRow()
 {
     if (!CurrentSplit || Splits.size() <= 2) return;
-    DeleteSplit(frmDM->co, CurrentSplit->SplitId);
+    DeleteSplit(frmDM->co, m_loadedTransId, LoadedSplits(), CurrentSplit->SplitId);
     Splits.removeOne(CurrentSplit);
     dropSplit(CurrentSplit);
     CurrentSplit = nullptr;
@@ -520,9 +520,8 @@ QList<TSplitValues> TfrmTransJournal::WriteSplits()
     UpdateJournalTotals();
     if (!m_difference.isZero())
         ShowMessage(TranslateText(8311, QStringLiteral("Total debit does not match to total credit.")));
-    QList<TSplitValues> read, rows;
+    QList<TSplitValues> rows;
     for (const TSplit *split : std::as_const(Splits)) {
-        read.append(split->Loaded);
         TSplitValues row;
         row.SplitId = split->SplitId;
         row.AccountId = split->cbxAccount->currentIndex() < 0 ? 0 : split->cbxAccount->currentData().toInt();
@@ -536,8 +535,16 @@ QList<TSplitValues> TfrmTransJournal::WriteSplits()
         }
         rows.append(row);
     }
-    ::SaveSplits(frmDM->co, m_loadedTransId, read, rows);
+    ::SaveSplits(frmDM->co, m_loadedTransId, LoadedSplits(), rows);
     return rows;
+}
+
+QList<TSplitValues> TfrmTransJournal::LoadedSplits() const
+{
+    QList<TSplitValues> loaded;
+    for (const TSplit *split : std::as_const(Splits))
+        loaded.append(split->Loaded);
+    return loaded;
 }
 
 void TfrmTransJournal::UpdateJournalTotals()

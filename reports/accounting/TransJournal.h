@@ -82,6 +82,8 @@ private:
     void Save();
     // Writes the rows (SaveSplits) without taking them as loaded; gives what was written.
     QList<TSplitValues> WriteSplits();
+    // The splits as the page read, added or last saved them: what a save or a delete expects to find.
+    QList<TSplitValues> LoadedSplits() const;
     void Delete();
     void AddSplitRow();
     void DeleteSplitRow();

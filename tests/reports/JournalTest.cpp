@@ -65,7 +65,7 @@ TEST_P(JournalTest, SaveChecksEveryRowBeforeWritingAny)
     EXPECT_EQ(Amount("select tramount from split where splitid = ?", {b}), -hundred);
     EXPECT_EQ(Value("select note from split where splitid = ?", {a}).toString(), "in");
 
-    DeleteSplit(dm->co, b);
+    Exec("delete from split where splitid = ?", {b});
     EXPECT_THROW(SaveSplits(dm->co, trans, saved,
                             {{a, cash, "changed", hundred, hundred}, {b, euros, "", hundred, hundred}}),
                  AppError);
@@ -73,9 +73,9 @@ TEST_P(JournalTest, SaveChecksEveryRowBeforeWritingAny)
         << "a split deleted elsewhere undoes the whole save";
 }
 
-// A save finds the transaction's splits as the page read them, or writes nothing: a split another workstation
-// changed, deleted or added refuses it whole.
-TEST_P(JournalTest, SaveRefusesSplitsChangedOnAnotherWorkstation)
+// A save or a delete finds the transaction's splits as the page read them, or writes nothing: a split another
+// workstation changed, deleted or added refuses it whole.
+TEST_P(JournalTest, SaveAndDeleteRefuseSplitsChangedOnAnotherWorkstation)
 {
     const int usd = Currency("USD");
     const int cash = Account("Cash", atAsset, usd), sales = Account("Sales", atIncome, usd);
@@ -99,7 +99,8 @@ TEST_P(JournalTest, SaveRefusesSplitsChangedOnAnotherWorkstation)
          8313},
         {"a note written",
          [&](int, int Debit, int) { Exec("update split set note = 'x' where splitid = ?", {Debit}); }, 8313},
-        {"a split deleted", [&](int, int, int Credit) { DeleteSplit(dm->co, Credit); }, 8313},
+        {"a split deleted",
+         [&](int, int, int Credit) { Exec("delete from split where splitid = ?", {Credit}); }, 8313},
         {"a split added", [&](int Trans, int, int) { AddSplit(dm->co, Trans); }, 8313},
         {"the transaction deleted",
          [&](int Trans, int, int) { Exec("delete from trans where transid = ?", {Trans}); }, 8302},
@@ -118,30 +119,39 @@ TEST_P(JournalTest, SaveRefusesSplitsChangedOnAnotherWorkstation)
                               Money::fromDouble(q.value(3).toDouble()).toText());
         return texts;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const int trans = Transaction("1", "Rent", QDate::currentDate());
-        const int debit = Split(trans, cash, "100"), credit = Split(trans, sales, "-100");
-        const QList<TSplitValues> read{{debit, cash, "", hundred, hundred},
-                                       {credit, sales, "", -hundred, -hundred}};
-        c.Elsewhere(trans, debit, credit);
-        const QStringList before = rows(trans);
-        const QList<TSplitValues> edited{{debit, cash, "rent", more, more},
-                                         {credit, sales, "due", -more, -more}};
-        if (c.Error == 0) {
-            SaveSplits(dm->co, trans, read, edited);
-            EXPECT_EQ(rows(trans), QStringList({QStringLiteral("%1:rent:120.5/120.5").arg(cash),
-                                                QStringLiteral("%1:due:-120.5/-120.5").arg(sales)}));
-            continue;
+    for (const bool deleting : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(deleting ? "delete: " : "save: ") + c.Name);
+            const int trans = Transaction("1", "Rent", QDate::currentDate());
+            const int debit = Split(trans, cash, "100"), credit = Split(trans, sales, "-100");
+            const QList<TSplitValues> read{{debit, cash, "", hundred, hundred},
+                                           {credit, sales, "", -hundred, -hundred}};
+            c.Elsewhere(trans, debit, credit);
+            const QStringList before = rows(trans);
+            const QList<TSplitValues> edited{{debit, cash, "rent", more, more},
+                                             {credit, sales, "due", -more, -more}};
+            const auto command = [&] {
+                if (deleting)
+                    DeleteSplit(dm->co, trans, read, debit);
+                else
+                    SaveSplits(dm->co, trans, read, edited);
+            };
+            if (c.Error == 0) {
+                command();
+                EXPECT_EQ(rows(trans),
+                          deleting ? QStringList({QStringLiteral("%1::-100/-100").arg(sales)})
+                                   : QStringList({QStringLiteral("%1:rent:120.5/120.5").arg(cash),
+                                                  QStringLiteral("%1:due:-120.5/-120.5").arg(sales)}));
+                continue;
+            }
+            try {
+                command();
+                ADD_FAILURE() << "written over the other workstation's change";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.textNo(), c.Error) << e.message().toStdString();
+            }
+            EXPECT_EQ(rows(trans), before) << "nothing written";
         }
-        try {
-            SaveSplits(dm->co, trans, read, edited);
-            ADD_FAILURE() << "saved over the other workstation's change";
-        } catch (const AppError &e) {
-            EXPECT_EQ(e.textNo(), c.Error) << e.message().toStdString();
-        }
-        EXPECT_EQ(rows(trans), before) << "nothing written";
-    }
 }
 
 TEST_P(JournalTest, CopyAndReverseMakeTheNextTransactionDatedToday)

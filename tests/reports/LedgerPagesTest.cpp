@@ -227,6 +227,31 @@ TEST_P(LedgerPagesTest, SaveRefusesASplitChangedOnAnotherWorkstation)
     EXPECT_EQ(journal->Splits[0]->edtDebit->text(), "100.00");
 }
 
+// Delete takes off the split the page added as it stands; after a change on another workstation it deletes
+// nothing and says so.
+TEST_P(LedgerPagesTest, DeleteRefusesOnceASplitChangedOnAnotherWorkstation)
+{
+    const int rent = Transaction("8", "Rent", QDate::currentDate());
+    const int debit = Split(rent, cash, "100");
+    Split(rent, sales, "-100");
+    Show(journal);
+    const auto splits = [&] { return Value("select count(*) from split where transid = ?", {rent}).toInt(); };
+    QTest::mouseClick(journal->btnAddSplit, Qt::LeftButton);
+    ASSERT_EQ(journal->Splits.size(), 3);
+    QTest::mouseClick(journal->btnDeleteSplit, Qt::LeftButton);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('|').toStdString();
+    EXPECT_EQ(journal->Splits.size(), 2);
+    EXPECT_EQ(splits(), 2);
+
+    QTest::mouseClick(journal->btnAddSplit, Qt::LeftButton);
+    Exec("update split set tramount = 90, accamount = 90 where splitid = ?", {debit});
+    QTest::mouseClick(journal->btnDeleteSplit, Qt::LeftButton);
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList({"The transaction was changed on another workstation; nothing was saved."}));
+    EXPECT_EQ(journal->Splits.size(), 3);
+    EXPECT_EQ(splits(), 3);
+}
+
 TEST_P(LedgerPagesTest, AccountsPageTakesTheHomeCurrencyAndRefusesWhatBreaksTheTree)
 {
     Show(accounts);

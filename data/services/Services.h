@@ -15,8 +15,9 @@ template <class Interface> Interface *&Slot()
 }
 
 // While one lives, the registrations made are noted; at its end, each slot that still holds what was
-// registered there is emptied, so that nothing the program's run made stays reachable once the run is over.
-// A slot that holds something else by then is left as it is.
+// registered there gets back what it held before (nothing, at a program's start), so that nothing the
+// program's run made stays reachable once the run is over. A slot that holds something else by then is left
+// as it is.
 class TRegistrations
 {
 public:
@@ -48,8 +49,8 @@ template <class Interface> void Register(Interface *implementation)
 {
     Interface *&slot = Slot<Interface>();
     if (TRegistrations *registrations = TRegistrations::Current(); registrations && implementation)
-        registrations->Note([&slot, implementation] {
-            if (slot == implementation) slot = nullptr;
+        registrations->Note([&slot, implementation, previous = slot] {
+            if (slot == implementation) slot = previous;
         });
     slot = implementation;
 }
@@ -63,8 +64,7 @@ template <class Interface> bool IsRegistered()
 template <class Interface> Interface &Get()
 {
     if (Interface *p = Slot<Interface>()) return *p;
-    throw AppError(QStringLiteral("This program has no %1.")
-                       .arg(QLatin1String(Interface::ServiceName)));
+    throw AppError(QStringLiteral("This program has no %1.").arg(QLatin1String(Interface::ServiceName)));
 }
 
 } // namespace Services

@@ -162,9 +162,9 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
         if (closed != Counted)
             throw AppError(
-                TranslateText(18150, QStringLiteral("Payments were closed on this till while the "
-                                                    "drawer was counted; nothing was "
-                                                    "reconciled.\nPlease count the drawer again.")),
+                TranslateText(18150, QStringLiteral("The till's payments changed while the drawer was "
+                                                    "counted; nothing was reconciled.\nPlease count the "
+                                                    "drawer again.")),
                 18150);
         const int drawer =
             co.SelectValue(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate) "

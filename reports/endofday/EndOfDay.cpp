@@ -229,11 +229,23 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
 
 bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
 {
-    const TEndOfDayDue claimed = ClaimEndOfDayDue(co, Due.ZSiteId);
-    if (claimed.Steps == 0) return true;
     bool all = true;
-    for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload})
-        if ((Due.Steps & claimed.Steps & step) && !runEndOfDayStep(co, Due.ZSiteId, step)) all = false;
+    try {
+        for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload}) {
+            // Claimed again before each step: a connection lost during the last one comes back as another
+            // attachment, and another workstation may have taken the steps over meanwhile.
+            if (!(ClaimEndOfDayDue(co, Due.ZSiteId).Steps & step)) continue;
+            if (!runEndOfDayStep(co, Due.ZSiteId, step)) all = false;
+        }
+    } catch (const AppError &) {
+        // The failure is the caller's to show; should the release fail too, the claim ends with the
+        // connection.
+        try {
+            releaseEndOfDayClaim(co, Due.ZSiteId);
+        } catch (const AppError &) {
+        }
+        throw;
+    }
     releaseEndOfDayClaim(co, Due.ZSiteId);
     return all;
 }

@@ -1,10 +1,10 @@
-#include "tests/dbsupport/TestPrompt.h"
 #include "data/services/Services.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/EndOfDayServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Prompt.h"
-#include "data/services/EndOfDayServices.h"
+#include "tests/dbsupport/TestPrompt.h"
 #include <gtest/gtest.h>
 
 TEST(Services, RegisteredImplementationIsFoundAndCanBeTakenAway)
@@ -51,11 +51,11 @@ struct TThirdTestService
 };
 } // namespace
 
-// What a scope's owner registered is taken back at the scope's end, what stood before the scope stays, and an
-// inner scope takes back only its own.
+// What a scope's owner registered is taken back at the scope's end, what stood before the scope stays or
+// comes back, and an inner scope takes back only its own.
 TEST(Services, RegistrationsMadeWhileAScopeLivesAreTakenBackAtItsEnd)
 {
-    TFirstTestService before;
+    TFirstTestService before, replacing;
     TSecondTestService outer, later;
     TThirdTestService inner;
     Services::Register<TFirstTestService>(&before);
@@ -70,13 +70,16 @@ TEST(Services, RegistrationsMadeWhileAScopeLivesAreTakenBackAtItsEnd)
         EXPECT_EQ(Services::Slot<TSecondTestService>(), &outer) << "the outer scope's stays until its end";
         // Replaced while the scope lives: the newer one is taken back as well.
         Services::Register<TSecondTestService>(&later);
+        Services::Register<TFirstTestService>(&replacing);
     }
     EXPECT_FALSE(Services::IsRegistered<TSecondTestService>());
-    EXPECT_EQ(Services::Slot<TFirstTestService>(), &before) << "registered before the scope";
+    EXPECT_EQ(Services::Slot<TFirstTestService>(), &before) << "registered before the scope, replaced in it";
     Services::Register<TFirstTestService>(nullptr);
     // Without a scope nothing is noted: a registration stays until taken away.
     Services::Register<TThirdTestService>(&inner);
-    { const Services::TRegistrations registrations; }
+    {
+        const Services::TRegistrations registrations;
+    }
     EXPECT_EQ(Services::Slot<TThirdTestService>(), &inner);
     Services::Register<TThirdTestService>(nullptr);
 }

@@ -476,6 +476,28 @@ TEST_P(EndOfDayTest, StepsClaimedByAnAttachedWorkstationAreTakenOverOnlyOnceItIs
     }
 }
 
+// A workstation whose connection came back as another attachment finds its steps taken over meanwhile and
+// runs none of them; the workstation that took them over does.
+TEST_P(EndOfDayTest, StepsTakenOverAfterAReconnectAreNotRunTwice)
+{
+    QFile::remove(Printed);
+    Connection A;
+    place->Configure(A);
+    A.Database = Path;
+    A.Connect();
+    const int z = CloseBusinessDay(A, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co), edsZOut);
+    A.Disconnect();
+    A.Connect();
+    ASSERT_EQ(ClaimEndOfDayDue(dm->co, z).Steps, unsigned(edsZOut)) << "the claim of an attachment gone";
+    EXPECT_THROW(FinishEndOfDay(A, {z, edsZOut, {}}), AppError);
+    EXPECT_TRUE(PrintedText().isEmpty()) << "not printed by the workstation that lost the steps";
+    EXPECT_TRUE(FinishEndOfDay(dm->co, {z, edsZOut, {}}));
+    EXPECT_TRUE(PrintedText().contains(QStringLiteral("No: %1").arg(z))) << PrintedText().toStdString();
+    const TEndOfDayDue after = ReadEndOfDayDue(dm->co);
+    EXPECT_EQ(after.Steps, 0u);
+    EXPECT_TRUE(after.Claimer.isEmpty());
+}
+
 // Two workstations taking over the steps of a workstation gone at once: one gets them all, the other is
 // refused while the first is still attached.
 TEST_P(EndOfDayTest, TwoWorkstationsTakingOverAtOnceOneGetsTheSteps)

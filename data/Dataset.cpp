@@ -15,6 +15,15 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The length of a CHAR value without the blanks that pad it.
+qsizetype unpaddedLength(QStringView text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ')
+        --n;
+    return n;
+}
+
 QList<int> indexesOf(const Dataset &ds, const QString &fields)
 {
     QList<int> indexes;
@@ -290,10 +299,7 @@ QVariant Dataset::fromDriver(int index, QVariant value) const
     if (def.IsMoney) return QVariant::fromValue(Money::fromDouble(value.toDouble()));
     if (def.FixedChar) {
         QString s = value.toString();
-        qsizetype n = s.size();
-        while (n > 0 && s[n - 1] == u' ')
-            --n;
-        s.truncate(n);
+        s.truncate(unpaddedLength(s));
         return s;
     }
     return value;
@@ -309,7 +315,8 @@ void Dataset::fetch()
     m_rows.Reset(m_stride);
     m_converted.clear();
     for (int i = 0; i < m_dataCount; ++i)
-        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar) m_converted.push_back(i);
+        if (m_defs[size_t(i)]->IsMoney || m_defs[size_t(i)]->FixedChar)
+            m_converted.push_back({i, m_defs[size_t(i)]->FixedChar, {}});
     m_cursor = std::move(q);
     readRows(FetchRows > 0 ? FetchRows : -1, false);
     if (!SortFields.isEmpty()) sortRows();
@@ -334,10 +341,26 @@ void Dataset::sortRows()
 }
 
 // Converted while the row is still at hand: a second pass over many rows would fetch them from memory again.
-void Dataset::convertRow(QVariant *row) const
+void Dataset::convertRow(QVariant *row)
 {
-    for (int i : m_converted)
-        row[i] = fromDriver(i, std::move(row[i]));
+    constexpr size_t SharedTexts = 8;
+    for (ConvertedColumn &c : m_converted) {
+        QVariant &value = row[c.Index];
+        if (!c.FixedChar || value.isNull()) {
+            value = fromDriver(c.Index, std::move(value));
+            continue;
+        }
+        const QString padded = value.toString();
+        const QStringView text = QStringView(padded).left(unpaddedLength(padded));
+        const auto kept = std::find(c.Texts.cbegin(), c.Texts.cend(), text);
+        if (kept != c.Texts.cend()) {
+            value = *kept;
+            continue;
+        }
+        QString s = text.size() == padded.size() ? padded : text.toString();
+        if (c.Texts.size() < SharedTexts) c.Texts.push_back(s);
+        value = std::move(s);
+    }
 }
 
 int Dataset::readRows(int Count, bool Announce)

@@ -305,8 +305,8 @@ private:
     void reopen(bool keepPosition);
     void buildFields(const QSqlRecord &record);
     QVariant fromDriver(int index, QVariant value) const;
-    // Passes the data values of a row just read through fromDriver.
-    void convertRow(QVariant *row) const;
+    // Converts the data values of a row just read as fromDriver does.
+    void convertRow(QVariant *row);
     void calculate(int row);
     void scrolled(bool force = false);
     void notifyDetails();
@@ -331,7 +331,15 @@ private:
     size_t m_stride = 0;
     RowStore m_rows;
     std::unique_ptr<QSqlQuery> m_cursor; // while the query has rows not read yet
-    std::vector<int> m_converted;        // data columns that fromDriver changes
+    // A data column that fromDriver changes. CHAR columns hold codes and flags of few distinct values: the
+    // rows read share one copy of each of the first texts met instead of a trimmed copy each.
+    struct ConvertedColumn
+    {
+        int Index;
+        bool FixedChar;
+        std::vector<QString> Texts;
+    };
+    std::vector<ConvertedColumn> m_converted;
     int m_current = -1;
     int m_calcRow = -1;
     bool m_bof = true;

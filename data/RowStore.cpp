@@ -28,9 +28,8 @@ RowStore::Chunk RowStore::newChunk(size_t count, bool large)
     if (!memory) throw std::bad_alloc();
     // Only advice: without huge pages the chunk works the same.
     if (large) madvise(memory, pages, MADV_HUGEPAGE);
-    auto *values = static_cast<QVariant *>(memory);
-    std::uninitialized_value_construct_n(values, count);
-    return Chunk(values, ChunkFree{count});
+    // The values of a row are made as the row is handed out, while its memory is at hand in the cache.
+    return Chunk(static_cast<QVariant *>(memory), ChunkFree{0});
 }
 
 void RowStore::Reset(size_t stride)
@@ -55,7 +54,11 @@ QVariant *RowStore::newRow()
         m_chunks.push_back(newChunk(m_chunkRows * m_stride, large));
         m_used = 0;
     }
-    return m_chunks.back().get() + m_stride * m_used++;
+    Chunk &chunk = m_chunks.back();
+    QVariant *values = chunk.get() + m_stride * m_used++;
+    std::uninitialized_value_construct_n(values, m_stride);
+    chunk.get_deleter().count += m_stride;
+    return values;
 }
 
 QVariant *RowStore::AppendRow()

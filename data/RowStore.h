@@ -25,14 +25,14 @@ public:
 private:
     QVariant *newRow();
 
-    // Frees a chunk of `count` values.
+    // Frees a chunk whose first `count` values were made.
     struct ChunkFree
     {
         size_t count;
         void operator()(QVariant *values) const;
     };
     using Chunk = std::unique_ptr<QVariant[], ChunkFree>;
-    static Chunk newChunk(size_t count, bool large);
+    static Chunk newChunk(size_t count, bool large); // room for `count` values, none made yet
 
     size_t m_stride = 0;
     size_t m_chunkRows = 0; // rows of the last chunk

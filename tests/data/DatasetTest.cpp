@@ -537,6 +537,50 @@ TEST_P(DatasetTest, ManyRowsKeepTheirValues)
         expectRow(row, row < 9300 ? row : row + 1);
 }
 
+// CHAR values lose the blanks that pad them in every row, whether their text came before, among many others,
+// or after a null; a row changed keeps the others that had the same text as they were.
+TEST_P(DatasetTest, CharValuesArriveWithoutTheirPaddingInEveryRow)
+{
+    co.ExecSQL(QStringLiteral("create table Codes (id integer not null primary key, code char(4))"));
+    const QStringList texts{"A",  "AB", "ABC", "ABCD", " A", "A B", "", "B",
+                            "BC", "C",  "D",   "E",    "F",  "G",   "H"};
+    constexpr int Rows = 60;
+    auto expected = [&](int id) { return id % 7 == 3 ? QVariant() : QVariant(texts[id % texts.size()]); };
+    for (int id = 0; id < Rows; ++id)
+        if (expected(id).isNull())
+            co.Run(QStringLiteral("insert into Codes (id) values (?)"), {id});
+        else
+            co.Run(QStringLiteral("insert into Codes (id, code) values (?, ?)"), {id, expected(id)});
+
+    for (const int fetchRows : {0, 4}) {
+        SCOPED_TRACE(fetchRows);
+        Dataset codes(co);
+        codes.SetSQL(QStringLiteral("select id, code from Codes order by id"));
+        codes.UpdateTable = QStringLiteral("Codes");
+        codes.FetchRows = fetchRows;
+        codes.Open();
+        codes.FetchAll();
+        ASSERT_EQ(codes.RecordCount(), Rows);
+        for (int row = 0; row < Rows; ++row) {
+            const QVariant value = codes.ValueAt(row, 1);
+            EXPECT_EQ(value.isNull(), expected(row).isNull()) << row;
+            if (!value.isNull()) {
+                EXPECT_EQ(value, expected(row)) << row;
+            }
+        }
+
+        codes.SetCurrentRow(1);
+        codes.Edit();
+        codes.FieldByName("code").SetAsString(QStringLiteral("Z"));
+        codes.Post();
+        for (int row = 1 + int(texts.size()); row < Rows; row += int(texts.size()))
+            if (!expected(row).isNull()) {
+                EXPECT_EQ(codes.ValueAt(row, 1), expected(row)) << row;
+            }
+        co.Run(QStringLiteral("update Codes set code = ? where id = 1"), {expected(1)});
+    }
+}
+
 TEST_P(DatasetTest, ColumnsAreDescribedAgainAfterTheScriptRunnerChangesTheSchema)
 {
     Dataset cats(co);

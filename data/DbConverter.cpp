@@ -291,6 +291,8 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
                                                    : TConvKind::AsIs);
         }
         const int count = staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
+        // The rows are read in key order through an index: sorting whole rows costs several times more.
+        staging.co.ExecSQL(QStringLiteral("CREATE INDEX CONV_%1 ON %2 (%1)").arg(key, from));
         QSqlQuery rows = staging.co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, key), {});
         // The driver describes the columns anew at each call: they are taken once.
         const QSqlRecord columns = rows.record();

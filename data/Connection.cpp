@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,35 @@ QString quoted(QString text)
 QString connectionString(const QString &database, const QString &hostName, int port)
 {
     return hostName.isEmpty() ? database : QStringLiteral("%1/%2:%3").arg(hostName).arg(port).arg(database);
+}
+
+// True when a parameter already holds the value: a query keeps its values between executions, and binding one
+// costs more than comparing the simple kinds that rows are mostly made of. Same kind, same nullness, same
+// bits.
+bool boundAlready(const QVariant &bound, const QVariant &value)
+{
+    if (bound.metaType() != value.metaType() || bound.isNull() != value.isNull()) return false;
+    const auto same = [&](auto kind) {
+        using T = decltype(kind);
+        return std::memcmp(bound.constData(), value.constData(), sizeof(T)) == 0;
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+        return same(int());
+    case QMetaType::LongLong:
+        return same(qint64());
+    case QMetaType::Double:
+        return same(double());
+    case QMetaType::QString: {
+        const QString &a = *static_cast<const QString *>(bound.constData());
+        const QString &b = *static_cast<const QString *>(value.constData());
+        return a.isNull() == b.isNull() && a == b;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -145,12 +175,12 @@ QSqlQuery Connection::Prepare(const QString &sql)
 
 void Connection::Exec(QSqlQuery &query, const QVariantList &values)
 {
+    const QVariantList bound = query.boundValues();
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
-        if (v.metaType() == QMetaType::fromType<Money>())
-            query.bindValue(i, v.value<Money>().toDouble());
-        else
-            query.bindValue(i, v);
+        const QVariant value =
+            v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().toDouble()) : v;
+        if (i >= bound.size() || !boundAlready(bound[i], value)) query.bindValue(i, value);
     }
     if (!query.exec()) Fail(query.lastError(), query.lastQuery());
 }

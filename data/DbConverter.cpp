@@ -172,12 +172,27 @@ QStringList words(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// The copy's value of a column as the new table receives it.
-QVariant convValue(const QVariant &old, bool flag, bool number, bool text)
+enum class TConvKind
 {
-    if (flag) return old.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
-    if (number) return QVariant::fromValue(old.isNull() ? Money() : Money::fromDouble(old.toDouble()));
-    if (text) return old.isNull() ? QStringLiteral("") : old.toString();
+    AsIs,
+    Flag,
+    Number,
+    Text,
+};
+
+// The copy's value of a column as the new table receives it.
+QVariant convValue(const QVariant &old, TConvKind kind)
+{
+    switch (kind) {
+    case TConvKind::Flag:
+        return old.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case TConvKind::Number:
+        return QVariant::fromValue(old.isNull() ? Money() : Money::fromDouble(old.toDouble()));
+    case TConvKind::Text:
+        return old.isNull() ? QStringLiteral("") : old.toString();
+    case TConvKind::AsIs:
+        break;
+    }
     return old;
 }
 // True when another program holds the file: the Firebird engine keeps an exclusive lock on an open database.
@@ -265,22 +280,32 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
         const QString key = QString::fromLatin1(t.Key);
         const QStringList flags = words(t.Flags), numbers = words(t.Numbers), texts = words(t.Texts);
         QStringList targets, sources;
+        QList<TConvKind> kinds;
         for (const QString &c : words(t.Columns)) {
             const QStringList names = c.split(QLatin1Char('='));
             targets << names[0];
             sources << names.value(1, names[0]);
+            kinds << (flags.contains(names[0])     ? TConvKind::Flag
+                      : numbers.contains(names[0]) ? TConvKind::Number
+                      : texts.contains(names[0])   ? TConvKind::Text
+                                                   : TConvKind::AsIs);
         }
         const int count = staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
+        // The rows are read in key order through an index: sorting whole rows costs several times more.
+        staging.co.ExecSQL(QStringLiteral("CREATE INDEX CONV_%1 ON %2 (%1)").arg(key, from));
         QSqlQuery rows = staging.co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, key), {});
+        // The driver describes the columns anew at each call: they are taken once.
+        const QSqlRecord columns = rows.record();
         QList<int> at;
         for (const QString &s : sources) {
-            const int i = rows.record().indexOf(s);
+            const int i = columns.indexOf(s);
             if (i < 0)
                 throw AppError(
                     QStringLiteral("The old table %1 has no column %2.").arg(QString::fromLatin1(t.Old), s));
             at << i;
         }
-        const int keyAt = rows.record().indexOf(key);
+        const int keyAt = columns.indexOf(key);
+        const bool keyRequired = key == QStringLiteral("MENUITEMID") || key == QStringLiteral("ORDERID");
         qint64 highest = 0;
         int row = 0;
         Transaction work(fb);
@@ -288,13 +313,11 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
         while (rows.next()) {
             const QVariant keyValue = rows.value(keyAt);
             // An order or order line without a key cannot be referred to: it is left out.
-            if (keyValue.isNull() &&
-                (key == QStringLiteral("MENUITEMID") || key == QStringLiteral("ORDERID")))
-                continue;
+            if (keyValue.isNull() && keyRequired) continue;
             QVariantList values;
+            values.reserve(targets.size());
             for (int i = 0; i < targets.size(); ++i)
-                values << convValue(rows.value(at[i]), flags.contains(targets[i]),
-                                    numbers.contains(targets[i]), texts.contains(targets[i]));
+                values << convValue(rows.value(at[i]), kinds[i]);
             insert.Add(values);
             if (!t.HasGenerator) continue;
             ++row;

@@ -1,7 +1,9 @@
 #include "data/MdbReader.h"
 #include "foundation/system/Errors.h"
 #include <QDateTime>
+#include <QHash>
 #include <mdbtools.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,9 +51,39 @@ bool catalogueReadable(MdbHandle *mdb)
     return readable;
 }
 
+// Local time's offset from UTC by the hour. Building a local time asks the C library, which reads the zone
+// file's state at each call; an hour that lies with the hours either side of it at one offset has no time
+// skipped or repeated, and a value in it is the same moment, with the same fields, at that fixed offset.
+class TLocalHours
+{
+public:
+    QDateTime at(const QDate &date, const QTime &time)
+    {
+        const qint64 hour = date.toJulianDay() * 24 + time.hour();
+        auto it = m_offsets.constFind(hour);
+        if (it == m_offsets.constEnd()) it = m_offsets.insert(hour, offsetOf(date, time.hour()));
+        return *it ? QDateTime(date, time, Qt::OffsetFromUTC, **it) : QDateTime(date, time);
+    }
+
+private:
+    static std::optional<int> offsetOf(const QDate &date, int hour)
+    {
+        const QDateTime start(date, QTime(hour, 0), Qt::UTC);
+        const QDateTime before = start.addSecs(-3600), after = start.addSecs(2 * 3600 - 1);
+        const QDateTime first(before.date(), before.time()), last(after.date(), after.time());
+        if (!first.isValid() || !last.isValid() || first.date() != before.date() ||
+            first.time() != before.time() || last.date() != after.date() || last.time() != after.time() ||
+            first.offsetFromUtc() != last.offsetFromUtc())
+            return std::nullopt;
+        return first.offsetFromUtc();
+    }
+
+    QHash<qint64, std::optional<int>> m_offsets;
+};
+
 // A date as the library writes it ("yyyy-MM-dd HH:mm:ss", local time). The parser of Qt costs more than the
 // rest of a row: a text of that exact form is read directly, any other goes through the parser.
-QDateTime dateOf(const QString &text)
+QDateTime dateOf(const QString &text, TLocalHours &hours)
 {
     static const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     static const QString pattern = QStringLiteral("0000-00-00 00:00:00");
@@ -62,9 +94,11 @@ QDateTime dateOf(const QString &text)
         const auto number = [&](int from, int count) { return QStringView(text).mid(from, count).toInt(); };
         const QDate date(number(0, 4), number(5, 2), number(8, 2));
         const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        const QDateTime value(date, time);
         // A time that local time skips, or a field out of range: the parser decides.
-        if (value.isValid() && value.date() == date && value.time() == time) return value;
+        if (date.isValid() && time.isValid()) {
+            const QDateTime value = hours.at(date, time);
+            if (value.isValid() && value.date() == date && value.time() == time) return value;
+        }
     }
     return QDateTime::fromString(text, format);
 }
@@ -162,6 +196,7 @@ void TMdbReader::ReadRows(const QString &Table, const std::function<void(const Q
         mdb_bind_column(t.def, int(i + 1), bound[i].data(), &lengths[i]);
     }
     std::vector<MdbField> fields(n);
+    TLocalHours hours;
     mdb_rewind_table(t.def);
     while (mdb_fetch_row(t.def)) {
         // The row just fetched, cracked again for its null mask.
@@ -198,7 +233,7 @@ void TMdbReader::ReadRows(const QString &Table, const std::function<void(const Q
                 values << text.toDouble();
                 break;
             case TMdbKind::Date:
-                values << dateOf(text);
+                values << dateOf(text, hours);
                 break;
             default:
                 values << text;

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <time.h>
 
 namespace {
 QByteArray checksum(const QString &path)
@@ -120,6 +121,74 @@ TEST_F(AccessConverterTest, ReaderGivesExactValuesAndNulls)
         EXPECT_TRUE(rows[1][i].isNull()) << i;
     EXPECT_EQ(rows[1][3].toInt(), 0);
     EXPECT_EQ(checksum(file), before);
+}
+
+// Dates on the days local time skips and repeats an hour, and dates of one hour read many times: each is the
+// moment local time gives its fields, with the same fields; a skipped time is as the parser reads it.
+TEST_F(AccessConverterTest, ReaderGivesLocalTimesAroundClockChanges)
+{
+    struct ZoneGuard
+    {
+        const QByteArray saved = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        ZoneGuard()
+        {
+            qputenv("TZ", "Europe/Berlin");
+            tzset();
+        }
+        ~ZoneGuard()
+        {
+            if (had)
+                qputenv("TZ", saved);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } zone;
+    struct Stamp
+    {
+        QDate date;
+        QTime time;
+        bool repeated = false; // either moment of the fields will do
+    };
+    const QList<Stamp> dates = {
+        {QDate(2005, 3, 27), QTime(1, 30)},
+        {QDate(2005, 3, 27), QTime(2, 30)},
+        {QDate(2005, 3, 27), QTime(3, 0)},
+        {QDate(2005, 3, 27), QTime(3, 30)},
+        {QDate(2005, 10, 30), QTime(1, 59, 59)},
+        {QDate(2005, 10, 30), QTime(2, 30), true},
+        {QDate(2005, 10, 30), QTime(3, 30)},
+        {QDate(2005, 6, 1), QTime(12, 0)},
+        {QDate(2005, 6, 1), QTime(12, 59, 59)},
+        {QDate(2005, 12, 31), QTime(23, 59, 59)},
+        {QDate(2006, 1, 1), QTime(0, 0)},
+    };
+    QList<QVariantList> rows;
+    for (const Stamp &d : dates) // the fields as written, skipped or not
+        rows << QVariantList{int(rows.size() + 1), QDateTime(d.date, d.time, Qt::UTC)};
+    using T = TJetType;
+    const QString file =
+        writeOld(QStringLiteral("z.mdb"), {{"Stamp", {{"stampid", T::Long, true}, {"at", T::Date}}, rows}});
+    QList<QDateTime> read;
+    TMdbReader(file).ReadRows(QStringLiteral("Stamp"),
+                              [&](const QVariantList &r) { read << r[1].toDateTime(); });
+    ASSERT_EQ(read.size(), dates.size());
+    for (int i = 0; i < dates.size(); ++i) {
+        const auto &[date, time, repeated] = dates[i];
+        SCOPED_TRACE(QDateTime(date, time, Qt::UTC).toString(Qt::ISODate).toStdString());
+        QDateTime local(date, time);
+        if (local.time() != time)
+            local = QDateTime::fromString(QDateTime(date, time, Qt::UTC).toString(u"yyyy-MM-dd HH:mm:ss"),
+                                          u"yyyy-MM-dd HH:mm:ss");
+        EXPECT_EQ(read[i].isValid(), local.isValid());
+        if (!local.isValid()) continue;
+        if (!repeated) {
+            EXPECT_EQ(read[i], local);
+        }
+        EXPECT_EQ(read[i].date(), local.date());
+        EXPECT_EQ(read[i].time(), local.time());
+    }
 }
 
 TEST_F(AccessConverterTest, Version1RunsEveryStepToVersion56)

@@ -4,9 +4,11 @@
 #include "data/ScriptRunner.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/text/Money.h"
 #include "tests/dbsupport/TestDb.h"
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <atomic>
 #include <memory>
@@ -86,6 +88,40 @@ TEST_P(ConnectionTest, FailureWhileFetchingIsRaisedNotTakenForTheEnd)
         EXPECT_EQ(ds.RecordCount(), 2);
         EXPECT_THROW(ds.FetchMore(), EDatabaseError);
         EXPECT_FALSE(ds.CanFetchMore());
+    }
+}
+
+// One prepared statement run again with values that compare alike but bind differently (NULL, a typed NULL,
+// zero, an empty and a null text) and with values repeated from the run before: every row holds its own
+// values.
+TEST_P(ConnectionTest, StatementRunAgainWritesEachRunsOwnValues)
+{
+    co.ExecSQL(QStringLiteral("create table p (n integer, i integer, s varchar(10), d double precision)"));
+    const QVariant typedNull(QMetaType::fromType<int>());
+    const QList<QVariantList> rows = {
+        {1, 0, QStringLiteral(""), 0.5},
+        {2, QVariant(), QString(), 0.5},
+        {3, typedNull, QStringLiteral(""), QVariant()},
+        {4, 0, QStringLiteral("x"), 1.5},
+        {5, 0, QStringLiteral("x"), 1.5},
+        {6, typedNull, QString(), QVariant::fromValue(Money::fromText(u"1.5"))},
+        {7, 7, QString(), 0.5},
+    };
+    QSqlQuery insert = co.Prepare(QStringLiteral("insert into p values (?, ?, ?, ?)"));
+    for (const QVariantList &row : rows)
+        co.Exec(insert, row);
+    QSqlQuery read = co.Run(QStringLiteral("select n, i, s, d from p order by n"), {});
+    for (const QVariantList &row : rows) {
+        SCOPED_TRACE(row[0].toInt());
+        ASSERT_TRUE(co.FetchLocked(read));
+        EXPECT_EQ(read.value(1).isNull(), row[1].isNull());
+        EXPECT_EQ(read.value(1).toInt(), row[1].toInt());
+        EXPECT_EQ(read.value(2).isNull(), row[2].toString().isNull());
+        EXPECT_EQ(read.value(2).toString(), row[2].toString());
+        EXPECT_EQ(read.value(3).isNull(), row[3].isNull());
+        const double d = row[3].metaType() == QMetaType::fromType<Money>() ? row[3].value<Money>().toDouble()
+                                                                           : row[3].toDouble();
+        EXPECT_EQ(read.value(3).toDouble(), d);
     }
 }
 

@@ -1,9 +1,10 @@
 // Deleting an order of 100 lines (with a modifier each, a payment, a tip and an account charge) from a
 // database of 1,000,000 order lines, and renumbering 100,000 orders, each against the bare SQL of the same
 // work: the five deletes in one transaction, and the read of the orders with one update per order. Each
-// iteration gets a fresh order to delete, or orders numbered anew, outside the measured time. Prints each
-// ratio of our code to the bare SQL; deleting also without the inventory module, whose give-back of the stock
-// looks up the journal rows of each line and modifier.
+// iteration gets a fresh order to delete, or orders numbered anew, outside the measured time; each deleting
+// benchmark deletes one order untimed before its iterations. Prints each ratio of our code to the bare SQL;
+// deleting also without the inventory module, whose give-back of the stock looks up the journal rows of each
+// line and modifier.
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
@@ -60,14 +61,28 @@ int newestOrder()
     return co->SelectValue(QStringLiteral("select max(orderid) from SOrder")).toInt();
 }
 
+// One deletion of the kind before the timed ones: the first statements over a table in a process pay for the
+// engine's reading of the table's description, which would otherwise fall on whichever benchmark runs first.
+template <typename Deletion> void warmUp(Deletion deletion)
+{
+    insertOrders(1, true);
+    deletion(newestOrder());
+}
+
+void ourDeletion(int order)
+{
+    DeleteOrder(order, TOrderDeletion::AnyStatus);
+}
+
 void OurDeleteOrder(benchmark::State &state)
 {
+    warmUp(ourDeletion);
     for (auto _ : state) {
         state.PauseTiming();
         insertOrders(1, true);
         const int order = newestOrder();
         state.ResumeTiming();
-        DeleteOrder(order, TOrderDeletion::AnyStatus);
+        ourDeletion(order);
     }
 }
 
@@ -80,24 +95,30 @@ void OurDeleteOrderWithoutStock(benchmark::State &state)
     Prefs->UseInventoryModule = true;
 }
 
+void bareDeletion(int order)
+{
+    Transaction work(*co);
+    co->Run(QStringLiteral("delete from MenuMod where menuitemid in "
+                           "(select menuitemid from MenuItem where orderid = ?)"),
+            {order});
+    co->Run(QStringLiteral("delete from MenuItem where orderid = ?"), {order});
+    co->Run(QStringLiteral("delete from SOrder where orderid = ?"), {order});
+    co->Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid in (0, 1)"), {order});
+    co->Run(QStringLiteral("update Client set accountbalance = accountbalance - 250 where clientid = ?"),
+            {client});
+    co->Run(QStringLiteral("delete from ClientAccount where moveorderid = ? and movetypeid = 0"), {order});
+    work.Commit();
+}
+
 void BareDeleteOrder(benchmark::State &state)
 {
+    warmUp(bareDeletion);
     for (auto _ : state) {
         state.PauseTiming();
         insertOrders(1, true);
         const int order = newestOrder();
         state.ResumeTiming();
-        Transaction work(*co);
-        co->Run(QStringLiteral("delete from MenuMod where menuitemid in "
-                               "(select menuitemid from MenuItem where orderid = ?)"),
-                {order});
-        co->Run(QStringLiteral("delete from MenuItem where orderid = ?"), {order});
-        co->Run(QStringLiteral("delete from SOrder where orderid = ?"), {order});
-        co->Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid in (0, 1)"), {order});
-        co->Run(QStringLiteral("update Client set accountbalance = accountbalance - 250 where clientid = ?"),
-                {client});
-        co->Run(QStringLiteral("delete from ClientAccount where moveorderid = ? and movetypeid = 0"), {order});
-        work.Commit();
+        bareDeletion(order);
     }
 }
 

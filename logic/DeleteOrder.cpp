@@ -19,9 +19,10 @@ namespace {
 // its kind, number, status and client, and how many account moves were deleted): the caller checks it before
 // fetching further, which deletes the rest (a refusal rolls the moves back with the unit of work). The
 // modifier rows are read through the key of each line, so that the deletion reads no other order's rows, and
-// each row is deleted through the cursor that read it. Before deleting them it returns the payments to give
-// back (from the seventh column on), then, for the give-back of the stock, the journal rows of the lines and
-// modifier rows (from the tenth column on).
+// each row, the order's own too, is deleted through the cursor that read it: a searched delete costs the
+// block more to compile than the rows cost to delete. Before deleting them it returns the payments to give
+// back (from the seventh column on; a payment whose pay option is gone has no media type), then, for the
+// give-back of the stock, the journal rows of the lines and modifier rows (from the tenth column on).
 QString deleteOrderRowsSql(bool WithStock)
 {
     const QString deleteModifier = QStringLiteral("delete from MenuMod where current of mods; ");
@@ -32,17 +33,19 @@ QString deleteOrderRowsSql(bool WithStock)
                           "net decimal(18,4), medianumber varchar(50)") +
            (WithStock ? QStringLiteral(", ") + StockJournalColumns() : QString()) +
            QStringLiteral(") as declare v_line integer; declare v_mod integer; declare v_client integer; "
-                          "declare v_amount decimal(18,4); ") +
+                          "declare v_amount decimal(18,4); declare ord cursor for (select ordertype, "
+                          "orderno, status, clientid from SOrder where orderid = :v_doc with lock); ") +
            (WithStock ? StockJournalCursor() : QString()) +
-           QStringLiteral("begin "
-                          "select ordertype, orderno, status, clientid from SOrder where orderid = :v_doc "
-                          "with lock into :ordertype, :orderno, :status, :clientid; found = row_count; ") +
+           QStringLiteral("begin open ord; fetch ord into :ordertype, :orderno, :status, :clientid; "
+                          "found = row_count; ") +
            ClientAccountMovesDeletion() +
-           QStringLiteral("suspend; "
-                          "for select o.mediatype, p.net, p.medianumber from OrderPmnt p "
-                          "join PayOption o on o.payoptionid = p.payoptionid "
-                          "where p.orderid = :v_doc and p.paidforid in (:v_paid, :v_tips) "
-                          "into :mediatype, :net, :medianumber do suspend; ") +
+           QStringLiteral(
+               "suspend; "
+               "for select (select mediatype from PayOption o where o.payoptionid = p.payoptionid), "
+               "p.net, p.medianumber from OrderPmnt p "
+               "where p.orderid = :v_doc and p.paidforid in (:v_paid, :v_tips) "
+               "into :mediatype, :net, :medianumber as cursor pays do begin suspend; "
+               "delete from OrderPmnt where current of pays; end ") +
            (WithStock ? QStringLiteral("mediatype = null; net = null; medianumber = null; ") +
                             StockJournalRows(deleteModifier, deleteLine)
                       : QStringLiteral("for select menuitemid from MenuItem where orderid = :v_doc "
@@ -50,9 +53,7 @@ QString deleteOrderRowsSql(bool WithStock)
                                        "for select menumodid from MenuMod where menuitemid = :v_line "
                                        "into :v_mod as cursor mods do ") +
                             deleteModifier + deleteLine + QStringLiteral("end ")) +
-           QStringLiteral(
-               "delete from SOrder where orderid = :v_doc; "
-               "delete from OrderPmnt where orderid = :v_doc and paidforid in (:v_paid, :v_tips); end");
+           QStringLiteral("if (found = 1) then delete from SOrder where current of ord; close ord; end");
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         while (co.FetchLocked(rows)) {
             if (Prefs->UseInventoryModule && !rows.value(9).isNull())
                 stock.Add(rows, 9);
-            else
+            else if (!rows.value(6).isNull())
                 taken.push_back(
                     {TMediaType(rows.value(6).toInt()), MoneyValue(rows.value(7)), rows.value(8).toString()});
         }

@@ -417,6 +417,19 @@ TEST_P(DeleteOrderTest, OpenOrdersPaymentsGivenBack)
     }
 }
 
+// A payment under a pay option deleted since gives nothing back and goes with the order, as its tip does.
+TEST_P(DeleteOrderTest, PaymentsOfAGonePayOptionGoWithTheOrder)
+{
+    for (int paidFor : {int(TPaidFor::pfOrder), int(TPaidFor::pfTips)})
+        Exec(QStringLiteral(
+                 "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid) "
+                 "values (?, ?, 999, 5, 5, 0, 0)"),
+             {order, paidFor});
+    DeleteOrder(order);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(Balance(client), M("5"));
+}
+
 // A screen that still showed the order open deletes nothing of an order closed meanwhile: 639, every row
 // kept.
 TEST_P(DeleteOrderTest, ClosedOrderRefusedUnlessAnyStatus)

@@ -70,7 +70,8 @@ QString wrapped(const QString &Value, quint8 PrintMode)
 QString variantText(const QVariant &Value)
 {
     if (Value.isNull()) return QString();
-    return Value.metaType() == QMetaType::fromType<Money>() ? Value.value<Money>().toText() : Value.toString();
+    return Value.metaType() == QMetaType::fromType<Money>() ? Value.value<Money>().toText()
+                                                            : Value.toString();
 }
 
 } // namespace
@@ -227,9 +228,11 @@ void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
     const Field limit = field("accountlimit");
     put(QStringLiteral("<clientaccountbalance>"),
         balance.IsNull() ? QString() : FormatMoneyWithSymbol(balance.AsMoney()));
-    put(QStringLiteral("<clientaccountlimit>"), limit.IsNull() ? QString() : FormatMoneyWithSymbol(limit.AsMoney()));
+    put(QStringLiteral("<clientaccountlimit>"),
+        limit.IsNull() ? QString() : FormatMoneyWithSymbol(limit.AsMoney()));
     if (!balance.IsNull() && !limit.IsNull())
-        put(QStringLiteral("<clientauthorizedamount>"), FormatMoneyWithSymbol(limit.AsMoney() - balance.AsMoney()));
+        put(QStringLiteral("<clientauthorizedamount>"),
+            FormatMoneyWithSymbol(limit.AsMoney() - balance.AsMoney()));
     for (int i = 1; i <= 5; ++i)
         put(QStringLiteral("<clientcfield%1>").arg(i),
             variantText(Client.FieldByName(QStringLiteral("cfield%1").arg(i)).Value()));
@@ -237,12 +240,20 @@ void ReplaceClientTags(Dataset &Client, QString &Text, quint8 PrintMode)
 
 QString BuildTemplateScript(const QString &Text)
 {
-    QString open = QStringLiteral("<%"), close = QStringLiteral("%>");
-    if (!Text.contains(open) || !Text.contains(close)) {
-        open = QStringLiteral("{%");
-        close = QStringLiteral("%}");
-        if (!Text.contains(open) || !Text.contains(close)) return QString();
+    // The first opening mark found once: a bill is long, and every search runs through its text before it.
+    QString open, close;
+    qsizetype first = -1;
+    for (const auto &[o, c] : {std::pair{u"<%", u"%>"}, std::pair{u"{%", u"%}"}}) {
+        first = Text.indexOf(o);
+        if (first < 0) continue;
+        // A closing mark anywhere counts, also one that starts before the first opening mark.
+        if (Text.indexOf(c, first) >= 0 || QStringView(Text).left(first + 1).contains(c)) {
+            open = QString::fromUtf16(o);
+            close = QString::fromUtf16(c);
+            break;
+        }
     }
+    if (open.isEmpty()) return QString();
     QString script;
     script.reserve(Text.size() * 2);
     auto literal = [&script, &Text](qsizetype from, qsizetype to) {
@@ -266,7 +277,7 @@ QString BuildTemplateScript(const QString &Text)
     };
     qsizetype from = 0;
     while (true) {
-        const qsizetype at = Text.indexOf(open, from);
+        const qsizetype at = from == 0 ? first : Text.indexOf(open, from);
         literal(from, at < 0 ? Text.size() : at);
         if (at < 0) break;
         const qsizetype codeStart = at + open.size();

@@ -63,6 +63,8 @@ TEST(Templates, ScriptBuilder)
         {"unclosed block runs to the end", "a<%x%>b<%y", "puts(\"a\")x puts(\"b\")y "},
         {"braces when no angle pair", "a{%x%}b", "puts(\"a\")x puts(\"b\")"},
         {"angle pair wins over braces", "{%y%}<%x%>", "puts(\"{%y%}\")x puts(\"\")"},
+        {"angle close before the first open still counts", "%>a<%x", "puts(\"%>a\")x "},
+        {"braces when the angle close is missing", "<%a{%x%}", "puts(\"<%a\")x puts(\"\")"},
         {"\"<%\" alone: no script", "a <% b", ""},
         {"no blocks: no script", "plain", ""},
     };

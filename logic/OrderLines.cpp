@@ -332,8 +332,3 @@ void RegisterSharedLogic()
 {
     Services::Register<TSharedLogic>(&sharedLogic);
 }
-
-void FreeSharedLogic()
-{
-    Services::Register<TSharedLogic>(nullptr);
-}

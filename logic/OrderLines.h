@@ -65,7 +65,5 @@ void RefreshOrderLine(int MenuItemId);
 // Opens frmDM->qryOrderLookup on the lines of the order.
 void OpenOrderLookup(int OrderId);
 
-// Registers the scheduled prices for the data module's price columns (start-up); FreeSharedLogic takes them
-// away again.
+// Registers the scheduled prices for the data module's price columns (start-up).
 void RegisterSharedLogic();
-void FreeSharedLogic();

@@ -234,7 +234,7 @@ bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
         for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload}) {
             // Claimed again before each step: a connection lost during the last one comes back as another
             // attachment, and another workstation may have taken the steps over meanwhile.
-            if (!(ClaimEndOfDayDue(co, Due.ZSiteId).Steps & step)) continue;
+            if (!(Due.Steps & step) || !(ClaimEndOfDayDue(co, Due.ZSiteId).Steps & step)) continue;
             if (!runEndOfDayStep(co, Due.ZSiteId, step)) all = false;
         }
     } catch (const AppError &) {

@@ -55,7 +55,7 @@ int NewestZSiteId(Connection &co);
 // new end of day's number.
 int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int SeenZSiteId, unsigned Steps);
 
-// Runs the steps of the end of day Due.ZSiteId still due, in their order, each claimed first
+// Runs the steps of Due still due, in their order, each claimed first
 // (ClaimEndOfDayDue, whose refusal reaches the caller) and taken off when done: a failed step is shown and
 // stays due while the others still run. The claim ends with the run. True when all were done.
 bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due);

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "data/Dataset.h"
 #include "data/services/DeviceServices.h"
+#include "data/services/LogicServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "logic/OrderLines.h"
 #include "logic/OrderTotals.h"
@@ -34,7 +35,7 @@ protected:
         delete frmChooseMod.data();
         delete frmChooseWorker.data();
         delete frmChooseDiscount.data();
-        FreeSharedLogic();
+        Services::Register<TSharedLogic>(nullptr);
         Services::Register<TOrderDialogs>(nullptr);
         OrderScreenFixture::TearDown();
     }

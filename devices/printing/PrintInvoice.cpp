@@ -23,6 +23,7 @@
 #include "logic/MoneyText.h"
 #include "logic/OrderTags.h"
 #include "logic/OrderTotals.h"
+#include "logic/SecondCurrencyPrices.h"
 #include "logic/SharedLookups.h"
 #include "logic/SmtpMail.h"
 #include "logic/Templates.h"
@@ -38,9 +39,10 @@ QString page(const QString &Value)
     return TemplateValue(Value, 2);
 }
 
+// The exact rate, as the bill has it: a rate of more than four decimals is not cut.
 Money timesSecondRate(Money Amount)
 {
-    return RoundRatioToCurrency(Amount, Money::fromDouble(SecondCurrencyRate).raw(), Money::Scale);
+    return SecondCurrencyAmount(Amount, SecondCurrencyRate);
 }
 
 // The money text of Amount cut at the decimal separator: the part before and the part after.

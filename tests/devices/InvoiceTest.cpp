@@ -189,6 +189,35 @@ TEST_F(InvoiceTest, TotalTags)
     EXPECT_FALSE(words.contains(QLatin1Char('\n'))) << words.toStdString();
 }
 
+// The second-currency amounts take the rate as typed, as the bill does: at 1.95583 a total of 1000.00 is
+// 1955.83, not 1955.80 of a rate cut to four decimals.
+TEST_F(InvoiceTest, SecondCurrencyAtTheExactRate)
+{
+    SecondCurrencyRate = 1.95583;
+    const struct
+    {
+        const char *Name;
+        double Qty;
+        const char *Price, *Expected;
+    } cases[] = {
+        {"a line of one", 1, "1000", "1955.83|1955.83"},
+        {"a line of three", 3, "0.35", "0.68|2.05"},
+        {"a refund line", 1, "-1000", "-1955.83|-1955.83"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList amounts = QString::fromLatin1(c.Expected).split(QLatin1Char('|'));
+        EXPECT_EQ(items(QStringLiteral("<items><itemprice2>|<itemtotal2></items>"), {line("Room", c.Qty, c.Price)}),
+                  FormatMoneyWithSecondSymbol(Money::fromText(amounts[0])) + QLatin1Char('|') +
+                      FormatMoneyWithSecondSymbol(Money::fromText(amounts[1])));
+    }
+    TOrderTotals t = totals();
+    t.OrderTotal = M("1000");
+    QString text = QStringLiteral("<total2>");
+    FillInvoiceTotals(text, t, QString(), 1);
+    EXPECT_EQ(text, FormatMoneyWithSecondSymbol(M("1955.83")));
+}
+
 TEST_F(InvoiceTest, MailSubject)
 {
     // The settings object reads the installation's defaults beside the program.

@@ -73,10 +73,12 @@ void CopyOrderAsRefund(int SourceOrderId, int RefundOrderId)
                         {SourceOrderId}))
             throw AppError(TranslateText(16701, QStringLiteral("The order to refund no longer exists.")),
                            16701);
+        // A refund line of another order refunds the sale whatever became of that order since: still
+        // open, closed, reopened or reconciled.
         const QVariant refund = co.SelectValue(
             QStringLiteral("select first 1 o.orderno from MenuItem m join SOrder o on o.orderid = m.orderid "
-                           "where m.refundorderid = ? and m.status = ? and m.orderid <> ?"),
-            {SourceOrderId, RefundLineStatus, RefundOrderId});
+                           "where m.refundorderid = ? and m.orderid not in (?, ?) order by m.menuitemid"),
+            {SourceOrderId, SourceOrderId, RefundOrderId});
         if (!refund.isNull())
             throw AppError(
                 TranslateText(16702, QStringLiteral("This order has already been refunded by order # %1."))

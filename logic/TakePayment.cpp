@@ -103,7 +103,8 @@ bool TPaymentTaking::AddAllowed(bool Tips) const
 
 QString TPaymentTaking::AmountText(bool CashChosen) const
 {
-    if (IsRefund()) return QStringLiteral("0");
+    // A refund gives back what is due, typed in already: nobody tenders money to be given change.
+    if (IsRefund()) return FormatMoney(PaymentAmountDue);
     if (IsDeposit() || (Prefs->ClearAmountPaid && (!Prefs->ClearAmountPaidCash || CashChosen))) return QString();
     return FormatMoney(PaymentAmountDue);
 }

@@ -261,7 +261,7 @@ TEST_P(CloseOrderTest, TwoServersTwoCashiersAndARefundFromTheOrderList)
     const int refund = screen->CurrentOrderId();
     EXPECT_NE(refund, Order);
     EXPECT_EQ(screen->OrderTotal(), M("-9.00"));
-    pay(ann, "-9.00");
+    pay(ann); // the window opens with what to give back: OK alone pays it
     list.hide();
     frame.Panel.hide();
     list.show();
@@ -273,6 +273,20 @@ TEST_P(CloseOrderTest, TwoServersTwoCashiersAndARefundFromTheOrderList)
     EXPECT_EQ(frame.MessageTexts.value(frame.MessageTexts.size() - 1),
               QLatin1String("Total open: 0.00, closed: 1.20"));
     SaveRendering(QStringLiteral("orders-after-refund"), &list);
+
+    // Its refund paid and closed, the sale is not refunded again.
+    const int orders = Value(QStringLiteral("select count(*) from SOrder")).toInt();
+    const QString lines = QStringLiteral("select count(*) from MenuItem");
+    const int lineCount = Value(lines).toInt();
+    ASSERT_TRUE(rows.Locate(QStringLiteral("orderid"), Order));
+    QTest::mouseClick(list.btnRefundOrder, Qt::LeftButton);
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 16702);
+    EXPECT_EQ(prompt.Errors[0].message(),
+              QStringLiteral("This order has already been refunded by order # %1.")
+                  .arg(Value(QStringLiteral("select orderno from SOrder where orderid = ?"), {refund}).toInt()));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder")).toInt(), orders) << "no order left behind";
+    EXPECT_EQ(Value(lines).toInt(), lineCount);
     Services::Register<TOrderList>(nullptr);
     screen->setParent(nullptr); // the fixture, not the panel, frees the screen
 }

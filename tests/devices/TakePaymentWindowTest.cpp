@@ -133,23 +133,33 @@ TEST_P(TakePaymentWindowTest, ChangeBoxShowsZeroWithoutChange)
     });
 }
 
-// A refund of −12.50 opens with "0", cash chosen and the tiles disabled, and records −12.50 without change.
+// A refund of −12.50 opens with −12.50 to give back, cash chosen and the tiles disabled: OK alone records
+// −12.50 without change and closes the window; a negative amount can also be typed.
 TEST_P(TakePaymentWindowTest, Refund)
 {
     Prefs->AutoChooseDefPmntMethod = false;
     CurrentOrderTotals.OrderTotal = M("-12.50");
     EXPECT_TRUE(Show(32, 0, 0, 0, [](TfrmTakePayment &form) {
-        EXPECT_EQ(form.edtAmountPaid->text(), "0");
+        EXPECT_EQ(form.edtAmountPaid->text(), "-12.50");
         EXPECT_FALSE(form.lvPayOptions->isEnabled());
         EXPECT_EQ(form.lblPaymentMethod->text(), "Cash");
         EXPECT_FALSE(form.PanelShown());
-        form.edtAmountPaid->clear();
-        QTest::keyClicks(form.edtAmountPaid, QStringLiteral("-12.50"));
-        EXPECT_EQ(form.edtAmountPaid->text(), "-12.50");
         SaveRendering(QStringLiteral("take-payment-refund"), &form);
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible()) << "OK closes the refund";
     }));
     EXPECT_EQ(Payments(32), QStringList({"-12.50 0.00 -12.50 p0"}));
+    EXPECT_EQ(PaymentAmountDue, Money());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+
+    CurrentOrderTotals.OrderTotal = M("-3.20");
+    EXPECT_TRUE(Show(34, 0, 0, 0, [](TfrmTakePayment &form) {
+        form.edtAmountPaid->clear();
+        QTest::keyClicks(form.edtAmountPaid, QStringLiteral("-3.20"));
+        EXPECT_EQ(form.edtAmountPaid->text(), "-3.20");
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Payments(34), QStringList({"-3.20 0.00 -3.20 p0"}));
 }
 
 // A deposit shows no "Total Due", takes any amount and moves the balance of the stay it was made from.

@@ -1,9 +1,12 @@
 #include "logic/OrderTransfer.h"
 #include "foundation/system/Errors.h"
 #include "logic/ClientAccount.h"
+#include "logic/DeleteOrder.h"
+#include "logic/OrderClose.h"
 #include "logic/OrderModel.h"
 #include "logic/OrderTotals.h"
 #include "tests/logic/OrderFixture.h"
+#include <functional>
 
 namespace {
 
@@ -190,6 +193,65 @@ TEST_P(OrderTransferTest, RefundCopyNegatesModifierPrices)
                       refund),
               M("-1.5"));
     EXPECT_EQ(Total(refund), M("-13.5"));
+}
+
+// A sale is refunded once, whatever became of its refund order: a second refund is refused with the first
+// one's number and writes nothing. Only a refund order deleted gives the sale back to be refunded.
+TEST_P(OrderTransferTest, ASaleIsRefundedOnce)
+{
+    Exec(QStringLiteral("update SOrder set status = 1 where orderid = ?"), {source});
+    const struct
+    {
+        const char *Name;
+        std::function<void(int)> Then; // what happens to the first refund order
+        bool Refused;
+    } cases[] = {
+        {"the refund still open", [](int) {}, true},
+        {"the refund paid and closed",
+         [](int Refund) {
+             TKeptCloseTime kept;
+             CloseOrder(Refund, 0, kept);
+         },
+         true},
+        {"the refund closed and reopened",
+         [](int Refund) {
+             TKeptCloseTime kept;
+             CloseOrder(Refund, 0, kept);
+             ReopenOrder(Refund, 0, kept);
+         },
+         true},
+        {"the refund reconciled",
+         [this](int Refund) {
+             TKeptCloseTime kept;
+             CloseOrder(Refund, 0, kept);
+             Exec(QStringLiteral("update SOrder set status = 2 where orderid = ?"), {Refund});
+         },
+         true},
+        {"the refund deleted", [](int Refund) { DeleteOrder(Refund); }, false},
+    };
+    int orderNo = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec(QStringLiteral("delete from MenuItem where orderid <> ?"), {source});
+        const int first = OrderAt(terrace);
+        Exec(QStringLiteral("update SOrder set orderno = ? where orderid = ?"), {++orderNo, first});
+        CopyOrderAsRefund(source, first);
+        ASSERT_EQ(Total(first), M("-12"));
+        c.Then(first);
+        const int again = OrderAt(terrace);
+        try {
+            CopyOrderAsRefund(source, again);
+            EXPECT_FALSE(c.Refused) << "refunded twice";
+            EXPECT_EQ(Total(again), M("-12"));
+        } catch (const AppError &e) {
+            EXPECT_TRUE(c.Refused) << e.message().toStdString();
+            EXPECT_EQ(e.textNo(), 16702);
+            EXPECT_EQ(e.message(), QStringLiteral("This order has already been refunded by order # %1.").arg(orderNo));
+            EXPECT_TRUE(Lines(again).isEmpty());
+            EXPECT_EQ(Total(again), Money());
+        }
+        Exec(QStringLiteral("delete from MenuItem where orderid <> ?"), {source});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderTransferTest, ::testing::Values(Where::Embedded), WhereName);

@@ -188,13 +188,18 @@ TEST_P(TakePaymentTest, AddsAndRefusals)
     EXPECT_EQ(PaymentTotalNet, M("10"));
 }
 
-// The refund opens with "0"; a deposit's box is empty and it plays no part in the change.
+// The refund opens with the amount to give back, whatever the settings that clear the box say; a deposit's
+// box is empty and it plays no part in the change.
 TEST_P(TakePaymentTest, AmountBoxAndChange)
 {
     TPaymentTaking refund(screen.OrderId, 0, TPaymentKind::pkOrder, M("-12.50"));
     refund.Refresh();
     EXPECT_TRUE(refund.IsRefund());
-    EXPECT_EQ(refund.AmountText(true), "0");
+    EXPECT_EQ(refund.AmountText(true), "-12.50");
+    Prefs->ClearAmountPaid = true;
+    EXPECT_EQ(refund.AmountText(true), "-12.50");
+    EXPECT_EQ(refund.AmountText(false), "-12.50");
+    Prefs->ClearAmountPaid = false;
     EXPECT_EQ(refund.ChangeFor(M("-12.50"), true, false), Money());
 
     TPaymentTaking order(NewOrder(), 0, TPaymentKind::pkOrder, M("10"));

@@ -1,4 +1,5 @@
 #include "logic/ClientAccount.h"
+#include "data/CodedColumns.h"
 #include "data/DM.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
@@ -8,6 +9,7 @@
 #include "data/services/HotelServices.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/PaymentValues.h"
 #include "logic/SmtpMail.h"
@@ -167,6 +169,15 @@ void MakeDeposit(int ClientId, int StayId)
 void DeleteDeposit(int DepositId)
 {
     Transaction work(co());
+    // Its payments, locked as they are now: a drawer reconciled or a day closed with them keeps them.
+    QSqlQuery payments =
+        co().Run(QStringLiteral("select status from OrderPmnt where orderid = ? and paidforid = ? with lock"),
+                 {DepositId, int(TPaidFor::pfDeposit)});
+    while (co().FetchLocked(payments))
+        if (payments.value(0).toInt() >= int(TOrderStatus::osReconciled))
+            throw AppError(TranslateText(12204, QStringLiteral("This deposit belongs to a counted drawer or a "
+                                                               "closed day and cannot be deleted.")),
+                           12204);
     co().Run(QStringLiteral("delete from CADeposit where cadepositid = ?"), {DepositId});
     co().Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid = ?"),
              {DepositId, int(TPaidFor::pfDeposit)});

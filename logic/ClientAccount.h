@@ -39,7 +39,8 @@ QString ClientAccountMovesDeletion();
 // the deposit takes the net total paid and its payments are closed; then the deposit document is offered.
 // A StayId other than 0 is the stay whose balance the deposit lowers (the payment window then asks none).
 void MakeDeposit(int ClientId, int StayId = 0);
-// Deletes the deposit with its payments and moves, the balance corrected.
+// Deletes the deposit with its payments and moves, the balance corrected, in one unit of work. A deposit
+// whose payment was reconciled or closed by an end of day is refused with AppError 12204 and stays whole.
 void DeleteDeposit(int DepositId);
 
 // The client's points: the sum of its LoyaltyPoint rows, 0 without any.

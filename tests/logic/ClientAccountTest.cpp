@@ -2,6 +2,7 @@
 #include "data/LoginValues.h"
 #include "data/Transaction.h"
 #include "data/services/DocumentServices.h"
+#include "foundation/system/Errors.h"
 #include "logic/DeleteOrder.h"
 #include "logic/OrderStock.h"
 #include "logic/PaymentValues.h"
@@ -196,6 +197,43 @@ TEST_P(ClientAccountTest, DeleteDepositTakesItsPaymentsAndMoves)
     EXPECT_EQ(Count("CADeposit", "cadepositid = ?", {deleted}), 0);
     EXPECT_EQ(Count("OrderPmnt", "orderid = ?", {deleted}), 0);
     EXPECT_EQ(Count("OrderPmnt", "orderid = ?", {kept}), 2);
+}
+
+// A deposit whose payment a drawer reconciled or an end of day closed is no longer deleted: the refusal
+// names why and the deposit, its payment, its move and the balance stay as they were.
+TEST_P(ClientAccountTest, DeleteDepositRefusesACountedOrClosedDay)
+{
+    const int client = Client();
+    const struct
+    {
+        const char *Name;
+        int Status; // of the deposit's payment
+        bool Deleted;
+    } cases[] = {
+        {"closed, not yet counted", 1, true},
+        {"reconciled by a drawer", 2, false},
+        {"closed by an end of day", 3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        payment.Payments = {M("30")};
+        MakeDeposit(client);
+        const int deposit = Value(QStringLiteral("select max(cadepositid) from CADeposit")).toInt();
+        Exec(QStringLiteral("update OrderPmnt set status = ? where orderid = ? and paidforid = 2"),
+             {c.Status, deposit});
+        const Money balance = Balance(client);
+        try {
+            DeleteDeposit(deposit);
+            EXPECT_TRUE(c.Deleted) << "deleted from a counted drawer or a closed day";
+        } catch (const AppError &e) {
+            EXPECT_FALSE(c.Deleted) << e.message().toStdString();
+            EXPECT_EQ(e.textNo(), 12204);
+        }
+        EXPECT_EQ(Balance(client), c.Deleted ? balance + M("30") : balance);
+        EXPECT_EQ(Count("CADeposit", "cadepositid = ?", {deposit}), c.Deleted ? 0 : 1);
+        EXPECT_EQ(Count("OrderPmnt", "orderid = ? and paidforid = 2", {deposit}), c.Deleted ? 0 : 1);
+        EXPECT_EQ(Count("ClientAccount", "moveorderid = ? and movetypeid = 1", {deposit}), c.Deleted ? 0 : 1);
+    }
 }
 
 // Points add up; taking back a payment's points takes one row, not every row of the same size.

@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QSqlQuery>
 #include <QWidget>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -109,7 +111,7 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
 }
 
 int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, double Qty, const QString &SerialN,
-                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order)
+                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order, bool PriceAsGiven)
 {
     if (!addCommandEnabled()) return -1;
     const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged &&
@@ -134,11 +136,11 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             }
         }
         if (mergeable) {
-            QSqlQuery candidate =
-                frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
-                                             "where orderid = ? and itemid = ? and (? = 0 or status = 0) "
-                                             "order by menuitemid"),
-                              {OrderId, item.ItemId, NewLinesOnly ? 1 : 0});
+            QSqlQuery candidate = frmDM->co.Run(
+                QStringLiteral("select first 1 menuitemid, qty from MenuItem "
+                               "where orderid = ? and itemid = ? and (? = 0 or status = 0) and "
+                               "(? = 0 or price = ?) order by menuitemid"),
+                {OrderId, item.ItemId, NewLinesOnly ? 1 : 0, PriceAsGiven ? 1 : 0, QVariant::fromValue(Price)});
             merged = frmDM->co.FetchLocked(candidate);
             if (merged) {
                 line = candidate.value(0).toInt();
@@ -146,7 +148,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                 return;
             }
         }
-        price = Price.isZero() ? newLinePrice(OrderId, item) : Price;
+        price = Price.isZero() && !PriceAsGiven ? newLinePrice(OrderId, item) : Price;
         line = frmDM->co
                    .SelectValue(
                        QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, "
@@ -193,28 +195,48 @@ void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty)
 {
     if (MenuItemId <= 0) return;
     QSqlQuery line =
-        frmDM->co.Run(QStringLiteral("select m.status, m.itemid, m.qty, i.modcatid from MenuItem m "
-                                     "join Item i on i.itemid = m.itemid "
-                                     "where m.menuitemid = ? and m.orderid = ?"),
+        frmDM->co.Run(QStringLiteral("select status, itemid, qty, price from MenuItem "
+                                     "where menuitemid = ? and orderid = ?"),
                       {MenuItemId, FromOrderId});
     if (!line.next()) return;
     const int status = line.value(0).toInt();
     const int itemId = line.value(1).toInt();
-    if (Qty == line.value(2).toDouble()) {
+    const double lineQty = line.value(2).toDouble();
+    if (Qty == lineQty) {
         frmDM->co.Run(QStringLiteral("update MenuItem set orderid = ? where menuitemid = ?"),
                       {ToOrderId, MenuItemId});
         return;
     }
-    const int newId = AddItemToOrder(ToOrderId, itemId, false, Qty, QString(), QDateTime(), Money());
+    // The part keeps the price the line carries (changed by hand, a staff or asked price, a refund's), so
+    // that moving units between orders never changes what the table pays.
+    const int newId = AddItemToOrder(ToOrderId, ReadItemFacts(itemId), false, Qty, QString(), QDateTime(),
+                                     MoneyValue(line.value(3)), nullptr, true);
     if (newId == -1) return;
     frmDM->co.Run(QStringLiteral("update MenuItem set status = ? where menuitemid = ?"), {status, newId});
-    if (!line.value(3).isNull()) {
-        QSqlQuery mods = frmDM->co.Run(
-            QStringLiteral(
-                "select modifierid, qty, price from MenuMod where menuitemid = ? order by menumodid"),
-            {MenuItemId});
-        while (mods.next())
-            AddMenuMod(newId, mods.value(0).toInt(), mods.value(1).toInt(), MoneyValue(mods.value(2)));
+    // A modifier is priced once for its line whatever the line's quantity: the part takes its share of the
+    // modifier's quantity in whole units, the rest stays with the line (one cheese on two burgers stays).
+    QSqlQuery mods = frmDM->co.Run(
+        QStringLiteral("select menumodid, modifierid, qty, price from MenuMod where menuitemid = ? "
+                       "order by menumodid"),
+        {MenuItemId});
+    struct Share
+    {
+        int MenuModId, ModifierId, Qty, Moved;
+        Money Price;
+    };
+    std::vector<Share> shares;
+    while (mods.next()) {
+        const int modQty = mods.value(2).toInt();
+        const int moved = int(std::floor(modQty * Qty / lineQty + 1e-9));
+        if (moved > 0)
+            shares.push_back({mods.value(0).toInt(), mods.value(1).toInt(), modQty, moved, MoneyValue(mods.value(3))});
+    }
+    for (const Share &m : shares) {
+        AddMenuMod(newId, m.ModifierId, m.Moved, m.Price);
+        if (m.Moved < m.Qty)
+            SetMenuModQty(m.MenuModId, m.Qty - m.Moved);
+        else
+            frmDM->co.Run(QStringLiteral("delete from MenuMod where menumodid = ?"), {m.MenuModId});
     }
     RemoveOrderLine(FromOrderId, MenuItemId, true, Qty);
 }

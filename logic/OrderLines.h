@@ -39,15 +39,19 @@ struct TLockedOrder
     int OrderNo = 0;
 };
 // AddItemToOrder of an item whose facts were read already. With Order, only an open order takes the line
-// (-1 and nothing written otherwise), and Order receives what the lock read.
+// (-1 and nothing written otherwise), and Order receives what the lock read. PriceAsGiven: Price is the
+// line's own, 0 included (no fresh price), and only a line of that price takes the merge.
 int AddItemToOrder(int OrderId, const TItemFacts &Item, bool NewLinesOnly, double Qty, const QString &SerialN,
-                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order = nullptr);
+                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order = nullptr,
+                   bool PriceAsGiven = false);
 // The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
 // rows the one with the lowest key.
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice);
 // Moves Qty of a line to another order: the whole line keeps its price, status and modifiers; a part is
-// added to the target as a new sale of the item, takes the line's status and copies of its modifiers.
+// added to the target at the line's price (merged only into a line of that price) with the line's status,
+// and takes of each modifier its share of the modifier's quantity in whole units (modifier qty x Qty / line
+// qty, rounded down), the rest staying with the line. The table's total never changes.
 void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty);
 void SetLineQty(int MenuItemId, double Qty);
 // Asks the new quantity on the order screen; true when one was typed that differs from the stored one.

@@ -106,6 +106,7 @@ void TfrmSplitOrder::Move(bool ToNew, bool WholeLine)
     const double qty = WholeLine ? lineQty : qMin(1.0, lineQty);
     const int fromId = ToNew ? m_sourceId : m_newId;
     const int toId = ToNew ? m_newId : m_sourceId;
+    const int row = from.CurrentRow();
     try {
         RunWork(frmDM->co, [&] { MoveOrderLine(fromId, line, toId, qty); });
     } catch (...) {
@@ -113,6 +114,14 @@ void TfrmSplitOrder::Move(bool ToNew, bool WholeLine)
         throw;
     }
     reopen();
+    // The selection stays where the user was: on what is left of the line, else on the row after it, so
+    // that a second ">" moves the same line again.
+    if (from.IsEmpty()) return;
+    const int stay = from.Locate(QStringLiteral("menuitemid"), line) ? from.CurrentRow()
+                                                                      : qMin(row, from.RecordCount() - 1);
+    from.SetCurrentRow(stay);
+    TKeltroDBGrid *grid = ToNew ? grdSource : grdNew;
+    grid->setCurrentIndex(grid->model()->index(stay, qMax(grid->currentIndex().column(), 0)));
 }
 
 void TfrmSplitOrder::reopen()

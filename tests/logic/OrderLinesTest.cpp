@@ -1,8 +1,11 @@
 #include "logic/OrderLines.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
+#include "logic/OrderModel.h"
 #include "logic/OrderStock.h"
+#include "logic/OrderTotals.h"
 #include "tests/logic/OrderFixture.h"
+#include <QSet>
 
 namespace {
 
@@ -163,7 +166,8 @@ TEST_P(OrderLinesTest, RemoveOrderLineGuards)
     EXPECT_TRUE(Lines(screen.OrderId).isEmpty());
 }
 
-// A whole line moves with its price, status and modifiers; a part is sold anew on the target.
+// A whole line moves with its price, status and modifiers; a part keeps the line's price and status and takes
+// its whole share of each modifier.
 TEST_P(OrderLinesTest, MoveOrderLine)
 {
     int modCat = 0;
@@ -177,17 +181,99 @@ TEST_P(OrderLinesTest, MoveOrderLine)
     EXPECT_EQ(Lines(target), QStringList{QStringLiteral("%1 x 2 @ 6.5 s2").arg(item)});
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuMod where menuitemid = ?"), {whole}).toInt(), 1);
 
-    const int part = Line(screen.OrderId, item, 3, "6.5", 1);
+    const int part = Line(screen.OrderId, item, 4, "6.5", 1);
     AddMenuMod(part, modifier, 2, M("0.5"));
-    MoveOrderLine(screen.OrderId, part, target, 1);
+    MoveOrderLine(screen.OrderId, part, target, 2);
     EXPECT_EQ(Lines(screen.OrderId), QStringList{QStringLiteral("%1 x 2 @ 6.5 s1").arg(item)});
     EXPECT_EQ(Lines(target), (QStringList{QStringLiteral("%1 x 2 @ 6.5 s2").arg(item),
-                                          QStringLiteral("%1 x 1 @ 8 s1").arg(item)}));
-    EXPECT_EQ(Value(QStringLiteral("select sum(mm.qty) from MenuMod mm join MenuItem m on m.menuitemid = "
-                                   "mm.menuitemid where m.orderid = ?"),
-                    {target})
-                  .toInt(),
-              3);
+                                          QStringLiteral("%1 x 2 @ 6.5 s1").arg(item)}));
+    const QString modQty = QStringLiteral("select sum(mm.qty) from MenuMod mm join MenuItem m on m.menuitemid = "
+                                          "mm.menuitemid where m.orderid = ?");
+    EXPECT_EQ(Value(modQty, {target}).toInt(), 2) << "the whole line's one and half of the part's two";
+    EXPECT_EQ(Value(modQty, {screen.OrderId}).toInt(), 1);
+}
+
+// The split road: units of a line go to another order one by one and come back one by one. Whatever the line
+// carries (a price changed by hand, the order's staff price level, an asked price, a free or a refund line, a
+// modifier priced once for the line or one for each unit), the two orders together always pay what the
+// table paid before, and the line's order pays it again at the end.
+TEST_P(OrderLinesTest, SplitRoadKeepsTheTotal)
+{
+    Prefs->GroupSameItems = true;
+    Prefs->UsePriceLevels = true;
+    int modCat = 0;
+    const int cheese = Modifier(0, 0, &modCat);
+    const int staff =
+        Value(QStringLiteral("insert into PriceLevel (name, markdown) values ('Staff', 50) returning pricelevelid"))
+            .toInt();
+    const struct
+    {
+        const char *Name;
+        Columns Item;
+        const char *ItemPrice;
+        double Qty;
+        const char *LinePrice;
+        int Status;
+        int CheeseQty; // Extra cheese at 1.50 on the line
+        bool StaffOrder;
+        const char *Total;
+    } cases[] = {
+        {"two colas re-priced by hand", {}, "2.50", 2, "3.00", 0, 0, false, "6"},
+        {"three sent colas re-priced by hand", {}, "2.50", 3, "3.00", 1, 0, false, "9"},
+        {"a staff price of the order's level", {}, "10", 3, "5", 0, 0, true, "15"},
+        {"an asked price", {{"askforprice", "1"}}, "0", 3, "7.77", 0, 0, false, "23.31"},
+        {"a line given free", {}, "5", 2, "0", 0, 0, false, "0"},
+        {"a refund line", {}, "4", 2, "-4", 4, 0, false, "-8"},
+        {"one cheese priced once for two burgers", {{"modcatid", modCat}}, "10", 2, "10", 1, 1, false, "21.5"},
+        {"a cheese on each of three burgers", {{"modcatid", modCat}}, "10", 3, "10", 1, 3, false, "34.5"},
+        {"two cheeses on three burgers", {{"modcatid", modCat}}, "10", 3, "10", 1, 2, false, "33"},
+    };
+    const auto total = [this](int OrderId) {
+        TOrderTotals totals;
+        TOrderModel model;
+        CalcOrderTotals(ReadOrderTotalsInput(dm->co, OrderId), totals, model);
+        return totals.OrderTotal;
+    };
+    // One unit of the order's first line (the line itself when it holds no more) to the other order.
+    const auto moveOne = [this](int From, int To) {
+        QSqlQuery line = dm->co.Run(
+            QStringLiteral("select first 1 menuitemid, qty from MenuItem where orderid = ? order by menuitemid"),
+            {From});
+        if (!line.next()) return false;
+        MoveOrderLine(From, line.value(0).toInt(), To, qMin(1.0, line.value(1).toDouble()));
+        return true;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int table = NewOrder(), other = NewOrder();
+        if (c.StaffOrder)
+            Exec(QStringLiteral("update SOrder set pricelevelid = ? where orderid = ?"), {staff, table});
+        const int line = Line(table, Item("Dish", c.ItemPrice, c.Item), c.Qty, c.LinePrice, c.Status);
+        if (c.CheeseQty) AddMenuMod(line, cheese, c.CheeseQty, M("1.50"));
+        ASSERT_EQ(total(table), M(c.Total));
+        const QStringList before = Lines(table);
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(QStringLiteral("out %1").arg(n + 1).toStdString());
+            ASSERT_TRUE(moveOne(table, other));
+            EXPECT_EQ(total(table) + total(other), M(c.Total));
+        }
+        for (int n = 0; moveOne(other, table); ++n) {
+            SCOPED_TRACE(QStringLiteral("back %1").arg(n + 1).toStdString());
+            EXPECT_EQ(total(table) + total(other), M(c.Total));
+            ASSERT_LT(n, 5);
+        }
+        EXPECT_EQ(total(table), M(c.Total));
+        EXPECT_EQ(Value(QStringLiteral("select coalesce(sum(mm.qty), 0) from MenuMod mm join MenuItem m on "
+                                       "m.menuitemid = mm.menuitemid where m.orderid = ?"),
+                        {table})
+                      .toInt(),
+                  c.CheeseQty);
+        QStringList prices;
+        for (const QString &l : Lines(table))
+            prices << l.section(QLatin1Char('@'), 1);
+        EXPECT_EQ(QSet<QString>(prices.begin(), prices.end()).size(), 1) << Lines(table).join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(prices.first(), before.first().section(QLatin1Char('@'), 1)) << "the line's price and status";
+    }
 }
 
 // The quantity dialog changes the line only when a different quantity was typed; a cancel is no 1.

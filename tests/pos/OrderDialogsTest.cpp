@@ -276,6 +276,7 @@ TEST_P(OrderDialogsTest, SplitMovesUnitsAndLinesAndStoresTotals)
     Exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 2, 0.30)"), {cola, lemon});
     const int tea = Line(order, Tea, 2, "1.20");
     StoreOrderTotals(order);
+    const Money before = Stored(order, "total");
 
     int created = 0;
     OnNextModal([&](QWidget *d) {
@@ -299,14 +300,16 @@ TEST_P(OrderDialogsTest, SplitMovesUnitsAndLinesAndStoresTotals)
     const int moved = Value(QStringLiteral("select menuitemid from MenuItem where orderid = ? and itemid = ?"),
                             {created, Cola}).toInt();
     EXPECT_EQ(Value(QStringLiteral("select status from MenuItem where menuitemid = ?"), {moved}).toInt(), 1);
-    EXPECT_EQ(Value(QStringLiteral("select qty from MenuMod where menuitemid = ? and modifierid = ?"), {moved, lemon})
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuMod where menuitemid = ?"), {moved}).toInt(), 0)
+        << "two lemons priced once for three colas stay with the two left";
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuMod where menuitemid = ? and modifierid = ?"), {cola, lemon})
                   .toInt(),
-              2)
-        << "the modifiers copied";
+              2);
     for (int id : {order, created}) {
         EXPECT_EQ(Stored(id, "subtotal"), Computed(id).OrderSubtotal) << id;
         EXPECT_EQ(Stored(id, "total"), Computed(id).OrderTotal) << id;
     }
+    EXPECT_EQ(Stored(order, "total") + Stored(created, "total"), before) << "the table pays what it did";
 
     // Closing without a move deletes the new order; the source stays when everything left it.
     Show();
@@ -331,6 +334,42 @@ TEST_P(OrderDialogsTest, SplitMovesUnitsAndLinesAndStoresTotals)
     EXPECT_EQ(Stored(order, "total"), Money());
     EXPECT_EQ(Qty(created, Cola), 2);
     EXPECT_EQ(Qty(created, Tea), 1);
+}
+
+// After a move the selection stays on the line just moved: ">" twice moves two units of the same line, and
+// once the line has gone whole the row after it is chosen. Prices stay those of the lines.
+TEST_P(OrderDialogsTest, SplitSelectionStaysOnTheMovedLine)
+{
+    Show();
+    const int order = Order(T1);
+    Line(order, Tea, 1, "1.20");
+    const int cola = Line(order, Cola, 2, "3.00");
+    const int pot = Line(order, Tea, 2, "9.00");
+    StoreOrderTotals(order);
+    const Money before = Stored(order, "total");
+    int created = 0;
+    OnNextModal([&](QWidget *d) {
+        created = screen->CurrentOrderId();
+        auto *source = Find<TKeltroDBGrid>(d, "grdSource");
+        source->setCurrentIndex(source->model()->index(1, 0));
+        Click(d, "btnMoveOne");
+        EXPECT_EQ(source->currentIndex().row(), 1) << "still on the colas";
+        Click(d, "btnMoveOne");
+        EXPECT_EQ(source->currentIndex().row(), 1) << "the line after the colas";
+        Click(d, "btnOK");
+    });
+    EXPECT_TRUE(screen->SplitOrder(order));
+    EXPECT_EQ(Qty(created, Cola), 2);
+    EXPECT_EQ(Qty(order, Cola), 0);
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {pot}).toDouble(), 2)
+        << "the other line untouched";
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and itemid = ? and price <> 3"),
+                    {created, Cola})
+                  .toInt(),
+              0)
+        << "both colas at the line's price";
+    EXPECT_EQ(Value(QStringLiteral("select orderid from MenuItem where menuitemid = ?"), {cola}).toInt(), created);
+    EXPECT_EQ(Stored(order, "total") + Stored(created, "total"), before);
 }
 
 TEST_P(OrderDialogsTest, WorkerChooser)

@@ -1,4 +1,5 @@
 #include "reports/endofday/DrawerCount.h"
+#include "data/CodedColumns.h"
 #include "data/Connection.h"
 #include "data/LoginValues.h"
 #include "data/Transaction.h"
@@ -92,6 +93,10 @@ void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Write
                      Money Begin, Money Count, Money Leave, const QString &Notes)
 {
     RunWork(co, [&] {
+        // Workstations storing a count of the option at once take turns here: the later one, started again
+        // after the first one's commit, finds the running count the first stored and replaces it.
+        co.LockRow(QStringLiteral("select payoptionid from PayOption where payoptionid = ? with lock"),
+                   {PayOptionId});
         if (const std::optional<TRunningCount> running = RunningCount(co, Till, PayOptionId)) {
             co.Run(QStringLiteral(
                        "update ZMediaCount set zcount = ?, zleave = ?, notes = ? where zmediacountid = ? "
@@ -176,17 +181,26 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
         co.Run(OnTill(Till, "update OrderPmnt set status = 2, zdrawerid = ? where %1 = ? and status = 1"),
                {drawer, Till.Id});
         // Only orders without a drawer can follow; an order paid by several tills follows with the last one.
+        // A deposit's payment holds the deposit's id where an order's holds the order's: it never moves an
+        // order.
         co.Run(
             QStringLiteral("update SOrder o set o.status = 2, o.zdrawerid = ? where o.zdrawerid is null and "
-                           "exists (select 1 from OrderPmnt p where p.orderid = o.orderid and p.status = 2) "
-                           "and not exists (select 1 from OrderPmnt p where p.orderid = o.orderid and "
-                           "p.status in (0, 1))"),
-            {drawer});
+                           "exists (select 1 from OrderPmnt p where p.orderid = o.orderid and p.status = 2 "
+                           "and p.paidforid <> ?) and not exists (select 1 from OrderPmnt p where "
+                           "p.orderid = o.orderid and p.status in (0, 1) and p.paidforid <> ?)"),
+            {drawer, int(TPaidFor::pfDeposit), int(TPaidFor::pfDeposit)});
         return drawer;
     });
 }
 
 void CancelTillCounts(Connection &co, const TTill &Till)
 {
-    co.Run(OnTill(Till, "delete from ZMediaCount where %1 = ? and zdrawerid is null"), {Till.Id});
+    RunWork(co, [&] {
+        co.Run(OnTill(Till, "delete from ZMediaCount where %1 = ? and zdrawerid is null and "
+                            "coalesce(zbegin, 0) = 0"),
+               {Till.Id});
+        co.Run(OnTill(Till, "update ZMediaCount set zcount = null, zleave = null, notes = null where %1 = ? "
+                            "and zdrawerid is null"),
+               {Till.Id});
+    });
 }

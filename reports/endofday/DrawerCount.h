@@ -58,7 +58,8 @@ std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int
 // The till's closed payments of the option not yet reconciled.
 Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId);
 // Stores a count of the option: into the running row when there is one (its begin stays; any other running
-// row of the option goes, so the option is counted once), else into a new row.
+// row of the option goes, so the option is counted once), else into a new row. Counts of the option stored
+// at once by several workstations take turns, so the till still holds one running count.
 void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
                      Money Begin, Money Count, Money Leave, const QString &Notes);
 
@@ -76,5 +77,6 @@ QList<int> TillClosedPayments(Connection &co, const TTill &Till);
 // when the till has an open payment again, 478 when it has no closed payments (another workstation of the
 // till has just reconciled them), 18150 when its closed payments are no longer those counted.
 int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted);
-// Deletes the till's running counts, the begin cash too.
+// Cancels the till's running counts in one unit of work: a row that holds a begin amount goes back to a
+// begun, uncounted one (the begin cash stays in the drawer), every other running row goes.
 void CancelTillCounts(Connection &co, const TTill &Till);

@@ -1,6 +1,7 @@
 #include "reports/endofday/DrawerCount.h"
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
 #include "foundation/controls/TouchPanel.h"
 #include "reports/endofday/BeginCash.h"
 #include "reports/endofday/MediaCountCalc.h"
@@ -13,8 +14,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -270,26 +273,104 @@ TEST_P(DrawerCountTest, ACountEnteredAgainReplacesTheRunningOne)
     EXPECT_EQ(RunningCounts(), QStringList({QStringLiteral("1:30/50/30"), QStringLiteral("1:7/-/-")}));
 }
 
-// No deletes the till's running counts, the begin cash too, so the next begin cash is allowed; another
-// till's counts stay.
-TEST_P(DrawerCountTest, NoCancelsTheRunningCounts)
+// No cancels the till's counts but keeps its begin cash: the begun row is uncounted again (a second begin
+// cash is refused with 707), a count without a begin goes; another till's counts stay. Counted again, the
+// begin cash is the begin of the count.
+TEST_P(DrawerCountTest, NoCancelsTheCountsAndKeepsTheBeginCash)
 {
     TillPayment(Order(1, "20", "20"), Cash, "20", 1);
+    TillPayment(Order(2, "10", "10"), Card, "10", 1);
     for (const QVariantList &begun : {QVariantList{Station, 50}, QVariantList{OtherStation, 7}})
         Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
                             "(?, ?, 1, ?)"),
              {begun[0], m_worker, begun[1]});
     prompt.Answer = false;
-    CountOptions({QStringLiteral("70")});
+    CountOptions({QStringLiteral("70"), QStringLiteral("10")});
     EXPECT_TRUE(ReconcileDrawer());
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Media counts have been canceled.")});
-    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:7/-/-")}) << "only the other till's begin cash";
+    EXPECT_EQ(RunningCounts(), QStringList({QStringLiteral("1:50/-/-"), QStringLiteral("1:7/-/-")}))
+        << "the begin cash of both tills, no count";
     EXPECT_EQ(Count("select count(*) from ZDrawer"), 0);
-    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 1"), 1);
-    OnNextModal([](QWidget *Modal) { static_cast<QDialog *>(Modal)->reject(); });
-    EXPECT_TRUE(EnterBeginCash());
-    EXPECT_TRUE(prompt.Errors.isEmpty()) << "the begin cash is allowed again";
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 1"), 2);
+    EXPECT_FALSE(EnterBeginCash());
+    EXPECT_EQ(ErrorNumbers(), QList<int>{707}) << "the begin cash is still there";
+
+    prompt.Answer = true;
+    prompt.Errors.clear();
+    prompt.Messages.clear();
+    CountOptions({QStringLiteral("70"), QStringLiteral("10")});
+    EXPECT_TRUE(ReconcileDrawer());
+    EXPECT_EQ(prompt.Messages, QStringList{QStringLiteral("Done!")});
+    EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid is not null and payoptionid = 1"), 1);
+    EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid is not null and payoptionid = 1 and "
+                    "zbegin = 50 and zcount = 70"),
+              1)
+        << "counted against the begin cash kept";
+}
+
+// Two workstations confirming a count of the same option of one till at once store one running count, the
+// later one's; with or without a begin cash before.
+TEST_P(DrawerCountTest, CountsOfOneOptionAtOnceStoreOneRunningCount)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Begin; // the begin cash entered before; none: nullptr
+        const char *Running;
+    } cases[] = {
+        {"no begin cash", nullptr, "1:0/25/0"},
+        {"a begin cash", "30", "1:30/25/30"},
+    };
+    const TTill till = CurrentTill();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec(QStringLiteral("delete from ZMediaCount"));
+        if (c.Begin) BeginTillCash(dm->co, till, CurrentTillWriter(), Cash, M(c.Begin));
+        const Money begin = c.Begin ? M(c.Begin) : Money();
+        std::atomic<bool> firstStored{false};
+        const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int s) {
+            const TTillWriter writer{s + 1, m_worker};
+            if (s == 0) {
+                // The first one's count stays uncommitted while the second one stores its own.
+                Transaction work(co);
+                StoreMediaCount(co, till, writer, Cash, begin, M("20"), begin, QString());
+                firstStored = true;
+                QThread::msleep(700);
+                work.Commit();
+            } else {
+                while (!firstStored)
+                    QThread::msleep(5);
+                StoreMediaCount(co, till, writer, Cash, begin, M("25"), begin, QString());
+            }
+        });
+        EXPECT_EQ(errors, std::vector<std::string>(2));
+        EXPECT_EQ(RunningCounts(), QStringList{QString::fromLatin1(c.Running)});
+    }
+}
+
+// The reconciliation moves only orders whose own payments it reconciled: a deposit's payment carries the
+// deposit's id in the order column, and an order of the same id neither follows it nor waits for it.
+TEST_P(DrawerCountTest, ADepositNeverMovesTheOrderOfItsId)
+{
+    const auto deposit = [this](int Id, const char *Net, int WorkStationId) {
+        Exec(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
+                            "workerid, workstationid, status) values (?, 2, ?, ?, ?, 0, ?, ?, 1)"),
+             {Id, Cash, V(Net), V(Net), m_worker, WorkStationId});
+    };
+    const int open = Order(1, "23.81", "23.81");
+    Exec(QStringLiteral("update SOrder set status = 0 where orderid = ?"), {open});
+    deposit(open, "100", Station); // reconciled here, the open order unpaid
+    const int paid = Order(2, "15", "15");
+    TillPayment(paid, Cash, "15", 1);
+    deposit(paid, "40", OtherStation); // not reconciled here: it does not hold the paid order back
+    const TTill till = CurrentTill();
+    const int drawer = ReconcileTill(dm->co, till, CurrentTillWriter(), TillClosedPayments(dm->co, till));
+    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 2);
+    EXPECT_EQ(Count("select status from SOrder where orderid = ?", {open}), 0) << "still open and unpaid";
+    EXPECT_EQ(Count("select count(*) from SOrder where orderid = ? and zdrawerid is null", {open}), 1);
+    EXPECT_EQ(Count("select status from SOrder where orderid = ?", {paid}), 2);
+    EXPECT_EQ(Count("select zdrawerid from SOrder where orderid = ?", {paid}), drawer);
 }
 
 // Yes: the till's closed payments and running counts go to one new drawer and the Z-out of that drawer is

@@ -293,8 +293,8 @@ TEST_P(DrawerCountTest, NoCancelsTheCountsAndKeepsTheBeginCash)
         << "the begin cash of both tills, no count";
     EXPECT_EQ(Count("select count(*) from ZDrawer"), 0);
     EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 1"), 2);
-    EXPECT_FALSE(EnterBeginCash());
-    EXPECT_EQ(ErrorNumbers(), QList<int>{707}) << "the begin cash is still there";
+    EXPECT_THROW(CheckNoBegunCash(dm->co, CurrentTill(), Cash), AppError)
+        << "707: the begin cash is still there";
 
     prompt.Answer = true;
     prompt.Errors.clear();

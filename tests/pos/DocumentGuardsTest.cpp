@@ -60,6 +60,13 @@ protected:
         const TStockLocSwitch at(StockLocID);
         return StockJournal->GetStockValue(ItemId);
     }
+    // The editor on a new open slip from the workstation's location to the Bar.
+    void ShowSlipToBar(TfrmTSlip &Editor)
+    {
+        Editor.TSlipId = NewTSlip(dm->co, 1);
+        Exec(QStringLiteral("update TSlip set tostocklocid = ? where tslipid = ?"), {Bar, Editor.TSlipId});
+        Editor.show();
+    }
     // Runs Work on another workstation's connection and fails the test on its error.
     void Elsewhere(const std::function<void(Connection &)> &Work)
     {
@@ -155,9 +162,7 @@ TEST_P(DocumentGuardsTest, VoucherClosedElsewhereIsNotChanged)
 TEST_P(DocumentGuardsTest, SlipClosedElsewhereIsNotChanged)
 {
     TfrmTSlip editor;
-    editor.TSlipId = NewTSlip(dm->co, 1);
-    Exec(QStringLiteral("update TSlip set tostocklocid = ? where tslipid = ?"), {Bar, editor.TSlipId});
-    editor.show();
+    ShowSlipToBar(editor);
     const int id = editor.TSlipId;
     editor.AddItem(Cola);
     Dataset &lines = *editor.qryTSItems;
@@ -195,9 +200,7 @@ TEST_P(DocumentGuardsTest, SlipClosedElsewhereIsNotChanged)
 TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
 {
     TfrmTSlip editor;
-    editor.TSlipId = NewTSlip(dm->co, 1);
-    Exec(QStringLiteral("update TSlip set tostocklocid = ? where tslipid = ?"), {Bar, editor.TSlipId});
-    editor.show();
+    ShowSlipToBar(editor);
     editor.AddItem(Cola);
     editor.AddItem(Beer);
     editor.qryTSItems->First();

@@ -55,7 +55,10 @@ void BareOpenPage(benchmark::State &state)
 
 void CountEveryItem()
 {
-    co->Run(QStringLiteral("update Item set physqty = 7 where isstockitem = '1'"), {});
+    co->Run(
+        QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) select itemid, 1, 7 "
+                       "from Item where isstockitem = '1' matching (itemid, stocklocid)"),
+        {});
 }
 
 void BookCounts(benchmark::State &state)
@@ -76,17 +79,17 @@ void BareBookCounts(benchmark::State &state)
         state.ResumeTiming();
         Transaction work(*co);
         QSqlQuery locked =
-            co->Run(QStringLiteral("select itemid from Item where isstockitem = '1' and physqty is "
+            co->Run(QStringLiteral("select itemid from PhysCount where stocklocid = 1 and physqty is "
                                    "not null with lock"),
                     {});
         while (co->FetchLocked(locked)) {
         }
-        QSqlQuery q =
-            co->Run(QStringLiteral("select i.itemid, i.physqty, sum(c.qty), sum(c.qty * c.cost) from Item i "
-                                   "join InvChange c on c.itemid = i.itemid and c.stocklocid = 1 where "
-                                   "i.isstockitem = '1' and i.physqty is not null group by i.itemid, "
-                                   "i.physqty order by i.itemid"),
-                    {});
+        QSqlQuery q = co->Run(
+            QStringLiteral("select p.itemid, p.physqty, sum(c.qty), sum(c.qty * c.cost) from PhysCount p "
+                           "join Item i on i.itemid = p.itemid join InvChange c on c.itemid = p.itemid "
+                           "and c.stocklocid = p.stocklocid where p.stocklocid = 1 and i.isstockitem = "
+                           "'1' and p.physqty is not null group by p.itemid, p.physqty order by p.itemid"),
+            {});
         struct Row
         {
             int item;
@@ -110,9 +113,7 @@ void BareBookCounts(benchmark::State &state)
         for (const Row &r : rows)
             co->Exec(insert, {r.item, r.diff, r.diff > 0 ? r.diff : 0, r.diff > 0 ? 0 : 7, stocktake,
                               QDateTime::currentDateTime(), r.cost});
-        co->Run(
-            QStringLiteral("update Item set physqty = null where isstockitem = '1' and not physqty is null"),
-            {});
+        co->Run(QStringLiteral("delete from PhysCount where stocklocid = 1"), {});
         work.Commit();
     }
 }

@@ -17,7 +17,8 @@ QString PhysCategoryFilter(int InvCatId, const char *Column, QVariantList &Value
 {
     if (InvCatId == 0) return {};
     Values << InvCatId;
-    return QStringLiteral(" and %1 = ?").arg(QLatin1String(Column));
+    return QStringLiteral(" and %1 in (select itemid from Item where invcatid = ?)")
+        .arg(QLatin1String(Column));
 }
 
 } // namespace
@@ -25,34 +26,39 @@ QString PhysCategoryFilter(int InvCatId, const char *Column, QVariantList &Value
 QString PhysInvGridSQL(bool ByCategory, const QString &OrderBy)
 {
     return QStringLiteral(
-               "select item.itemid, item.code, item.barcode, item.name, item.physqty, invunit.name as "
-               "unitname, "
-               "sum(invchange.qty) as onhqty, sum(invchange.cost * invchange.qty) as onhcost from item inner "
-               "join "
-               "invchange on invchange.itemid = item.itemid and invchange.stocklocid = :stocklocid left join "
+               "select item.itemid, invchange.stocklocid, item.code, item.barcode, item.name, "
+               "physcount.physqty, invunit.name as unitname, sum(invchange.qty) as onhqty, "
+               "sum(invchange.cost * invchange.qty) as onhcost from item inner join invchange on "
+               "invchange.itemid = item.itemid and invchange.stocklocid = :stocklocid left join physcount on "
+               "physcount.itemid = item.itemid and physcount.stocklocid = invchange.stocklocid left join "
                "invunit on invunit.invunitid = item.invunitid where item.isstockitem = '1' and "
                "item.serialized = '0'") +
            (ByCategory ? QStringLiteral(" and item.invcatid = :invcatid") : QString()) +
-           QStringLiteral(
-               " group by item.itemid, item.code, item.barcode, item.name, item.physqty, invunit.name ") +
+           QStringLiteral(" group by item.itemid, invchange.stocklocid, item.code, item.barcode, item.name, "
+                          "physcount.physqty, invunit.name ") +
            OrderBy;
+}
+
+QString PhysCountPostSQL()
+{
+    return QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) "
+                          "values (:itemid, :stocklocid, :physqty) matching (itemid, stocklocid)");
 }
 
 bool HasPendingPhysCounts(Connection &co)
 {
     return co
         .SelectValue(
-            QStringLiteral("select first 1 1 from Item where isstockitem = '1' and physqty is not null"))
+            QStringLiteral("select first 1 1 from PhysCount where stocklocid = ? and physqty is not null"),
+            {CurrentStockLocID})
         .isValid();
 }
 
 void ClearPhysCounts(Connection &co, int InvCatId)
 {
-    QVariantList values;
-    const QString filter = PhysCategoryFilter(InvCatId, "invcatid", values);
-    co.Run(QStringLiteral("update Item set physqty = null where isstockitem = '1' and physqty is not null") +
-               filter,
-           values);
+    QVariantList values{CurrentStockLocID};
+    const QString filter = PhysCategoryFilter(InvCatId, "itemid", values);
+    co.Run(QStringLiteral("delete from PhysCount where stocklocid = ?") + filter, values);
 }
 
 int BookPhysCounts(Connection &co, int InvCatId, int WorkerId)
@@ -60,22 +66,23 @@ int BookPhysCounts(Connection &co, int InvCatId, int WorkerId)
     const int decimals = DecimalsInFormat(Prefs->InvQtyFormat);
     const double scale = std::pow(10.0, decimals);
     return RunWork(co, [&] {
-        QVariantList lockValues;
-        const QString lockFilter = PhysCategoryFilter(InvCatId, "invcatid", lockValues);
-        QSqlQuery counted = co.Run(QStringLiteral("select itemid from Item where isstockitem = '1' and "
+        QVariantList lockValues{CurrentStockLocID};
+        const QString lockFilter = PhysCategoryFilter(InvCatId, "itemid", lockValues);
+        QSqlQuery counted = co.Run(QStringLiteral("select itemid from PhysCount where stocklocid = ? and "
                                                   "physqty is not null") +
                                        lockFilter + QStringLiteral(" with lock"),
                                    lockValues);
         while (co.FetchLocked(counted)) {
-            // Each counted item is locked as it is fetched, until the stocktake ends.
+            // Each count of the location is locked as it is fetched, until the stocktake ends.
         }
         QVariantList values{CurrentStockLocID};
-        const QString filter = PhysCategoryFilter(InvCatId, "i.invcatid", values);
+        const QString filter = PhysCategoryFilter(InvCatId, "p.itemid", values);
         QSqlQuery q =
-            co.Run(QStringLiteral("select i.itemid, i.physqty, sum(c.qty) from Item i join InvChange c "
-                                  "on c.itemid = i.itemid and c.stocklocid = ? where i.isstockitem = '1' "
-                                  "and i.physqty is not null") +
-                       filter + QStringLiteral(" group by i.itemid, i.physqty order by i.itemid"),
+            co.Run(QStringLiteral(
+                       "select p.itemid, p.physqty, sum(c.qty) from PhysCount p join Item i on i.itemid = "
+                       "p.itemid join InvChange c on c.itemid = p.itemid and c.stocklocid = p.stocklocid "
+                       "where p.stocklocid = ? and p.physqty is not null and i.isstockitem = '1'") +
+                       filter + QStringLiteral(" group by p.itemid, p.physqty order by p.itemid"),
                    values);
         struct Difference
         {

@@ -7,6 +7,8 @@
 #include "logic/WorkStation.h"
 #include <QDate>
 #include <QSqlQuery>
+#include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,6 +32,17 @@ TSlipRow LockTSlip(Connection &co, int TSlipId)
     row.FromStockLocID = q.value(1).toInt();
     row.ToStockLocID = q.value(2).toInt();
     return row;
+}
+
+// The slip's row locked as above; one closed or deleted meanwhile raises 17030.
+TSlipRow lockOpenTSlip(Connection &co, int TSlipId)
+{
+    const TSlipRow slip = LockTSlip(co, TSlipId);
+    if (!slip.Found || slip.Status != 0)
+        throw AppError(TranslateText(17030, QStringLiteral("This transfer slip is no longer open: another "
+                                                           "workstation closed or deleted it.")),
+                       17030);
+    return slip;
 }
 
 // Moves every line of the slip out of From and into To at the cost it left with; the workstation's own
@@ -75,24 +88,36 @@ int NewTSlip(Connection &co, int StockLocID)
 
 int AddTSlipLine(Connection &co, int TSlipId, int ItemId)
 {
-    const QVariant last = co.SelectValue(
-        QStringLiteral("select first 1 qty from TSItem where itemid = ? order by tsitemid desc"), {ItemId});
-    return co
-        .SelectValue(QStringLiteral("insert into TSItem (tslipid, itemid, qty) values (?, ?, ?) "
-                                    "returning tsitemid"),
-                     {TSlipId, ItemId, last.isNull() ? 1.0 : last.toDouble()})
-        .toInt();
+    return RunWork(co, [&] {
+        lockOpenTSlip(co, TSlipId);
+        const QVariant last = co.SelectValue(
+            QStringLiteral("select first 1 qty from TSItem where itemid = ? order by tsitemid desc"),
+            {ItemId});
+        return co
+            .SelectValue(QStringLiteral("insert into TSItem (tslipid, itemid, qty) values (?, ?, ?) "
+                                        "returning tsitemid"),
+                         {TSlipId, ItemId, last.isNull() ? 1.0 : last.toDouble()})
+            .toInt();
+    });
+}
+
+void DeleteTSlipLine(Connection &co, int TSlipId, int TSItemId)
+{
+    RunWork(co, [&] {
+        lockOpenTSlip(co, TSlipId);
+        co.Run(QStringLiteral("delete from TSItem where tsitemid = ? and tslipid = ?"), {TSItemId, TSlipId});
+    });
+}
+
+void LockOpenTSlip(Connection &co, int TSlipId)
+{
+    lockOpenTSlip(co, TSlipId);
 }
 
 void CloseTSlip(Connection &co, int TSlipId)
 {
     RunWork(co, [&] {
-        const TSlipRow slip = LockTSlip(co, TSlipId);
-        if (!slip.Found || slip.Status != 0)
-            throw AppError(
-                TranslateText(17030, QStringLiteral("This transfer slip is no longer open: another "
-                                                    "workstation closed or deleted it.")),
-                17030);
+        const TSlipRow slip = lockOpenTSlip(co, TSlipId);
         co.Run(QStringLiteral("update TSlip set status = 1 where tslipid = ? and status = 0"), {TSlipId});
         ApplyTransferStock(co, TSlipId, slip.FromStockLocID, slip.ToStockLocID);
     });
@@ -106,4 +131,21 @@ void DeleteTSlip(Connection &co, int TSlipId)
         if (slip.Status == 1) ApplyTransferStock(co, TSlipId, slip.ToStockLocID, slip.FromStockLocID);
         co.Run(QStringLiteral("delete from TSlip where tslipid = ?"), {TSlipId});
     });
+}
+
+QStringList TSlipShortages(Connection &co, int TSlipId)
+{
+    QStringList names;
+    QSqlQuery q =
+        co.Run(QStringLiteral("select i.name, sum(l.qty), (select coalesce(sum(c.qty), 0) from InvChange c "
+                              "where c.itemid = l.itemid and c.stocklocid = s.tostocklocid) from TSlip s "
+                              "join TSItem l on l.tslipid = s.tslipid join Item i on i.itemid = l.itemid "
+                              "where s.tslipid = ? and s.status = 1 and s.tostocklocid <> s.fromstocklocid "
+                              "group by l.itemid, s.tostocklocid, i.name order by i.name"),
+               {TSlipId});
+    while (q.next())
+        // At the journal's four decimals, so that float leftovers are no shortage.
+        if (std::round((q.value(2).toDouble() - q.value(1).toDouble()) * 10000) < 0)
+            names << q.value(0).toString();
+    return names;
 }

@@ -176,21 +176,33 @@ int NewVOrder(Connection &co, TVendorDocKind Kind)
 
 int AddVOrderLine(Connection &co, int VOrderId, int ItemId)
 {
-    double qty = 1;
-    Money cost;
-    QSqlQuery last =
-        co.Run(QStringLiteral("select first 1 qty, cost from VOItem where itemid = ? order by voitemid desc"),
-               {ItemId});
-    if (last.next()) {
-        qty = last.value(0).toDouble();
-        cost = MoneyValue(last.value(1));
-    }
-    last.finish();
-    return co
-        .SelectValue(QStringLiteral("insert into VOItem (vorderid, itemid, qty, cost, serialn, expdate) "
-                                    "values (?, ?, ?, ?, null, null) returning voitemid"),
-                     {VOrderId, ItemId, qty, QVariant::fromValue(cost)})
-        .toInt();
+    return RunWork(co, [&] {
+        lockOpenVendorDoc(co, VOrderId);
+        double qty = 1;
+        Money cost;
+        QSqlQuery last = co.Run(
+            QStringLiteral("select first 1 qty, cost from VOItem where itemid = ? order by voitemid desc"),
+            {ItemId});
+        if (last.next()) {
+            qty = last.value(0).toDouble();
+            cost = MoneyValue(last.value(1));
+        }
+        last.finish();
+        return co
+            .SelectValue(QStringLiteral("insert into VOItem (vorderid, itemid, qty, cost, serialn, expdate) "
+                                        "values (?, ?, ?, ?, null, null) returning voitemid"),
+                         {VOrderId, ItemId, qty, QVariant::fromValue(cost)})
+            .toInt();
+    });
+}
+
+void DeleteVOrderLine(Connection &co, int VOrderId, int VOItemId)
+{
+    RunWork(co, [&] {
+        lockOpenVendorDoc(co, VOrderId);
+        co.Run(QStringLiteral("delete from VOItem where voitemid = ? and vorderid = ?"),
+               {VOItemId, VOrderId});
+    });
 }
 
 Money VOrderSubtotal(Connection &co, int VOrderId)
@@ -319,9 +331,10 @@ int CopyVOrder(Connection &co, int SourceId, TVendorDocKind Kind, int WorkerId)
             co.SelectValue(
                   QStringLiteral(
                       "insert into VOrder (ordertype, sdate, code, status, workerid, vendorid, disc_perc, "
-                      "discount, fee, freight, notes, subtotal, total, tax1, tax2, tax3, tax4, tax5, tax6) "
+                      "discount, fee, freight, notes, subtotal, total, tax1, tax2, tax3, tax4, tax5, tax6, "
+                      "srcvorderid) "
                       "select ?, ?, ?, 0, ?, vendorid, disc_perc, discount, fee, freight, notes, subtotal, "
-                      "total, tax1, tax2, tax3, tax4, tax5, tax6 from VOrder where vorderid = ? "
+                      "total, tax1, tax2, tax3, tax4, tax5, tax6, vorderid from VOrder where vorderid = ? "
                       "returning vorderid"),
                   {int(Kind), TodayValue(), code, WorkerId, SourceId})
                 .toInt();
@@ -334,12 +347,22 @@ int CopyVOrder(Connection &co, int SourceId, TVendorDocKind Kind, int WorkerId)
     });
 }
 
+int EarlierReceiptCode(Connection &co, int PurchaseOrderId)
+{
+    return co
+        .SelectValue(QStringLiteral("select first 1 code from VOrder where srcvorderid = ? and ordertype = ? "
+                                    "order by vorderid"),
+                     {PurchaseOrderId, int(TVendorDocKind::vkReceivingVoucher)})
+        .toInt();
+}
+
 int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar Separator)
 {
     const QStringList lines = ReadImportFileLines(Path);
     if (lines.isEmpty()) return 0;
     const bool withCodes = SplitImportLine(lines.first(), Separator).size() == 4;
     RunWork(co, [&] {
+        lockOpenVendorDoc(co, VOrderId);
         for (qsizetype n = 0; n < lines.size(); ++n) {
             try {
                 QStringList fields = SplitImportLine(lines[n], Separator);

@@ -18,8 +18,10 @@ int NextVOrderCode(Connection &co, TVendorDocKind Kind);
 // A new open document of the kind, dated today, with the next code; returns its key.
 int NewVOrder(Connection &co, TVendorDocKind Kind);
 // Adds a line for the item, its quantity and cost taken from the item's newest line in any document (1 at 0
-// without one); returns the line's key.
+// without one); returns the line's key. Raises 17003 when the document is no longer open.
 int AddVOrderLine(Connection &co, int VOrderId, int ItemId);
+// Deletes the line of the document; raises 17003 when the document is no longer open.
+void DeleteVOrderLine(Connection &co, int VOrderId, int VOItemId);
 // Sum of qty x cost over the document's lines.
 Money VOrderSubtotal(Connection &co, int VOrderId);
 
@@ -57,9 +59,12 @@ void LockOpenVendorDoc(Connection &co, int VOrderId);
 // Deletes the document and its lines; a closed voucher's stock moves are reversed first (types 10 and 6).
 void DeleteVOrder(Connection &co, int VOrderId);
 // A new open copy of the document as kind Kind, dated today with the next code of that kind and the worker,
-// with the lines' items, quantities and costs; returns its key.
+// with the lines' items, quantities and costs, remembering its source; returns its key.
 int CopyVOrder(Connection &co, int SourceId, TVendorDocKind Kind, int WorkerId);
+// The code of the first receiving voucher copied from the purchase order; 0 when it was never received.
+int EarlierReceiptCode(Connection &co, int PurchaseOrderId);
 // Adds the lines of a delimited text file (no header; 4 fields: code, name, quantity, cost, otherwise name,
 // quantity, cost); an unknown item is made when CreateNewItemsOnImport is on, else skipped. A failing line
-// raises "Line %d: %s" and adds nothing. Returns the number of non-empty lines.
+// raises "Line %d: %s" and adds nothing, a document no longer open 17003. Returns the number of non-empty
+// lines.
 int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar Separator);

@@ -55,9 +55,12 @@ TfrmPhysInv::TfrmPhysInv(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmPhysInv"));
     setWindowTitle(QStringLiteral("Physical Inventory"));
     qryPhysInv = new Dataset(frmDM->co, this);
-    qryPhysInv->UpdateTable = QStringLiteral("Item");
+    qryPhysInv->UpdateTable = QStringLiteral("PhysCount");
     qryPhysInv->KeyFields = QStringLiteral("itemid");
-    for (const char *shown : {"itemid", "code", "barcode", "name", "onhqty", "onhcost", "unitname"})
+    // A count belongs to the item at this page's stock location only.
+    qryPhysInv->ModifySQL = PhysCountPostSQL();
+    for (const char *shown :
+         {"itemid", "stocklocid", "code", "barcode", "name", "onhqty", "onhcost", "unitname"})
         qryPhysInv->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryPhysInv->AddCalculatedField(QStringLiteral("physdiff"));
     qryPhysInv->AddCalculatedField(QStringLiteral("avgonhcost"));

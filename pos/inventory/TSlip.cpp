@@ -11,6 +11,7 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/text/Translator.h"
 #include "logic/SharedLookups.h"
 #include "logic/SmtpMail.h"
 #include "logic/TransferSlips.h"
@@ -43,6 +44,13 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     qryTSlip->KeyFields = QStringLiteral("tslipid");
     for (const char *shown : {"tslipid", "status"})
         qryTSlip->DefineField(QLatin1String(shown)).ReadOnly = true;
+    // The header and the lines are written only while the slip is still open: another workstation may have
+    // closed or deleted it.
+    qryTSlip->PostAsUnitOfWork = true;
+    qryTSlip->BeforePost = [](Dataset &ds) {
+        if (ds.State() == DatasetState::Edit)
+            LockOpenTSlip(frmDM->co, ds.FieldByName(QStringLiteral("tslipid")).AsInteger());
+    };
     ShowTSlipDate(qryTSlip, "sdate");
     ShowTSlipDate(qryTSlip, "etadate");
 
@@ -53,6 +61,8 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
         "left join InvUnit u on u.invunitid = i.invunitid where l.tslipid = :tslipid order by l.tsitemid"));
     qryTSItems->UpdateTable = QStringLiteral("TSItem");
     qryTSItems->KeyFields = QStringLiteral("tsitemid");
+    qryTSItems->PostAsUnitOfWork = true;
+    qryTSItems->BeforePost = [this](Dataset &) { LockOpenTSlip(frmDM->co, TSlipId); };
     for (const char *shown : {"tsitemid", "tslipid", "itemid", "itemfullname", "unitname"})
         qryTSItems->DefineField(QLatin1String(shown)).ReadOnly = true;
     // A changed quantity is written at once, once the grid has let go of the edit.
@@ -184,7 +194,9 @@ void TfrmTSlip::AddItem(int ItemId)
 void TfrmTSlip::DeleteLine()
 {
     if (!qryTSItems->Active() || qryTSItems->IsEmpty()) return;
-    qryTSItems->Delete();
+    qryTSItems->Cancel();
+    DeleteTSlipLine(frmDM->co, TSlipId, qryTSItems->FieldByName(QStringLiteral("tsitemid")).AsInteger());
+    qryTSItems->Refresh();
 }
 
 void TfrmTSlip::PostAll()
@@ -217,6 +229,14 @@ bool TfrmTSlip::DeleteTSlip()
     if (!AskYesNo(QStringLiteral("Are you sure you want to delete this transfer slip?"))) return false;
     qryTSItems->Cancel();
     qryTSlip->Cancel();
+    const QStringList shortages = TSlipShortages(frmDM->co, TSlipId);
+    if (!shortages.isEmpty() &&
+        !AskWarning(
+            TranslateText(17031, QStringLiteral("The goods of this transfer slip were already used at "
+                                                "the destination: deleting it makes the stock of %s "
+                                                "negative there. Delete it anyway?"))
+                .replace(QLatin1String("%s"), shortages.join(QStringLiteral(", ")))))
+        return false;
     ::DeleteTSlip(frmDM->co, TSlipId);
     TSlipId = 0;
     qryTSlip->Close();

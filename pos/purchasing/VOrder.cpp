@@ -107,6 +107,17 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
         "left join InvUnit u on u.invunitid = i.invunitid where l.vorderid = :vorderid order by l.voitemid"));
     qryVOItems->UpdateTable = QStringLiteral("VOItem");
     qryVOItems->KeyFields = QStringLiteral("voitemid");
+    // A line is written only while its document is still open, together with the totals that follow it.
+    qryVOItems->PostAsUnitOfWork = true;
+    qryVOItems->BeforePost = [this](Dataset &) { LockOpenVendorDoc(frmDM->co, VOrderId); };
+    // A changed quantity or cost is written at once, once the grid has let go of the edit, so that the
+    // subtotal follows it.
+    for (const char *typed : {"qty", "cost"})
+        qryVOItems->DefineField(QLatin1String(typed)).OnChange = [this](const Field &) {
+            QMetaObject::invokeMethod(
+                this, [this] { RunPageCommand([this] { PostIfEditing(*qryVOItems); }); },
+                Qt::QueuedConnection);
+        };
     for (const char *shown : {"voitemid", "vorderid", "itemid", "name", "unitname"})
         qryVOItems->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryVOItems->AddCalculatedField(QStringLiteral("itemfullname"));
@@ -323,15 +334,25 @@ void TfrmVOrder::AddItem(int ItemId)
 void TfrmVOrder::DeleteLine()
 {
     if (!qryVOItems->Active() || qryVOItems->IsEmpty()) return;
-    qryVOItems->Delete();
+    qryVOItems->Cancel();
+    DeleteVOrderLine(frmDM->co, VOrderId, qryVOItems->FieldByName(QStringLiteral("voitemid")).AsInteger());
+    qryVOItems->Refresh();
     UpdateSubtotal();
 }
 
 void TfrmVOrder::UpdateSubtotal()
 {
     if (qryVOrder->State() == DatasetState::Browse) qryVOrder->Edit();
-    qryVOrder->FieldByName(QStringLiteral("subtotal")).SetAsMoney(VOrderSubtotal(frmDM->co, VOrderId));
-    CalcTotals();
+    const Money subtotal = VOrderSubtotal(frmDM->co, VOrderId);
+    qryVOrder->FieldByName(QStringLiteral("subtotal")).SetAsMoney(subtotal);
+    // The discount keeps its percent: an amount kept from other lines (a copy cut to fewer goods) would
+    // book the goods below the cost they came in at.
+    const Field discount = qryVOrder->FieldByName(QStringLiteral("discount"));
+    const Money next =
+        VOrderDiscount(subtotal, qryVOrder->FieldByName(QStringLiteral("disc_perc")).AsFloat());
+    FollowDiscount([&] {
+        if (next != discount.AsMoney()) discount.SetAsMoney(next);
+    });
 }
 
 void TfrmVOrder::CalcTotals()
@@ -410,6 +431,13 @@ bool TfrmVOrder::DeleteVOrder()
 void TfrmVOrder::CopyVOrder(int Kind)
 {
     PostIfEditing(*qryVOrder);
+    if (DocKind == int(TVendorDocKind::vkPurchaseOrder) && Kind == int(TVendorDocKind::vkReceivingVoucher))
+        if (const int earlier = EarlierReceiptCode(frmDM->co, VOrderId);
+            earlier != 0 &&
+            !AskWarning(TranslateText(17006, QStringLiteral("This purchase order was already received with "
+                                                            "receiving voucher %d. Receive it again?"))
+                            .replace(QLatin1String("%d"), QString::number(earlier))))
+            return;
     VOrderId = ::CopyVOrder(frmDM->co, VOrderId, TVendorDocKind(Kind), CurrentWorkerID);
     DocKind = Kind;
     LoadVOrder();

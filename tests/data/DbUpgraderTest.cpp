@@ -80,7 +80,7 @@ TEST_F(DbUpgraderTest, CurrentVersionPassesAndNewerIsRefused)
 {
     Open(CurrentDbVersion);
     EXPECT_TRUE(CheckDbVersion(co));
-    SetVersionText(QStringLiteral("114"));
+    SetVersionText(QString::number(CurrentDbVersion + 1));
     EXPECT_FALSE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Questions.isEmpty());
     ASSERT_EQ(prompt.Errors.size(), 1);
@@ -89,7 +89,7 @@ TEST_F(DbUpgraderTest, CurrentVersionPassesAndNewerIsRefused)
               "You are trying to access database created by new version of the "
               "software.\nPlease update the software with new version.\nThen try to "
               "access database again.");
-    EXPECT_EQ(VersionText(co), "114");
+    EXPECT_EQ(VersionText(co), QString::number(CurrentDbVersion + 1));
     EXPECT_FALSE(QFileInfo::exists(path + ".bak"));
 }
 
@@ -167,8 +167,8 @@ TEST_F(DbUpgraderTest, FailingStepKeepsTheLastGoodVersionAndARerunFinishes)
 
     co.ExecSQL(QStringLiteral("ALTER TABLE ROOMTYPE DROP APPLYTAX6"));
     EXPECT_TRUE(upgrader.RunDbUpgrade(upgrader.ReadDbVersion(), CurrentDbVersion));
-    EXPECT_EQ(VersionText(co), "113");
-    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-113.txt")));
+    EXPECT_EQ(VersionText(co), "114");
+    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-114.txt")));
 }
 
 // A step without statements (78) or without a block in the script only records its version.
@@ -195,7 +195,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseIsBackedUpByTheServer)
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty())
         << (prompt.Errors.isEmpty() ? std::string() : prompt.Errors[0].what());
-    EXPECT_EQ(VersionText(co), "113");
+    EXPECT_EQ(VersionText(co), "114");
     EXPECT_GT(QFileInfo(file + ".fbk").size(), 0);
     co.Disconnect();
     QFile::remove(file);
@@ -225,7 +225,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseInUseElsewhereIsNotUpgraded)
     prompt.Errors.clear();
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(VersionText(co), "113");
+    EXPECT_EQ(VersionText(co), "114");
     co.Disconnect();
     QFile::remove(file);
     QFile::remove(file + ".fbk");

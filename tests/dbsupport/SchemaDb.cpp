@@ -43,7 +43,7 @@ QString keptPath(int version)
 
 void build(int version, const QString &path)
 {
-    static const int kept[] = {57, 62, 81, 112, 113};
+    static const int kept[] = {57, 62, 81, 112, 113, 114};
     const QString building = path + QStringLiteral(".new");
     int from = 0;
     for (int v : kept)
@@ -99,7 +99,7 @@ void OpenEmbedded(Connection &co, const QString &Path)
 void OpenCurrentSchema(TfrmDM &dm, const QString &Folder)
 {
     const QString path = QDir(Folder).filePath(QStringLiteral("hotel.fdb"));
-    CopySchemaDatabase(113, path);
+    CopySchemaDatabase(CurrentDbVersion, path);
     OpenEmbedded(dm.co, path);
     frmDM = &dm;
 }

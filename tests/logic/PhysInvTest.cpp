@@ -1,18 +1,29 @@
 #include "logic/PhysInv.h"
 #include "tests/logic/OrderFixture.h"
+#include <map>
 
 namespace {
 
 class PhysInvTest : public OrderFixture
 {
 protected:
-    void Count(int ItemId, const QVariant &Qty)
+    // The count typed for the item at the location (the current one unless given).
+    void Count(int ItemId, const QVariant &Qty, int StockLocID = 0)
     {
-        Exec(QStringLiteral("update Item set physqty = ? where itemid = ?"), {Qty, ItemId});
+        Exec(QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) values (?, ?, ?) "
+                            "matching (itemid, stocklocid)"),
+             {ItemId, StockLocID ? StockLocID : CurrentStockLocID, Qty});
     }
-    QVariant Counted(int ItemId)
+    QVariant Counted(int ItemId, int StockLocID = 0)
     {
-        return Value(QStringLiteral("select physqty from Item where itemid = ?"), {ItemId});
+        return Value(QStringLiteral("select physqty from PhysCount where itemid = ? and stocklocid = ?"),
+                     {ItemId, StockLocID ? StockLocID : CurrentStockLocID});
+    }
+    double OnHandAt(int ItemId, int StockLocID)
+    {
+        return Value(QStringLiteral("select sum(qty) from InvChange where itemid = ? and stocklocid = ?"),
+                     {ItemId, StockLocID})
+            .toDouble();
     }
     // The stocktake rows of the item as "t<type> <qty> @ <cost> #<stocktake>".
     QStringList Booked(int ItemId)
@@ -109,6 +120,58 @@ TEST_P(PhysInvTest, ACategoryBooksAndClearsOnlyItsItems)
     EXPECT_TRUE(HasPendingPhysCounts(dm->co));
     ClearPhysCounts(dm->co, 0);
     EXPECT_FALSE(HasPendingPhysCounts(dm->co));
+}
+
+// The Cellar (1) and the Bar (2) count the same item; booking or discarding at one location leaves the
+// other's count and stock as they were, whichever books first.
+TEST_P(PhysInvTest, CountsOfEachLocationAreBookedApart)
+{
+    constexpr int Cellar = 1, Bar = 2;
+    const struct
+    {
+        const char *name;
+        int first, second;
+    } cases[] = {{"Cellar first", Cellar, Bar}, {"Bar first", Bar, Cellar}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int cola = StockItem(c.name, 10, "2");
+        {
+            const TStockLocSwitch atBar(Bar);
+            StockJournal->AddChange(cola, TInvChangeType::icReceipt, 4, 0, M("3"));
+        }
+        const std::map<int, double> counts{{Cellar, 8}, {Bar, 5}}, before{{Cellar, 10}, {Bar, 4}};
+        for (const auto &[location, qty] : counts)
+            Count(cola, qty, location);
+        {
+            const TStockLocSwitch at(c.first);
+            EXPECT_NE(BookPhysCounts(dm->co, 0, 7), 0);
+            EXPECT_FALSE(HasPendingPhysCounts(dm->co));
+        }
+        EXPECT_DOUBLE_EQ(OnHandAt(cola, c.first), counts.at(c.first));
+        EXPECT_DOUBLE_EQ(OnHandAt(cola, c.second), before.at(c.second)) << "not booked with the first";
+        EXPECT_TRUE(Counted(cola, c.first).isNull());
+        EXPECT_DOUBLE_EQ(Counted(cola, c.second).toDouble(), counts.at(c.second)) << "not discarded";
+        {
+            const TStockLocSwitch at(c.first);
+            ClearPhysCounts(dm->co, 0);
+        }
+        EXPECT_DOUBLE_EQ(Counted(cola, c.second).toDouble(), counts.at(c.second))
+            << "showing the page at the first location discards none of the second's";
+        {
+            const TStockLocSwitch at(c.second);
+            EXPECT_TRUE(HasPendingPhysCounts(dm->co));
+            EXPECT_NE(BookPhysCounts(dm->co, 0, 7), 0);
+        }
+        for (const int location : {Cellar, Bar})
+            EXPECT_DOUBLE_EQ(OnHandAt(cola, location), counts.at(location)) << location;
+        const QString money = QStringLiteral("select cast(sum(qty * cost) as numeric(18,4)) from InvChange "
+                                             "where itemid = ? and stocklocid = ?");
+        EXPECT_EQ(Money::fromDouble(Value(money, {cola, Cellar}).toDouble()), M("16"));
+        EXPECT_EQ(Money::fromDouble(Value(money, {cola, Bar}).toDouble()), M("15"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from PhysCount where itemid = ?"), {cola}).toInt(),
+                  0);
+    }
+    EXPECT_EQ(Stocktakes(), 4);
 }
 
 // A journal failure on the second item books nothing: no stocktake, no movement, the counts kept.

@@ -1,4 +1,5 @@
 #include "logic/StoreSync.h"
+#include "data/DbUpgrader.h"
 #include "data/PasswordHash.h"
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
@@ -35,7 +36,7 @@ protected:
         DMTestBase::SetUp();
         if (HasFatalFailure()) return;
         storePath = storeDir.filePath(QStringLiteral("store.fdb"));
-        CopySchemaDatabase(113, storePath);
+        CopySchemaDatabase(CurrentDbVersion, storePath);
         OpenEmbedded(store, storePath);
     }
     void TearDown() override
@@ -330,7 +331,7 @@ TEST_P(StoreSync, RefusedFilesSayWhyAndWriteNothing)
         {"a text file", text, QStringLiteral("Error when trying to connect to DB: ")},
         {"an older schema", old,
          QStringLiteral(
-             "The store database is at schema version 112; this program's database is at version 113.")},
+             "The store database is at schema version 112; this program's database is at version 114.")},
     };
     const QString before = Counts();
     for (const Case &c : cases) {

@@ -56,7 +56,10 @@ TEST_F(PhysInvPageTest, ListsTheCountableItemsOfTheLocation)
     ds.Edit();
     ds.FieldByName(QStringLiteral("physqty")).SetAsFloat(5);
     ds.Post();
-    EXPECT_DOUBLE_EQ(Value(QStringLiteral("select physqty from Item where code = 'B2'")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("select p.physqty from PhysCount p join Item i on i.itemid = "
+                                          "p.itemid where i.code = 'B2' and p.stocklocid = 1"))
+                         .toDouble(),
+                     5);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("avgonhcost")).AsMoney(), Money::fromText(u"2"));
     page.grdPhysInv->SetSortFieldName(QStringLiteral("physdiff"));
     page.grdPhysInv->SetSortFieldOrder(sfoDesc);
@@ -67,26 +70,42 @@ TEST_F(PhysInvPageTest, ListsTheCountableItemsOfTheLocation)
     EXPECT_DOUBLE_EQ(StockJournal->GetOnHandQty(
                          Value(QStringLiteral("select itemid from Item where code = 'B2'")).toInt()),
                      5);
-    EXPECT_TRUE(Value(QStringLiteral("select physqty from Item where code = 'B2'")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from PhysCount")).toInt(), 0);
     page.hide();
     EXPECT_FALSE(page.qryPhysInv->Active()) << "hiding closes the query";
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
+// Counts pending at this location are discarded only when the user agrees; those of another location are
+// neither asked about nor discarded.
 TEST_F(PhysInvPageTest, PendingCountsAreDiscardedOnlyWhenTheUserAgrees)
 {
-    Stock("Cola", "B2", 4);
+    const int cola = Stock("Cola", "B2", 4);
+    const QString count = QStringLiteral("select physqty from PhysCount where stocklocid = ?");
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        dm.co.Run(QStringLiteral("update Item set physqty = 3"), {});
+        dm.co.Run(
+            QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) values (?, 1, 3) "
+                           "matching (itemid, stocklocid)"),
+            {cola});
+        dm.co.Run(
+            QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) values (?, 2, 7) "
+                           "matching (itemid, stocklocid)"),
+            {cola});
         prompt.Answer = yes;
         TfrmPhysInv page;
         page.show();
-        EXPECT_EQ(prompt.YesNoQuestions.value(0), "Counts typed earlier have not been booked. Discard them?");
+        EXPECT_EQ(prompt.YesNoQuestions,
+                  QStringList{"Counts typed earlier have not been booked. Discard them?"});
         EXPECT_EQ(page.qryPhysInv->FieldByName(QStringLiteral("physqty")).IsNull(), yes);
-        EXPECT_EQ(Value(QStringLiteral("select physqty from Item")).isNull(), yes);
+        EXPECT_EQ(Value(count, {1}).isNull(), yes);
+        EXPECT_DOUBLE_EQ(Value(count, {2}).toDouble(), 7) << "the other location's count stays";
         prompt.YesNoQuestions.clear();
     }
+    dm.co.Run(QStringLiteral("delete from PhysCount where stocklocid = 1"), {});
+    TfrmPhysInv page;
+    page.show();
+    EXPECT_TRUE(prompt.YesNoQuestions.isEmpty()) << "nothing pending here";
 }
 
 TEST_F(PhysInvPageTest, PrintOptions)

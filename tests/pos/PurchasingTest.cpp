@@ -7,12 +7,15 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/RVComboBox.h"
 #include "logic/InvChange.h"
+#include "logic/ItemStock.h"
+#include "logic/MoneyText.h"
 #include "logic/VendorDocs.h"
 #include "pos/purchasing/VOrder.h"
 #include "pos/purchasing/VOrders.h"
 #include "pos/purchasing/Vendors.h"
 #include "tests/pos/FakeScanDevices.h"
 #include "tests/pos/PosTestBase.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -265,5 +268,95 @@ TEST_F(PurchasingTest, ListOfAKind)
     EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VOrder")).toInt(), 1);
     EXPECT_EQ(frmDM->qryVOrders->RecordCount(), 0);
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// A return voucher copied from a receiving voucher and cut to fewer goods books them at the cost they came in
+// at: the discount follows its percent as soon as the line changes. 4 kg of coffee at 9.00 are in stock; the
+// voucher brings 10 kg at 8.60 less the discount; 2 kg go back.
+TEST_F(PurchasingTest, ReturnVoucherBooksTheCostTheGoodsCameInAt)
+{
+    const struct
+    {
+        const char *name, *field, *value;
+        const char *returnDiscount, *returnTotal, *unitCost, *stockValue, *averageCost;
+    } cases[] = {
+        {"discount typed as an amount", "discount", "10", "2", "15.2", "7.6", "96.8", "8.07"},
+        {"discount typed as a percent", "disc_perc", "25", "4.3", "12.9", "6.45", "87.6", "7.3"},
+        {"no discount", "discount", "0", "0", "17.2", "8.6", "104.8", "8.73"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int coffee = NewItem(QLatin1String(c.name), "0", "1", "1");
+        StockJournal->AddChange(coffee, TInvChangeType::icReceipt, 4, 0, Money::fromText(u"9"));
+        auto editor = Editor(0, vkReceivingVoucher);
+        editor->AddItem(coffee);
+        Dataset &lines = *editor->qryVOItems;
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(10);
+        lines.FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"8.6"));
+        QCoreApplication::processEvents();
+        Dataset &o = *editor->qryVOrder;
+        o.FieldByName(QLatin1String(c.field)).SetAsMoney(Money::fromText(QString::fromLatin1(c.value)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+        ASSERT_EQ(editor->DocKind, int(vkReturnVoucher));
+
+        lines.First();
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(o.FieldByName(QStringLiteral("subtotal")).AsMoney(), Money::fromText(u"17.2"))
+            << "the subtotal follows the line at once";
+        EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnDiscount)));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("total")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnTotal)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+
+        const int line =
+            Value(QStringLiteral("select voitemid from VOItem where vorderid = ?"), {editor->VOrderId})
+                .toInt();
+        EXPECT_EQ(Money::fromDouble(
+                      Value(QStringLiteral(
+                                "select cost from InvChange where orderitemid = ? and changetypeid = 13"),
+                            {line})
+                          .toDouble()),
+                  Money::fromText(QString::fromLatin1(c.unitCost)));
+        EXPECT_DOUBLE_EQ(OnHand(coffee), 12);
+        const Money value = StockJournal->GetStockValue(coffee);
+        EXPECT_EQ(value, Money::fromText(QString::fromLatin1(c.stockValue)));
+        EXPECT_EQ(RoundToCurrency(UnitCostOf(value, OnHand(coffee))),
+                  Money::fromText(QString::fromLatin1(c.averageCost)));
+        EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    }
+}
+
+// Receiving a purchase order a second time asks first, naming the voucher that received it; No makes nothing.
+TEST_F(PurchasingTest, SecondReceiptOfAPurchaseOrderAsksFirst)
+{
+    const int flour = NewItem(QStringLiteral("Flour"), "0", "1", "1");
+    auto editor = Editor(0, vkPurchaseOrder);
+    editor->AddItem(flour);
+    const int order = editor->VOrderId;
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+    EXPECT_TRUE(prompt.Warnings.isEmpty()) << "the first receipt asks nothing";
+    const QString vouchers = QStringLiteral("select count(*) from VOrder where ordertype = 1");
+    ASSERT_EQ(Value(vouchers).toInt(), 1);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        editor->VOrderId = order;
+        editor->LoadVOrder();
+        prompt.Answer = yes;
+        QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+        EXPECT_EQ(
+            prompt.Warnings,
+            QStringList{
+                "This purchase order was already received with receiving voucher 1. Receive it again?"});
+        EXPECT_EQ(Value(vouchers).toInt(), yes ? 2 : 1);
+        EXPECT_EQ(editor->VOrderId == order, !yes);
+        prompt.Warnings.clear();
+    }
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }

@@ -1,4 +1,6 @@
 #include "data/Connection.h"
+#include "data/DbUpgrader.h"
+#include "data/services/PosServices.h"
 #include "data/services/Services.h"
 #include "foundation/controls/KeltroButton.h"
 #include "pos/PosPages.h"
@@ -27,7 +29,7 @@ protected:
         server = std::make_unique<TestDatabase>(Where::Server, false);
         localPath =
             server->FilePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".fdb"));
-        CopySchemaDatabase(113, localPath);
+        CopySchemaDatabase(CurrentDbVersion, localPath);
         QFile::setPermissions(localPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther);
@@ -38,7 +40,7 @@ protected:
         dm.co.Connect();
 
         storePath = dir.filePath(QStringLiteral("store.fdb"));
-        CopySchemaDatabase(113, storePath);
+        CopySchemaDatabase(CurrentDbVersion, storePath);
         Connection store;
         OpenEmbedded(store, storePath);
         store.ExecSQL(QStringLiteral("insert into salesloc (name) values ('Front')"));
@@ -100,5 +102,11 @@ TEST_F(StoreSyncWindowTest, SyncRunsToDoneOnTheServersDatabase)
 
     RegisterPosServices();
     EXPECT_TRUE(Services::IsRegistered<TStoreSyncDialog>());
+    // The later tests of this program see none of the services registered here.
+    Services::Register<TPosServices>(nullptr);
+    Services::Register<TCurrentLocations>(nullptr);
+    Services::Register<TOrderDialogs>(nullptr);
+    Services::Register<TPosDialogs>(nullptr);
+    Services::Register<TDataImportDialog>(nullptr);
     Services::Register<TStoreSyncDialog>(nullptr);
 }

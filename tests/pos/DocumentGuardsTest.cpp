@@ -1,0 +1,232 @@
+#include "data/Dataset.h"
+#include "data/Prefs.h"
+#include "foundation/system/Errors.h"
+#include "logic/InvChange.h"
+#include "logic/TransferSlips.h"
+#include "logic/VendorDocs.h"
+#include "logic/WorkStation.h"
+#include "pos/inventory/TSlip.h"
+#include "pos/purchasing/VOrder.h"
+#include "tests/dbsupport/DMTestBase.h"
+#include <QFile>
+#include <functional>
+
+// Two workstations on one database through the server: this process shows a purchase document or a transfer
+// slip, and another workstation closes it meanwhile. Every change the screen still offers is refused with the
+// document's own text and writes nothing; deleting the document afterwards reverses exactly what was booked.
+
+namespace {
+
+class DocumentGuardsTest : public DMTestBase
+{
+protected:
+    void SetUp() override
+    {
+        DMTestBase::SetUp();
+        if (HasFatalFailure()) return;
+        Prefs = std::make_unique<TPrefs>();
+        CurrentStockLocID = 1;
+        RegisterStockJournal(dm->co);
+        Cola = StockItem("Cola", 10, "1");
+        Beer = StockItem("Beer", 0, "0");
+        Bar =
+            Value(QStringLiteral("insert into StockLoc (name) values ('Bar') returning stocklocid")).toInt();
+    }
+    void TearDown() override
+    {
+        FreeStockJournal();
+        Prefs.reset();
+        CurrentStockLocID = 1;
+        DMTestBase::TearDown();
+    }
+    int StockItem(const char *Name, double Qty, const char *Cost)
+    {
+        const int item = Value(QStringLiteral("insert into Item (name, isstockitem, ispurchaseitem) "
+                                              "values (?, '1', '1') returning itemid"),
+                               {QLatin1String(Name)})
+                             .toInt();
+        if (Qty != 0)
+            StockJournal->AddChange(item, TInvChangeType::icReceipt, Qty, 0,
+                                    Money::fromText(QString::fromLatin1(Cost)));
+        return item;
+    }
+    double OnHandAt(int ItemId, int StockLocID)
+    {
+        const TStockLocSwitch at(StockLocID);
+        return StockJournal->GetOnHandQty(ItemId);
+    }
+    Money ValueAt(int ItemId, int StockLocID)
+    {
+        const TStockLocSwitch at(StockLocID);
+        return StockJournal->GetStockValue(ItemId);
+    }
+    // The editor on a new open slip from the workstation's location to the Bar.
+    void ShowSlipToBar(TfrmTSlip &Editor)
+    {
+        Editor.TSlipId = NewTSlip(dm->co, 1);
+        Exec(QStringLiteral("update TSlip set tostocklocid = ? where tslipid = ?"), {Bar, Editor.TSlipId});
+        Editor.show();
+    }
+    // Runs Work on another workstation's connection and fails the test on its error.
+    void Elsewhere(const std::function<void(Connection &)> &Work)
+    {
+        const std::vector<std::string> errors = RunWorkstations(1, [&](Connection &co, int) { Work(co); });
+        ASSERT_EQ(errors[0], "");
+    }
+    // Every stored row a stale change could touch: the document's row, its lines and the journal.
+    QString Snapshot(const QString &Header, const QString &Lines, int Key)
+    {
+        return Value(QStringLiteral("select (%1) || '|' || (%2) || '|' || (select count(*) || ' ' || "
+                                    "coalesce(sum(qty), 0) from InvChange) from rdb$database")
+                         .arg(Header, Lines),
+                     {Key, Key})
+            .toString();
+    }
+    // Changes a field of the shown row and posts it; a refused post leaves the row as it was.
+    static void Stale(Dataset &ds, const char *Field, const QVariant &Value)
+    {
+        ds.Edit();
+        ds.FieldByName(QLatin1String(Field)).SetValue(Value);
+        try {
+            ds.Post();
+        } catch (...) {
+            ds.Cancel();
+            throw;
+        }
+    }
+    // Each stale change, which must raise AppError TextNo and leave the snapshot as it was.
+    void ExpectRefused(const std::vector<std::pair<const char *, std::function<void()>>> &Changes, int TextNo,
+                       const std::function<QString()> &Stored)
+    {
+        const QString before = Stored();
+        for (const auto &[name, change] : Changes) {
+            SCOPED_TRACE(name);
+            try {
+                change();
+                ADD_FAILURE() << "accepted";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.textNo(), TextNo) << e.what();
+            }
+            EXPECT_EQ(Stored(), before);
+        }
+    }
+
+    int Cola = 0, Beer = 0, Bar = 0;
+};
+
+} // namespace
+
+TEST_P(DocumentGuardsTest, VoucherClosedElsewhereIsNotChanged)
+{
+    TfrmVOrder editor;
+    editor.DocKind = int(TVendorDocKind::vkReceivingVoucher);
+    editor.show();
+    const int id = editor.VOrderId;
+    editor.AddItem(Cola);
+    Dataset &lines = *editor.qryVOItems;
+    Dataset &header = *editor.qryVOrder;
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+    lines.FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"1.5"));
+    lines.Post();
+    header.Post();
+    Elsewhere([&](Connection &co) { CloseVOrder(co, id); });
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), 12);
+
+    const QString file = dataDir.filePath(QStringLiteral("lines.csv"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Beer,5,1\n");
+    csv.close();
+    ExpectRefused(
+        {{"a line's quantity", [&] { Stale(lines, "qty", 5); }},
+         {"a line added", [&] { editor.AddItem(Beer); }},
+         {"a line deleted", [&] { editor.DeleteLine(); }},
+         {"lines imported", [&] { editor.ImportLines(file, 0); }},
+         {"the header", [&] { Stale(header, "freight", QVariant::fromValue(Money::fromText(u"3"))); }}},
+        17003, [&] {
+            return Snapshot(QStringLiteral("select status || ' ' || coalesce(freight, 0) || ' ' || total "
+                                           "from VOrder where vorderid = ?"),
+                            QStringLiteral("select list(itemid || ' ' || qty || ' ' || cost) from VOItem "
+                                           "where vorderid = ?"),
+                            id);
+        });
+
+    prompt.Answer = true;
+    ASSERT_TRUE(editor.DeleteVOrder());
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), 10);
+    EXPECT_EQ(ValueAt(Cola, 1), Money::fromText(u"10"));
+    EXPECT_DOUBLE_EQ(OnHandAt(Beer, 1), 0);
+}
+
+TEST_P(DocumentGuardsTest, SlipClosedElsewhereIsNotChanged)
+{
+    TfrmTSlip editor;
+    ShowSlipToBar(editor);
+    const int id = editor.TSlipId;
+    editor.AddItem(Cola);
+    Dataset &lines = *editor.qryTSItems;
+    Dataset &header = *editor.qryTSlip;
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("qty")).SetAsFloat(3);
+    lines.Post();
+    Elsewhere([&](Connection &co) { CloseTSlip(co, id); });
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), 7);
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), 3);
+
+    ExpectRefused({{"a line's quantity", [&] { Stale(lines, "qty", 5); }},
+                   {"a line added", [&] { editor.AddItem(Beer); }},
+                   {"a line deleted", [&] { editor.DeleteLine(); }},
+                   {"the destination", [&] { Stale(header, "tostocklocid", 1); }}},
+                  17030, [&] {
+                      return Snapshot(
+                          QStringLiteral("select status || ' ' || fromstocklocid || ' ' || tostocklocid "
+                                         "from TSlip where tslipid = ?"),
+                          QStringLiteral("select list(itemid || ' ' || qty) from TSItem where tslipid = ?"),
+                          id);
+                  });
+
+    prompt.Answer = true;
+    ASSERT_TRUE(editor.DeleteTSlip());
+    EXPECT_TRUE(prompt.Warnings.isEmpty()) << "nothing was used at the destination";
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), 10);
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), 0);
+    EXPECT_EQ(ValueAt(Cola, 1), Money::fromText(u"10"));
+    EXPECT_EQ(ValueAt(Cola, Bar), Money());
+}
+
+// A closed slip whose goods were partly used at the destination: deleting it says the stock there will go
+// negative and does nothing on No; Yes deletes it.
+TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
+{
+    TfrmTSlip editor;
+    ShowSlipToBar(editor);
+    editor.AddItem(Cola);
+    editor.AddItem(Beer);
+    editor.qryTSItems->First();
+    editor.qryTSItems->Edit();
+    editor.qryTSItems->FieldByName(QStringLiteral("qty")).SetAsFloat(4);
+    editor.qryTSItems->Post();
+    StockJournal->AddChange(Beer, TInvChangeType::icReceipt, 1, 0, Money::fromText(u"2"));
+    editor.CloseTSlip();
+    Elsewhere([&](Connection &co) {
+        const TStockLocSwitch atBar(Bar);
+        TInvChange(co).AddChange(Cola, TInvChangeType::icStockOut, -3, 0, Money());
+    });
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        prompt.Answers = {true, yes};
+        EXPECT_EQ(editor.DeleteTSlip(), yes);
+        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
+                                               "destination: deleting it makes the stock of Cola negative "
+                                               "there. Delete it anyway?"});
+        prompt.Warnings.clear();
+        EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
+        EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
+        EXPECT_DOUBLE_EQ(OnHandAt(Beer, 1), yes ? 1 : 0);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip")).toInt(), yes ? 0 : 1);
+    }
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, DocumentGuardsTest, ::testing::Values(Where::Server), WhereName);

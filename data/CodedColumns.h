@@ -187,6 +187,9 @@ enum class TWorkerFlag
     wfInvClerk,
     wfPurchMan
 };
+// Every role flag: a worker written with some of them gets '0' for the others.
+constexpr TWorkerFlag WorkerFlags[] = {TWorkerFlag::wfAdmin,   TWorkerFlag::wfCashier,  TWorkerFlag::wfWaitress,
+                                       TWorkerFlag::wfHostess, TWorkerFlag::wfInvClerk, TWorkerFlag::wfPurchMan};
 
 // orderdisc.disctypeid and sorder.disctypeid
 enum class TDiscountType

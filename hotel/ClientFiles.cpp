@@ -65,7 +65,18 @@ bool ClientFileOpensSafely(const QString &Ext, const QByteArray &Body)
                                           "application/vnd.debian.binary-package",
                                           "application/x-rpm",
                                           "application/x-powershell",
-                                          "application/x-csh"};
+                                          "application/x-csh",
+                                          "application/x-java-jnlp-file",
+                                          "application/x-java-archive",
+                                          "text/vbscript",
+                                          "text/x-ms-regedit"};
+    // Script and launcher kinds a desktop runs when asked to open them, which the type database may not
+    // know by name.
+    static const char *const launchers[] = {"jnlp", "vbs", "vbe",  "js",  "jse", "wsf", "wsh",  "hta",
+                                            "ps1",  "bat", "cmd",  "com", "exe", "scr", "pif",  "msi",
+                                            "lnk",  "url", "reg",  "jar", "sh",  "run", "desktop", "appimage"};
+    for (const char *ext : launchers)
+        if (Ext.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0) return false;
     const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(ClientFileViewName(Ext), Body);
     for (const char *kind : running)
         if (type.inherits(QLatin1String(kind))) return false;

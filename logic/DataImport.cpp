@@ -1,4 +1,5 @@
 #include "logic/DataImport.h"
+#include "data/CodedColumns.h"
 #include "data/Connection.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
@@ -11,6 +12,7 @@
 #include "logic/MoneyText.h"
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringDecoder>
 
@@ -198,6 +200,12 @@ TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QL
         ImportItemKeys known;
         const bool forbidDups = items && Options.ForbidDupItems;
         if (forbidDups) known.Read(co);
+        QSet<QString> logins;
+        if (workers) {
+            QSqlQuery q = co.Run(QStringLiteral("select login from Worker where login is not null"), {});
+            while (q.next())
+                logins.insert(q.value(0).toString());
+        }
         QHash<QString, QSqlQuery> inserts;
         TInvChange journal(co);
         int done = 0;
@@ -233,6 +241,26 @@ TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QL
                     }
                 }
                 if (row.Names.isEmpty() && !row.HasStock) continue;
+                if (workers) {
+                    // The insert trigger sets every flag left empty to '1': a flag the file does not give is
+                    // written '0', so a worker gets no role the file did not give.
+                    for (const TWorkerFlag flag : WorkerFlags) {
+                        const QString name = QLatin1String(WorkerFlagColumn(flag));
+                        if (row.Names.contains(name)) continue;
+                        row.Names << name;
+                        row.Values << QStringLiteral("0");
+                    }
+                    const qsizetype login = row.Names.indexOf(QLatin1String("login"));
+                    if (login >= 0) {
+                        const QString name = row.Values[login].toString();
+                        if (logins.contains(name))
+                            throw AppError(TranslateText(19800, QStringLiteral("The login \"%1\" is already "
+                                                                               "used by another worker."))
+                                               .arg(name),
+                                           19800);
+                        logins.insert(name);
+                    }
+                }
 
                 int id = forbidDups ? known.Find(row.Names, row.Values) : 0;
                 if (id) {

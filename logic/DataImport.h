@@ -56,7 +56,8 @@ struct TImportResult
 // per field. Fields are trimmed; empty ones set nothing, and a record with no value is skipped.
 // "itemcatname", "cost", "onhqty" and "salesloc" are an item's category by name, its opening stock (booked
 // through the stock journal at the workstation's stock location) and its sales locations by name. A worker's
-// "pwd" is stored hashed. Column names must be the table's; a record that fails rolls everything back with
+// "pwd" is stored hashed, every role flag the record does not give is written '0', and a login that a worker
+// already has (or an earlier record) is refused. Column names must be the table's; a record that fails rolls everything back with
 // the error "Line N: message" of its last line.
 TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QList<TImportColumn> &Columns,
                               const QList<TImportRecord> &Records, const TImportOptions &Options);

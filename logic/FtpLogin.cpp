@@ -74,7 +74,8 @@ TCompanionResult FtpUploadText(const QString &Site, int Port, bool Passive, cons
     if (address.isEmpty()) return result;
     TNetTransfer transfer(address, "ftp");
     if (transfer.Ready()) {
-        ftpLogin(transfer, long(CURLUSESSL_TRY), Passive, UserName, Password, Status);
+        // As for the test: without TLS the password would travel in clear, so nothing is sent.
+        ftpLogin(transfer, long(CURLUSESSL_ALL), Passive, UserName, Password, Status);
         CURL *curl = transfer.Handle();
         curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -122,7 +122,7 @@ QByteArray BuildMailMessage(const TMailMessage &Message)
 {
     for (const QString &value :
          {Message.Subject, Message.FromAddress, Message.FromName, Message.ToName, Message.Organization,
-          Message.ReadReceiptTo, Message.ReadReceiptName, Message.ReturnReceiptTo})
+          Message.ReadReceiptTo, Message.ReadReceiptName, Message.ReturnReceiptTo, Message.AttachmentName})
         refuseLineBreak(value);
     for (const QStringList &list : {Message.To, Message.Bcc})
         for (const QString &address : list)
@@ -157,7 +157,9 @@ QByteArray BuildMailMessage(const TMailMessage &Message)
                          14501, file.errorString());
     const QByteArray data = file.readAll();
     const QByteArray boundary = "=_" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const QByteArray name = headerText(QFileInfo(Message.AttachmentPath).fileName());
+    const QByteArray name = headerText(Message.AttachmentName.isEmpty()
+                                           ? QFileInfo(Message.AttachmentPath).fileName()
+                                           : Message.AttachmentName);
     QByteArray message = headers + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     message += "--" + boundary + "\r\n" + textPart(Message.Body);
     message += "--" + boundary + "\r\n";

@@ -10,7 +10,7 @@
 // notifications and the mass e-mail.
 
 // The subject the send-mail window offers, set by the caller that shows a report just before; and the text of
-// the last printed bill or X/Z-out report, which the notifications mail.
+// the last X/Z-out report, which its notification mails (a closed order's mail renders its own bill).
 extern QString MailSubject;
 extern QString NotifyMailBody;
 
@@ -46,8 +46,9 @@ struct TMailMessage
     QString ReadReceiptTo, ReadReceiptName;
     // "Return-Receipt-To".
     QString ReturnReceiptTo;
-    // The file attached under its own name; empty for none.
+    // The file attached; empty for none. It goes under AttachmentName, or under its own name without one.
     QString AttachmentPath;
+    QString AttachmentName;
 };
 
 // The message as sent: headers (non-ASCII texts as encoded words), then the body as UTF-8 text, with the

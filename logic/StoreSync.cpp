@@ -1,4 +1,5 @@
 #include "logic/StoreSync.h"
+#include "data/CodedColumns.h"
 #include "data/Connection.h"
 #include "data/DbUpgrader.h"
 #include "data/PasswordHash.h"
@@ -338,12 +339,21 @@ void TStoreSync::masterData()
         });
     stepDone(2);
 
-    // 3: workers by login, without flags and with a password nobody knows.
+    // 3: workers by login with a password nobody knows and the flags they have in their own store, each
+    // written: the insert trigger would give an empty flag '1'.
+    QStringList flags, storeFlags;
+    for (const TWorkerFlag flag : WorkerFlags) {
+        flags << QLatin1String(WorkerFlagColumn(flag));
+        storeFlags << QStringLiteral("case when %1 = '1' then '1' else '0' end").arg(flags.constLast());
+    }
     SyncMasterStep(
-        co, SyncReadAll(m_store, QStringLiteral("select login, fname, lname from worker order by workerid")),
+        co,
+        SyncReadAll(m_store, QStringLiteral("select login, fname, lname, %1 from worker order by workerid")
+                                 .arg(storeFlags.join(QStringLiteral(", ")))),
         QStringLiteral("select login from worker"), true, [&](const TSyncRow &r) {
-            co.Run(QStringLiteral("insert into worker (login, fname, lname, pwd) values (?, ?, ?, ?)"),
-                   {r[0], r[1], r[2], SyncUnknownPassword()});
+            co.Run(QStringLiteral("insert into worker (login, fname, lname, pwd, %1) values (?, ?, ?, ?%2)")
+                       .arg(flags.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(flags.size())),
+                   QVariantList{r[0], r[1], r[2], SyncUnknownPassword()} + r.mid(3));
         });
     stepDone(3);
 

@@ -211,6 +211,8 @@ public:
 
     // The bill of the open order; true only when the printer or fiscal device took it.
     virtual bool PrintBill() = 0;
+    // The bill of the open order rendered for a mail; nothing is printed or taken.
+    virtual QString BillMailText() = 0;
     virtual void actPrintBillExecute() = 0;
     // Print Notifications; true only when every ticket was accepted.
     virtual bool actPrintNotificationsExecute() = 0;

@@ -204,6 +204,7 @@ class TPrintCommands : public TPaymentServices
 {
 public:
     bool PrintBill() override { return ::PrintBill(); }
+    QString BillMailText() override { return RenderBillMailText(); }
     void actPrintBillExecute() override { ::actPrintBillExecute(); }
     bool actPrintNotificationsExecute() override { return ::actPrintNotificationsExecute(); }
 };

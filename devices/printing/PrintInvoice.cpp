@@ -235,6 +235,10 @@ void PrintInvoice()
     screen.CalcTotal();
     OpenBillLines(true, orderId, false, false, false);
     if (!Prefs->UseInvoiceTemplate) {
+        // The preview's Send Mail offers the invoice's subject as the template's viewer does.
+        MailSubject = InvoiceMailSubject(
+            frmDM->co.SelectValue(QStringLiteral("select orderno from SOrder where orderid = ?"), {orderId})
+                .toDouble());
         Services::Get<TCustomerDocuments>().PreviewInvoiceLayout(orderId);
         return;
     }

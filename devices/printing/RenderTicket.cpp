@@ -30,7 +30,6 @@
 #include "logic/OrderTotals.h"
 #include "logic/PoleMessages.h"
 #include "logic/SharedLookups.h"
-#include "logic/SmtpMail.h"
 #include "logic/Templates.h"
 #include <QFile>
 #include <QSqlQuery>
@@ -177,7 +176,11 @@ QStringList BillTemplateLines()
     return SplitTextLines(DecodeText(file.readAll(), DefaultCodePage, encoding));
 }
 
-bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
+namespace {
+
+// RenderTicket; with MailText the bill alone is rendered into it for a mail: nothing is printed or taken (no
+// ticket number, no fiscal receipt, no drawer or pole display).
+bool renderTicket(quint8 Mode, QList<int> *TicketLines, QString *MailText)
 {
     if (!BillPrinter) throw AppError(QStringLiteral("The bill printer is not ready."));
     TPOSPrinter &printer = *BillPrinter;
@@ -232,14 +235,14 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     // receipt is opened on a fiscal device that nothing would then close.
     int ticketNo = 0;
     QString series;
-    if (bill && Prefs->UseTickets) {
+    if (bill && Prefs->UseTickets && !MailText) {
         const int typeId = screen.OrderTypeId();
         ticketNo = RunWork(co(), [&] { return NextTicketNo(co(), typeId, series, tags.TicketStatus == 2, 0); });
         if (ticketNo == 0) return false;
     }
 
     // 5 to 12: rows, fiscal lines and totals.
-    const bool fiscal = bill && IsFiscalPrinter;
+    const bool fiscal = bill && IsFiscalPrinter && !MailText;
     std::optional<TFiscalFeed> feed;
     if (fiscal) {
         if (!printer.FiscalPrinter) {
@@ -275,17 +278,22 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     // 14 to 18.
     screen.SetPrintMode(Mode);
     ReplacePaymentTags(text, tags);
-    if (bill) {
+    if (bill && !MailText) {
         ShowPoleMessage(QStringLiteral("OnPrintBill"));
         if (layout.CashDrawerMode == 0) openDrawer();
     }
     RunTemplateScript(text);
     text = TrimLeadingLineBreaks(text);
+    if (MailText) {
+        // A QR code is a picture of the printout; the mail carries the text.
+        cutQrCode(text);
+        *MailText = text;
+        return true;
+    }
     if (bill && !fiscal && text.contains(QLatin1String("<qrcode>"))) {
         ReplaceKsaQrCodeTag(text);
         if (!(printer.PrinterType == 1 && printer.PrnModule == 2)) printer.QRCodeText = cutQrCode(text);
     }
-    if (bill) NotifyMailBody = text;
 
     // 19 and 20: the output.
     if (bill && (printer.PrinterType == 0 || printer.PrinterType == 1) && BillPrinterName.isEmpty() && !fiscal) {
@@ -296,4 +304,18 @@ bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
     if (!printer.PrintBillText(text)) return false;
     WriteElectronicJournal(text, IsTaxInvoiceOrderType(screen.OrderTypeId()), false);
     return true;
+}
+
+} // namespace
+
+bool RenderTicket(quint8 Mode, QList<int> *TicketLines)
+{
+    return renderTicket(Mode, TicketLines, nullptr);
+}
+
+QString RenderBillMailText()
+{
+    QString text;
+    renderTicket(1, nullptr, &text);
+    return text;
 }

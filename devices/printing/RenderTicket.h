@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -16,6 +17,9 @@ struct TOrderTagScreen;
 // database, the template script or the files are raised.
 // TicketLines gets the order lines (menuitemid) the rendering holds, once they are read.
 bool RenderTicket(quint8 Mode, QList<int> *TicketLines = nullptr);
+// The bill of the order open on the order screen as RenderTicket renders it, for a mail: nothing is printed,
+// and no ticket number, fiscal receipt, drawer or pole display is taken. Errors are raised as there.
+QString RenderBillMailText();
 
 // The order screen's values of the order tags in Mode, as the order row holds them once the screen saved it.
 TOrderTagScreen OrderTagScreenOf(const TOrderScreen &Screen, int OrderId, quint8 Mode, int CharsCount);

@@ -1,4 +1,5 @@
 #include "foundation/system/FileHelpers.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include <QDesktopServices>
 #include <QDir>
@@ -305,8 +306,10 @@ bool SaveTextToFile(const QString &Path, const QString &Text)
     QByteArray data;
     for (const QString &line : lines)
         data += line.toUtf8() + "\r\n";
+    // What the program writes (bills, exports) is for its owner and group, whatever the umask.
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(DataFileMode) ||
+        file.write(data) != data.size() || !file.commit())
         throw EFileError(QStringLiteral("Cannot write the file \"%1\".").arg(Path), 0, file.errorString());
     return true;
 }

@@ -96,8 +96,8 @@ void BackupFile(const QString &Path);
 // Waits until the file's data is on the disk (before it takes another file's name); raises EFileError when it
 // cannot be written.
 void SyncFile(const QString &Path);
-// Writes Text as the whole file, every line ended by CR LF, creating the file's folder (one level) when
-// missing; returns true, raises EFileError when the file cannot be written.
+// Writes Text as the whole file, every line ended by CR LF, with the data files' mode (DataFileMode), creating
+// the file's folder (one level) when missing; returns true, raises EFileError when the file cannot be written.
 bool SaveTextToFile(const QString &Path, const QString &Text);
 // Opens a document, folder or web address with the desktop's program for it; false when none took it.
 bool ShellOpen(const QString &Target);

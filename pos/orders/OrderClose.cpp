@@ -17,7 +17,6 @@
 #include "logic/PaymentValues.h"
 #include "logic/PoleMessages.h"
 #include "logic/SharedLookups.h"
-#include "logic/SmtpMail.h"
 #include "pos/orders/Order.h"
 #include <QAction>
 #include <QCheckBox>
@@ -104,10 +103,13 @@ void TfrmOrder::PayAndCloseOrder()
         }
     };
     if (PrintInvoiceAfterCloseOrder) afterClose([this] { btnPrintInvoiceClick(); });
+    // The mail carries this order's own bill, rendered for it: what was printed last may be another order's
+    // bill or a Z-out.
     if (Prefs->SendEmailOnCloseOrder)
         afterClose([this] {
+            const QString bill = Services::Get<TPaymentServices>().BillMailText();
             Services::Get<TReportMail>().StartNotification(QStringLiteral("Order # %1").arg(m_currentOrderId),
-                                                           NotifyMailBody);
+                                                           bill);
         });
     // The screen moves to the table's next open order.
     m_currentOrderId = 0;

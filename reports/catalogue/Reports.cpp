@@ -12,6 +12,8 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
+#include "logic/SharedLookups.h"
+#include "logic/SmtpMail.h"
 #include "logic/WorkerLog.h"
 #include "pos/setup/Locations.h"
 #include "reports/accounting/AccItem.h"
@@ -451,6 +453,8 @@ void TfrmReports::btnPreviewClick()
         return;
     }
     SetPeriodText(ReportsPeriod().GetPeriodText());
+    // The subject the preview's and the viewer's Send Mail offer: the report's own name.
+    MailSubject = TranslateText(19801, QStringLiteral("%1 from %2")).arg(lblRepName->text(), GetPropertyName());
     if (const std::optional<TXZOutRequest> xzout = XZOutRequestOf(ReportCode)) {
         RunPageCommand([&] { BuildXZOutReport(frmDM->co, xzout->Kind, xzout->PrintChoice, xzout->IsCopy); });
         return;

@@ -69,6 +69,16 @@ QCheckBox *newCheck(QWidget *Parent, const char *Name, const QString &Caption)
     return check;
 }
 
+// The name the viewer's work file goes out under: the document its caller named (the subject it offered), not
+// "report.htm"; characters a file name cannot hold become "_". Empty without a document.
+QString attachmentName(const QString &Document)
+{
+    QString name = Document.trimmed();
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c)) c = QLatin1Char('_');
+    return name.isEmpty() ? QString() : name + QStringLiteral(".htm");
+}
+
 class TReportMailService : public TReportMail
 {
 public:
@@ -151,6 +161,7 @@ TMailMessage TfrmSendMail::Message(const TMailSettings &Settings) const
     if (chkDeliveryReceipt->isChecked()) message.ReturnReceiptTo = Settings.FromAddress;
     message.Body = memMessage->toPlainText();
     message.AttachmentPath = GetReportFilePath();
+    message.AttachmentName = attachmentName(MailSubject);
     return message;
 }
 

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace {
@@ -31,6 +32,21 @@ QByteArray WebSafe(QByteArray Text, bool InCookie)
     return Text;
 }
 
+// Where the head ends (before its first empty line, the lines ended by CR LF or by a bare LF) and BodyAt where
+// the body begins; -1 while the empty line has not come.
+qsizetype WebHeadEnd(const QByteArray &Data, qsizetype &BodyAt)
+{
+    for (qsizetype at = Data.indexOf('\n'); at >= 0; at = Data.indexOf('\n', at + 1)) {
+        qsizetype next = at + 1;
+        if (next < Data.size() && Data[next] == '\r') ++next;
+        if (next < Data.size() && Data[next] == '\n') {
+            BodyAt = next + 1;
+            return at;
+        }
+    }
+    return -1;
+}
+
 bool WebWholeNumber(const QByteArray &Text, qint64 &Value)
 {
     if (Text.isEmpty() || Text.size() > 18) return false;
@@ -54,14 +70,15 @@ int TRequestReader::Feed(const QByteArray &Data)
         AppendRequestBody(Data);
     } else {
         m_head += Data;
-        const qsizetype end = m_head.indexOf("\r\n\r\n");
+        qsizetype bodyAt = 0;
+        const qsizetype end = WebHeadEnd(m_head, bodyAt);
         // Without its end the head can still fit while its end may begin within the limit.
         if (end < 0) return m_head.size() >= m_limits.MaxHead + 4 ? m_result = 431 : 0;
         if (end > m_limits.MaxHead) return m_result = 431;
         m_headDone = true;
         m_result = ParseRequest(m_head.left(end));
         if (m_result) return m_result;
-        AppendRequestBody(m_head.mid(end + 4));
+        AppendRequestBody(m_head.mid(bodyAt));
         m_head.clear();
     }
     TWebRequest &r = Request;
@@ -153,6 +170,11 @@ TWebServer::TWebServer() : m_server(std::make_unique<QTcpServer>()), m_address(Q
 TWebServer::~TWebServer()
 {
     StopServer();
+    for (QTcpSocket *socket : std::as_const(m_waiting)) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
     for (TConnection *c : std::as_const(m_connections)) {
         s_waiting.removeOne(c);
         c->Socket->disconnect(this);
@@ -181,8 +203,8 @@ void TWebServer::SetAllowedPeers(const QList<QPair<QHostAddress, int>> &Peers)
 bool TWebServer::StartServer()
 {
     m_listenError.clear();
-    // Past the connections served at once, four times as many wait unaccepted in the system's queue.
-    m_server->setListenBacklogSize(4 * Limits.MaxConnections);
+    // Past the connections that wait here for a slot, as many again wait unaccepted in the system's queue.
+    m_server->setListenBacklogSize(Limits.MaxWaiting);
     m_server->setMaxPendingConnections(Limits.MaxConnections);
     if (m_server->isListening() || m_server->listen(m_address, quint16(m_port))) return true;
     m_listenError = m_server->errorString();
@@ -293,39 +315,88 @@ bool TWebServer::PeerAllowed(const QHostAddress &Peer, const QList<QPair<QHostAd
 
 void TWebServer::HandleRequest(const TWebRequest &, TWebResponse &) {}
 
+int TWebServer::PeerConnections(const QHostAddress &Peer) const
+{
+    return int(std::count_if(m_connections.begin(), m_connections.end(), [&](const TConnection *c) {
+        return c->Peer.isEqual(Peer, QHostAddress::TolerantConversion);
+    }));
+}
+
 void TWebServer::HandleClientConnect()
 {
-    while (m_connections.size() < Limits.MaxConnections) {
+    for (;;) {
+        Admit();
+        if (m_waiting.size() >= Limits.MaxWaiting) {
+            // Full: the next connections wait in the system's queue, and past that queue they are refused.
+            m_server->pauseAccepting();
+            return;
+        }
         QTcpSocket *socket = m_server->nextPendingConnection();
         if (!socket) return;
-        auto *c = new TConnection(Limits);
-        c->Server = this;
-        c->Socket = socket;
-        c->Timer = new QTimer(socket);
-        c->Peer = socket->peerAddress();
-        c->Reader.Request.RemoteAddr = c->Peer.toString();
-        m_connections.append(c);
-        c->Timer->setSingleShot(true);
-        QObject::connect(c->Timer, &QTimer::timeout, this, [this, c] {
-            if (c->Replied)
-                Drop(c);
-            else
-                Answer(c, s_waiting.removeOne(c) ? 503 : 408);
+        // A peer that is not served is closed before anything is read or kept; so is one that already fills
+        // its half of the waiting room.
+        const QHostAddress peer = socket->peerAddress();
+        const auto sameWaiting = std::count_if(m_waiting.begin(), m_waiting.end(), [&](const QTcpSocket *s) {
+            return s->peerAddress().isEqual(peer, QHostAddress::TolerantConversion);
         });
-        c->Timer->start(Limits.RequestTimeoutMs);
-        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, c] { HandleClientData(c); });
-        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, c] { Drop(c); });
-        QObject::connect(socket, &QTcpSocket::bytesWritten, this, [c] {
-            if (!c->Replied) return;
-            // A reply on its way keeps its connection; the whole reply out, the end of our side tells the
-            // client the body ended.
-            c->Timer->start(WebDrainMs);
-            if (c->Socket->bytesToWrite() == 0) ::shutdown(int(c->Socket->socketDescriptor()), SHUT_WR);
+        if (!PeerAllowed(peer, m_peers) || sameWaiting >= Limits.MaxWaiting / 2) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // What a waiting client sends stays in the system's buffers, not in ours.
+        socket->setReadBufferSize(Limits.MaxHead);
+        m_waiting.append(socket);
+        QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (!m_waiting.removeOne(socket)) return;
+            socket->disconnect(this);
+            socket->deleteLater();
         });
-        if (socket->bytesAvailable() > 0) HandleClientData(c);
     }
-    // Full: the next connections wait in the system's queue, and past that queue they are refused.
-    m_server->pauseAccepting();
+}
+
+void TWebServer::Admit()
+{
+    for (qsizetype n = 0; n < m_waiting.size() && m_connections.size() < Limits.MaxConnections;) {
+        QTcpSocket *socket = m_waiting[n];
+        // Each peer holds its share of the slots at most: one busy host cannot starve the others.
+        if (PeerConnections(socket->peerAddress()) >= Limits.MaxPeerConnections) {
+            ++n;
+            continue;
+        }
+        m_waiting.removeAt(n);
+        socket->disconnect(this);
+        Open(socket);
+    }
+}
+
+void TWebServer::Open(QTcpSocket *Socket)
+{
+    auto *c = new TConnection(Limits);
+    c->Server = this;
+    c->Socket = Socket;
+    c->Timer = new QTimer(Socket);
+    c->Peer = Socket->peerAddress();
+    c->Reader.Request.RemoteAddr = c->Peer.toString();
+    m_connections.append(c);
+    c->Timer->setSingleShot(true);
+    QObject::connect(c->Timer, &QTimer::timeout, this, [this, c] {
+        if (c->Replied)
+            Drop(c);
+        else
+            Answer(c, s_waiting.removeOne(c) ? 503 : 408);
+    });
+    c->Timer->start(Limits.RequestTimeoutMs);
+    QObject::connect(Socket, &QTcpSocket::readyRead, this, [this, c] { HandleClientData(c); });
+    QObject::connect(Socket, &QTcpSocket::disconnected, this, [this, c] { Drop(c); });
+    QObject::connect(Socket, &QTcpSocket::bytesWritten, this, [c] {
+        if (!c->Replied) return;
+        // A reply on its way keeps its connection; the whole reply out, the end of our side tells the
+        // client the body ended.
+        c->Timer->start(WebDrainMs);
+        if (c->Socket->bytesToWrite() == 0) ::shutdown(int(c->Socket->socketDescriptor()), SHUT_WR);
+    });
+    if (Socket->bytesAvailable() > 0) HandleClientData(c);
 }
 
 void TWebServer::HandleClientData(TConnection *Connection)
@@ -341,7 +412,6 @@ void TWebServer::HandleClientData(TConnection *Connection)
 
 void TWebServer::Dispatch(TConnection *Connection)
 {
-    if (!PeerAllowed(Connection->Peer, m_peers)) return Answer(Connection, 403);
     if (s_busy) {
         s_waiting.append(Connection);
         Connection->Timer->start(Limits.QueueTimeoutMs);
@@ -406,6 +476,6 @@ void TWebServer::Drop(TConnection *Connection)
     delete Connection;
     if (!m_server->isListening()) return;
     m_server->resumeAccepting();
-    // Connections that waited while the server was full.
-    if (m_server->hasPendingConnections()) HandleClientConnect();
+    // Connections that waited for the slot, and those that waited to be accepted.
+    HandleClientConnect();
 }

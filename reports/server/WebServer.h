@@ -49,7 +49,11 @@ struct TWebLimits
     qsizetype MaxBody = 64 * 1024; // 413 past it
     int RequestTimeoutMs = 10000;  // 408 for a request still incomplete then
     int QueueTimeoutMs = 30000;    // 503 for a request still waiting for another's handler then
-    int MaxConnections = 32; // open at once; four times as many wait unaccepted, the system refuses more
+    int MaxConnections = 32;    // served at once
+    int MaxPeerConnections = 8; // of those, one peer's at once
+    // Accepted connections that wait for a slot, one peer's at most half of them (its further ones are
+    // closed); as many again wait unaccepted in the system's queue, which refuses more.
+    int MaxWaiting = 128;
 };
 
 // Reads one request from the bytes of a connection, packet by packet. The head is parsed once it is complete
@@ -80,8 +84,10 @@ QByteArray ReasonPhrase(int StatusCode);
 
 // The base of the built-in HTTP servers: a listening socket on the GUI thread that reads one request per
 // connection, hands it to HandleRequest, sends the reply and closes. Only peers in the allowed list are
-// served (others get 403 and nothing runs); one request is handled at a time in the whole program, since a
-// handler may show a message box and with it run the event loop: the others wait, up to the queue limit.
+// served: another peer's connection is closed as it is accepted, before anything is read. Each peer holds at
+// most its share of the connections served at once, its further ones waiting for their turn. One request is
+// handled at a time in the whole program, since a handler may show a message box and with it run the event
+// loop: the others wait, up to the queue limit.
 class TWebServer : public QObject
 {
 public:
@@ -130,7 +136,12 @@ protected:
 
 private:
     struct TConnection;
+    // The connections of Peer being served.
+    int PeerConnections(const QHostAddress &Peer) const;
     void HandleClientConnect();
+    // Waiting connections into the free slots, in the order they came, each peer within its share.
+    void Admit();
+    void Open(QTcpSocket *Socket);
     void HandleClientData(TConnection *Connection);
     void Dispatch(TConnection *Connection);
     void Reply(TConnection *Connection, TWebResponse &Response);
@@ -144,6 +155,7 @@ private:
     QList<QPair<QHostAddress, int>> m_peers;
     QString m_listenError;
     QList<TConnection *> m_connections;
+    QList<QTcpSocket *> m_waiting; // accepted, waiting for a slot
     // A request's handler runs (it may run the event loop), and the requests of all servers waiting for it.
     static bool s_busy;
     static QList<TConnection *> s_waiting;

@@ -3,6 +3,7 @@
 #include "data/services/DeviceServices.h"
 #include "devices/payment/TakePayment.h"
 #include "devices/printing/BillPrinter.h"
+#include "devices/printing/POSPrinter.h"
 #include "devices/printing/PrintCommands.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/Tip.h"
@@ -114,6 +115,12 @@ protected:
         screen->PayAndCloseOrder();
     }
     QString Row(const char *Sql) { return Value(QString::fromLatin1(Sql), {Order}).toString(); }
+    // The last bill the printer command got, its lines ended by LF.
+    static QString PrintedBill()
+    {
+        return QString::fromUtf8(ReadTestFile(BillWorkFolder() + QStringLiteral("bill.txt")))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     Money Paid()
     {
         return MoneyValue(Value(QStringLiteral("select sum(net) from OrderPmnt where orderid = ?"), {Order}));

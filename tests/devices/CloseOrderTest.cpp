@@ -155,8 +155,8 @@ TEST_P(CloseOrderTest, PrintCopyMarksTheOrderACopy)
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0") << "a copy does not close the order";
 }
 
-// With SendEmailOnCloseOrder the notification of the closed order carries the printed bill; a mail that fails
-// is shown and the order stays closed.
+// With SendEmailOnCloseOrder the notification of the closed order carries its bill as printed; a mail that
+// fails is shown and the order stays closed.
 TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
 {
     struct Mail : TReportMail
@@ -175,7 +175,8 @@ TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
     PayAndClose("9", true);
     ASSERT_EQ(mail.Sent.size(), 2);
     EXPECT_EQ(mail.Sent[0], QStringLiteral("Order # %1").arg(Order));
-    EXPECT_EQ(mail.Sent[1], NotifyMailBody);
+    EXPECT_EQ(QString(mail.Sent[1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+              PrintedBill().trimmed());
     EXPECT_TRUE(mail.Sent[1].contains(QLatin1String("Payment: Cash"))) << mail.Sent[1].toStdString();
 
     screen->SetCurrentOrderId(Order);

@@ -1,4 +1,5 @@
 #include "devices/printing/POSPrinter.h"
+#include "foundation/system/AtomicFile.h"
 #include "data/DM.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/Services.h"
@@ -191,6 +192,7 @@ TEST_F(POSPrinterTest, CommandGetsTheBillFile)
         << Errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(ran)) << "the command without <billfile> ran unchanged";
     EXPECT_EQ(ReadTestFile(dataFolder + QStringLiteral("bill.txt")), "Bill\r\nAB\r\n");
+    EXPECT_EQ(FileMode(dataFolder + QStringLiteral("bill.txt")), DataFileMode) << "the bills are the owner's";
 
     const QString copy = work.path() + QStringLiteral("/copy.txt");
     for (const char *tag : {"<billfile>", "{$billfile}"}) {

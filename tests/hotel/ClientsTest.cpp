@@ -528,6 +528,14 @@ TEST(ClientFiles, StoredNamesViewNamesAndWhatOpens)
         {"a script without an extension", "", "#!/bin/sh\necho hello\n", false},
         {"a desktop entry", "desktop", "[Desktop Entry]\nType=Application\nExec=xterm\n", false},
         {"a program without an extension", "", ls.readAll(), false},
+        {"a Java launcher", "jnlp", "<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\"></jnlp>\n", false},
+        {"a Visual Basic script", "vbs", "MsgBox \"hello\"\n", false},
+        {"a Visual Basic script in capitals", "VBS", "MsgBox \"hello\"\n", false},
+        {"an HTML application", "hta", "<html><script>x()</script></html>\n", false},
+        {"a PowerShell script", "ps1", "Write-Host hello\n", false},
+        {"a batch file", "cmd", "@echo off\r\n", false},
+        {"a shortcut", "lnk", "L\0\0\0", false},
+        {"a plain text", "txt", "Passport copy follows.\n", true},
     };
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;

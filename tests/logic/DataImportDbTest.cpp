@@ -117,6 +117,45 @@ TEST_P(DataImportDb, WorkersPasswordsHashedAndAdministratorsGuarded)
     EXPECT_TRUE(VerifyWorkerPassword(QStringLiteral("s3cret"), stored));
 }
 
+// A worker gets exactly the flags its file gives (the insert trigger would set the others); a login that a
+// worker or an earlier record already has refuses the whole file.
+TEST_P(DataImportDb, ImportedWorkersHaveOnlyTheFlagsGiven)
+{
+    const auto flags = [this](const char *Login) {
+        return Value(QStringLiteral("select isadmin || iscashier || iswaitress || ishostess || isinvclerk || "
+                                    "ispurchman from Worker where login = ?"),
+                     {QLatin1String(Login)})
+            .toString();
+    };
+    const QStringList four{"login,string", "pwd,string", "fname,string", "lname,string"};
+    EXPECT_EQ(Import("Worker", four, "jdoe,pw,John,Doe\n", false).Records, 1);
+    EXPECT_EQ(flags("jdoe"), "000000") << "the four default columns";
+    EXPECT_EQ(Import("Worker", four + QStringList{"iscashier,boolean", "isadmin,boolean"},
+                     "kim,pw,Kim,Ray,yes,\nlou,pw,Lou,Ray,,1\n")
+                  .Records,
+              2);
+    EXPECT_EQ(flags("kim"), "010000") << "an empty Is admin? gives no flag";
+    EXPECT_EQ(flags("lou"), "100000") << "an administrator gives Is admin?";
+
+    const int before = Count(QStringLiteral("select count(*) from Worker"));
+    const struct
+    {
+        const char *Case, *Text, *Line;
+    } refused[] = {{"a login a worker has", "max,pw,Max,Ray\njdoe,pw,J,D\n", "Line 2: "},
+                   {"a login twice in the file", "max,pw,Max,Ray\nmax,pw2,Max,Roe\n", "Line 2: "}};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Case);
+        try {
+            Import("Worker", four, c.Text);
+            ADD_FAILURE() << "imported";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String(c.Line))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String("is already used"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from Worker")), before) << "nothing of the file";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataImportDb, ::testing::Values(Where::Embedded), WhereName);
 
 } // namespace

@@ -153,6 +153,11 @@ TEST_P(StoreSync, CopiesNewRowsByExactKeysAndOrdersWholeOnce)
     store.ExecSQL(QStringLiteral(
         "insert into worker (login, fname, lname, isadmin) values ('ann', 'Ann', 'Lee', '1')"));
     store.ExecSQL(QStringLiteral("insert into worker (login, fname) values ('', 'Nobody')"));
+    store.ExecSQL(QStringLiteral("insert into worker (login, isadmin, iscashier, iswaitress, ishostess, "
+                                 "isinvclerk, ispurchman) values ('bea', '0', '1', '0', '0', '0', '0')"));
+    store.ExecSQL(QStringLiteral("insert into worker (login) values ('cy')"));
+    store.ExecSQL(QStringLiteral("update worker set isadmin = null, iscashier = null, iswaitress = null, "
+                                 "ishostess = null, isinvclerk = null, ispurchman = null where login = 'cy'"));
     store.ExecSQL(
         QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid "
                        "from salesloc where name = 'Front'))"));
@@ -204,6 +209,17 @@ TEST_P(StoreSync, CopiesNewRowsByExactKeysAndOrdersWholeOnce)
         << "a store workstation without a sales location leaves the local one's";
     EXPECT_EQ(Count(QStringLiteral("select count(*) from worker where fname = 'Nobody'")), 0)
         << "empty login";
+    const struct
+    {
+        const char *Login, *Flags;
+    } flags[] = {{"ann", "111111"}, {"bea", "010000"}, {"cy", "000000"}};
+    for (const auto &w : flags)
+        EXPECT_EQ(Value(QStringLiteral("select isadmin || iscashier || iswaitress || ishostess || isinvclerk "
+                                       "|| ispurchman from worker where login = ?"),
+                        {QLatin1String(w.Login)})
+                      .toString(),
+                  QLatin1String(w.Flags))
+            << w.Login << ": the flags of its own store, no other";
     const QString pwd = Value(QStringLiteral("select pwd from worker where login = 'ann'")).toString();
     EXPECT_TRUE(IsWorkerPasswordHash(pwd));
     EXPECT_FALSE(VerifyWorkerPassword(QString(), pwd)) << "no login with an empty password";

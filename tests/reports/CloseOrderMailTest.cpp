@@ -1,5 +1,8 @@
 #include "devices/printing/PrintInvoice.h"
+#include "reports/documents/BillLayout.h"
+#include "reports/endofday/XZOutReport.h"
 #include "reports/engine/SendMail.h"
+#include "tests/dbsupport/FakeCustomerDocuments.h"
 #include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/devices/CloseOrderFixture.h"
@@ -81,8 +84,9 @@ TEST_P(CloseOrderMailTest, InvoicePrintedAndTheBillMailed)
     EXPECT_EQ(NotificationMail::Subject(received), QStringLiteral("Order # %1").arg(Order));
     EXPECT_EQ(received[QLatin1String("user")].toString(), QLatin1String(NotificationMail::User));
     const QString text = received[QLatin1String("text")].toString();
-    EXPECT_FALSE(NotifyMailBody.isEmpty());
-    EXPECT_EQ(text.trimmed(), NotifyMailBody.trimmed()) << "the bill as printed";
+    EXPECT_EQ(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+              PrintedBill().trimmed())
+        << "the bill as printed";
     EXPECT_TRUE(text.contains(QLatin1String("Cola"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("Payment: Cash"))) << text.toStdString();
 }
@@ -107,6 +111,53 @@ TEST_P(CloseOrderMailTest, StoppedServerLeavesTheOrderClosedAndSaysSo)
         shown.startsWith(QStringLiteral("The notification mail \"Order # %1\" was not sent: ").arg(Order)))
         << shown.toStdString();
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1") << "the failed mail reopens nothing";
+}
+
+// After a slip of the day's takings was printed for the owner's mail, an order closed without printing its
+// bill is mailed with its own bill: its lines, payment and total, not the slip.
+TEST_P(CloseOrderMailTest, TheCloseMailCarriesTheOrdersOwnBill)
+{
+    NetServer server(QStringLiteral("smtps_server.py"), mail.ServerArguments());
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    NotificationMail::Use(server);
+    PrintInvoiceAfterCloseOrder = false;
+    RegisterBillPreview();
+    Prefs->SendEmailOnEndOfDay = true;
+    OnNextModal([](QWidget *Preview) { Preview->close(); });
+    ASSERT_TRUE(BuildXZOutReport(dm->co, TXZOutKind::xzoStatus, 1, false));
+    const QString slip = NotifyMailBody;
+    ASSERT_FALSE(slip.isEmpty());
+
+    PayAndClose("9", false);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    const QJsonObject received = server.NextRecord(20000);
+    ASSERT_FALSE(received.isEmpty()) << server.Errors().toStdString();
+    EXPECT_EQ(NotificationMail::Subject(received), QStringLiteral("Order # %1").arg(Order));
+    const QString text = received[QLatin1String("text")].toString();
+    for (const QString &part : {QStringLiteral("Cola"), QStringLiteral("Soap"), QStringLiteral("Payment: Cash"),
+                                FormatMoneyWithSymbol(Money::fromText(u"9"))})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(slip.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed()))
+        << "the slip's first line";
+    EXPECT_EQ(NotifyMailBody, slip) << "the slip stays the end of day's";
+    Services::Register<TBillPreview>(nullptr);
+}
+
+// Without the invoice template the designed invoice is previewed, and its Send Mail offers the invoice's
+// subject, not the one left by the last report.
+TEST_P(CloseOrderMailTest, TheInvoiceLayoutOffersTheInvoicesSubject)
+{
+    Prefs->UseInvoiceTemplate = false;
+    MailSubject = QStringLiteral("Statement of Account from Sea View");
+    FakeCustomerDocuments documents;
+    try {
+        screen->btnPrintInvoiceClick();
+        ADD_FAILURE() << "the designed invoice was not asked for";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("invoice layout"));
+    }
+    EXPECT_EQ(MailSubject, InvoiceMailSubject(Row("select orderno from SOrder where orderid = ?").toDouble()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderMailTest, ::testing::Values(Where::Embedded), WhereName);

@@ -91,8 +91,9 @@ TEST_P(DailySalesUploadTest, DailySummaries)
     WorkStationCode.clear();
 }
 
-// The upload goes to the main target, then to the secondary one with a site, plain or with TLS; a wrong
-// password shows the server's error without the password; a port that is no whole number sends nothing.
+// The upload goes to the main target, then to the secondary one with a site, over TLS only: a plain server
+// is refused before the login and never sees the password; a wrong password shows the server's error without
+// the password; a port that is no whole number sends nothing.
 TEST_P(DailySalesUploadTest, UploadsToTheTargets)
 {
     SetInstallationValues(programDir.filePath("installation.ini"),
@@ -109,18 +110,31 @@ TEST_P(DailySalesUploadTest, UploadsToTheTargets)
     const QString expected = Csv();
 
     Target(0, tls.Port());
-    Target(1, plain.Port());
+    Target(1, tls.Port());
     OnNextModal([](QWidget *Modal) { SaveRendering(QStringLiteral("UploadReport"), Modal); });
     EXPECT_TRUE(UploadDailySales(dm->co, Z));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     EXPECT_EQ(prompt.Messages, QStringList({"File has been uploaded", "File has been uploaded"}));
     const QString name = QDate::currentDate().toString("yyyyMMdd") + ".csv";
     EXPECT_EQ(Stored(tlsHome), expected);
-    EXPECT_EQ(Stored(plainHome), expected);
     QJsonObject first = tls.NextRecord();
     while (!first.isEmpty() && !first.contains("stored"))
         first = tls.NextRecord();
     EXPECT_TRUE(first.value("stored").toString().endsWith(name));
+
+    prompt.Messages.clear();
+    Target(0, plain.Port());
+    Target(1, 0);
+    EXPECT_FALSE(UploadDailySales(dm->co, Z));
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    const QString refusal = prompt.Errors[0].fullText();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("offers no encrypted connection"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("s3cret-Pass")));
+    EXPECT_TRUE(prompt.Messages.isEmpty());
+    EXPECT_EQ(Stored(plainHome), "0 files");
+    for (QJsonObject seen = plain.NextRecord(500); !seen.isEmpty(); seen = plain.NextRecord(500))
+        EXPECT_FALSE(seen.contains("pass_sent") || seen.contains("user_sent"))
+            << "the plain server saw a login: " << seen.keys().join(',').toStdString();
 
     const struct
     {
@@ -130,10 +144,10 @@ TEST_P(DailySalesUploadTest, UploadsToTheTargets)
         {"port 2x1", "2x1", "s3cret-Pass", "2x1"}};
     for (const auto &c : failures) {
         SCOPED_TRACE(c.name);
-        QFile::remove(plainHome.filePath(name));
+        QFile::remove(tlsHome.filePath(name));
         prompt.Errors.clear();
         prompt.Messages.clear();
-        Target(0, plain.Port(), QLatin1String(c.password));
+        Target(0, tls.Port(), QLatin1String(c.password));
         Target(1, 0);
         if (c.port) Prefs->GetFTPServer(0).FTPPort = QLatin1String(c.port);
         EXPECT_FALSE(UploadDailySales(dm->co, Z));
@@ -142,7 +156,7 @@ TEST_P(DailySalesUploadTest, UploadsToTheTargets)
         EXPECT_TRUE(text.contains(QLatin1String(c.error))) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1String(c.password)) && QLatin1String(c.password) != "s3cret-Pass");
         EXPECT_TRUE(prompt.Messages.isEmpty());
-        EXPECT_FALSE(QFile::exists(plainHome.filePath(name)));
+        EXPECT_FALSE(QFile::exists(tlsHome.filePath(name)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "reports/endofday/GeneralJournalExport.h"
+#include "foundation/system/AtomicFile.h"
 #include "data/DM.h"
 #include "tests/reports/XZOutTestBase.h"
 #include "tests/support/OnModal.h"
@@ -143,6 +144,7 @@ TEST_P(GeneralJournalExportTest, OfferAsksAndWritesOnlyWhenAgreed)
     });
     TGeneralJournalExport(e).Offer(dm->co, m_site);
     EXPECT_TRUE(ReadTestFile(file).endsWith("ENDTRNS\r\n"));
+    EXPECT_EQ(FileMode(file), DataFileMode) << "the day's takings are the owner's";
     EXPECT_EQ(prompt.Messages,
               QStringList{QStringLiteral("Successfully exported financial information to file")});
 }

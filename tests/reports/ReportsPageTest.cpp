@@ -11,6 +11,8 @@
 #include "reports/catalogue/ReportsTree.h"
 #include "reports/documents/BillLayout.h"
 #include "reports/engine/LayoutPreview.h"
+#include "logic/SharedLookups.h"
+#include "logic/SmtpMail.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportPeriod.h"
 #include "reports/hotel/HotelReports.h"
@@ -422,6 +424,9 @@ TEST_P(ReportsPageTest, PreviewsMenuItemsAtTheChosenSalesLocation)
         Shown(text, QStringLiteral("mPeriod")).value(0).startsWith(QStringLiteral("Period: between")));
     ExpectGoldenText(text, QStringLiteral("catalogue-menu-items.txt"), "*PreviewsMenuItems*");
     EXPECT_FALSE(dmReports->qryReports.Active()) << "closed with the preview";
+    ASSERT_FALSE(page->lblRepName->text().isEmpty());
+    EXPECT_EQ(MailSubject, page->lblRepName->text() + QStringLiteral(" from ") + GetPropertyName())
+        << "the subject the preview's Send Mail offers";
 }
 
 // Sales by month and by day of week name their periods: March, and Sunday for weekday 0.

@@ -187,7 +187,7 @@ TEST_F(SendMailTest, ReportPageGoesWithBlindCopyReceiptsAndTheWorkFileAttached)
     EXPECT_EQ(mail["text"].toString(), "Dear guest,\r\nyour folio is attached.\r\n.\r\nBye");
     const QJsonArray attachments = mail["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments[0]["name"].toString(), "report.htm");
+    EXPECT_EQ(attachments[0]["name"].toString(), "Guest Folio from Harbour Inn.htm") << "named after the document";
     EXPECT_EQ(QByteArray::fromBase64(attachments[0]["data"].toString().toLatin1()),
               ReadTestFile(GetReportFilePath()));
 }

@@ -1,4 +1,5 @@
 #include "foundation/system/FileHelpers.h"
+#include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include <QDir>
 #include <QFile>
@@ -239,6 +240,9 @@ TEST_F(FileHelpersTest, SaveTextToFileWritesCrLfLines)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(SaveTextToFile(Path("out.txt"), S(c.text)));
         EXPECT_EQ(ReadBytes(Path("out.txt")), c.bytes);
+        EXPECT_EQ(FileMode(Path("out.txt")), DataFileMode) << "its owner's and group's, as it was made";
+        // A file that others could read is theirs no more once written again.
+        QFile::setPermissions(Path("out.txt"), DataFileMode | QFileDevice::ReadOther | QFileDevice::WriteOther);
     }
 }
 

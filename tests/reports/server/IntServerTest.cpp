@@ -124,13 +124,12 @@ TEST_P(IntServerTest, TextThatIsNoDate)
     EXPECT_EQ(JarForDate(), "2024-03-05");
 }
 
-// A browser on 127.0.0.2 while only 127.0.0.1 is served: 403, no page.
+// A browser on 127.0.0.2 while only 127.0.0.1 is served: closed at once, no page.
 TEST_P(IntServerTest, OtherPeerForbidden)
 {
     const QByteArray page =
         Curl({QStringLiteral("--interface"), QStringLiteral("127.0.0.2"), Url(QStringLiteral("/"))});
-    EXPECT_TRUE(page.startsWith("HTTP/1.0 403 Forbidden\r\n")) << page.toStdString();
-    EXPECT_FALSE(page.contains("Reports"));
+    EXPECT_TRUE(page.isEmpty()) << page.toStdString();
 }
 
 // Fifty browsers at once, twenty pages each: every page is answered, and the run ends by itself in time.

@@ -152,6 +152,22 @@ TEST(WebRequest, ReadsRequestsPacketByPacket)
          "",
          "abc",
          3},
+        {"lines ended by a bare LF",
+         {"GET /lf?a=1 HTTP/1.0\nHost: x\n", "\n"},
+         {0, 200},
+         0,
+         "/lf",
+         "a=1",
+         "",
+         0},
+        {"a POST with bare LF and its body",
+         {"POST /print HTTP/1.0\nContent-Length: 4\r\n\npn,7"},
+         {200},
+         1,
+         "/print",
+         "",
+         "pn,7",
+         4},
         {"other methods count as GET", {"PUT /x HTTP/1.0\r\n\r\n"}, {200}, 0, "/x", "", "", 0},
         {"no second blank: empty target", {"GET /x\r\n\r\n"}, {200}, 0, "", "", "", 0},
         {"length not a whole number", {Post("Content-Length: 12x\r\n")}, {400}, 1, "/print", "", "", 0},
@@ -352,6 +368,7 @@ TEST_F(WebServerSockets, LimitsAnsweredAndClosedInTime)
         QByteArray StatusLine;
     } cases[] = {
         {"a whole request", {"GET /x HTTP/1.0\r\n\r\n"}, "HTTP/1.0 200 OK"},
+        {"lines ended by a bare LF", {"GET /lf HTTP/1.0\n\n"}, "HTTP/1.0 200 OK"},
         {"body in two packets", {Post("Content-Length: 5\r\n", "ab"), "cde"}, "HTTP/1.0 200 OK"},
         {"a slow client", {"GET /x HT"}, "HTTP/1.0 408 Request Timeout"},
         {"a body that never ends",
@@ -371,13 +388,14 @@ TEST_F(WebServerSockets, LimitsAnsweredAndClosedInTime)
         EXPECT_TRUE(reply.startsWith(c.StatusLine + "\r\n")) << reply.left(200).toStdString();
         EXPECT_LT(clock.elapsed(), 3000);
     }
-    EXPECT_EQ(server.Handled, 3);
-    EXPECT_EQ(server.Order, (QList<QByteArray>{"/x", "/print"}));
+    EXPECT_EQ(server.Handled, 4);
+    EXPECT_EQ(server.Order, (QList<QByteArray>{"/x", "/lf", "/print"}));
     EXPECT_TRUE(Get("/x").endsWith("\r\n\r\n/x ")) << "the connection's end ends the body";
 }
 
-// A hundred idle connections: 32 are held at once and each ends at the request limit, the next wait in the
-// system's queue for their turn; all end in time and the server answers afterwards.
+// A hundred idle connections of one peer: its share of the slots is held at once and each ends at the request
+// limit, the next wait for their turn (past half the waiting room they are closed); all end in time and the
+// server answers afterwards.
 TEST_F(WebServerSockets, IdleConnectionsEndInTime)
 {
     std::vector<std::unique_ptr<QTcpSocket>> idle;
@@ -390,7 +408,7 @@ TEST_F(WebServerSockets, IdleConnectionsEndInTime)
                              [](const auto &s) { return s->state() != QAbstractSocket::UnconnectedState; });
     };
     QTest::qWait(300);
-    EXPECT_GT(open(), 60) << "no more than 32 ended at the first limit";
+    EXPECT_GT(open(), 60) << "only its share ended at the first limit";
     EXPECT_TRUE(QTest::qWaitFor([&] { return open() == 0; }, 20000)) << open() << " still open";
     EXPECT_TRUE(Get("/after").startsWith("HTTP/1.0 200 OK\r\n"));
 }
@@ -435,13 +453,61 @@ TEST_F(WebServerSockets, OneRequestAtATime)
     EXPECT_FALSE(server.Order.contains("/late"));
 }
 
-// A peer outside the allowed networks gets 403 and nothing runs.
-TEST_F(WebServerSockets, OtherPeerForbidden)
+// Idle connections that hold no request, from Local.
+std::vector<std::unique_ptr<QTcpSocket>> IdleConnections(quint16 Port, int Count, const char *Local)
 {
-    const QByteArray reply = WebExchange(server.ServerPort(), {"GET /x HTTP/1.0\r\n\r\n"}, 0, 5000,
-                                         QHostAddress(QStringLiteral("127.0.0.2")));
-    EXPECT_TRUE(reply.startsWith("HTTP/1.0 403 Forbidden\r\n")) << reply.toStdString();
-    EXPECT_EQ(server.Handled, 0);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int n = 0; n < Count; ++n) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->bind(QHostAddress(QLatin1String(Local)));
+        idle.back()->connectToHost(QHostAddress::LocalHost, Port);
+    }
+    QTest::qWait(300);
+    return idle;
+}
+
+qsizetype OpenCount(const std::vector<std::unique_ptr<QTcpSocket>> &Sockets)
+{
+    return std::count_if(Sockets.begin(), Sockets.end(),
+                         [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+}
+
+// A peer outside the allowed networks is closed as it comes, without a reply or a slot: forty of its idle
+// connections leave a served peer's request answered at once, and nothing runs for them.
+TEST_F(WebServerSockets, StrangersClosedAtOnceWithoutASlot)
+{
+    server.Limits.RequestTimeoutMs = 10000;
+    const auto strangers = IdleConnections(server.ServerPort(), 40, "127.0.0.2");
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray reply = Get("/x");
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.0 200 OK\r\n")) << reply.toStdString();
+    EXPECT_EQ(OpenCount(strangers), 0) << "the strangers were closed";
+    for (const auto &s : strangers)
+        EXPECT_EQ(s->bytesAvailable(), 0);
+
+    const QByteArray refused = WebExchange(server.ServerPort(), {"GET /y HTTP/1.0\r\n\r\n"}, 0, 5000,
+                                           QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    EXPECT_EQ(server.Order, QList<QByteArray>{"/x"});
+}
+
+// One served peer holds its share of the slots at most: forty idle connections of one host leave another
+// host's request answered at once, and its own further connections wait, open, for their turn.
+TEST_F(WebServerSockets, OnePeerCannotStarveAnother)
+{
+    server.Limits.RequestTimeoutMs = 10000;
+    server.SetAllowedPeers({qMakePair(QHostAddress(QHostAddress::LocalHost), 32),
+                            qMakePair(QHostAddress(QStringLiteral("127.0.0.3")), 32)});
+    const auto busy = IdleConnections(server.ServerPort(), 40, "127.0.0.1");
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray reply = WebExchange(server.ServerPort(), {"GET /other HTTP/1.0\r\n\r\n"}, 0, 5000,
+                                         QHostAddress(QStringLiteral("127.0.0.3")));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.0 200 OK\r\n")) << reply.toStdString();
+    EXPECT_EQ(OpenCount(busy), 40) << "the busy host's connections wait; none is closed";
 }
 
 // A port that is taken: the user is told once, with the port and the system's reason; the servers start and

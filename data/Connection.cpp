@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/FirebirdStatus.h"
 #include "foundation/text/Money.h"
+#include "foundation/text/Translator.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,19 +49,41 @@ bool boundAlready(const QVariant &bound, const QVariant &value)
     }
 }
 
+// Workstation threads make connections at the same moment; a name given twice would let one replace the
+// other's driver connection.
+QString newConnectionName()
+{
+    static std::atomic<int> count{0};
+    return QStringLiteral("keltro-%1").arg(++count);
+}
+
+bool isSelect(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
-EDatabaseError::EDatabaseError(const QString &message, const QString &statement)
-    : AppError(message, 0, statement), m_statement(statement)
+EDatabaseError::EDatabaseError(const QString &message, const QString &statement, int textNo)
+    : AppError(message, textNo, statement), m_statement(statement)
 {
 }
 
-Connection::Connection()
+EConnectionLost::EConnectionLost(bool Committing)
+    : EDatabaseError(Committing ? TranslateText(18172, QStringLiteral("The connection to the server was lost "
+                                                                      "while this was being saved; it may have "
+                                                                      "been saved. Please look before you do it "
+                                                                      "again."))
+                                : TranslateText(18171, QStringLiteral("The connection to the server was lost, "
+                                                                      "and this was not done. Please try "
+                                                                      "again.")),
+                     QString(), Committing ? 18172 : 18171),
+      m_committing(Committing)
 {
-    // Workstation threads make connections at the same moment; a name given twice would let one replace the
-    // other's driver connection.
-    static std::atomic<int> count{0};
-    m_name = QStringLiteral("keltro-%1").arg(++count);
+}
+
+Connection::Connection() : m_name(newConnectionName())
+{
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
 }
 
@@ -69,6 +92,8 @@ Connection::~Connection()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
+    for (const QString &name : std::as_const(m_retired))
+        QSqlDatabase::removeDatabase(name);
 }
 
 void Connection::Connect()
@@ -89,15 +114,33 @@ void Connection::Connect()
     }
     ForgetTables();
     m_depth = 0;
+    m_lostWork = 0;
+    m_lost = false;
     ++m_generation;
 }
 
 void Connection::Disconnect()
 {
+    m_lost = false;
     if (!m_db.isOpen()) return;
     m_db.close();
     m_depth = 0;
-    if (AfterDisconnect) AfterDisconnect();
+}
+
+void Connection::dropLostAttachment()
+{
+    // The driver keeps the handle of a transaction of the dead attachment across a close and an open, and
+    // every later unit of work would fail on it: the next attachment gets a driver of its own. The old one
+    // stays registered (closed) while queries made on it may still be held.
+    m_db.close();
+    m_db = QSqlDatabase();
+    m_retired.append(m_name);
+    m_name = newConnectionName();
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    m_lostWork += m_depth;
+    m_depth = 0;
+    m_lost = true;
+    ForgetTables();
 }
 
 bool Connection::Connected() const
@@ -144,10 +187,25 @@ void Connection::SetForcedWrites(const QString &database, const QString &hostNam
     isc_detach_database(status, &handle);
 }
 
-void Connection::requireConnected() const
+void Connection::requireConnected()
 {
-    if (!m_db.isOpen())
-        throw EDatabaseError(QStringLiteral("There is no connection to the database."), QString());
+    if (m_db.isOpen()) return;
+    // A unit of work of the lost attachment still open would go on here as statements of their own.
+    if (m_lost && m_lostWork == 0 && Restore) Restore();
+    if (m_db.isOpen()) return;
+    if (m_lost) throw EConnectionLost(false);
+    throw EDatabaseError(QStringLiteral("There is no connection to the database."), QString());
+}
+
+template <class R> R Connection::readAgain(const QString &sql, const std::function<R()> &Read)
+{
+    const bool again = m_depth == 0 && isSelect(sql);
+    try {
+        return Read();
+    } catch (const EConnectionLost &) {
+        if (!again) throw;
+    }
+    return Read();
 }
 
 void Connection::ExecSQL(const QString &sql)
@@ -159,9 +217,11 @@ void Connection::ExecSQL(const QString &sql)
 
 QSqlQuery Connection::Run(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = Prepare(sql);
-    Exec(q, values);
-    return q;
+    return readAgain<QSqlQuery>(sql, [&] {
+        QSqlQuery q = Prepare(sql);
+        Exec(q, values);
+        return q;
+    });
 }
 
 QSqlQuery Connection::Prepare(const QString &sql)
@@ -187,9 +247,12 @@ void Connection::Exec(QSqlQuery &query, const QVariantList &values)
 
 QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = Run(sql, values);
-    // A failure while the row is fetched (a lock conflict, an exception of a block) is no empty answer.
-    return FetchLocked(q) ? q.value(0) : QVariant();
+    return readAgain<QVariant>(sql, [&] {
+        QSqlQuery q = Prepare(sql);
+        Exec(q, values);
+        // A failure while the row is fetched (a lock conflict, an exception of a block) is no empty answer.
+        return FetchLocked(q) ? q.value(0) : QVariant();
+    });
 }
 
 bool Connection::FetchLocked(QSqlQuery &query)
@@ -286,11 +349,20 @@ bool Connection::isAlive()
     return isc_database_info(status, &handle, sizeof items, items, sizeof result, result) == 0;
 }
 
+void Connection::EndLostWork()
+{
+    if (m_lostWork > 0) --m_lostWork;
+}
+
 void Connection::Fail(const QSqlError &error, const QString &statement)
 {
     const QString message =
         hidePassword(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-    if (m_db.isOpen() && !isAlive()) Disconnect();
+    if (m_db.isOpen() && !isAlive()) {
+        qWarning("The connection to the database was lost: %s", qUtf8Printable(message));
+        dropLostAttachment();
+        throw EConnectionLost(statement == QLatin1String("COMMIT"));
+    }
     throw EDatabaseError(message, statement);
 }
 

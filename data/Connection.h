@@ -14,11 +14,25 @@ class QSqlError;
 class EDatabaseError : public AppError
 {
 public:
-    EDatabaseError(const QString &message, const QString &statement);
+    EDatabaseError(const QString &message, const QString &statement, int textNo = 0);
     const QString &Statement() const { return m_statement; }
 
 private:
     QString m_statement;
+};
+
+// The connection to the server was lost (the server stopped, the network dropped). It says in the program's
+// words what became of the action: not done (text 18171), or, when the commit itself met the loss, perhaps
+// done (text 18172); the driver's message goes to the log only.
+class EConnectionLost : public EDatabaseError
+{
+public:
+    explicit EConnectionLost(bool Committing);
+    // The loss met the commit: whether the work stands is not known.
+    bool Committing() const { return m_committing; }
+
+private:
+    bool m_committing;
 };
 
 // What the dataset layer needs to know of a table: its stored columns (upper case, computed ones left out)
@@ -34,8 +48,10 @@ struct TableInfo
 // and password come from the caller (values of the installation), never from code.
 //
 // Every statement commits on its own unless a Transaction is open. A failure of the server becomes an
-// EDatabaseError here and nowhere else; when the failure turns out to be a lost connection, the connection is
-// closed and AfterDisconnect runs before the error is raised.
+// EDatabaseError here and nowhere else. When the failure turns out to be a lost connection, every handle of
+// the dead attachment is dropped (the driver with its transaction and statements) and EConnectionLost is
+// raised; the next statement that needs the connection has Restore open it again first. A read outside a unit
+// of work that met the loss is read again once the connection is back; a unit of work is run again by RunWork.
 class Connection
 {
 public:
@@ -49,12 +65,15 @@ public:
     int Port = 3060;
     QString User;
     QString Password;
-    // Runs after every disconnect: an explicit one and a lost connection alike.
-    std::function<void()> AfterDisconnect;
+    // Runs when a statement needs the connection after it was lost, while no unit of work of the lost
+    // attachment is still open: connects again, or raises EConnectionLost when it gives up.
+    std::function<void()> Restore;
 
     void Connect();
     void Disconnect();
     bool Connected() const;
+    // The connection was lost and not opened again since.
+    bool Lost() const { return m_lost; }
 
     // Creates an empty database (dialect 3, UTF8, page size 16384); a host makes the server create it.
     static void CreateDatabase(const QString &database, const QString &hostName, int port,
@@ -102,18 +121,27 @@ public:
     void BeginWork();
     void CommitWork();
     void RollbackWork();
+    // A unit of work begun on an attachment that was lost has ended (it took its work with it).
+    void EndLostWork();
 
     // Raises the error of a failed operation: checks first whether the connection was lost.
     [[noreturn]] void Fail(const QSqlError &error, const QString &statement);
 
 private:
-    void requireConnected() const;
+    void requireConnected();
     bool isAlive();
+    void dropLostAttachment();
+    // Runs Read, and once more after a lost connection was opened again when it is a select outside a unit
+    // of work: reading again does nothing twice.
+    template <class R> R readAgain(const QString &sql, const std::function<R()> &Read);
     QString hidePassword(QString text) const;
 
     QString m_name;
     QSqlDatabase m_db;
+    QStringList m_retired; // driver connections of lost attachments, kept until the end for their queries
     int m_depth = 0;
+    int m_lostWork = 0; // units of work of a lost attachment not ended yet
+    bool m_lost = false;
     int m_generation = 0;
     QHash<QString, TableInfo> m_tables;
     QHash<QString, QSqlRecord> m_columns;

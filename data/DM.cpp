@@ -1,9 +1,14 @@
 #include "data/DM.h"
 #include "data/CodedColumns.h"
 #include "data/Dataset.h"
-#include "data/services/Prompt.h"
+#include "data/services/MainFrame.h"
+#include "data/services/Services.h"
 #include "foundation/text/Translator.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 
 TfrmDM *frmDM = nullptr;
 
@@ -11,7 +16,7 @@ TfrmDM::TfrmDM(QObject *parent) : QObject(parent)
 {
     AutoReconnect = false;
     co.Disconnect();
-    co.AfterDisconnect = [this] { coAfterDisconnect(); };
+    co.Restore = [this] { coRestore(); };
     DataFolder = DefaultDataFolder();
     ConfigName = QStringLiteral("default.cfg");
     ConfigFileName = DataFolder + ConfigName;
@@ -34,19 +39,39 @@ QString DefaultDataFolder()
 TfrmDM::~TfrmDM()
 {
     AutoReconnect = false;
-    co.AfterDisconnect = nullptr;
+    co.Restore = nullptr;
     // The datasets go before the connection they run on.
     qDeleteAll(findChildren<Dataset *>(Qt::FindDirectChildrenOnly));
 }
 
-void TfrmDM::coAfterDisconnect()
+void TfrmDM::coRestore()
 {
-    if (!AutoReconnect) return;
-    try {
-        co.Connect();
-    } catch (const AppError &e) {
-        ShowError(AppError(TranslateText(180, QStringLiteral("Error when trying to connect to DB:")), 180,
-                           e.fullText()));
+    // A statement run while the status is shown (a timer's) waits for nothing: its action is not done.
+    if (!AutoReconnect || m_restoring) return;
+    m_restoring = true;
+    const auto showState = [](const QString &Text) {
+        if (TMainFrame *frame = Services::Slot<TMainFrame>()) frame->SetStatusPanel(0, Text);
+    };
+    const auto done = qScopeGuard([&] {
+        m_restoring = false;
+        showState(QString());
+    });
+    showState(TranslateText(18170, QStringLiteral("Connection to the server lost; trying again\u2026")));
+    QElapsedTimer clock;
+    clock.start();
+    int pause = 250;
+    for (;;) {
+        try {
+            co.Connect();
+            return;
+        } catch (const EDatabaseError &e) {
+            qWarning("Connecting again failed: %s", e.what());
+        }
+        if (clock.elapsed() + pause > RestoreWaitMs) throw EConnectionLost(false);
+        // The status area is drawn while the user waits; what the user does waits with them.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(pause);
+        pause = qMin(pause * 2, 4000);
     }
 }
 

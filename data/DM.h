@@ -22,8 +22,10 @@ public:
     ~TfrmDM() override;
 
     Connection co;
-    // When true, every disconnect of `co` is followed at once by one attempt to connect again.
+    // When true, a lost connection is opened again when the next statement needs it (coRestore).
     bool AutoReconnect = false;
+    // How long a statement waits for a lost connection to come back before its action is reported as not done.
+    int RestoreWaitMs = 30000;
     QString DataFolder; // ends with "/"
     QString ConfigName;
     QString ConfigFileName;
@@ -108,11 +110,13 @@ public:
     // True when no worker but the current qryWorkers row is an administrator.
     bool IsLastAdministrator();
 
-    // The reconnection: with AutoReconnect on, connect again; a failure is shown with text 180 and the
-    // program goes on without a connection (the next database access raises its own error).
-    void coAfterDisconnect();
+    // The reconnection, when a statement needs the lost connection and AutoReconnect is on: tries to connect
+    // again with a growing pause while the status area says so (text 18170), until it succeeds or RestoreWaitMs
+    // has passed (EConnectionLost: not done). The next statement tries again.
+    void coRestore();
 
 private:
+    bool m_restoring = false;
     Dataset *newDataset(const QString &sql, const QString &updateTable = QString());
     void createWorkerDatasets();
     void createCatalogueDatasets();

@@ -121,14 +121,6 @@ void TFbService::Restore(const QString &File, const QString &Database)
 
 void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work)
 {
-    std::function<void()> afterDisconnect = std::move(co.AfterDisconnect);
-    co.AfterDisconnect = nullptr;
-    struct Restore
-    {
-        Connection &co;
-        std::function<void()> &handler;
-        ~Restore() { co.AfterDisconnect = std::move(handler); }
-    } restore{co, afterDisconnect};
     co.Disconnect();
     try {
         Work();

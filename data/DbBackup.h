@@ -39,7 +39,8 @@ private:
 void BackupDatabase(Connection &co);
 
 // Runs Work while the connection to a local file is closed (so that no attachment of this process holds the
-// file), without its reconnection handler, and opens it again afterwards, also when Work raises.
+// file; a closed connection is not opened again by the reconnection), and opens it again afterwards, also
+// when Work raises.
 void WhileDatabaseClosed(Connection &co, const std::function<void()> &Work);
 
 // The backup copy of a local database file made before its upgrade: Path + ".bak".

@@ -26,9 +26,7 @@ Transaction::~Transaction()
 void Transaction::checkCurrent() const
 {
     if (m_done) throw AppError(QStringLiteral("The transaction has already ended."));
-    if (m_co.Generation() != m_generation || !m_co.Connected())
-        throw AppError(
-            QStringLiteral("The connection to the database was lost; the transaction was rolled back."));
+    if (m_co.Generation() != m_generation || !m_co.Connected()) throw EConnectionLost(false);
     if (m_co.TransactionDepth() != m_level)
         throw AppError(QStringLiteral("An inner transaction is still open."));
 }
@@ -44,8 +42,10 @@ void Transaction::Rollback()
 {
     if (m_done) return;
     m_done = true;
-    if (m_co.Generation() != m_generation || !m_co.Connected())
-        return; // the lost connection took the work with it
+    if (m_co.Generation() != m_generation || !m_co.Connected()) {
+        m_co.EndLostWork(); // the lost connection took the work with it
+        return;
+    }
     m_co.RollbackWork();
 }
 
@@ -60,6 +60,7 @@ void RunWork(Connection &co, const std::function<void()> &Work)
     constexpr qint64 RetryMilliseconds = 60000;
     QElapsedTimer clock;
     clock.start();
+    bool lostOnce = false;
     for (;;) {
         const bool outermost = co.TransactionDepth() == 0;
         try {
@@ -67,6 +68,12 @@ void RunWork(Connection &co, const std::function<void()> &Work)
             Work();
             work.Commit();
             return;
+        } catch (const EConnectionLost &e) {
+            // Nothing of the work stands unless the loss met its commit: it runs again once, when the next
+            // unit of work has the connection back.
+            if (!outermost || e.Committing() || lostOnce) throw;
+            lostOnce = true;
+            continue;
         } catch (const EDatabaseError &e) {
             if (!outermost || !IsUpdateConflict(e) || clock.elapsed() > RetryMilliseconds) throw;
         }

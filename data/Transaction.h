@@ -40,7 +40,9 @@ bool IsUpdateConflict(const EDatabaseError &e);
 // Runs Work as one unit of work and commits it. A write that meets a row another workstation holds waits
 // until that one ends; when it committed, the database reports an update conflict and the whole of Work is
 // rolled back and run again, with a fresh view of the data, until it succeeds (for up to a minute, after
-// which the conflict reaches the caller). Other errors reach the caller at once. Inside a caller's unit of
+// which the conflict reaches the caller). Work that met a lost connection before its commit runs once more when
+// the connection is back (EConnectionLost when that fails too, or when the loss met the commit). Other errors
+// reach the caller at once. Inside a caller's unit of
 // work, Work runs once as a savepoint and a conflict reaches the caller: only the outermost unit of work can
 // start again with a fresh view, so callers whose work may meet a conflict (closing an order, a payment, a
 // posting) run it through RunWork themselves. Work may run several times: it must write only to the

@@ -223,13 +223,20 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     if (Prefs->AskForItemNote) s->EditLineNote(line);
     const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
     if (isOrder && (Prefs->AutoSelectOrderType || Prefs->UseTickets)) s->SetOrderType(s->OrderTypeId());
-    if (WorkerLogger)
-        WorkerLogger->LogEvent(
-            int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
-            QStringLiteral("Added item %1 to %2 # %3")
-                .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
-                .arg(order.OrderNo));
-    RefreshOrderLine(line);
+    try {
+        if (WorkerLogger)
+            WorkerLogger->LogEvent(
+                int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
+                QStringLiteral("Added item %1 to %2 # %3")
+                    .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
+                    .arg(order.OrderNo));
+        RefreshOrderLine(line);
+    } catch (const AppError &e) {
+        // The line is committed: told as saved, so that nobody adds it twice.
+        throw AppError(TranslateText(18173, QStringLiteral("The line was saved. The screen will show it once the "
+                                                           "connection to the server is back.")),
+                       18173, e.textNo() == 0 ? e.message() : QString());
+    }
     s->ScrollOrderLinesToEnd();
 }
 

@@ -84,6 +84,10 @@ TfrmOrder::TfrmOrder(QWidget *parent) : QWidget(parent)
 
 TfrmOrder::~TfrmOrder()
 {
+    // The screen's boxes outlive this part of it: the focus leaving the table box as they are destroyed
+    // (log off, exit, a lost connection) would choose its typed table on a screen already gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     if (MemIni) {
         SaveListViewColumns(*grdOrder, *MemIni, Section);
         for (TOrderItemList *list : {grdItemCats, grdItems})

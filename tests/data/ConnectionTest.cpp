@@ -2,10 +2,13 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/ScriptRunner.h"
+#include "data/Transaction.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/text/Money.h"
+#include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/dbsupport/TestDb.h"
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -21,16 +24,6 @@ class ConnectionTest : public DbTest
 {
 };
 KELTRO_DB_TESTS(ConnectionTest);
-
-// Ends a connection's attachment from a second connection, as an administrator or a server shutdown would.
-void KillAttachment(const TestDatabase &db, Connection &victim)
-{
-    const QVariant id = victim.SelectValue(QStringLiteral("select current_connection from rdb$database"));
-    Connection admin;
-    db.Configure(admin);
-    admin.Connect();
-    admin.ExecSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id.toString());
-}
 
 } // namespace
 
@@ -164,50 +157,94 @@ TEST_P(ConnectionTest, ScriptRunsTriggersAndStopsAtTheFirstFailure)
     EXPECT_EQ(CountRows(QStringLiteral("Cat")), 1); // the first ran, the third did not
 }
 
-TEST_P(ConnectionTest, DroppedConnectionIsOpenedAgainOnce)
+// A lost connection (here its attachment ended by an administrator) is opened again by the statement that
+// needs it next, on a new attachment, while the status area says so. What met the loss: a read is read again, a
+// unit of work runs again once (its dead transaction gone with the old attachment, so that later units of work
+// run as well), and a single write is reported as not done in the program's words.
+TEST_P(ConnectionTest, LostConnectionIsOpenedAgainByTheNextStatement)
 {
     TestPrompt prompt;
+    FakeStatusBar status;
     TfrmDM dm;
     db->Configure(dm.co);
     dm.AutoReconnect = true;
     dm.co.Connect();
-    KillAttachment(*db, dm.co);
+    const auto attachment = [&] {
+        return dm.co.SelectValue(QStringLiteral("select current_connection from rdb$database")).toInt();
+    };
+    const auto values = [&] {
+        return dm.co.SelectValue(QStringLiteral("select list(n) from (select n from w order by n)")).toString();
+    };
+    dm.co.ExecSQL(QStringLiteral("create table w (n integer)"));
 
-    // The access that meets the dropped connection fails with its own error; the connection is back after it.
-    EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
-    EXPECT_TRUE(dm.co.Connected());
+    const int first = attachment();
+    KillAttachment(dm.co);
     EXPECT_EQ(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+    EXPECT_NE(attachment(), first);
+    ASSERT_FALSE(status.MessageTexts.isEmpty());
+    EXPECT_EQ(status.MessageTexts.first(), QStringLiteral("Connection to the server lost; trying again\u2026"));
+    EXPECT_EQ(status.MessageTexts.last(), QString()); // cleared once back
+
+    KillAttachment(dm.co);
+    try {
+        dm.co.Run(QStringLiteral("insert into w values (1)"), {});
+        FAIL() << "the write met the lost connection";
+    } catch (const EConnectionLost &e) {
+        EXPECT_EQ(e.textNo(), 18171);
+        EXPECT_EQ(e.fullText(), "The connection to the server was lost, and this was not done. Please try again.");
+    }
+    dm.co.Run(QStringLiteral("insert into w values (2)"), {});
+
+    int runs = 0;
+    RunWork(dm.co, [&] {
+        dm.co.Run(QStringLiteral("insert into w values (3)"), {});
+        if (++runs == 1) KillAttachment(dm.co);
+        dm.co.Run(QStringLiteral("insert into w values (4)"), {});
+    });
+    EXPECT_EQ(runs, 2);
+    RunWork(dm.co, [&] { dm.co.Run(QStringLiteral("insert into w values (5)"), {}); });
+    EXPECT_EQ(values(), "2,3,4,5");
     EXPECT_TRUE(prompt.Errors.isEmpty());
 
-    // Without AutoReconnect a drop leaves the connection closed, and every access raises.
+    // Without AutoReconnect (logging off, closing) a lost connection stays closed, and every access raises.
     dm.AutoReconnect = false;
-    KillAttachment(*db, dm.co);
-    EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
+    KillAttachment(dm.co);
+    EXPECT_THROW(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")), EConnectionLost);
     EXPECT_FALSE(dm.co.Connected());
     Dataset q(dm.co);
     q.SetSQL(QStringLiteral("select 1 from rdb$database"));
     EXPECT_THROW(q.Open(), EDatabaseError);
 }
 
-TEST_P(ConnectionTest, FailedReconnectionIsShownAndNothingRunsOn)
+// A server that does not come back is waited for with growing pauses up to the limit; the action is then not
+// done, and the next statement tries again.
+TEST_P(ConnectionTest, ReconnectionGivesUpAndTheNextStatementTriesAgain)
 {
     TestPrompt prompt;
     TfrmDM dm;
     db->Configure(dm.co);
     dm.AutoReconnect = true;
+    dm.RestoreWaitMs = 1500;
     dm.co.Connect();
-    dm.co.Database = db->FilePath(QStringLiteral("missing.fdb")); // the next connect cannot succeed
-    KillAttachment(*db, dm.co);
+    KillAttachment(dm.co);
+    dm.co.Database = db->FilePath(QStringLiteral("missing.fdb")); // no connect can succeed
 
-    EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
-    ASSERT_EQ(prompt.Errors.size(), 1);
-    EXPECT_EQ(prompt.Errors[0].textNo(), 180);
-    EXPECT_EQ(prompt.Errors[0].message(), "Error when trying to connect to DB:");
-    EXPECT_FALSE(prompt.Errors[0].detail().isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        dm.co.SelectValue(QStringLiteral("select 1 from rdb$database"));
+        FAIL() << "connected to a missing database";
+    } catch (const EConnectionLost &e) {
+        EXPECT_EQ(e.textNo(), 18171);
+        EXPECT_TRUE(e.detail().isEmpty()) << e.what();
+    }
+    EXPECT_GE(clock.elapsed(), 700); // three attempts, 250 and 500 ms apart
+    EXPECT_LT(clock.elapsed(), 1500);
     EXPECT_FALSE(dm.co.Connected());
-    // No second attempt until the next disconnect: the next access fails on its own.
-    EXPECT_THROW(dm.co.ExecSQL(QStringLiteral("select 1 from rdb$database")), EDatabaseError);
-    EXPECT_EQ(prompt.Errors.size(), 1);
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+
+    dm.co.Database = db->Path;
+    EXPECT_EQ(dm.co.SelectValue(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
 }
 
 TEST(DataModule, FoldersAndClosingNeverReconnect)

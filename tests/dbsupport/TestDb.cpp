@@ -11,6 +11,19 @@ bool ServerConfigured()
            !qEnvironmentVariable("KELTRO_TEST_FB_DIR").isEmpty();
 }
 
+void KillAttachment(Connection &victim)
+{
+    const QVariant id = victim.SelectValue(QStringLiteral("select current_connection from rdb$database"));
+    Connection admin;
+    admin.Database = victim.Database;
+    admin.HostName = victim.HostName;
+    admin.Port = victim.Port;
+    admin.User = victim.User;
+    admin.Password = victim.Password;
+    admin.Connect();
+    admin.ExecSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + id.toString());
+}
+
 TestDatabase::TestDatabase(Where where, bool CreateFile) : Place(where)
 {
     User = qEnvironmentVariable("KELTRO_TEST_FB_USER", QStringLiteral("SYSDBA"));

@@ -44,6 +44,10 @@ private:
 // True when the test server's variables are set; a missing server fails the remote tests.
 bool ServerConfigured();
 
+// Ends the connection's attachment from a second connection, as an administrator or a server shutdown would:
+// the connection finds it lost at its next statement.
+void KillAttachment(Connection &victim);
+
 // A test with its own new database, connected, once embedded and once through the server.
 class DbTest : public ::testing::TestWithParam<Where>
 {

@@ -375,3 +375,40 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
 }
 
 KELTRO_DB_TESTS(OrderStockRoundTrip);
+
+// A line committed whose redraw then fails (the connection lost and not back yet) is reported as saved, never
+// as an add that failed, which a waiter would do again; the screen shows it once the connection is back.
+TEST_P(OrderStockTest, LineSavedIsReportedSavedWhenItsRedrawFails)
+{
+    // The line's price is asked after its commit: there the connection is lost, and the database cannot be
+    // reached again.
+    struct LosingScreen : FakeOrderScreen
+    {
+        using FakeOrderScreen::FakeOrderScreen;
+        bool AskLinePrice(int) override
+        {
+            KillAttachment(frmDM->co);
+            frmDM->co.Database = Missing;
+            return false;
+        }
+        QString Missing;
+    } losing(log);
+    losing.OrderId = screen.OrderId;
+    losing.Missing = place->FilePath(QStringLiteral("missing.fdb"));
+    dm->AutoReconnect = true;
+    dm->RestoreWaitMs = 300;
+    const int soup = Item("Soup", "4.00", {{"askforprice", "1"}});
+    try {
+        AddToOrder(soup, 1, Money());
+        FAIL() << "the redraw met no connection";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.textNo(), 18173);
+        EXPECT_EQ(e.fullText(),
+                  "The line was saved. The screen will show it once the connection to the server is back.");
+    }
+    dm->co.Database = Path;
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and itemid = ?"),
+                    {screen.OrderId, soup})
+                  .toInt(),
+              1);
+}

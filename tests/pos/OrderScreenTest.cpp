@@ -70,6 +70,30 @@ TEST_P(OrderScreenTest, UnknownTableCodeWithAutoSelectTable)
     }
 }
 
+// Destroying the shown screen (logging off, the end of the program) with a table typed into the focused table
+// box calls nothing of it: the box's focus-out would choose that table on a screen already gone.
+TEST_P(OrderScreenTest, DestroyedWithTheFocusInTheTableBox)
+{
+    const int shown = Order(T1);
+    Order(T2);
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    ASSERT_EQ(screen->CurrentOrderId(), shown);
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    auto *box = Child<QComboBox>("cbxTables");
+    box->setFocus();
+    box->lineEdit()->setText(QStringLiteral("T2"));
+    ASSERT_TRUE(box->lineEdit()->hasFocus());
+    bool chosen = false;
+    QObject::connect(box, &QComboBox::activated, [&chosen] { chosen = true; });
+    screen.reset();
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+    // The focus-out did choose the table; the screen no longer heard it and loaded nothing of T2.
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(dm->qryOrder->ParamByName(QStringLiteral("orderid")).AsInteger(), shown);
+}
+
 // After a split the table holds two open orders: Enter in the table box offers both, newest first, and shows
 // the one picked; Cancel shows the newest. A table with one order opens it without asking.
 TEST_P(OrderScreenTest, TableWithSeveralOpenOrdersOffersEach)

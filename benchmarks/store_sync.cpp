@@ -6,7 +6,6 @@
 #include "benchmarks/RatioReporter.h"
 #include "data/Transaction.h"
 #include "logic/StoreSync.h"
-#include <QDateTime>
 
 namespace {
 
@@ -88,30 +87,22 @@ void BareSync(benchmark::State &state, bool Rerun)
             ReadBare(*co, QLatin1String(localSql), {});
             work.Commit();
         }
-        const QString salesLoc =
-            store.SelectValue(QStringLiteral("select name from salesloc order by saleslocid")).toString();
-        QVariant from = co->SelectValue(
-            QStringLiteral(
-                "select o.sdate from sorder o where o.orderid = (select max(n.orderid) from salesloc s "
-                "join workstation w on w.saleslocid = s.saleslocid join sorder n on n.workstationid = "
-                "w.workstationid where s.name = ?)"),
-            {salesLoc});
-        if (!Rerun) from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+        ReadBare(store, QStringLiteral("select first 1 coalesce(name, '') from salesloc order by saleslocid"), {});
+        // The store's own workstation and the newest of its orders already here (none for the copy).
+        const int storeStation =
+            store.SelectValue(QStringLiteral("select workstationid from workstation where name = 'TILL1'"))
+                .toInt();
+        ReadBare(*co, QStringLiteral("select val from dbinfo where param = 'storeorders'"), {});
+        const QVariantList from{storeStation,
+                                Rerun ? store.SelectValue(QStringLiteral("select max(orderid) from sorder"))
+                                      : QVariant(0)};
         for (const char *lookup : {"select login, workerid from worker order by workerid",
-                                   "select name, workstationid from workstation order by workstationid",
                                    "select name, itemid from item order by itemid",
                                    "select name, payoptionid from payoption order by payoptionid"})
             ReadBare(*co, QLatin1String(lookup), {});
         const QString ordersFrom = QStringLiteral(
-            " from sorder o join workstation w on w.workstationid = o.workstationid join worker k "
-            "on k.workerid = o.workerid where o.sdate >= ?");
-        ReadBare(store, QStringLiteral("select count(*)") + ordersFrom, {from});
-        const QVariant until = store.SelectValue(QStringLiteral("select max(o.sdate)") + ordersFrom, {from});
-        ReadBare(*co,
-                 QStringLiteral(
-                     "select o.orderno, o.sdate, w.name from sorder o join workstation w on "
-                     "w.workstationid = o.workstationid where o.sdate between ? and ? and w.name in (?)"),
-                 {from, until, QStringLiteral("TILL1")});
+            " from sorder o join worker k on k.workerid = o.workerid where o.workstationid = ? and o.orderid > ?");
+        ReadBare(store, QStringLiteral("select count(*)") + ordersFrom, from);
         const int station =
             co->SelectValue(QStringLiteral("select workstationid from workstation where name = "
                                            "'TILL1'"))
@@ -124,23 +115,25 @@ void BareSync(benchmark::State &state, bool Rerun)
             co->SelectValue(QStringLiteral("select payoptionid from payoption where name = 'Cash'")).toInt();
 
         QSqlQuery orders = store.Run(QStringLiteral("select o.orderid, ") + Prefixed(OrderColumns, "o") +
-                                         QStringLiteral(", w.name, k.login") + ordersFrom +
+                                         QStringLiteral(", k.login") + ordersFrom +
                                          QStringLiteral(" order by o.orderid"),
-                                     {from});
+                                     from);
         QSqlQuery lines = store.Run(
             QStringLiteral("select m.orderid, ") + Prefixed(LineColumns, "m") +
                 QStringLiteral(
                     ", i.name from menuitem m join sorder o on o.orderid = m.orderid left join item i on "
-                    "i.itemid = m.itemid where o.sdate >= ? order by m.orderid, m.menuitemid"),
-            {from});
+                    "i.itemid = m.itemid where o.workstationid = ? and o.orderid > ? order by m.orderid, "
+                    "m.menuitemid"),
+            from);
         QSqlQuery payments = store.Run(
             QStringLiteral("select p.orderid, ") + Prefixed(PaymentColumns, "p") +
                 QStringLiteral(
                     ", k.login, w.name, po.name from orderpmnt p join sorder o on o.orderid = p.orderid "
                     "join worker k on k.workerid = p.workerid left join workstation w on "
                     "w.workstationid = p.workstationid left join payoption po on po.payoptionid = "
-                    "p.payoptionid where o.sdate >= ? order by p.orderid, p.orderpmntid"),
-            {from});
+                    "p.payoptionid where o.workstationid = ? and o.orderid > ? order by p.orderid, "
+                    "p.orderpmntid"),
+            from);
         const QString orderSql =
             QStringLiteral("insert into sorder (%1, workstationid, workerid) values (%2) returning orderid")
                 .arg(OrderColumns, Marks(OrderColumns, 2));
@@ -155,9 +148,7 @@ void BareSync(benchmark::State &state, bool Rerun)
         const int lineValues = LineColumns.count(',') + 1;
         const int paymentValues = PaymentColumns.count(',') + 1;
         bool moreLines = lines.next(), morePayments = payments.next();
-        // A rerun finds the one order at the newest time already here.
-        int done = Rerun ? 1 : 0;
-        if (Rerun) orders.next();
+        int done = 0;
         std::unique_ptr<Transaction> work;
         while (orders.next()) {
             if (!work) {
@@ -187,6 +178,8 @@ void BareSync(benchmark::State &state, bool Rerun)
                 co->Exec(insertPayment, values + QVariantList{worker, station, cash, id});
             }
             if (++done % 100 == 0) {
+                co->Run(QStringLiteral("update dbinfo set val = ? where param = 'barestoreorders'"),
+                        {QStringLiteral("%1 %2").arg(station).arg(storeId)});
                 work->Commit();
                 work.reset();
             }
@@ -268,7 +261,7 @@ int main(int argc, char **argv)
     storePath = bench.dir.filePath(QStringLiteral("store.fdb"));
     FillStore(storePath);
 
-    // The bare copy first: our copy then starts from the same newest order of the store (none).
+    // The bare copy first; ours copies the same orders to its own copy of the store's workstation.
     benchmark::RegisterBenchmark("BareSync/copy", [](benchmark::State &s) { BareSync(s, false); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

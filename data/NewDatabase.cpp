@@ -56,6 +56,11 @@ void CreateNewDatabase(const QString &Path, const QString &TemplateFile, const Q
         const int version = upgrader.ReadDbVersion();
         for (int N = version + 1; N <= CurrentDbVersion; ++N)
             upgrader.ApplyDbUpgradeStep(N);
+        // The property sells from the start, as it keeps stock from the start: a sales location beside the
+        // stock location "Main", named like it (the property's name is not known before the first login).
+        RunWork(co, [&] {
+            co.Run(QStringLiteral("INSERT INTO SALESLOC (NAME, STOCKLOCID) VALUES ('Main', 1)"), {});
+        });
         co.Disconnect();
     }
     Connection::SetForcedWrites(building, QString(), 0, user, QString(), true);

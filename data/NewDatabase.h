@@ -3,7 +3,8 @@
 
 // Creates a new database file at Path: a copy of the template file (the schema at version 57), the rows a new
 // database starts with and the administrator "admin" with AdminPassword (stored as its hash), brought to
-// CurrentDbVersion through the same upgrade steps as any older database. The file is built under another name
+// CurrentDbVersion through the same upgrade steps as any older database, and the sales location "Main" at
+// the stock location "Main". The file is built under another name
 // and renamed at the end, so that a failure never leaves a half-made database at Path; its mode is read-write
 // for the owner and the group (0660). Raises on failure and when Path exists.
 void CreateNewDatabase(const QString &Path, const QString &TemplateFile, const QString &AdminPassword);

@@ -7,7 +7,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Money.h"
 #include "foundation/text/Translator.h"
-#include <QDateTime>
+#include "logic/WorkStation.h"
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
@@ -201,18 +201,12 @@ QString SyncUnknownPassword()
         QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(random), sizeof random).toBase64()), 1);
 }
 
-QString SyncOrderKey(const QVariant &OrderNo, const QVariant &SDate, const QVariant &Workstation)
-{
-    return OrderNo.toString() + QLatin1Char('|') + SDate.toDateTime().toString(Qt::ISODateWithMs) +
-           QLatin1Char('|') + Workstation.toString();
-}
-
 // A store order with its lines and payments, as read.
 struct TSyncOrder
 {
+    int StoreId = 0;     // the order's key in the store
     QVariantList Values; // SyncOrderColumns
-    QVariant Workstation, Worker;
-    QString Key;
+    QVariant Worker;
     QList<QVariantList> Lines;    // SyncLineColumns, then the item's name
     QList<QVariantList> Payments; // SyncPaymentColumns, then login, workstation and payment option names
 };
@@ -221,9 +215,9 @@ struct TSyncOrder
 class TSyncDetailStream
 {
 public:
-    TSyncDetailStream(Connection &Store, const QString &Sql, const QVariant &From,
+    TSyncDetailStream(Connection &Store, const QString &Sql, const QVariantList &From,
                       std::span<const TSyncColumn> Columns, int Names)
-        : m_query(Store.Run(Sql, {From})), m_columns(Columns), m_names(Names)
+        : m_query(Store.Run(Sql, From)), m_columns(Columns), m_names(Names)
     {
         m_more = m_query.next();
     }
@@ -264,19 +258,39 @@ private:
         m_progress.TotalProgress(Step, StoreSyncSteps);
     }
     void masterData();
+    void workstations();
     void orders();
-    void writeOrders(const QList<TSyncOrder> &Batch);
+    void writeOrders(int WorkStationId, const QList<TSyncOrder> &Batch);
 
     Connection &m_co;
     Connection m_store;
     TStoreSyncProgress &m_progress;
-    QHash<QString, int> m_workers, m_workstations, m_items, m_payOptions;
-    QStringList m_storeStations; // the names of the store's workstations, each once
+    QString m_storeSalesLoc; // the store's first sales location
+    QHash<QString, int> m_workers, m_items, m_payOptions;
+    // The store's own workstations (never the copies it made of another store's) by name: their key in the
+    // store and the key of their copy here.
+    struct TStation
+    {
+        int StoreId = 0, LocalId = 0;
+    };
+    QHash<QString, TStation> m_stations;
+    QHash<QString, int> m_workstations; // the copies' keys here by the store's names
 };
 
 void TStoreSync::Run(const QString &StorePath)
 {
     connectStore(StorePath);
+    // What the store's file needs is checked before anything is written here: its orders are kept at a sales
+    // location of the store.
+    const QVariant salesLoc = m_store.SelectValue(
+        QStringLiteral("select first 1 coalesce(name, '') from salesloc order by saleslocid"));
+    if (salesLoc.isNull())
+        throw AppError(
+            TranslateText(0, QStringLiteral("Sales location is not defined on remote store database")), 0,
+            TranslateText(18170, QStringLiteral("Set up a sales location in the store's database (Sales "
+                                                "Locations) and give it to the store's workstations, then "
+                                                "synchronise again. Nothing was written here.")));
+    m_storeSalesLoc = salesLoc.toString();
     m_progress.TotalProgress(0, StoreSyncSteps);
     masterData();
     orders();
@@ -357,35 +371,8 @@ void TStoreSync::masterData()
         });
     stepDone(3);
 
-    // 4: workstations with the sales location of the same name, which an existing one takes too; without a
-    // sales location of that name here it keeps its own.
-    const QList<TSyncRow> stations = SyncReadAll(
-        m_store,
-        QStringLiteral("select w.name, s.name from workstation w left join salesloc s on s.saleslocid "
-                       "= w.saleslocid order by w.workstationid"));
-    for (const TSyncRow &r : stations)
-        if (!m_storeStations.contains(r[0].toString())) m_storeStations << r[0].toString();
-    RunWork(co, [&] {
-        names =
-            SyncKeysByName(co, QStringLiteral("select name, saleslocid from salesloc order by saleslocid"));
-        QHash<QString, int> stationIds = SyncKeysByName(
-            co, QStringLiteral("select name, workstationid from workstation order by workstationid"));
-        for (const TSyncRow &r : stations) {
-            const QString name = r[0].toString();
-            const QVariant salesLoc = SyncKeyOf(names, r[1]);
-            const auto here = stationIds.constFind(name);
-            if (here == stationIds.constEnd()) {
-                const QVariant id = co.SelectValue(
-                    QStringLiteral(
-                        "insert into workstation (name, saleslocid) values (?, ?) returning workstationid"),
-                    {r[0], salesLoc});
-                stationIds.insert(name, id.toInt());
-            } else if (!salesLoc.isNull()) {
-                co.Run(QStringLiteral("update workstation set saleslocid=? where workstationid=?"),
-                       {salesLoc, *here});
-            }
-        }
-    });
+    // 4: the store's own workstations.
+    workstations();
     stepDone(4);
 
     // 5: tables by code.
@@ -432,109 +419,126 @@ void TStoreSync::masterData()
     stepDone(8);
 }
 
+// The copy here of each of the store's own workstations: a workstation of this database that the store sold
+// at is never one of this database's own, whose name it may share (both named after their machine), and is
+// never changed. A copy is found by its name and sales location among the copies this database made (marked
+// in DbInfo rows 'storeworkstation'); a store workstation at a sales location this database has not yet seen
+// it at gets a new copy there, so the sales made before keep theirs. The copies the store made of other
+// stores' workstations are not the store's own: the orders at them are not the store's sales.
+void TStoreSync::workstations()
+{
+    const QString copy = QLatin1Char(' ') + StoreWorkstationCondition("w");
+    QSqlQuery q =
+        m_store.Run(QStringLiteral("select w.name, w.workstationid, coalesce(s.name, ?) from workstation w "
+                                   "left join salesloc s on s.saleslocid = w.saleslocid where not") +
+                        copy + QStringLiteral(" order by w.workstationid"),
+                    {m_storeSalesLoc});
+    QList<TSyncRow> stations;
+    while (q.next())
+        if (!m_stations.contains(q.value(0).toString())) {
+            m_stations.insert(q.value(0).toString(), {q.value(1).toInt(), 0});
+            stations << TSyncRow{q.value(0), q.value(2)};
+        }
+    RunWork(m_co, [&] {
+        const QHash<QString, int> salesLocs = SyncKeysByName(
+            m_co, QStringLiteral("select name, saleslocid from salesloc order by saleslocid"));
+        QHash<QString, int> copies; // name and sales location's name
+        QSqlQuery local = m_co.Run(
+            QStringLiteral("select w.name || '|' || coalesce(s.name, ''), w.workstationid from workstation w "
+                           "left join salesloc s on s.saleslocid = w.saleslocid where") +
+                copy + QStringLiteral(" order by w.workstationid desc"),
+            {});
+        while (local.next())
+            copies.insert(local.value(0).toString(), local.value(1).toInt());
+        for (const TSyncRow &r : stations) {
+            const QString name = r[0].toString();
+            const QVariant salesLoc = SyncKeyOf(salesLocs, r[1]);
+            const QString key = name + QLatin1Char('|') + (salesLoc.isNull() ? QString() : r[1].toString());
+            int id = copies.value(key);
+            if (id == 0) {
+                id = m_co.SelectValue(QStringLiteral("insert into workstation (name, saleslocid) values (?, ?) "
+                                                     "returning workstationid"),
+                                      {name, salesLoc})
+                         .toInt();
+                m_co.Run(QStringLiteral("insert into dbinfo (param, val) values ('storeworkstation', ?)"),
+                         {QString::number(id)});
+            }
+            m_stations[name].LocalId = id;
+            m_workstations.insert(name, id);
+        }
+    });
+}
+
+// The orders of each of the store's own workstations that are not here yet: those after the newest store
+// order already brought to its copy, by the store's own order keys (kept in DbInfo rows 'storeorders' as the
+// copy's key and that order key, written with the orders), so an order is brought once whatever its time.
 void TStoreSync::orders()
 {
-    QSqlQuery first = m_store.Run(QStringLiteral("select name from salesloc order by saleslocid"), {});
-    if (!first.next())
-        throw AppError(
-            TranslateText(0, QStringLiteral("Sales location is not defined on remote store database")));
-    const QString salesLoc = first.value(0).toString();
-    first = QSqlQuery();
-
-    // The time of the newest order here of that store; its time's orders are read again and those already
-    // here passed over, so an order sharing it is copied once. The newest is looked up through the store's
-    // workstations, not by walking every order from the newest down.
-    QVariant from = m_co.SelectValue(
-        QStringLiteral(
-            "select o.sdate from sorder o where o.orderid = (select max(n.orderid) from salesloc s "
-            "join workstation w on w.saleslocid = s.saleslocid join sorder n on n.workstationid = "
-            "w.workstationid where s.name = ?)"),
-        {salesLoc});
-    if (!from.toDateTime().isValid()) from = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
-
     m_workers = SyncKeysByName(m_co, QStringLiteral("select login, workerid from worker order by workerid"));
-    m_workstations = SyncKeysByName(
-        m_co, QStringLiteral("select name, workstationid from workstation order by workstationid"));
     m_items = SyncKeysByName(m_co, QStringLiteral("select name, itemid from item order by itemid"));
     m_payOptions =
         SyncKeysByName(m_co, QStringLiteral("select name, payoptionid from payoption order by payoptionid"));
-
-    const QString ordersFrom =
-        QStringLiteral(" from sorder o join workstation w on w.workstationid = o.workstationid join worker k "
-                       "on k.workerid = o.workerid where o.sdate >= ?");
-    const int count = m_store.SelectValue(QStringLiteral("select count(*)") + ordersFrom, {from}).toInt();
-    const QVariant until = m_store.SelectValue(QStringLiteral("select max(o.sdate)") + ordersFrom, {from});
-    // Only orders of the store's workstations can be among its orders already here.
-    QSet<QString> present;
-    if (!m_storeStations.isEmpty()) {
-        QVariantList values{from, until};
-        for (const QString &name : std::as_const(m_storeStations))
-            values << name;
-        QSqlQuery q =
-            m_co.Run(QStringLiteral("select o.orderno, o.sdate, w.name from sorder o join workstation w "
-                                    "on w.workstationid = o.workstationid where o.sdate between ? and ? "
-                                    "and w.name in (%1)")
-                         .arg(QStringList(m_storeStations.size(), QStringLiteral("?")).join(',')),
-                     values);
-        while (q.next())
-            present.insert(SyncOrderKey(q.value(0), q.value(1), q.value(2)));
+    QHash<int, int> brought; // the newest store order brought, by the copy's key
+    QSqlQuery marks = m_co.Run(QStringLiteral("select val from dbinfo where param = 'storeorders'"), {});
+    while (marks.next()) {
+        const QStringList parts = marks.value(0).toString().split(QLatin1Char(' '));
+        if (parts.size() == 2) brought.insert(parts[0].toInt(), parts[1].toInt());
     }
 
-    QSqlQuery orders = m_store.Run(
-        QStringLiteral("select o.orderid, ") + SyncSelectList("o", SyncOrderColumns) +
-            QStringLiteral(", w.name, k.login") + ordersFrom + QStringLiteral(" order by o.orderid"),
-        {from});
-    TSyncDetailStream lines(
-        m_store,
-        QStringLiteral("select m.orderid, ") + SyncSelectList("m", SyncLineColumns) +
-            QStringLiteral(
-                ", i.name from menuitem m join sorder o on o.orderid = m.orderid left join item i on "
-                "i.itemid = m.itemid where o.sdate >= ? order by m.orderid, m.menuitemid"),
-        from, SyncLineColumns, 1);
-    TSyncDetailStream payments(
-        m_store,
-        QStringLiteral("select p.orderid, ") + SyncSelectList("p", SyncPaymentColumns) +
-            QStringLiteral(
-                ", k.login, w.name, po.name from orderpmnt p join sorder o on o.orderid = p.orderid "
-                "join worker k on k.workerid = p.workerid left join workstation w on "
-                "w.workstationid = p.workstationid left join payoption po on po.payoptionid = "
-                "p.payoptionid where o.sdate >= ? order by p.orderid, p.orderpmntid"),
-        from, SyncPaymentColumns, 3);
-
-    const int orderColumns = int(std::size(SyncOrderColumns));
-    const int sdateAt =
-        1 + int(std::find_if(std::begin(SyncOrderColumns), std::end(SyncOrderColumns),
-                             [](const TSyncColumn &c) { return qstrcmp(c.Name, "sdate") == 0; }) -
-                std::begin(SyncOrderColumns));
-    QList<TSyncOrder> batch;
+    const QString ordersFrom = QStringLiteral(
+        " from sorder o join worker k on k.workerid = o.workerid where o.workstationid = ? and o.orderid > ?");
+    int count = 0;
+    for (const TStation &station : std::as_const(m_stations))
+        count += m_store.SelectValue(QStringLiteral("select count(*)") + ordersFrom,
+                                     {station.StoreId, brought.value(station.LocalId)})
+                     .toInt();
     int done = 0;
-    while (orders.next()) {
-        ++done;
-        const int orderId = orders.value(0).toInt();
-        TSyncOrder order;
-        order.Workstation = SyncField(orders, 1 + orderColumns);
-        order.Worker = SyncField(orders, 2 + orderColumns);
-        order.Key = SyncOrderKey(orders.value(1), orders.value(sdateAt), order.Workstation);
-        order.Lines = lines.RowsOf(orderId);
-        order.Payments = payments.RowsOf(orderId);
-        if (!present.contains(order.Key)) {
+    for (auto it = m_stations.cbegin(); it != m_stations.cend(); ++it) {
+        const QVariantList from{it->StoreId, brought.value(it->LocalId)};
+        QSqlQuery orders = m_store.Run(QStringLiteral("select o.orderid, ") +
+                                           SyncSelectList("o", SyncOrderColumns) + QStringLiteral(", k.login") +
+                                           ordersFrom + QStringLiteral(" order by o.orderid"),
+                                       from);
+        TSyncDetailStream lines(
+            m_store,
+            QStringLiteral("select m.orderid, ") + SyncSelectList("m", SyncLineColumns) +
+                QStringLiteral(", i.name from menuitem m join sorder o on o.orderid = m.orderid left join item "
+                               "i on i.itemid = m.itemid where o.workstationid = ? and o.orderid > ? order by "
+                               "m.orderid, m.menuitemid"),
+            from, SyncLineColumns, 1);
+        TSyncDetailStream payments(
+            m_store,
+            QStringLiteral("select p.orderid, ") + SyncSelectList("p", SyncPaymentColumns) +
+                QStringLiteral(", k.login, w.name, po.name from orderpmnt p join sorder o on o.orderid = "
+                               "p.orderid join worker k on k.workerid = p.workerid left join workstation w on "
+                               "w.workstationid = p.workstationid left join payoption po on po.payoptionid = "
+                               "p.payoptionid where o.workstationid = ? and o.orderid > ? order by p.orderid, "
+                               "p.orderpmntid"),
+            from, SyncPaymentColumns, 3);
+        const int orderColumns = int(std::size(SyncOrderColumns));
+        QList<TSyncOrder> batch;
+        while (orders.next()) {
+            ++done;
+            TSyncOrder order;
+            order.StoreId = orders.value(0).toInt();
+            order.Worker = SyncField(orders, 1 + orderColumns);
             order.Values = SyncValues(orders, 1, SyncOrderColumns);
+            order.Lines = lines.RowsOf(order.StoreId);
+            order.Payments = payments.RowsOf(order.StoreId);
             batch << order;
+            if (done % 100 == 0) {
+                writeOrders(it->LocalId, batch);
+                batch.clear();
+                m_progress.StepProgress(done / 100, count / 100);
+            }
         }
-        if (done % 100 == 0) {
-            writeOrders(batch);
-            for (const TSyncOrder &o : batch)
-                present.insert(o.Key);
-            batch.clear();
-            m_progress.StepProgress(done / 100, count / 100);
-        }
+        writeOrders(it->LocalId, batch);
     }
-    writeOrders(batch);
     m_progress.StepProgress(1, 1);
     m_progress.TotalProgress(StoreSyncSteps, StoreSyncSteps);
 }
 
-void TStoreSync::writeOrders(const QList<TSyncOrder> &Batch)
+void TStoreSync::writeOrders(int WorkStationId, const QList<TSyncOrder> &Batch)
 {
     if (Batch.isEmpty()) return;
     static const QString orderSql = SyncInsert(
@@ -551,8 +555,7 @@ void TStoreSync::writeOrders(const QList<TSyncOrder> &Batch)
         QSqlQuery insertLine = m_co.Prepare(lineSql);
         QSqlQuery insertPayment = m_co.Prepare(paymentSql);
         for (const TSyncOrder &o : Batch) {
-            m_co.Exec(insertOrder, o.Values + QVariantList{SyncKeyOf(m_workstations, o.Workstation),
-                                                           SyncKeyOf(m_workers, o.Worker)});
+            m_co.Exec(insertOrder, o.Values + QVariantList{WorkStationId, SyncKeyOf(m_workers, o.Worker)});
             if (!insertOrder.next()) throw AppError(QStringLiteral("The new order's key was not returned."));
             const int orderId = insertOrder.value(0).toInt();
             for (const QVariantList &line : o.Lines)
@@ -567,6 +570,14 @@ void TStoreSync::writeOrders(const QList<TSyncOrder> &Batch)
                                                                           o.Values[0], "payment option"),
                                                           orderId});
         }
+        // The mark of what is here moves with the orders it counts.
+        const QString prefix = QString::number(WorkStationId) + QLatin1Char(' ');
+        const QString mark = prefix + QString::number(Batch.last().StoreId);
+        QSqlQuery q = m_co.Run(QStringLiteral("update dbinfo set val = ? where param = 'storeorders' and val "
+                                              "starting with ?"),
+                               {mark, prefix});
+        if (q.numRowsAffected() == 0)
+            m_co.Run(QStringLiteral("insert into dbinfo (param, val) values ('storeorders', ?)"), {mark});
     });
 }
 

@@ -11,14 +11,26 @@ QString WorkStationCode;
 int CurrentSalesLocID = 0;
 int CurrentStockLocID = 1;
 
+QString StoreWorkstationCondition(const char *Alias)
+{
+    return QStringLiteral("exists (select 1 from dbinfo d where d.param = 'storeworkstation' and d.val = "
+                          "cast(%1.workstationid as varchar(50)))")
+        .arg(QLatin1String(Alias));
+}
+
 void RegisterWorkstation()
 {
     WorkStationName = GetLocalComputerName();
     Connection &co = frmDM->co;
     Dataset &qryWorkStation = *frmDM->qryWorkStation;
+    // Another store's workstation of the same name (both named after their machine) is never this one.
+    const QVariant own = co.SelectValue(
+        QStringLiteral("select first 1 w.workstationid from workstation w where w.name = ? and not ") +
+            StoreWorkstationCondition("w") + QStringLiteral(" order by w.workstationid"),
+        {WorkStationName});
     qryWorkStation.Close();
     qryWorkStation.Open();
-    if (!qryWorkStation.Locate(QStringLiteral("name"), WorkStationName)) {
+    if (own.isNull() || !qryWorkStation.Locate(QStringLiteral("workstationid"), own)) {
         qryWorkStation.Append();
         qryWorkStation.FieldByName(QStringLiteral("name")).SetAsString(WorkStationName);
         qryWorkStation.Post();

@@ -23,6 +23,11 @@ private:
     int m_saved;
 };
 
-// Finds this computer's row by its exact name (made with only the name the first time), loads the values
-// above and shows them in the status bar. Database errors are raised.
+// The condition that the workstation of the alias Alias is another store's, copied by the store
+// synchronisation (a DbInfo row 'storeworkstation' holds its key): never a workstation of this database,
+// whatever its name.
+QString StoreWorkstationCondition(const char *Alias);
+
+// Finds this computer's row by its exact name among this database's own workstations (made with only the name
+// the first time), loads the values above and shows them in the status bar. Database errors are raised.
 void RegisterWorkstation();

@@ -86,6 +86,8 @@ RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
 UdfAccess = None
 SecurityDatabase = $state/security3.fdb
+# A workstation whose network vanished is noticed in a minute, not after the system's two-hour keepalive.
+DummyPacketInterval = 60
 CONF
   echo "security.db = $state/security3.fdb" > "$state/root/databases.conf"
   password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')

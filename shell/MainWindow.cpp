@@ -13,6 +13,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/ReportServices.h"
 #include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "data/services/WebServerServices.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
@@ -165,6 +166,14 @@ void TfrmMain::FormCreate()
         if (Prefs->UseAPIServer) servers->StartOrderApiServer();
     }
     WorkerLogger = std::make_unique<TWorkerLog>(frmDM->co);
+    // A drawer slip that an earlier run did not print (its printer failed, the run was killed) comes out now.
+    if (auto *till = Services::Slot<TTillServices>()) {
+        try {
+            till->PrintDueDrawerSlips();
+        } catch (const AppError &e) {
+            ShowError(e);
+        }
+    }
     DebugTrace(QStringLiteral("fc 21"));
 }
 

@@ -15,4 +15,7 @@ public:
     // The whole reconciliation of the current till; true when it ran to its last question, whatever the
     // answer (the orders list may have changed), false when it was refused or cancelled before.
     virtual bool ReconcileDrawer() = 0;
+    // Prints the drawer slips of this workstation still due (a print that failed, or a run that ended before
+    // it); after the login at start-up.
+    virtual void PrintDueDrawerSlips() = 0;
 };

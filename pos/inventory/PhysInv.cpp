@@ -12,12 +12,14 @@
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/ItemStock.h"
 #include "logic/PhysInv.h"
 #include "logic/WorkStation.h"
 #include "pos/inventory/PhysInvPrintOpts.h"
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSqlQuery>
@@ -145,12 +147,31 @@ void TfrmPhysInv::Requery()
     qryPhysInv->ParamByName(QStringLiteral("stocklocid")).SetAsInteger(CurrentStockLocID);
     if (category != 0) qryPhysInv->ParamByName(QStringLiteral("invcatid")).SetAsInteger(category);
     qryPhysInv->Open();
+    m_seenStocktake = frmDM->co.SelectValue(QStringLiteral("select max(invupdateid) from InvUpdate")).toInt();
 }
 
 void TfrmPhysInv::UpdateCounts()
 {
     PostIfEditing(*qryPhysInv);
-    BookPhysCounts(frmDM->co, InvCatId(), CurrentWorkerID);
+    if (BookPhysCounts(frmDM->co, InvCatId(), CurrentWorkerID) == 0) {
+        // Nothing booked: when a stocktake was booked since the page read the counts, it took them.
+        QSqlQuery q = frmDM->co.Run(
+            QStringLiteral("select first 1 u.invupdateid, u.sdate, trim(coalesce(w.fname, '') || ' ' || "
+                           "coalesce(w.lname, '')) from InvUpdate u left join Worker w on w.workerid = "
+                           "u.workerid where u.invupdateid > ? order by u.invupdateid desc"),
+            {m_seenStocktake});
+        if (q.next()) {
+            const QString text =
+                TranslateText(17015, QStringLiteral("Another workstation has just booked these counts: "
+                                                    "stocktake No %1 at %2 by %3. Nothing was booked here."))
+                    .arg(q.value(0).toString(),
+                         q.value(1).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                         q.value(2).toString());
+            q.finish();
+            Requery();
+            throw AppError(text, 17015);
+        }
+    }
     Requery();
 }
 

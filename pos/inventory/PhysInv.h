@@ -22,7 +22,8 @@ public:
     int InvCatId() const;
     // Queries the grid in the chosen category and sort.
     void Requery();
-    // Books the counts (the row being edited posted first) and queries again.
+    // Books the counts (the row being edited posted first) and queries again; when another workstation
+    // booked them since the page was queried, says so with that stocktake's number, time and worker.
     void UpdateCounts();
     // Asks which printout and prints it.
     void Print();
@@ -41,6 +42,7 @@ protected:
 private:
     void FillCategories();
     std::unique_ptr<DatasetModelAccess> m_access;
+    int m_seenStocktake = 0; // the newest stocktake when the page was queried
 };
 
 extern QPointer<QWidget> frmPhysInv;

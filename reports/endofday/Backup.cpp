@@ -11,11 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -68,6 +69,47 @@ private:
     zip_t *m_zip = nullptr;
 };
 
+// The work folders of backups that never ended (a kill, a power cut) hold partial archives: each goes once
+// its lock is stale (its process is gone) or, without a lock, once it is older than a running backup could
+// have left it lockless. A backup running elsewhere holds its lock and keeps its folder.
+void clearLeftoverBackups(const QString &Folder)
+{
+    const QDateTime young = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList found = QDir(Folder).entryInfoList({QStringLiteral(".backup-*")},
+                                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &dir : found) {
+        const QString lockPath = dir.filePath() + QStringLiteral("/.lock");
+        if (QFileInfo::exists(lockPath)) {
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock()) continue;
+            lock.unlock();
+        } else if (dir.lastModified() > young) {
+            continue;
+        }
+        QDir(dir.filePath()).removeRecursively();
+    }
+}
+
+// Gives the whole archive Part its place at Path, never over another file: an archive of the same name (two
+// backups in one minute, a fixed BackupFileName) keeps its name and this one takes the next free "-2",
+// "-3"... The final path.
+QString placeArchive(const QString &Part, const QString &Path)
+{
+    const QFileInfo info(Path);
+    const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 1;; ++n) {
+        const QString target = n == 1 ? Path : stem + QStringLiteral("-%1").arg(n) + suffix;
+        // A hard link fails on an existing name, where a rename would replace it.
+        if (::link(QFile::encodeName(Part).constData(), QFile::encodeName(target).constData()) == 0) {
+            QFile::remove(Part);
+            return target;
+        }
+        if (errno != EEXIST) throw archiveError(Path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+}
+
 } // namespace
 
 QString BackupFolderPath()
@@ -106,8 +148,12 @@ QString WriteBackupArchive(Connection &co, const QDateTime &Now)
         throw archiveError(path, TranslateText(18132, QStringLiteral("Its folder cannot be made.")));
     // Built in a folder of its owner alone beside its place, and renamed once whole: a half-written archive
     // never carries the name, and nobody else reads the settings in it.
+    clearLeftoverBackups(folder);
     QTemporaryDir work(folder + QStringLiteral("/.backup-XXXXXX"));
     if (!work.isValid()) throw archiveError(path, work.errorString());
+    QLockFile running(work.filePath(QStringLiteral(".lock")));
+    if (!running.tryLock())
+        throw archiveError(path, QStringLiteral("lock error %1").arg(int(running.error())));
     const QString database = work.filePath(QStringLiteral("database.fbk"));
     {
         QFile out(database);
@@ -124,9 +170,7 @@ QString WriteBackupArchive(Connection &co, const QDateTime &Now)
     zip.Add(database, QFileInfo(co.Database).completeBaseName() + QStringLiteral(".fbk"));
     zip.Close();
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
-        throw archiveError(path, QString::fromLocal8Bit(std::strerror(errno)));
-    return path;
+    return placeArchive(part, path);
 }
 
 bool BackupDatabase(Connection &co, bool OpenFolder)

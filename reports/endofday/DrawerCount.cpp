@@ -9,6 +9,7 @@
 #include "logic/OrderNumbers.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
+#include "reports/endofday/DrawerSlip.h"
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -157,12 +158,36 @@ QList<int> TillClosedPayments(Connection &co, const TTill &Till)
     return ids;
 }
 
+namespace {
+
+// The refusal of a reconciliation that another workstation beat: which drawer took the payment Counted,
+// when and where, so the loser knows its count was not lost but made by someone else.
+AppError ReconciledElsewhere(Connection &co, int Counted)
+{
+    QSqlQuery q = co.Run(QStringLiteral("select z.zdrawerid, z.sdate, w.name, trim(coalesce(k.fname, '') || ' ' "
+                                        "|| coalesce(k.lname, '')) from OrderPmnt p join ZDrawer z on "
+                                        "z.zdrawerid = p.zdrawerid left join WorkStation w on w.workstationid "
+                                        "= z.workstationid left join Worker k on k.workerid = z.workerid where "
+                                        "p.orderpmntid = ?"),
+                         {Counted});
+    if (!q.next()) return AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
+    return AppError(TranslateText(18160, QStringLiteral("Another workstation has just reconciled this till: "
+                                                        "drawer No %1 at %2 on %3 by %4. Nothing was "
+                                                        "reconciled here."))
+                        .arg(q.value(0).toString(), q.value(1).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                             q.value(2).toString(), q.value(3).toString()),
+                    18160);
+}
+
+} // namespace
+
 int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted)
 {
     return RunWork(co, [&] {
         // The till as the counts saw it: an order opened or a payment closed since then was never counted.
         CheckTillHasNoOpenPayments(co, Till);
         const QList<int> closed = TillClosedPayments(co, Till);
+        if (closed.isEmpty() && !Counted.isEmpty()) throw ReconciledElsewhere(co, Counted.first());
         if (closed.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
         if (closed != Counted)
@@ -189,6 +214,7 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
                            "and p.paidforid <> ?) and not exists (select 1 from OrderPmnt p where "
                            "p.orderid = o.orderid and p.status in (0, 1) and p.paidforid <> ?)"),
             {drawer, int(TPaidFor::pfDeposit), int(TPaidFor::pfDeposit)});
+        MarkDrawerSlipDue(co, drawer);
         return drawer;
     });
 }

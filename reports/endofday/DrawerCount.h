@@ -74,8 +74,9 @@ QList<int> TillClosedPayments(Connection &co, const TTill &Till);
 // Reconciles the till: a new drawer, the running counts and the closed payments bound to it, and the orders
 // whose payments are all reconciled; the drawer's key. Counted holds the closed payments (TillClosedPayments)
 // the counts were made against. Refused with nothing written, the running counts kept for a new count: 582
-// when the till has an open payment again, 478 when it has no closed payments (another workstation of the
-// till has just reconciled them), 18150 when its closed payments are no longer those counted.
+// when the till has an open payment again, 18160 naming the drawer, its time, workstation and worker when
+// another workstation of the till has just reconciled the counted payments (478 when none were counted),
+// 18150 when its closed payments are no longer those counted.
 int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted);
 // Cancels the till's running counts in one unit of work: a row that holds a begin amount goes back to a
 // begun, uncounted one (the begin cash stays in the drawer), every other running row goes.

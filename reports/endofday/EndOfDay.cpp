@@ -18,19 +18,31 @@
 #include "reports/endofday/UploadReport.h"
 #include "reports/endofday/XZOutReport.h"
 #include "reports/engine/SendMail.h"
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
 const QString DueParam = QStringLiteral("endofdaydue");
 
+// Each end of day with steps due has its own row: "<zsiteid> <steps>", and while a connection runs them
+// " <heartbeat> <claimer>", the heartbeat in seconds of the server's clock.
+QString duePrefix(int ZSiteId)
+{
+    return QString::number(ZSiteId) + QLatin1Char(' ');
+}
+
 void writeEndOfDayDue(Connection &co, const TEndOfDayDue &Due)
 {
-    QString value;
-    if (Due.Steps != 0) {
-        value = QStringLiteral("%1 %2").arg(Due.ZSiteId).arg(Due.Steps);
-        if (!Due.Claimer.isEmpty()) value += QLatin1Char(' ') + Due.Claimer;
+    if ((Due.Steps & ~unsigned(edsLeft)) == 0) {
+        co.Run(QStringLiteral("delete from DbInfo where param = ? and val starting with ?"),
+               {DueParam, duePrefix(Due.ZSiteId)});
+        return;
     }
-    QSqlQuery q = co.Run(QStringLiteral("update DbInfo set val = ? where param = ?"), {value, DueParam});
+    QString value = duePrefix(Due.ZSiteId) + QString::number(Due.Steps);
+    if (!Due.Claimer.isEmpty()) value += QStringLiteral(" %1 %2").arg(Due.Beat).arg(Due.Claimer);
+    QSqlQuery q = co.Run(QStringLiteral("update DbInfo set val = ? where param = ? and val starting with ?"),
+                         {value, DueParam, duePrefix(Due.ZSiteId)});
     if (q.numRowsAffected() == 0)
         co.Run(QStringLiteral("insert into DbInfo (param, val) values (?, ?)"), {DueParam, value});
 }
@@ -39,42 +51,107 @@ TEndOfDayDue parseEndOfDayDue(const QString &Value)
 {
     const QStringList parts = Value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() < 2) return {};
-    return {parts[0].toInt(), parts[1].toUInt(), parts.mid(2).join(QLatin1Char(' '))};
+    TEndOfDayDue due{parts[0].toInt(), parts[1].toUInt(), {}};
+    if (parts.size() >= 4) {
+        due.Beat = parts[2].toLongLong();
+        due.Claimer = parts.mid(3).join(QLatin1Char(' '));
+    }
+    return due;
 }
 
-// The due row, locked until the unit of work ends.
-TEndOfDayDue lockEndOfDayDue(Connection &co)
+QList<TEndOfDayDue> readAllEndOfDayDue(Connection &co)
 {
-    co.LockRow(QStringLiteral("select val from DbInfo where param = 'endofdaydue' with lock"), {});
-    return ReadEndOfDayDue(co);
+    QList<TEndOfDayDue> all;
+    QSqlQuery q = co.Run(QStringLiteral("select val from DbInfo where param = ?"), {DueParam});
+    while (q.next())
+        if (const TEndOfDayDue due = parseEndOfDayDue(q.value(0).toString()); due.Steps != 0) all << due;
+    std::sort(all.begin(), all.end(), [](const auto &a, const auto &b) { return a.ZSiteId < b.ZSiteId; });
+    return all;
 }
 
-// This connection as a claim names it.
+// The due row of ZSiteId, locked until the unit of work ends; none (no steps) when it has none.
+TEndOfDayDue lockEndOfDayDue(Connection &co, int ZSiteId)
+{
+    co.LockRow(QStringLiteral("select val from DbInfo where param = ? and val starting with ? with lock"),
+               {DueParam, duePrefix(ZSiteId)});
+    return parseEndOfDayDue(co.SelectValue(QStringLiteral("select val from DbInfo where param = ? and val "
+                                                          "starting with ?"),
+                                           {DueParam, duePrefix(ZSiteId)})
+                                .toString());
+}
+
+// This connection as a claim names it: its attachment and the moment it attached (an attachment number
+// alone may come again after a restore), short enough for the row.
 QString thisEndOfDayClaimer(Connection &co)
 {
     return co
-        .SelectValue(QStringLiteral("select mon$attachment_id || ' ' || mon$timestamp from mon$attachments "
-                                    "where mon$attachment_id = current_connection"))
+        .SelectValue(QStringLiteral("select mon$attachment_id || '-' || datediff(millisecond from timestamp "
+                                    "'2000-01-01 00:00' to mon$timestamp) from mon$attachments where "
+                                    "mon$attachment_id = current_connection"))
         .toString();
 }
 
-bool endOfDayClaimerAttached(Connection &co, const QString &Claimer)
+// The server's clock in seconds: the heartbeats of every workstation are compared on one clock.
+qint64 serverSeconds(Connection &co)
 {
-    return co.SelectValue(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id "
-                                         "|| ' ' || mon$timestamp = ?"),
-                          {Claimer})
+    return co
+        .SelectValue(QStringLiteral("select datediff(second from timestamp '1970-01-01 00:00' to "
+                                    "current_timestamp) from rdb$database"))
+        .toLongLong();
+}
+
+// A claim holds while its connection is attached and its heartbeat is recent: a workstation whose network
+// is gone stays attached on the server until the server notices, but its heartbeat stops.
+bool endOfDayClaimHolds(Connection &co, const TEndOfDayDue &Due)
+{
+    if (Due.Claimer.isEmpty() || serverSeconds(co) - Due.Beat > EndOfDayClaimSeconds) return false;
+    return co.SelectValue(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id || '-' "
+                                         "|| datediff(millisecond from timestamp '2000-01-01 00:00' to "
+                                         "mon$timestamp) = ?"),
+                          {Due.Claimer})
                .toInt() > 0;
+}
+
+AppError endOfDayClaimedElsewhere(int ZSiteId)
+{
+    return AppError(TranslateText(18122, QStringLiteral("Another workstation is finishing the end of day "
+                                                        "(No %1) now; nothing was done here. Try "
+                                                        "again once it has finished."))
+                        .arg(ZSiteId),
+                    18122);
 }
 
 // The steps still due when this connection's run ends are free for the next run, on any workstation.
 void releaseEndOfDayClaim(Connection &co, int ZSiteId)
 {
     RunWork(co, [&] {
-        TEndOfDayDue due = lockEndOfDayDue(co);
-        if (due.ZSiteId != ZSiteId || due.Claimer.isEmpty() || due.Claimer != thisEndOfDayClaimer(co)) return;
+        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+        if (due.Steps == 0 || due.Claimer.isEmpty() || due.Claimer != thisEndOfDayClaimer(co)) return;
         due.Claimer.clear();
         writeEndOfDayDue(co, due);
     });
+}
+
+// The claim of this connection on ZSiteId's steps, refreshed; nothing when it is not this connection's.
+void refreshEndOfDayClaim(Connection &co, int ZSiteId)
+{
+    RunWork(co, [&] {
+        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+        if (due.Steps == 0 || due.Claimer != thisEndOfDayClaimer(co)) return;
+        due.Beat = serverSeconds(co);
+        writeEndOfDayDue(co, due);
+    });
+}
+
+// The names of the steps as the user reads them.
+QString endOfDayStepNames(unsigned Steps)
+{
+    QStringList names;
+    if (Steps & edsZOut) names << TranslateText(18124, QStringLiteral("Z-out report"));
+    if (Steps & edsMonthly) names << TranslateText(18125, QStringLiteral("monthly Z-out"));
+    if (Steps & edsBackup) names << TranslateText(18126, QStringLiteral("backup"));
+    if (Steps & edsUpload) names << TranslateText(18127, QStringLiteral("sales upload"));
+    return names.join(QStringLiteral(", "));
 }
 
 // One step of an end of day, taken off the due steps when done; false when it failed (and the user was told).
@@ -118,37 +195,65 @@ public:
 
 } // namespace
 
+int EndOfDayClaimSeconds = 300;
+
 TEndOfDayDue ReadEndOfDayDue(Connection &co)
 {
-    return parseEndOfDayDue(
-        co.SelectValue(QStringLiteral("select val from DbInfo where param = ?"), {DueParam}).toString());
+    for (const TEndOfDayDue &due : readAllEndOfDayDue(co))
+        if (!(due.Steps & edsLeft)) return due;
+    return {};
+}
+
+QList<TEndOfDayDue> ReadLeftEndOfDaySteps(Connection &co)
+{
+    QList<TEndOfDayDue> left;
+    for (const TEndOfDayDue &due : readAllEndOfDayDue(co))
+        if (due.Steps & edsLeft) left << due;
+    return left;
+}
+
+QString LeftEndOfDayStepsText(Connection &co)
+{
+    QStringList lines;
+    for (const TEndOfDayDue &due : ReadLeftEndOfDaySteps(co))
+        lines << TranslateText(18128, QStringLiteral("Still due from the end of day No %1: %2"))
+                     .arg(due.ZSiteId)
+                     .arg(endOfDayStepNames(due.Steps));
+    return lines.join(QLatin1Char('\n'));
 }
 
 TEndOfDayDue ClaimEndOfDayDue(Connection &co, int ZSiteId)
 {
     return RunWork(co, [&] {
-        TEndOfDayDue due = lockEndOfDayDue(co);
-        if (due.ZSiteId != ZSiteId || due.Steps == 0) return TEndOfDayDue{};
+        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+        if ((due.Steps & ~unsigned(edsLeft)) == 0) return TEndOfDayDue{};
         const QString me = thisEndOfDayClaimer(co);
-        if (due.Claimer == me) return due;
-        if (!due.Claimer.isEmpty() && endOfDayClaimerAttached(co, due.Claimer))
-            throw AppError(
-                TranslateText(18122, QStringLiteral("Another workstation is finishing the end of day "
-                                                    "(No %1) now; nothing was done here. Try "
-                                                    "again once it has finished."))
-                    .arg(ZSiteId),
-                18122);
+        if (due.Claimer != me && endOfDayClaimHolds(co, due)) throw endOfDayClaimedElsewhere(ZSiteId);
         due.Claimer = me;
+        due.Beat = serverSeconds(co);
         writeEndOfDayDue(co, due);
         return due;
+    });
+}
+
+void LeaveEndOfDayDue(Connection &co, int ZSiteId)
+{
+    RunWork(co, [&] {
+        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+        if (due.Steps == 0) return;
+        if (due.Claimer != thisEndOfDayClaimer(co) && endOfDayClaimHolds(co, due))
+            throw endOfDayClaimedElsewhere(ZSiteId);
+        due.Steps |= edsLeft;
+        due.Claimer.clear();
+        writeEndOfDayDue(co, due);
     });
 }
 
 void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
 {
     RunWork(co, [&] {
-        TEndOfDayDue due = lockEndOfDayDue(co);
-        if (due.ZSiteId != ZSiteId) return;
+        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+        if (due.Steps == 0) return;
         due.Steps &= ~Step;
         writeEndOfDayDue(co, due);
     });
@@ -222,7 +327,7 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
         if (Prefs->UseTickets)
             co.Run(QStringLiteral("UPDATE ORDERTYPESEQ SET zsiteid=? WHERE zsiteid is null"), {z});
         if (Prefs->UseShortNumbers) ResetShortNo(co);
-        writeEndOfDayDue(co, {z, Steps, Steps == 0 ? QString() : thisEndOfDayClaimer(co)});
+        if (Steps != 0) writeEndOfDayDue(co, {z, Steps, thisEndOfDayClaimer(co), serverSeconds(co)});
         return z;
     });
 }
@@ -230,6 +335,18 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
 bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
 {
     bool all = true;
+    // The claim's heartbeat while a step waits on the user or the network (its dialog runs the events).
+    QTimer heartbeat;
+    heartbeat.setInterval(std::max(1, EndOfDayClaimSeconds * 1000 / 3));
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        try {
+            refreshEndOfDayClaim(co, Due.ZSiteId);
+        } catch (const AppError &) {
+            // The claim lapses; the claim before the next step tells whether it was taken over.
+            heartbeat.stop();
+        }
+    });
+    heartbeat.start();
     try {
         for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload}) {
             // Claimed again before each step: a connection lost during the last one comes back as another
@@ -252,16 +369,27 @@ bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
 
 bool RunEndOfDay(Connection &co)
 {
-    const auto done = [&](const TEndOfDayDue &Due) {
-        if (FinishEndOfDay(co, Due)) ShowMessage(TranslateText(472, QStringLiteral("Done!")));
-        return true;
-    };
     try {
         // Read before the due steps: an end of day that another workstation makes in between is then either
         // found due here or refuses this one's unit of work, so its due steps are never overwritten.
         const int seen = NewestZSiteId(co);
-        // An end of day that stopped halfway is finished first, and no new day is opened.
-        if (const TEndOfDayDue due = ReadEndOfDayDue(co); due.Steps != 0) return done(due);
+        // An end of day that stopped halfway is finished first, and no new day is opened; unless an
+        // administrator leaves a step that keeps failing due, to run it later, and opens the new day.
+        if (const TEndOfDayDue due = ReadEndOfDayDue(co); due.Steps != 0) {
+            if (FinishEndOfDay(co, due)) {
+                ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+                return true;
+            }
+            const TEndOfDayDue still = ReadEndOfDayDue(co);
+            if (still.ZSiteId != due.ZSiteId || !IsAdmin ||
+                !AskYesNo(TranslateText(18129, QStringLiteral("The end of day No %1 still has steps due: %2.\n"
+                                                              "Leave them due, to be run with a later end of "
+                                                              "day, and start a new end of day now?"))
+                              .arg(due.ZSiteId)
+                              .arg(endOfDayStepNames(still.Steps))))
+                return true;
+            LeaveEndOfDayDue(co, due.ZSiteId);
+        }
         SelectTillField();
         if (const QString numbers = BlockingPaymentNumbers(co); !numbers.isEmpty()) {
             ShowError(AppError(EndOfDayRefusal(numbers), 471));
@@ -269,7 +397,7 @@ bool RunEndOfDay(Connection &co)
         }
         TEndOfDayChoice choice;
         choice.Upload = Prefs->ShowUploadSalesDataOption && !Prefs->GetFTPServer(0).FTPSite.isEmpty();
-        if (!TfrmEndOfDay::Execute(choice)) return true;
+        if (!TfrmEndOfDay::Execute(choice, LeftEndOfDayStepsText(co))) return true;
         const QDateTime now = QDateTime::currentDateTime();
         unsigned steps = 0;
         if (choice.RunZOut) steps |= edsZOut;
@@ -277,7 +405,18 @@ bool RunEndOfDay(Connection &co)
         if (choice.Backup) steps |= edsBackup;
         if (choice.Upload && !Prefs->GetFTPServer(0).FTPSite.isEmpty()) steps |= edsUpload;
         const int z = CloseBusinessDay(co, CurrentWorkerID, now, seen, steps);
-        return done({z, steps, {}});
+        bool all = FinishEndOfDay(co, {z, steps, {}});
+        // The steps left due run again with each end of day until done; each failure is shown.
+        for (const TEndOfDayDue &left : ReadLeftEndOfDaySteps(co)) {
+            try {
+                all = FinishEndOfDay(co, left) && all;
+            } catch (const AppError &e) {
+                ShowError(e);
+                all = false;
+            }
+        }
+        if (all) ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+        return true;
     } catch (const AppError &e) {
         ShowError(e);
         return false;

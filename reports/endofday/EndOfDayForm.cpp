@@ -21,7 +21,11 @@ TfrmEndOfDay::TfrmEndOfDay(QWidget *parent) : TfrmPOSDlg(parent)
     chkRunZOut = box("chkRunZOut", QStringLiteral("Run Z-Out Restaurant Close Report for all workstations"));
     chkBackup = box("chkBackup", QStringLiteral("Backup data"));
     chkUploadSalesFile = box("chkUploadSalesFile", QStringLiteral("Upload sales data on remote server"));
+    lblLeftDue = NewLabel(pnlDetails, "lblLeftDue", QString());
+    lblLeftDue->setWordWrap(true);
+    lblLeftDue->hide();
     auto *details = new QVBoxLayout(pnlDetails);
+    details->addWidget(lblLeftDue);
     details->addWidget(chkRunZOut);
     details->addWidget(chkBackup);
     details->addWidget(chkUploadSalesFile);
@@ -29,7 +33,7 @@ TfrmEndOfDay::TfrmEndOfDay(QWidget *parent) : TfrmPOSDlg(parent)
     resize(460, 230);
 }
 
-bool TfrmEndOfDay::Execute(TEndOfDayChoice &Choice)
+bool TfrmEndOfDay::Execute(TEndOfDayChoice &Choice, const QString &LeftDue)
 {
     TfrmEndOfDay dialog(QApplication::activeWindow());
     dialog.chkRunZOut->setChecked(Choice.RunZOut);
@@ -37,6 +41,8 @@ bool TfrmEndOfDay::Execute(TEndOfDayChoice &Choice)
     dialog.chkUploadSalesFile->setChecked(Choice.Upload);
     dialog.chkBackup->setVisible(Prefs->ShowBackupDataOption);
     dialog.chkUploadSalesFile->setVisible(Prefs->ShowUploadSalesDataOption);
+    dialog.lblLeftDue->setText(LeftDue);
+    dialog.lblLeftDue->setVisible(!LeftDue.isEmpty());
     if (dialog.exec() != QDialog::Accepted) return false;
     Choice = {dialog.chkRunZOut->isChecked(), dialog.chkBackup->isChecked(),
               dialog.chkUploadSalesFile->isChecked()};

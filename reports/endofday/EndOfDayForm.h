@@ -2,6 +2,7 @@
 #include "foundation/controls/POSDlg.h"
 
 class QCheckBox;
+class QLabel;
 
 // What the user chose for an end of day.
 struct TEndOfDayChoice
@@ -13,6 +14,7 @@ struct TEndOfDayChoice
 
 // "End of Day Process": the property close's Z-out, the backup and the upload of the day's sales, with OK and
 // Cancel. A box hidden by the settings keeps its value: the backup is then always made, the upload never.
+// Steps of earlier end of days left due are listed above the boxes; they run with this one.
 class TfrmEndOfDay : public TfrmPOSDlg
 {
     Q_OBJECT
@@ -20,7 +22,9 @@ public:
     explicit TfrmEndOfDay(QWidget *parent = nullptr);
 
     QCheckBox *chkRunZOut, *chkBackup, *chkUploadSalesFile;
+    QLabel *lblLeftDue;
 
-    // Shows the boxes as Choice and the settings say; True on OK with Choice as the boxes stand.
-    static bool Execute(TEndOfDayChoice &Choice);
+    // Shows the boxes as Choice and the settings say, and LeftDue (the steps of earlier end of days left due)
+    // above them; True on OK with Choice as the boxes stand.
+    static bool Execute(TEndOfDayChoice &Choice, const QString &LeftDue = {});
 };

@@ -1,8 +1,12 @@
 #include "reports/endofday/EndOfDayToolbar.h"
+#include "data/DM.h"
 #include "data/services/MainFrame.h"
+#include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/text/Translator.h"
+#include "reports/endofday/DrawerSlip.h"
 #include <QAction>
 #include <QHBoxLayout>
 
@@ -16,8 +20,15 @@ TfrmEndOfDayToolbar::TfrmEndOfDayToolbar(QWidget *Commands, QWidget *parent) : Q
     btnBeginCash = addCommand("btnBeginCash", command("actEnterBeginCash"));
     btnReconcile = addCommand("btnReconcile", command("actReconcileDrawer"));
     btnEndOfDay = addCommand("btnEndOfDay", command("actEndOfDay"));
+    // Slips whose print failed or never ran, of every workstation, printed here.
+    btnDueSlips = addCommand("btnDueSlips", nullptr);
+    btnDueSlips->setText(TranslateText(18162, QStringLiteral("Print Due Drawer Slips")));
+    btnDueSlips->setEnabled(!DueDrawerSlips(frmDM->co, 0).isEmpty());
+    connect(btnDueSlips, &QAbstractButton::clicked, this, [] {
+        if (PrintDueDrawerSlips(frmDM->co, 0)) ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+    });
     auto *row = new QHBoxLayout(this);
-    for (TKeltroButton *button : {btnBeginCash, btnReconcile, btnEndOfDay})
+    for (TKeltroButton *button : {btnBeginCash, btnReconcile, btnEndOfDay, btnDueSlips})
         row->addWidget(button);
 }
 

@@ -8,12 +8,11 @@
 #include "foundation/text/Translator.h"
 #include "logic/ClockIn.h"
 #include "logic/OrderNumbers.h"
-#include "logic/SmtpMail.h"
+#include "logic/WorkStation.h"
 #include "reports/endofday/BeginCash.h"
 #include "reports/endofday/DrawerCount.h"
+#include "reports/endofday/DrawerSlip.h"
 #include "reports/endofday/MediaTotals.h"
-#include "reports/endofday/XZOutReport.h"
-#include "reports/engine/SendMail.h"
 
 namespace {
 
@@ -22,14 +21,8 @@ class TTillCommands : public TTillServices
 public:
     bool EnterBeginCash() override { return ::EnterBeginCash(); }
     bool ReconcileDrawer() override { return ::ReconcileDrawer(); }
+    void PrintDueDrawerSlips() override { ::PrintDueDrawerSlips(frmDM->co, CurrentWorkStationID); }
 };
-
-// The slip of the drawer just reconciled, and its mail once it was built.
-void SendDrawerZOut(Connection &co, int ZDrawerId)
-{
-    if (PrintDrawerZOut(co, ZDrawerId) && Prefs->SendEmailOnEndOfDay)
-        StartNotificationMail(QStringLiteral("Z-Out Drawer report"), NotifyMailBody);
-}
 
 } // namespace
 
@@ -61,14 +54,15 @@ bool ReconcileDrawer()
         ShowError(e);
         return false;
     }
-    // The drawer stands from here on: a failed print or mail is shown and the orders list still changed.
-    try {
-        SendDrawerZOut(co, drawer);
-    } catch (const AppError &e) {
-        ShowError(e);
-        return true;
-    }
-    ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+    // The drawer stands from here on: a failed print leaves its slip due and the orders list still changed.
+    if (PrintDrawerSlip(co, drawer))
+        ShowMessage(TranslateText(472, QStringLiteral("Done!")));
+    else
+        ShowError(AppError(TranslateText(18161, QStringLiteral("The drawer was reconciled (No %1), but its "
+                                                               "Z-out slip was not printed. It stays due: "
+                                                               "print it from the End of Day window."))
+                               .arg(drawer),
+                           18161));
     return true;
 }
 

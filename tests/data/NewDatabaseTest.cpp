@@ -41,6 +41,11 @@ TEST(NewDatabase, DefaultDatabaseIsCreatedOnceFromTheTemplate)
         EXPECT_EQ(admin.value(2).toString(), "admin");
         EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT VAL FROM DBINFO WHERE PARAM = 'name'")).toString(),
                   "velno");
+        EXPECT_EQ(co.SelectValue(QStringLiteral("SELECT s.NAME || '@' || l.NAME FROM SALESLOC s JOIN STOCKLOC l "
+                                                "ON l.STOCKLOCID = s.STOCKLOCID"))
+                      .toString(),
+                  "Main@Main")
+            << "a store's orders can be brought to another store from the start";
         co.ExecSQL(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('marker', '1')"));
     }
     EXPECT_EQ(CreateDefaultDatabase(folder), path);

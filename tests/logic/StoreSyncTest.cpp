@@ -1,5 +1,6 @@
 #include "logic/StoreSync.h"
 #include "data/DbUpgrader.h"
+#include "data/NewDatabase.h"
 #include "data/PasswordHash.h"
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
@@ -117,6 +118,21 @@ protected:
         return rows;
     }
     int Count(const QString &sql) { return Value(sql).toInt(); }
+    // The workstations named TILL... of a database as "name@sales location", " copy" after another store's.
+    static QStringList Stations(Connection &co)
+    {
+        QSqlQuery q = co.Run(QStringLiteral("select trim(w.name || '@' || coalesce(s.name, '') || iif(exists(select "
+                                            "1 from dbinfo d where d.param = 'storeworkstation' and d.val = "
+                                            "cast(w.workstationid as varchar(50))), ' copy', '')) from "
+                                            "workstation w left join salesloc s on s.saleslocid = "
+                                            "w.saleslocid where w.name starting with 'TILL' order by "
+                                            "w.workstationid"),
+                             {});
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    }
     // The counts of the tables the synchronisation writes.
     QString Counts()
     {
@@ -196,17 +212,10 @@ TEST_P(StoreSync, CopiesNewRowsByExactKeysAndOrdersWholeOnce)
         Count(QStringLiteral("select count(*) from salesloc s join stockloc l on l.stocklocid = s.stocklocid "
                              "where s.name = 'Front' and l.name = 'Bar'")),
         1);
-    EXPECT_EQ(Value(QStringLiteral("select s.name from workstation w join salesloc s on s.saleslocid = "
-                                   "w.saleslocid where w.name = 'TILL1'")),
-              QStringLiteral("Front"))
-        << "an existing workstation takes the store's sales location";
-    EXPECT_EQ(Value(QStringLiteral("select s.name from workstation w join salesloc s on s.saleslocid = "
-                                   "w.saleslocid where w.name = 'TILL2'")),
-              QStringLiteral("Terrace"));
-    EXPECT_EQ(Value(QStringLiteral("select s.name from workstation w join salesloc s on s.saleslocid = "
-                                   "w.saleslocid where w.name = 'TILL3'")),
-              QStringLiteral("Local"))
-        << "a store workstation without a sales location leaves the local one's";
+    EXPECT_EQ(Stations(dm->co), QStringList({"TILL1@", "TILL3@Local", "TILL1@Front copy", "TILL2@Terrace copy",
+                                             "TILL3@Front copy"}))
+        << "this database's workstations unchanged; the store's own copied at their sales location, the "
+           "store's first without one";
     EXPECT_EQ(Count(QStringLiteral("select count(*) from worker where fname = 'Nobody'")), 0)
         << "empty login";
     const struct
@@ -286,36 +295,86 @@ TEST_P(StoreSync, CopiesNewRowsByExactKeysAndOrdersWholeOnce)
     EXPECT_EQ(StoreRows(), storeBefore) << "the store is only read";
 }
 
-// The newest local order of the store's sales location sets the time the orders are read from: an order of
-// the store at that very time is copied once, an older one not at all.
-TEST_P(StoreSync, OrderAtTheNewestLocalTimeIsCopiedOnce)
+// Two stores set up the ordinary way, whose tills share a name (each named after its machine), synchronised
+// in both directions with sales between the runs, and orders at the same times on both sides: every order
+// arrives once, at a copy of the other store's till, and neither till is moved to the other store's sales
+// location. The orders a store brought from the other are never brought back.
+TEST_P(StoreSync, TwoStoresWithTillsOfOneNameSyncBothWaysOnce)
 {
-    store.ExecSQL(QStringLiteral("insert into salesloc (name) values ('Front')"));
-    store.ExecSQL(
-        QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid "
-                       "from salesloc where name = 'Front'))"));
-    Exec(QStringLiteral("insert into salesloc (name) values ('Front')"));
+    // Store B as a new database makes it, sold at from its till "TILL1".
+    const QString bPath = storeDir.filePath(QStringLiteral("b.fdb"));
+    CreateNewDatabase(bPath, ProgramDir() + QStringLiteral("/empty.dat"), QStringLiteral("admin"));
+    Connection b;
+    OpenEmbedded(b, bPath);
+    b.ExecSQL(QStringLiteral("update salesloc set name = 'Store B'"));
+    b.ExecSQL(QStringLiteral("insert into workstation (name) values ('TILL1')"));
+    // This store A, with its own "TILL1" at its own sales location.
+    Exec(QStringLiteral("insert into salesloc (name, stocklocid) values ('Store A', 1)"));
     Exec(QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid from "
-                        "salesloc where name = 'Front'))"));
-    Exec(
-        QStringLiteral("insert into sorder (orderno, status, sdate, workstationid) values (20, 2, ?, (select "
-                       "workstationid from workstation where name = 'TILL1'))"),
-        {At(10)});
-    StoreOrder(5, "TILL1", "bob", 5);   // older: copied before
-    StoreOrder(20, "TILL1", "bob", 10); // the local one
-    StoreOrder(21, "TILL1", "bob", 10); // same time, not here yet
-    StoreOrder(22, "TILL1", "bob", 11);
+                        "salesloc where name = 'Store A'))"));
+    const auto sell = [](Connection &co, int OrderNo, int Minutes, const char *Total) {
+        const int order = co.SelectValue(QStringLiteral("insert into sorder (orderno, status, ordertype, total, "
+                                                        "subtotal, sdate, workstationid, workerid) values (?, 2, "
+                                                        "1, ?, ?, ?, (select first 1 workstationid from "
+                                                        "workstation where name = 'TILL1' order by "
+                                                        "workstationid), (select workerid from worker where "
+                                                        "login = 'admin')) returning orderid"),
+                                          {OrderNo, QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))),
+                                           QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))), At(Minutes)})
+                              .toInt();
+        co.Run(QStringLiteral("insert into orderpmnt (orderid, payoptionid, workerid, workstationid, paid, change, "
+                              "net, paidforid, status) select orderid, (select payoptionid from payoption where "
+                              "name = 'Cash'), workerid, workstationid, total, 0, total, 0, 2 from sorder where "
+                              "orderid = ?"),
+               {order});
+    };
+    if (Count(QStringLiteral("select count(*) from worker where login = 'admin'")) == 0)
+        Exec(QStringLiteral("insert into worker (login, fname) values ('admin', 'admin')"));
+    if (Count(QStringLiteral("select count(*) from payoption where name = 'Cash'")) == 0)
+        Exec(QStringLiteral("insert into payoption (name, mediatype) values ('Cash', 1)"));
+    const auto syncBoth = [&] {
+        b.Disconnect();
+        SyncStores(dm->co, bPath, progress); // A brings B's orders
+        b.Connect();
+        // B brings A's: A's file opened by the embedded engine here, so this side is left meanwhile.
+        dm->co.Disconnect();
+        {
+            struct Reconnect
+            {
+                Connection &co;
+                ~Reconnect() { co.Connect(); }
+            } reconnect{dm->co};
+            SyncStores(b, Path, progress);
+        }
+    };
+    const auto orders = [](Connection &co) {
+        QSqlQuery q = co.Run(QStringLiteral("select o.orderno || ':' || o.total || '@' || coalesce(s.name, '') "
+                                            "from sorder o join workstation w on w.workstationid = "
+                                            "o.workstationid left join salesloc s on s.saleslocid = w.saleslocid "
+                                            "order by o.orderno"),
+                             {});
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
 
-    Sync();
-    Sync();
-    QSqlQuery q =
-        dm->co.Run(QStringLiteral("select orderno, count(*) from sorder where orderno in (5, 20, 21, 22) "
-                                  "group by orderno order by orderno"),
-                   {});
-    QStringList got;
-    while (q.next())
-        got << QStringLiteral("%1x%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
-    EXPECT_EQ(got, QStringList({"20x1", "21x1", "22x1"}));
+    sell(b, 1, 0, "5.00");
+    sell(dm->co, 101, 0, "2.00"); // the same time as B's
+    syncBoth();
+    sell(b, 2, 10, "7.00");
+    sell(dm->co, 102, 5, "3.00"); // older than B's newest order brought here
+    syncBoth();
+    syncBoth();
+
+    // B's till, registered at its first login, has no sales location: its sales come here at B's.
+    EXPECT_EQ(orders(dm->co), QStringList({"1:5.0000@Store B", "2:7.0000@Store B", "101:2.0000@Store A",
+                                           "102:3.0000@Store A"}));
+    EXPECT_EQ(orders(b),
+              QStringList({"1:5.0000@", "2:7.0000@", "101:2.0000@Store A", "102:3.0000@Store A"}));
+    EXPECT_EQ(Stations(dm->co), QStringList({"TILL1@Store A", "TILL1@Store B copy"}));
+    EXPECT_EQ(Stations(b), QStringList({"TILL1@", "TILL1@Store A copy"}));
+    b.Disconnect();
 }
 
 // What stops a run before anything is written, and a store without a sales location, whose master data is
@@ -365,10 +424,13 @@ TEST_P(StoreSync, RefusedFilesSayWhyAndWriteNothing)
         Sync();
         ADD_FAILURE() << "no error";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.fullText(), QStringLiteral("Sales location is not defined on remote store database"));
+        EXPECT_EQ(e.fullText(),
+                  QStringLiteral("Sales location is not defined on remote store database Set up a sales location "
+                                 "in the store's database (Sales Locations) and give it to the store's "
+                                 "workstations, then synchronise again. Nothing was written here."));
     }
-    EXPECT_EQ(Count(QStringLiteral("select count(*) from stockloc where name = 'Cellar'")), 1);
-    EXPECT_EQ(progress.Calls.last(), QStringLiteral("total 8/9")) << "the orders are not read";
+    EXPECT_EQ(Counts(), before) << "checked before anything is written";
+    EXPECT_TRUE(progress.Calls.isEmpty());
 }
 
 // A failure among the orders: what was copied is whole and the failing order absent; a new run copies the

@@ -33,15 +33,22 @@ protected:
 } // namespace
 
 // The first login of a computer adds its row with the name alone; later logins find it. A row whose name
-// differs in letter case belongs to another computer.
+// differs in letter case belongs to another computer, and so does another store's workstation of the same
+// name, copied by the store synchronisation.
 TEST_P(WorkStationTest, ComputerIsRegisteredOnceByItsExactName)
 {
     const QString name = GetLocalComputerName();
     ASSERT_FALSE(name.isEmpty());
     Exec(QStringLiteral("insert into workstation (name) values (?)"),
          {name.toUpper() == name ? name.toLower() : name.toUpper()});
+    const int store = Value(QStringLiteral("insert into workstation (name) values (?) returning workstationid"),
+                            {name})
+                          .toInt();
+    Exec(QStringLiteral("insert into dbinfo (param, val) values ('storeworkstation', ?)"),
+         {QString::number(store)});
     RegisterWorkstation();
-    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_NE(CurrentWorkStationID, store) << "another store's";
     const int id = CurrentWorkStationID;
     EXPECT_EQ(Value(QStringLiteral("select name from workstation where workstationid = ?"), {id}), name);
     EXPECT_TRUE(Value(QStringLiteral("select code from workstation where workstationid = ?"), {id}).isNull());
@@ -54,7 +61,7 @@ TEST_P(WorkStationTest, ComputerIsRegisteredOnceByItsExactName)
     EXPECT_EQ(status.Text, "anna");
 
     RegisterWorkstation();
-    EXPECT_EQ(Rows(), 2);
+    EXPECT_EQ(Rows(), 3);
     EXPECT_EQ(CurrentWorkStationID, id);
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "logic/InvChange.h"
+#include "logic/PhysInv.h"
 #include "pos/inventory/PhysInv.h"
 #include "pos/inventory/PhysInvPrintOpts.h"
 #include "tests/pos/PosTestBase.h"
@@ -106,6 +107,39 @@ TEST_F(PhysInvPageTest, PendingCountsAreDiscardedOnlyWhenTheUserAgrees)
     TfrmPhysInv page;
     page.show();
     EXPECT_TRUE(prompt.YesNoQuestions.isEmpty()) << "nothing pending here";
+}
+
+// Two workstations booking the same counts: the one that comes second books nothing and is told which
+// stocktake took them.
+TEST_F(PhysInvPageTest, SecondBookingIsToldWhoBookedTheCounts)
+{
+    const int cola = Stock("Cola", "B2", 4);
+    TfrmPhysInv page;
+    page.show();
+    Dataset &ds = *page.qryPhysInv;
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("B2")));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("physqty")).SetAsFloat(6);
+    ds.Post();
+    const int other = Value(QStringLiteral("insert into Worker (login, fname, lname) values ('eve', 'Eve', "
+                                           "'Stone') returning workerid"))
+                          .toInt();
+    const int stocktake = BookPhysCounts(dm.co, 0, other);
+    ASSERT_NE(stocktake, 0);
+
+    QTest::mouseClick(page.btnUpdate, Qt::LeftButton);
+    ASSERT_EQ(prompt.ErrorTexts().size(), 1);
+    const QString told = prompt.ErrorTexts()[0];
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("Another workstation has just booked these counts: stocktake No %1 at ").arg(stocktake)))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral(" by Eve Stone. Nothing was booked here."))) << told.toStdString();
+    EXPECT_DOUBLE_EQ(StockJournal->GetOnHandQty(cola), 6) << "booked once";
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvUpdate")).toInt(), 1);
+
+    prompt.Errors.clear();
+    QTest::mouseClick(page.btnUpdate, Qt::LeftButton);
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << "nothing to book, and nobody booked since";
 }
 
 TEST_F(PhysInvPageTest, PrintOptions)

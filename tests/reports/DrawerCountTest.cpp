@@ -1,4 +1,7 @@
 #include "reports/endofday/DrawerCount.h"
+#include "data/services/Services.h"
+#include "data/services/TillServices.h"
+#include "reports/endofday/DrawerSlip.h"
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
 #include "data/Transaction.h"
@@ -413,8 +416,48 @@ TEST_P(DrawerCountTest, YesReconcilesTheTillsPaymentsAndFinishedOrders)
     EXPECT_EQ(Count("select zdrawerid from SOrder where orderid = ?", {own}), first) << "keeps its drawer";
 }
 
+// The slip of a reconciliation is due from its unit of work on: a run killed before the print, or a print
+// that fails, leaves it due (the reconciliation says the slip was not printed, not "Done!"); the next start
+// prints this workstation's due slips once, and the End of Day pop-up offers the rest.
+TEST_P(DrawerCountTest, DrawerSlipStaysDueUntilPrinted)
+{
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("sh -c \"cat $0 >> $1\" <billfile> ") + Printed);
+    TillPayment(Order(1, "10", "10"), Cash, "10", 1);
+    RegisterTill();
+    const TTill till{false, Station};
+    const int killed = ReconcileTill(dm->co, till, {Station, m_worker}, TillClosedPayments(dm->co, till));
+    EXPECT_EQ(DueDrawerSlips(dm->co, Station), QList<int>{killed}) << "due in the reconciliation's commit";
+
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"), QStringLiteral("false"));
+    TillPayment(Order(2, "20", "20"), Cash, "20", 1);
+    CountOptions({QStringLiteral("20")});
+    EXPECT_TRUE(ReconcileDrawer());
+    const int failed = Count("select max(zdrawerid) from ZDrawer");
+    EXPECT_TRUE(prompt.Messages.isEmpty()) << "no Done!";
+    ASSERT_FALSE(prompt.Errors.isEmpty());
+    EXPECT_EQ(ErrorNumbers().last(), 18161) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_TRUE(prompt.ErrorTexts().last().startsWith(
+        QStringLiteral("The drawer was reconciled (No %1), but its Z-out slip was not printed.").arg(failed)));
+    EXPECT_EQ(DueDrawerSlips(dm->co, Station), (QList<int>{killed, failed}));
+    EXPECT_TRUE(DueDrawerSlips(dm->co, OtherStation).isEmpty());
+
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("sh -c \"cat $0 >> $1\" <billfile> ") + Printed);
+    prompt.Errors.clear();
+    Services::Get<TTillServices>().PrintDueDrawerSlips(); // as the next start does
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    const QString printed = QString::fromUtf8(ReadTestFile(Printed));
+    EXPECT_EQ(printed.count(QStringLiteral("Z-Out Cash Drawer")), 2) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("No: %1").arg(killed)));
+    EXPECT_TRUE(printed.contains(QStringLiteral("No: %1").arg(failed)));
+    EXPECT_TRUE(DueDrawerSlips(dm->co, 0).isEmpty());
+    Services::Get<TTillServices>().PrintDueDrawerSlips();
+    EXPECT_EQ(QString::fromUtf8(ReadTestFile(Printed)), printed) << "printed once";
+}
+
 // Two workstations of one worker's till reconciling at once: one drawer takes every payment, the other is
-// told 478 and writes nothing.
+// told which drawer took them, when, where and by whom, and writes nothing.
 TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
 {
     for (int n = 1; n <= 20; ++n)
@@ -432,8 +475,21 @@ TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
     const bool firstWon = drawers[0] != 0;
     ASSERT_NE(firstWon, drawers[1] != 0) << errors[0] << " / " << errors[1];
     EXPECT_EQ(errors[firstWon ? 0 : 1], "");
-    EXPECT_EQ(errors[firstWon ? 1 : 0], "Nothing to reconcile.");
     const int drawer = drawers[firstWon ? 0 : 1];
+    const QString lost = QString::fromStdString(errors[firstWon ? 1 : 0]);
+    const QString winner = Value(QStringLiteral("select name from WorkStation where workstationid = ?"),
+                                 {firstWon ? 1 : 2})
+                               .toString();
+    EXPECT_TRUE(lost.startsWith(
+        QStringLiteral("Another workstation has just reconciled this till: drawer No %1 at ").arg(drawer)))
+        << lost.toStdString();
+    EXPECT_TRUE(lost.endsWith(QStringLiteral(" on %1 by %2. Nothing was reconciled here.")
+                                  .arg(winner, Value(QStringLiteral("select trim(fname || ' ' || "
+                                                                    "coalesce(lname, '')) from Worker "
+                                                                    "where workerid = ?"),
+                                                     {m_worker})
+                                                   .toString())))
+        << lost.toStdString();
     EXPECT_EQ(Count("select count(*) from ZDrawer"), 1);
     EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 20);
     EXPECT_EQ(Count("select count(*) from SOrder where status = 2 and zdrawerid = ?", {drawer}), 20);

@@ -20,9 +20,21 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QSet>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QThread>
+#include <arpa/inet.h>
+#include <atomic>
 #include <latch>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <sys/time.h>
 #include <zip.h>
 
 namespace {
@@ -142,6 +154,86 @@ QSet<QString> ZipEntries(const QString &Archive, const QString &Entry = {}, cons
     zip_close(zip);
     return names;
 }
+
+// A TCP relay on 127.0.0.1 to a server port, the network between a workstation and the server: Freeze stops
+// it forwarding either way without closing anything, as a cable pulled out does.
+class TFreezableRelay
+{
+public:
+    explicit TFreezableRelay(int Target) : m_target(Target)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listen, 8) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+            throw std::runtime_error("relay: no listening socket");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TFreezableRelay()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const auto &[a, b] : m_pairs) {
+            ::close(a);
+            ::close(b);
+        }
+        ::close(m_listen);
+    }
+    int Port() const { return m_port; }
+    void Freeze(bool On) { m_frozen = On; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            const bool frozen = m_frozen;
+            if (!frozen)
+                for (const auto &[a, b] : m_pairs) {
+                    fds.push_back({a, POLLIN, 0});
+                    fds.push_back({b, POLLIN, 0});
+                }
+            if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+            if (fds[0].revents & POLLIN) accept();
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const auto &pair = m_pairs[(i - 1) / 2];
+                const int to = fds[i].fd == pair.first ? pair.second : pair.first;
+                char buffer[65536];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                for (ssize_t done = 0; n > 0 && done < n;) {
+                    const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+                    if (w <= 0) break;
+                    done += w;
+                }
+            }
+        }
+    }
+    void accept()
+    {
+        const int client = ::accept(m_listen, nullptr, nullptr);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(m_target));
+        if (::connect(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        m_pairs.emplace_back(client, server);
+    }
+
+    int m_target, m_listen = -1, m_port = 0;
+    std::atomic<bool> m_stop{false}, m_frozen{false};
+    std::vector<std::pair<int, int>> m_pairs;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -381,6 +473,43 @@ TEST_P(EndOfDayTest, ArchiveHoldsTheThreeFilesAndRestores)
     EXPECT_EQ(prompt.Errors.size(), 1);
 }
 
+// Two end of days in one minute leave two archives, and a fixed name is never written over. A work folder
+// left by a backup that never ended goes at the next backup; one that a running backup holds stays.
+TEST_P(EndOfDayTest, EveryBackupKeepsItsArchiveAndLeftoversGo)
+{
+    const QString folder = dm->DataFolder + "Backup";
+    ASSERT_TRUE(QDir().mkpath(folder + "/.backup-killed"));
+    QFile partial(folder + "/.backup-killed/partial.zip");
+    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    partial.write("PK half");
+    partial.close();
+    const QByteArray killed = QFile::encodeName(folder + "/.backup-killed");
+    const timeval old[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    ASSERT_EQ(utimes(killed.constData(), old), 0);
+    ASSERT_TRUE(QDir().mkpath(folder + "/.backup-running"));
+    QLockFile running(folder + "/.backup-running/.lock");
+    ASSERT_TRUE(running.tryLock());
+
+    for (int i = 0; i < 2; ++i) {
+        const int z = CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co),
+                                       edsBackup);
+        EXPECT_TRUE(FinishEndOfDay(dm->co, {z, edsBackup, {}}));
+    }
+    EXPECT_EQ(Archives().size(), 2) << Archives().join(' ').toStdString();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "/.backup-killed"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/.backup-running/.lock")) << "a running backup's folder stays";
+
+    Prefs->BackupFileName = QStringLiteral("hotel.zip");
+    const QDateTime at(QDate(2024, 5, 31), QTime(23, 5));
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths << QFileInfo(WriteBackupArchive(dm->co, at)).fileName();
+    EXPECT_EQ(paths, QStringList({"hotel.zip", "hotel-2.zip", "hotel-3.zip"}));
+    for (const QString &name : paths)
+        EXPECT_FALSE(ZipEntries(folder + "/" + name).isEmpty()) << name.toStdString();
+}
+
 // A failed step is shown and stays due while the others run; no "Done!" then. The next end of day, on any
 // workstation, finishes it instead of opening a new day.
 TEST_P(EndOfDayTest, DueStepsFinishOnTheNextRun)
@@ -527,6 +656,116 @@ TEST_P(EndOfDayTest, TwoWorkstationsTakingOverAtOnceOneGetsTheSteps)
         if (!e.empty()) {
             EXPECT_NE(e.find("Another workstation is finishing the end of day"), std::string::npos) << e;
         }
+}
+
+// A workstation finishing the end of day loses its network: the server keeps its attachment, but the claim's
+// heartbeat stops, and another workstation takes the steps over once the heartbeat is older than its limit.
+TEST_P(EndOfDayTest, AClaimerWhoseLinkFrozeIsTakenOverWithinTheHeartbeat)
+{
+    if (GetParam() != Where::Server) GTEST_SKIP() << "a network link";
+    const int limit = 2;
+    struct Restore
+    {
+        int saved = EndOfDayClaimSeconds;
+        ~Restore() { EndOfDayClaimSeconds = saved; }
+    } restore;
+    EndOfDayClaimSeconds = limit;
+    QFile::remove(Printed);
+    TFreezableRelay relay(place->Port);
+    Connection A;
+    place->Configure(A);
+    A.Database = Path;
+    A.Port = relay.Port();
+    A.Connect();
+    const QVariant attachment = A.SelectValue(QStringLiteral("select current_connection from rdb$database"));
+    const int z = CloseBusinessDay(A, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co), edsZOut);
+    relay.Freeze(true);
+    QElapsedTimer frozen;
+    frozen.start();
+
+    EXPECT_FALSE(RunEndOfDay(dm->co)) << "a fresh claim holds";
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 18122);
+    bool taken = false;
+    while (!taken && frozen.elapsed() < 4 * limit * 1000) {
+        QThread::msleep(100);
+        prompt.Errors.clear();
+        taken = RunEndOfDay(dm->co) && prompt.Errors.isEmpty();
+    }
+    ASSERT_TRUE(taken) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_LE(frozen.elapsed(), (limit + 2) * 1000) << "within the heartbeat's limit";
+    EXPECT_TRUE(PrintedText().contains(QStringLiteral("No: %1").arg(z))) << PrintedText().toStdString();
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = %1")
+                        .arg(attachment.toInt())),
+              1)
+        << "the server still holds the silent workstation's attachment";
+    relay.Freeze(false);
+    A.Disconnect();
+}
+
+// An upload that fails at every end of day: the due upload holds back the next day, unless an administrator
+// chooses to leave it due; then the new day opens, the dialog shows the upload still due, and it runs again
+// with the end of day (shown when it fails again) instead of being dropped.
+TEST_P(EndOfDayTest, AnAdministratorOpensTheNextDayWithAFailingUploadLeftDue)
+{
+    struct Restore
+    {
+        ~Restore() { IsAdmin = false; }
+    } restore;
+    Prefs->ShowUploadSalesDataOption = true;
+    Prefs->GetFTPServer(0).FTPSite = QStringLiteral("127.0.0.1");
+    Prefs->GetFTPServer(0).FTPPort = QStringLiteral("2x1"); // every upload fails
+    Answer(Choice{false, false, true});
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    const int first = NewestZSiteId(dm->co);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).ZSiteId, first);
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsUpload));
+    EXPECT_FALSE(prompt.Errors.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        bool admin, answer;
+    } held[] = {{"a worker who is not an administrator", false, true}, {"an administrator who says No", true, false}};
+    for (const auto &c : held) {
+        SCOPED_TRACE(c.name);
+        IsAdmin = c.admin;
+        prompt.Answer = c.answer;
+        prompt.Errors.clear();
+        prompt.YesNoQuestions.clear();
+        EXPECT_TRUE(RunEndOfDay(dm->co));
+        EXPECT_FALSE(prompt.Errors.isEmpty()) << "the upload failed again";
+        EXPECT_EQ(prompt.YesNoQuestions.size(), c.admin ? 1 : 0);
+        EXPECT_EQ(NewestZSiteId(dm->co), first) << "no new day";
+        EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, unsigned(edsUpload));
+    }
+
+    IsAdmin = true;
+    prompt.Answer = true;
+    prompt.Errors.clear();
+    prompt.YesNoQuestions.clear();
+    prompt.Messages.clear();
+    QString shown;
+    Answer(Choice{false, false, false}, [&](TfrmEndOfDay *Dialog) {
+        shown = Dialog->lblLeftDue->isVisibleTo(Dialog) ? Dialog->lblLeftDue->text() : QString();
+    });
+    EXPECT_TRUE(RunEndOfDay(dm->co));
+    ASSERT_EQ(prompt.YesNoQuestions.size(), 1);
+    EXPECT_EQ(prompt.YesNoQuestions[0],
+              QStringLiteral("The end of day No %1 still has steps due: sales upload.\nLeave them due, to be run "
+                             "with a later end of day, and start a new end of day now?")
+                  .arg(first));
+    EXPECT_EQ(shown, QStringLiteral("Still due from the end of day No %1: sales upload").arg(first));
+    const int second = NewestZSiteId(dm->co);
+    EXPECT_GT(second, first) << "the new day is open";
+    EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u) << "nothing holds back the next day";
+    const QList<TEndOfDayDue> left = ReadLeftEndOfDaySteps(dm->co);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].ZSiteId, first);
+    EXPECT_EQ(left[0].Steps & ~unsigned(edsLeft), unsigned(edsUpload)) << "the upload stays due";
+    EXPECT_EQ(prompt.Errors.size(), 2) << "run again with this end of day, and failed again";
+    EXPECT_TRUE(prompt.Messages.isEmpty()) << "no Done! while a step is due";
 }
 
 // The pop-up's buttons are the main window's three closing commands: a click closes it and runs its command,

@@ -243,6 +243,8 @@ struct FakeTill : TTillServices
     ~FakeTill() override { Services::Register<TTillServices>(nullptr); }
     bool EnterBeginCash() override { return ++BeginCash, true; }
     bool ReconcileDrawer() override { return ++Reconciles, ReconcileResult; }
+    void PrintDueDrawerSlips() override { ++DueSlipPrints; }
+    int DueSlipPrints = 0;
 };
 
 // The backup of the end of day: records what ran.

@@ -175,9 +175,10 @@ void DeleteDeposit(int DepositId)
                  {DepositId, int(TPaidFor::pfDeposit)});
     while (co().FetchLocked(payments))
         if (payments.value(0).toInt() >= int(TOrderStatus::osReconciled))
-            throw AppError(TranslateText(12204, QStringLiteral("This deposit belongs to a counted drawer or a "
-                                                               "closed day and cannot be deleted.")),
-                           12204);
+            throw AppError(
+                TranslateText(12204, QStringLiteral("This deposit belongs to a counted drawer or a "
+                                                    "closed day and cannot be deleted.")),
+                12204);
     co().Run(QStringLiteral("delete from CADeposit where cadepositid = ?"), {DepositId});
     co().Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid = ?"),
              {DepositId, int(TPaidFor::pfDeposit)});

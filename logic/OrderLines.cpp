@@ -136,11 +136,12 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             }
         }
         if (mergeable) {
-            QSqlQuery candidate = frmDM->co.Run(
-                QStringLiteral("select first 1 menuitemid, qty from MenuItem "
-                               "where orderid = ? and itemid = ? and (? = 0 or status = 0) and "
-                               "(? = 0 or price = ?) order by menuitemid"),
-                {OrderId, item.ItemId, NewLinesOnly ? 1 : 0, PriceAsGiven ? 1 : 0, QVariant::fromValue(Price)});
+            QSqlQuery candidate =
+                frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
+                                             "where orderid = ? and itemid = ? and (? = 0 or status = 0) and "
+                                             "(? = 0 or price = ?) order by menuitemid"),
+                              {OrderId, item.ItemId, NewLinesOnly ? 1 : 0, PriceAsGiven ? 1 : 0,
+                               QVariant::fromValue(Price)});
             merged = frmDM->co.FetchLocked(candidate);
             if (merged) {
                 line = candidate.value(0).toInt();
@@ -194,10 +195,9 @@ Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice)
 void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty)
 {
     if (MenuItemId <= 0) return;
-    QSqlQuery line =
-        frmDM->co.Run(QStringLiteral("select status, itemid, qty, price from MenuItem "
-                                     "where menuitemid = ? and orderid = ?"),
-                      {MenuItemId, FromOrderId});
+    QSqlQuery line = frmDM->co.Run(QStringLiteral("select status, itemid, qty, price from MenuItem "
+                                                  "where menuitemid = ? and orderid = ?"),
+                                   {MenuItemId, FromOrderId});
     if (!line.next()) return;
     const int status = line.value(0).toInt();
     const int itemId = line.value(1).toInt();
@@ -229,7 +229,8 @@ void MoveOrderLine(int FromOrderId, int MenuItemId, int ToOrderId, double Qty)
         const int modQty = mods.value(2).toInt();
         const int moved = int(std::floor(modQty * Qty / lineQty + 1e-9));
         if (moved > 0)
-            shares.push_back({mods.value(0).toInt(), mods.value(1).toInt(), modQty, moved, MoneyValue(mods.value(3))});
+            shares.push_back(
+                {mods.value(0).toInt(), mods.value(1).toInt(), modQty, moved, MoneyValue(mods.value(3))});
     }
     for (const Share &m : shares) {
         AddMenuMod(newId, m.ModifierId, m.Moved, m.Price);

@@ -118,7 +118,7 @@ void TfrmSplitOrder::Move(bool ToNew, bool WholeLine)
     // that a second ">" moves the same line again.
     if (from.IsEmpty()) return;
     const int stay = from.Locate(QStringLiteral("menuitemid"), line) ? from.CurrentRow()
-                                                                      : qMin(row, from.RecordCount() - 1);
+                                                                     : qMin(row, from.RecordCount() - 1);
     from.SetCurrentRow(stay);
     TKeltroDBGrid *grid = ToNew ? grdSource : grdNew;
     grid->setCurrentIndex(grid->model()->index(stay, qMax(grid->currentIndex().column(), 0)));

@@ -283,9 +283,10 @@ TEST_P(CloseOrderTest, TwoServersTwoCashiersAndARefundFromTheOrderList)
     QTest::mouseClick(list.btnRefundOrder, Qt::LeftButton);
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 16702);
-    EXPECT_EQ(prompt.Errors[0].message(),
-              QStringLiteral("This order has already been refunded by order # %1.")
-                  .arg(Value(QStringLiteral("select orderno from SOrder where orderid = ?"), {refund}).toInt()));
+    EXPECT_EQ(
+        prompt.Errors[0].message(),
+        QStringLiteral("This order has already been refunded by order # %1.")
+            .arg(Value(QStringLiteral("select orderno from SOrder where orderid = ?"), {refund}).toInt()));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder")).toInt(), orders) << "no order left behind";
     EXPECT_EQ(Value(lines).toInt(), lineCount);
     Services::Register<TOrderList>(nullptr);

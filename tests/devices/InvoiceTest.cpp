@@ -207,9 +207,10 @@ TEST_F(InvoiceTest, SecondCurrencyAtTheExactRate)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const QStringList amounts = QString::fromLatin1(c.Expected).split(QLatin1Char('|'));
-        EXPECT_EQ(items(QStringLiteral("<items><itemprice2>|<itemtotal2></items>"), {line("Room", c.Qty, c.Price)}),
-                  FormatMoneyWithSecondSymbol(Money::fromText(amounts[0])) + QLatin1Char('|') +
-                      FormatMoneyWithSecondSymbol(Money::fromText(amounts[1])));
+        EXPECT_EQ(
+            items(QStringLiteral("<items><itemprice2>|<itemtotal2></items>"), {line("Room", c.Qty, c.Price)}),
+            FormatMoneyWithSecondSymbol(Money::fromText(amounts[0])) + QLatin1Char('|') +
+                FormatMoneyWithSecondSymbol(Money::fromText(amounts[1])));
     }
     TOrderTotals t = totals();
     t.OrderTotal = M("1000");

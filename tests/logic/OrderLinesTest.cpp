@@ -187,8 +187,9 @@ TEST_P(OrderLinesTest, MoveOrderLine)
     EXPECT_EQ(Lines(screen.OrderId), QStringList{QStringLiteral("%1 x 2 @ 6.5 s1").arg(item)});
     EXPECT_EQ(Lines(target), (QStringList{QStringLiteral("%1 x 2 @ 6.5 s2").arg(item),
                                           QStringLiteral("%1 x 2 @ 6.5 s1").arg(item)}));
-    const QString modQty = QStringLiteral("select sum(mm.qty) from MenuMod mm join MenuItem m on m.menuitemid = "
-                                          "mm.menuitemid where m.orderid = ?");
+    const QString modQty =
+        QStringLiteral("select sum(mm.qty) from MenuMod mm join MenuItem m on m.menuitemid = "
+                       "mm.menuitemid where m.orderid = ?");
     EXPECT_EQ(Value(modQty, {target}).toInt(), 2) << "the whole line's one and half of the part's two";
     EXPECT_EQ(Value(modQty, {screen.OrderId}).toInt(), 1);
 }
@@ -203,8 +204,10 @@ TEST_P(OrderLinesTest, SplitRoadKeepsTheTotal)
     Prefs->UsePriceLevels = true;
     int modCat = 0;
     const int cheese = Modifier(0, 0, &modCat);
+    const Columns burger{{"modcatid", modCat}};
     const int staff =
-        Value(QStringLiteral("insert into PriceLevel (name, markdown) values ('Staff', 50) returning pricelevelid"))
+        Value(QStringLiteral(
+                  "insert into PriceLevel (name, markdown) values ('Staff', 50) returning pricelevelid"))
             .toInt();
     const struct
     {
@@ -224,9 +227,9 @@ TEST_P(OrderLinesTest, SplitRoadKeepsTheTotal)
         {"an asked price", {{"askforprice", "1"}}, "0", 3, "7.77", 0, 0, false, "23.31"},
         {"a line given free", {}, "5", 2, "0", 0, 0, false, "0"},
         {"a refund line", {}, "4", 2, "-4", 4, 0, false, "-8"},
-        {"one cheese priced once for two burgers", {{"modcatid", modCat}}, "10", 2, "10", 1, 1, false, "21.5"},
-        {"a cheese on each of three burgers", {{"modcatid", modCat}}, "10", 3, "10", 1, 3, false, "34.5"},
-        {"two cheeses on three burgers", {{"modcatid", modCat}}, "10", 3, "10", 1, 2, false, "33"},
+        {"one cheese priced once for two burgers", burger, "10", 2, "10", 1, 1, false, "21.5"},
+        {"a cheese on each of three burgers", burger, "10", 3, "10", 1, 3, false, "34.5"},
+        {"two cheeses on three burgers", burger, "10", 3, "10", 1, 2, false, "33"},
     };
     const auto total = [this](int OrderId) {
         TOrderTotals totals;
@@ -237,7 +240,8 @@ TEST_P(OrderLinesTest, SplitRoadKeepsTheTotal)
     // One unit of the order's first line (the line itself when it holds no more) to the other order.
     const auto moveOne = [this](int From, int To) {
         QSqlQuery line = dm->co.Run(
-            QStringLiteral("select first 1 menuitemid, qty from MenuItem where orderid = ? order by menuitemid"),
+            QStringLiteral(
+                "select first 1 menuitemid, qty from MenuItem where orderid = ? order by menuitemid"),
             {From});
         if (!line.next()) return false;
         MoveOrderLine(From, line.value(0).toInt(), To, qMin(1.0, line.value(1).toDouble()));
@@ -271,8 +275,10 @@ TEST_P(OrderLinesTest, SplitRoadKeepsTheTotal)
         QStringList prices;
         for (const QString &l : Lines(table))
             prices << l.section(QLatin1Char('@'), 1);
-        EXPECT_EQ(QSet<QString>(prices.begin(), prices.end()).size(), 1) << Lines(table).join(QStringLiteral("; ")).toStdString();
-        EXPECT_EQ(prices.first(), before.first().section(QLatin1Char('@'), 1)) << "the line's price and status";
+        EXPECT_EQ(QSet<QString>(prices.begin(), prices.end()).size(), 1)
+            << Lines(table).join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(prices.first(), before.first().section(QLatin1Char('@'), 1))
+            << "the line's price and status";
     }
 }
 

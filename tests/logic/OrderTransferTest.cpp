@@ -246,7 +246,8 @@ TEST_P(OrderTransferTest, ASaleIsRefundedOnce)
         } catch (const AppError &e) {
             EXPECT_TRUE(c.Refused) << e.message().toStdString();
             EXPECT_EQ(e.textNo(), 16702);
-            EXPECT_EQ(e.message(), QStringLiteral("This order has already been refunded by order # %1.").arg(orderNo));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("This order has already been refunded by order # %1.").arg(orderNo));
             EXPECT_TRUE(Lines(again).isEmpty());
             EXPECT_EQ(Total(again), Money());
         }

@@ -302,7 +302,8 @@ TEST_P(OrderDialogsTest, SplitMovesUnitsAndLinesAndStoresTotals)
     EXPECT_EQ(Value(QStringLiteral("select status from MenuItem where menuitemid = ?"), {moved}).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuMod where menuitemid = ?"), {moved}).toInt(), 0)
         << "two lemons priced once for three colas stay with the two left";
-    EXPECT_EQ(Value(QStringLiteral("select qty from MenuMod where menuitemid = ? and modifierid = ?"), {cola, lemon})
+    EXPECT_EQ(Value(QStringLiteral("select qty from MenuMod where menuitemid = ? and modifierid = ?"),
+                    {cola, lemon})
                   .toInt(),
               2);
     for (int id : {order, created}) {
@@ -363,12 +364,14 @@ TEST_P(OrderDialogsTest, SplitSelectionStaysOnTheMovedLine)
     EXPECT_EQ(Qty(order, Cola), 0);
     EXPECT_EQ(Value(QStringLiteral("select qty from MenuItem where menuitemid = ?"), {pot}).toDouble(), 2)
         << "the other line untouched";
-    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and itemid = ? and price <> 3"),
-                    {created, Cola})
-                  .toInt(),
-              0)
+    EXPECT_EQ(
+        Value(QStringLiteral("select count(*) from MenuItem where orderid = ? and itemid = ? and price <> 3"),
+              {created, Cola})
+            .toInt(),
+        0)
         << "both colas at the line's price";
-    EXPECT_EQ(Value(QStringLiteral("select orderid from MenuItem where menuitemid = ?"), {cola}).toInt(), created);
+    EXPECT_EQ(Value(QStringLiteral("select orderid from MenuItem where menuitemid = ?"), {cola}).toInt(),
+              created);
     EXPECT_EQ(Stored(order, "total") + Stored(created, "total"), before);
 }
 

@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTableWidget>
+#include <QThread>
 #include <QtTest/QTest>
 #include <atomic>
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 #include "foundation/text/Money.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
 
 // Values of a row read with Connection::Run, as the order and stock logic takes them.
@@ -15,4 +18,14 @@ inline Money MoneyValue(const QVariant &v)
 inline bool FlagValue(const QVariant &v)
 {
     return v.toString().trimmed() == QLatin1String("1");
+}
+
+// The values of the query's current row from column First on as one text: a row read again compares equal
+// with the text of the same row read earlier only when none of those values changed.
+inline QString RowText(const QSqlQuery &q, int First)
+{
+    QStringList values;
+    for (int i = First; i < q.record().count(); ++i)
+        values << (q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
+    return values.join(QLatin1Char('|'));
 }

@@ -4,6 +4,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/InvChange.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
 #include <QDate>
 #include <QSqlQuery>
@@ -17,28 +18,34 @@ struct TSlipRow
 {
     bool Found = false;
     int Status = 0, FromStockLocID = 0, ToStockLocID = 0;
+    QString Stamp; // TSlipHeaderStamp
 };
+
+// The header columns a screen shows and writes.
+const char *const TSlipHeaderColumns = "status, fromstocklocid, tostocklocid, sdate, etadate, workerid";
 
 // The slip's row, locked until the unit of work ends so another workstation's close or delete waits.
 TSlipRow LockTSlip(Connection &co, int TSlipId)
 {
     TSlipRow row;
-    QSqlQuery q = co.Run(QStringLiteral("select status, fromstocklocid, tostocklocid from TSlip "
-                                        "where tslipid = ? with lock"),
+    QSqlQuery q = co.Run(QStringLiteral("select %1 from TSlip where tslipid = ? with lock")
+                             .arg(QLatin1String(TSlipHeaderColumns)),
                          {TSlipId});
     if (!co.FetchLocked(q)) return row;
     row.Found = true;
     row.Status = q.value(0).toInt();
     row.FromStockLocID = q.value(1).toInt();
     row.ToStockLocID = q.value(2).toInt();
+    row.Stamp = RowText(q, 0);
     return row;
 }
 
-// The slip's row locked as above; one closed or deleted meanwhile raises 17030.
-TSlipRow lockOpenTSlip(Connection &co, int TSlipId)
+// The slip's row locked as above; one closed or deleted meanwhile, or whose header is no longer the
+// ReadStamp a screen read (when given), raises 17030.
+TSlipRow lockOpenTSlip(Connection &co, int TSlipId, const QString &ReadStamp = QString())
 {
     const TSlipRow slip = LockTSlip(co, TSlipId);
-    if (!slip.Found || slip.Status != 0)
+    if (!slip.Found || slip.Status != 0 || (!ReadStamp.isEmpty() && slip.Stamp != ReadStamp))
         throw AppError(TranslateText(17030, QStringLiteral("This transfer slip is no longer open: another "
                                                            "workstation closed or deleted it.")),
                        17030);
@@ -109,9 +116,17 @@ void DeleteTSlipLine(Connection &co, int TSlipId, int TSItemId)
     });
 }
 
-void LockOpenTSlip(Connection &co, int TSlipId)
+QString TSlipHeaderStamp(Connection &co, int TSlipId)
 {
-    lockOpenTSlip(co, TSlipId);
+    QSqlQuery q = co.Run(
+        QStringLiteral("select %1 from TSlip where tslipid = ?").arg(QLatin1String(TSlipHeaderColumns)),
+        {TSlipId});
+    return q.next() ? RowText(q, 0) : QString();
+}
+
+void LockOpenTSlip(Connection &co, int TSlipId, const QString &ReadStamp)
+{
+    lockOpenTSlip(co, TSlipId, ReadStamp);
 }
 
 void CloseTSlip(Connection &co, int TSlipId)

@@ -34,28 +34,36 @@ struct VendorDocRow
 {
     int Kind = -1, Status = 0; // Kind: TVendorDocKind
     Money Subtotal, Total;
+    QString Stamp; // VOrderHeaderStamp
 };
+
+// The header columns a screen shows and writes, after the four that the logic reads.
+const char *const VOrderHeaderColumns =
+    "ordertype, status, subtotal, total, vendorid, sdate, code, "
+    "disc_perc, discount, freight, fee, tax1, tax2, tax3, tax4, tax5, tax6";
 
 // The document's row locked until the unit of work ends; Kind -1 when it no longer exists.
 VendorDocRow LockVendorDoc(Connection &co, int VOrderId)
 {
     VendorDocRow row;
-    QSqlQuery q = co.Run(QStringLiteral("select ordertype, status, subtotal, total from VOrder "
-                                        "where vorderid = ? with lock"),
+    QSqlQuery q = co.Run(QStringLiteral("select %1 from VOrder where vorderid = ? with lock")
+                             .arg(QLatin1String(VOrderHeaderColumns)),
                          {VOrderId});
     if (!co.FetchLocked(q)) return row;
     row.Kind = q.value(0).toInt();
     row.Status = q.value(1).toInt();
     row.Subtotal = MoneyValue(q.value(2));
     row.Total = MoneyValue(q.value(3));
+    row.Stamp = RowText(q, 1);
     return row;
 }
 
-// The document's row locked as above; one closed or deleted meanwhile raises 17003.
-VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId)
+// The document's row locked as above; one closed or deleted meanwhile, or whose header is no longer the
+// ReadStamp a screen read (when given), raises 17003.
+VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp = QString())
 {
     const VendorDocRow doc = LockVendorDoc(co, VOrderId);
-    if (doc.Kind < 0 || doc.Status != 0)
+    if (doc.Kind < 0 || doc.Status != 0 || (!ReadStamp.isEmpty() && doc.Stamp != ReadStamp))
         throw AppError(TranslateText(17003, QStringLiteral("This document is no longer open: another "
                                                            "workstation closed or deleted it.")),
                        17003);
@@ -292,9 +300,17 @@ Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Ta
     return total + Freight + Fee;
 }
 
-void LockOpenVendorDoc(Connection &co, int VOrderId)
+QString VOrderHeaderStamp(Connection &co, int VOrderId)
 {
-    lockOpenVendorDoc(co, VOrderId);
+    QSqlQuery q = co.Run(
+        QStringLiteral("select %1 from VOrder where vorderid = ?").arg(QLatin1String(VOrderHeaderColumns)),
+        {VOrderId});
+    return q.next() ? RowText(q, 1) : QString();
+}
+
+void LockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp)
+{
+    lockOpenVendorDoc(co, VOrderId, ReadStamp);
 }
 
 void CloseVOrder(Connection &co, int VOrderId)

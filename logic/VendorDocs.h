@@ -54,8 +54,12 @@ Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Ta
 // is on. Raises AppError when the document is no longer open (closed or deleted on another workstation):
 // nothing is booked twice.
 void CloseVOrder(Connection &co, int VOrderId);
-// Inside a unit of work: the document's row locked until it ends; one closed or deleted elsewhere raises 17003.
-void LockOpenVendorDoc(Connection &co, int VOrderId);
+// The stored header of the document (status, vendor, date, code, amounts and taxes) as one text; a screen
+// keeps the text of the header it read. Empty when the document no longer exists.
+QString VOrderHeaderStamp(Connection &co, int VOrderId);
+// Inside a unit of work: the document's row locked until it ends; one closed or deleted elsewhere, or whose
+// header another workstation changed since a screen read ReadStamp (when given), raises 17003.
+void LockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp = QString());
 // Deletes the document and its lines; a closed voucher's stock moves are reversed first (types 10 and 6).
 void DeleteVOrder(Connection &co, int VOrderId);
 // A new open copy of the document as kind Kind, dated today with the next code of that kind and the worker,

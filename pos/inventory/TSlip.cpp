@@ -44,13 +44,13 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     qryTSlip->KeyFields = QStringLiteral("tslipid");
     for (const char *shown : {"tslipid", "status"})
         qryTSlip->DefineField(QLatin1String(shown)).ReadOnly = true;
-    // The header and the lines are written only while the slip is still open: another workstation may have
-    // closed or deleted it.
+    // The header and the lines are written only while the slip is still open, the header only while it is
+    // still as this screen read it: another workstation may have closed, deleted or changed it.
     qryTSlip->PostAsUnitOfWork = true;
-    qryTSlip->BeforePost = [](Dataset &ds) {
-        if (ds.State() == DatasetState::Edit)
-            LockOpenTSlip(frmDM->co, ds.FieldByName(QStringLiteral("tslipid")).AsInteger());
+    qryTSlip->BeforePost = [this](Dataset &ds) {
+        if (ds.State() == DatasetState::Edit) LockOpenTSlip(frmDM->co, TSlipId, m_readStamp);
     };
+    qryTSlip->AfterPost = [this](Dataset &) { m_readStamp = TSlipHeaderStamp(frmDM->co, TSlipId); };
     ShowTSlipDate(qryTSlip, "sdate");
     ShowTSlipDate(qryTSlip, "etadate");
 
@@ -174,6 +174,7 @@ void TfrmTSlip::LoadDocument()
         LoadDocument();
         return;
     }
+    m_readStamp = TSlipHeaderStamp(frmDM->co, TSlipId);
     FillKeyedCombo(cbxFromStockLoc, locations, m_fromLink);
     FillKeyedCombo(cbxToStockLoc, locations, m_toLink);
     ShowAsQuantity(qryTSItems, QStringLiteral("qty"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "pos/catalog/ItemDocEditor.h"
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -46,4 +47,5 @@ private:
     std::unique_ptr<DatasetModelAccess> m_access;
     QWidget *m_header, *m_footer, *m_lineButtons;
     FieldLink *m_fromLink = nullptr, *m_toLink = nullptr;
+    QString m_readStamp; // the stored header as the screen read it (TSlipHeaderStamp)
 };

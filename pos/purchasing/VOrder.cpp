@@ -58,12 +58,13 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
                        "left join Vendor v on v.vendorid = o.vendorid where o.vorderid = :vorderid"));
     qryVOrder->UpdateTable = QStringLiteral("VOrder");
     qryVOrder->KeyFields = QStringLiteral("vorderid");
-    // The header is written only while the document is still open: another workstation may have closed it.
+    // The header is written only while the document is still open and still as this screen read it: another
+    // workstation may have closed or changed it.
     qryVOrder->PostAsUnitOfWork = true;
-    qryVOrder->BeforePost = [](Dataset &ds) {
-        if (ds.State() == DatasetState::Edit)
-            LockOpenVendorDoc(frmDM->co, ds.FieldByName(QStringLiteral("vorderid")).AsInteger());
+    qryVOrder->BeforePost = [this](Dataset &ds) {
+        if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
     };
+    qryVOrder->AfterPost = [this](Dataset &) { m_readStamp = VOrderHeaderStamp(frmDM->co, VOrderId); };
     for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status"})
         qryVOrder->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryVOrder->DefineField(QStringLiteral("sdate")).OnGetText = [](const Field &f, QString &text) {
@@ -316,6 +317,7 @@ void TfrmVOrder::LoadVOrder()
         return;
     }
     DocKind = qryVOrder->FieldByName(QStringLiteral("ordertype")).AsInteger();
+    m_readStamp = VOrderHeaderStamp(frmDM->co, VOrderId);
     qryVOItems->Close();
     qryVOItems->ParamByName(QStringLiteral("vorderid")).SetAsInteger(VOrderId);
     ApplyKind();

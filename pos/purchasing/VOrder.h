@@ -64,6 +64,7 @@ private:
 
     std::unique_ptr<DatasetModelAccess> m_access;
     QWidget *m_header, *m_footer, *m_lineButtons;
+    QString m_readStamp; // the stored header as the screen read it (VOrderHeaderStamp)
     bool m_calculating = false;
     bool m_discountFollows = false;
 };

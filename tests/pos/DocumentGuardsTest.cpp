@@ -195,6 +195,55 @@ TEST_P(DocumentGuardsTest, SlipClosedElsewhereIsNotChanged)
     EXPECT_EQ(ValueAt(Cola, Bar), Money());
 }
 
+// A header that another workstation changed while the document stayed open is not overwritten by a screen
+// that read it before; read again, it is written.
+TEST_P(DocumentGuardsTest, HeaderChangedElsewhereIsNotOverwritten)
+{
+    TfrmVOrder voucher;
+    voucher.DocKind = int(TVendorDocKind::vkReceivingVoucher);
+    voucher.show();
+    TfrmTSlip slip;
+    ShowSlipToBar(slip);
+    const QDateTime eta(QDate(2031, 5, 6), QTime(0, 0));
+    const struct
+    {
+        const char *name;
+        QString change, stored;
+        int key, textNo;
+        Dataset *header;
+        const char *field;
+        QVariant value;
+        std::function<void()> read;
+    } cases[] = {
+        {"voucher", QStringLiteral("update VOrder set freight = 4 where vorderid = ?"),
+         QStringLiteral("select freight || ' ' || coalesce(fee, 0) from VOrder where vorderid = ?"),
+         voucher.VOrderId, 17003, voucher.qryVOrder, "fee", QVariant::fromValue(Money::fromText(u"2")),
+         [&] { voucher.LoadVOrder(); }},
+        {"slip", QStringLiteral("update TSlip set fromstocklocid = 9 where tslipid = ?"),
+         QStringLiteral(
+             "select fromstocklocid || ' ' || extract(year from etadate) from TSlip where tslipid = ?"),
+         slip.TSlipId, 17030, slip.qryTSlip, "etadate", eta, [&] { slip.LoadDocument(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Elsewhere([&](Connection &co) { co.Run(c.change, {c.key}); });
+        const QString before = Value(c.stored, {c.key}).toString();
+        ExpectRefused({{"stale", [&] { Stale(*c.header, c.field, c.value); }}}, c.textNo,
+                      [&] { return Value(c.stored, {c.key}).toString(); });
+        EXPECT_EQ(Value(c.stored, {c.key}).toString(), before);
+        c.read();
+        Stale(*c.header, c.field, c.value);
+        EXPECT_NE(Value(c.stored, {c.key}).toString(), before) << "written once read again";
+    }
+    EXPECT_EQ(Value(QStringLiteral("select freight || ' ' || fee from VOrder where vorderid = ?"),
+                    {voucher.VOrderId})
+                  .toString(),
+              "4.0000 2.0000");
+    EXPECT_EQ(
+        Value(QStringLiteral("select fromstocklocid from TSlip where tslipid = ?"), {slip.TSlipId}).toInt(),
+        9);
+}
+
 // A closed slip whose goods were partly used at the destination: deleting it says the stock there will go
 // negative and does nothing on No; Yes deletes it.
 TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)

@@ -283,13 +283,19 @@ TableInfo Connection::Table(const QString &name)
     auto it = m_tables.constFind(key);
     if (it != m_tables.constEnd()) return *it;
     TableInfo info;
-    QSqlQuery columns = Run(QStringLiteral("select trim(rf.rdb$field_name) from rdb$relation_fields rf "
-                                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-                                           "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null "
-                                           "order by rf.rdb$field_position"),
-                            {key});
-    while (columns.next())
+    QSqlQuery columns =
+        Run(QStringLiteral(
+                "select trim(rf.rdb$field_name), case when (rf.rdb$null_flag = 1 or f.rdb$null_flag = 1) "
+                "and rf.rdb$default_source is null and f.rdb$default_source is null then 1 else 0 end "
+                "from rdb$relation_fields rf "
+                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                "where rf.rdb$relation_name = ? and f.rdb$computed_blr is null "
+                "order by rf.rdb$field_position"),
+            {key});
+    while (columns.next()) {
         info.Columns.append(columns.value(0).toString());
+        if (columns.value(1).toInt() == 1) info.Required.append(columns.value(0).toString());
+    }
     if (info.Columns.isEmpty()) throw AppError(QStringLiteral("The table %1 does not exist.").arg(name));
     QSqlQuery keys =
         Run(QStringLiteral("select trim(s.rdb$field_name) from rdb$relation_constraints c "

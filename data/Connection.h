@@ -41,6 +41,7 @@ struct TableInfo
 {
     QStringList Columns;
     QStringList KeyFields;
+    QStringList Required; // NOT NULL without a default: a row cannot be stored without a value
 };
 
 // The program's connection to its Firebird database through Qt's QIBASE driver. A database path without a

@@ -63,6 +63,9 @@ struct FieldDef
     std::function<void(const Field &)> OnValidate;
     // Runs after a value was accepted.
     std::function<void(const Field &)> OnChange;
+    // The name the page shows the field under (a grid's column title). A field with a title that its table
+    // requires (NOT NULL without a default) is refused by Post, naming it, when it is left null.
+    QString Title;
     // A number pattern (FormatFloat) for showing the value; empty: the value's own text.
     QString DisplayFormat;
     // The shown text of a value, and a typed text turned into a value.
@@ -314,6 +317,7 @@ private:
     void insertRow(int row);
     void removeRow(int row);
     QStringList keyFields();
+    void checkRequired();
     void postInsert();
     void postUpdate();
     void runUpdateSql(const QString &sql);

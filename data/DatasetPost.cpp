@@ -206,6 +206,7 @@ void Dataset::Post()
     std::optional<Transaction> work;
     if (PostAsUnitOfWork) work.emplace(m_co);
     if (BeforePost) BeforePost(*this);
+    checkRequired();
     if (m_state == DatasetState::Insert)
         postInsert();
     else
@@ -263,6 +264,23 @@ QStringList Dataset::keyFields()
         if (FieldIndex(k) < 0)
             throw AppError(QStringLiteral("The key field %1 is not among the dataset's fields.").arg(k));
     return keys;
+}
+
+// A field the page shows that the table cannot store empty is refused under the page's name for it, before
+// the database would refuse it in its own words.
+void Dataset::checkRequired()
+{
+    if (UpdateTable.isEmpty()) return;
+    for (int i = 0; i < m_dataCount; ++i) {
+        const FieldDef &def = Def(i);
+        if (def.Title.isEmpty()) continue;
+        if (!cell(m_current, i).isNull()) continue;
+        // Keys are the generator's (or a trigger's) to fill, when the row is written.
+        const TableInfo table = m_co.Table(UpdateTable);
+        if (table.Required.contains(def.Name.toUpper()) && !table.KeyFields.contains(def.Name.toUpper()))
+            throw AppError(
+                TranslateText(15352, QStringLiteral("\"%1\" cannot be left empty.")).arg(def.Title), 15352);
+    }
 }
 
 void Dataset::postInsert()

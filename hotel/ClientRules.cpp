@@ -6,6 +6,7 @@
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/DataImport.h"
 #include "logic/MoneyText.h"
 #include "logic/SqlValues.h"
 #include <QDate>
@@ -174,9 +175,7 @@ void ExportClients(Connection &Co, const QString &FileName)
                        "left join State s on s.stateid = c.stateid left join Country n on n.countryid = "
                        "c.countryid order by c.clientid"),
         {});
-    QByteArray text = "First Name\tLast Name\tCompany\tJob Title\tEmail\tMobile\tPhone\tFax\tStreet "
-                      "1\tStreet 2\tZIP\tCity\t"
-                      "State\tCountry\tNotes\n";
+    QByteArray text = ClientExportTitles().join(QLatin1Char('\t')).toUtf8() + '\n';
     QStringList fields;
     while (q.next()) {
         fields.clear();

@@ -427,8 +427,8 @@ void TfrmClients::ImportClients()
     {
         const char *Caption, *Column;
         bool Checked;
-    } columns[] = {{"Name:", "fname,string,50", true},
-                   {"Surname:", "lname,string,50", true},
+    } columns[] = {{"Name:", "fname,string,50,required", true},
+                   {"Surname:", "lname,string,50,required", true},
                    {"Phone:", "phone,string,50", true},
                    {"Fax:", "fax,string,50", false},
                    {"Mobile:", "mobile,string,50", false},

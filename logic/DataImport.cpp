@@ -11,6 +11,7 @@
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include <QByteArray>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -33,6 +34,7 @@ TImportColumn ParseImportColumn(const QString &Descriptor)
     column.Name = parts.value(0).trimmed();
     column.Type = parts.value(1).trimmed().toLower();
     column.Size = parts.value(2).trimmed().toInt();
+    column.Required = parts.value(3).trimmed() == QLatin1String("required");
     return column;
 }
 
@@ -41,6 +43,14 @@ QString ImportCaption(QString LabelText)
     LabelText.remove(QLatin1Char('*'));
     if (LabelText.endsWith(QLatin1Char(':'))) LabelText.chop(1);
     return LabelText.trimmed();
+}
+
+QChar ImportSeparator(const QString &FileName, QChar Chosen)
+{
+    const QString suffix = QFileInfo(FileName).suffix().toLower();
+    if (suffix == QLatin1String("txt")) return QLatin1Char('\t');
+    if (suffix == QLatin1String("csv")) return Chosen == QLatin1Char(';') ? Chosen : QLatin1Char(',');
+    return Chosen;
 }
 
 QString DecodeImportText(const QByteArray &Bytes)
@@ -77,11 +87,20 @@ QList<TImportRecord> ImportRecords(const QString &Text, QChar Separator, int Fie
         }
         TImportRecord r;
         r.Line = i + 1;
-        for (int f = 0; f < FieldCount; ++f) {
+        // Every field is read, to count them; a separator at the very end leaves one more, empty, field.
+        QStringList fields;
+        for (;;) {
+            const bool endsAtSeparator = record.endsWith(Separator);
             QString field;
             ExtractCsvField(record, Separator, field);
-            r.Fields << field;
+            fields << field;
+            if (!record.isEmpty()) continue;
+            if (endsAtSeparator) fields << QString();
+            break;
         }
+        r.FieldsFound = int(fields.size());
+        for (int f = 0; f < FieldCount; ++f)
+            r.Fields << fields.value(f);
         records << r;
     }
     return records;
@@ -176,10 +195,72 @@ struct ImportRow
 
 } // namespace
 
+QStringList ClientExportTitles()
+{
+    return {QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Company"),
+            QStringLiteral("Job Title"),  QStringLiteral("Email"),     QStringLiteral("Mobile"),
+            QStringLiteral("Phone"),      QStringLiteral("Fax"),       QStringLiteral("Street 1"),
+            QStringLiteral("Street 2"),   QStringLiteral("ZIP"),       QStringLiteral("City"),
+            QStringLiteral("State"),      QStringLiteral("Country"),   QStringLiteral("Notes")};
+}
+
+namespace {
+
+// A record whose every field is a column title: the file's header line, no row.
+bool IsHeaderRecord(const TImportRecord &Record, const QStringList &Titles)
+{
+    bool any = false;
+    for (const QString &field : Record.Fields) {
+        const QString text = field.trimmed();
+        if (text.isEmpty()) continue;
+        if (!Titles.contains(text, Qt::CaseInsensitive)) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Refuses the whole file, naming the first line it cannot take as a record of Columns.
+void CheckImportRecords(const QString &TableName, const QList<TImportColumn> &Columns,
+                        const QStringList &TableRequired, const QList<TImportRecord> &Records)
+{
+    QStringList titles;
+    for (const TImportColumn &column : Columns)
+        titles << column.Caption;
+    if (TableName.compare(QLatin1String("Client"), Qt::CaseInsensitive) == 0) titles << ClientExportTitles();
+    for (const TImportRecord &record : Records) {
+        const auto refuse = [&record](const QString &Why) {
+            return AppError(QStringLiteral("Line %1: %2").arg(record.Line).arg(Why));
+        };
+        if (record.FieldsFound < Columns.size())
+            throw refuse(
+                TranslateText(15653, QStringLiteral("the line holds %1 of the %2 columns chosen; is the "
+                                                    "separator the file's?"))
+                    .arg(record.FieldsFound)
+                    .arg(Columns.size()));
+        // A record with no value at all is skipped when written; it needs no value of a required column.
+        if (std::all_of(record.Fields.begin(), record.Fields.end(),
+                        [](const QString &Field) { return Field.trimmed().isEmpty(); }))
+            continue;
+        if (IsHeaderRecord(record, titles))
+            throw refuse(
+                TranslateText(15654, QStringLiteral("this is a line of column titles, not a record.")));
+        for (int f = 0; f < Columns.size(); ++f) {
+            const TImportColumn &column = Columns[f];
+            const bool required = column.Required || TableRequired.contains(column.Name.toUpper());
+            if (required && record.Fields.value(f).trimmed().isEmpty())
+                throw refuse(TranslateText(15655, QStringLiteral("\"%1\" is required and empty."))
+                                 .arg(column.Caption.isEmpty() ? column.Name : column.Caption));
+        }
+    }
+}
+
+} // namespace
+
 TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QList<TImportColumn> &Columns,
                               const QList<TImportRecord> &Records, const TImportOptions &Options)
 {
     const TableInfo table = co.Table(TableName);
+    CheckImportRecords(TableName, Columns, table.Required, Records);
     for (const TImportColumn &column : Columns) {
         const QString name =
             column.Name == QLatin1String("itemcatname") ? QStringLiteral("itemcatid") : column.Name;

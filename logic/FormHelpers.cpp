@@ -28,6 +28,13 @@ TOrderScreen *orderScreen()
     return Services::Slot<TOrderScreen>();
 }
 
+// The main window's header: the page's title in the current language.
+void showHeaderCaption(QWidget *Form)
+{
+    if (TMainFrame *frame = mainFrame())
+        frame->SetHeaderCaption(TranslateText(Form->property("Tag").toInt(), Form->windowTitle()));
+}
+
 TfrmDM &dataModule()
 {
     if (!frmDM) throw AppError(QStringLiteral("The data module does not exist."));
@@ -48,7 +55,15 @@ void DockFormInMain(QWidget *Form)
     if (DockedForm) DockedForm->hide();
     DockedForm = Form;
     MarkDockedForm(Form);
-    frame->SetHeaderCaption(TranslateText(Form->property("Tag").toInt(), Form->windowTitle()));
+    showHeaderCaption(Form);
+    // A page whose caption comes from what it loads (a purchase document's kind) sets its title once loaded,
+    // when it is shown or later: the header follows the title while the page is the one docked.
+    if (!Form->property("headerFollowsTitle").toBool()) {
+        Form->setProperty("headerFollowsTitle", true);
+        QObject::connect(Form, &QWidget::windowTitleChanged, Form, [Form] {
+            if (DockedForm == Form) showHeaderCaption(Form);
+        });
+    }
     QWidget *panel = frame->ClientPanel();
     if (Form->parentWidget() != panel) Form->setParent(panel);
     if (QLayout *layout = panel->layout(); layout && layout->indexOf(Form) < 0) layout->addWidget(Form);

@@ -7,6 +7,7 @@
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
 #include "data/Welcome.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/PosServices.h"
@@ -421,9 +422,26 @@ void TfrmMain::resizeEvent(QResizeEvent *e)
 
 void TfrmMain::closeEvent(QCloseEvent *e)
 {
+    // What was typed on the page shown is saved before anything else ends; a save that fails (the page has
+    // shown why) keeps the program open on that page, with the typed work, for the user to mend or undo; only
+    // an end the system asks for goes on.
+    if (!LeaveDockedForm() && !m_terminating) {
+        e->ignore();
+        return;
+    }
     FormCloseQuery();
     FormClose();
     QMainWindow::closeEvent(e);
+}
+
+bool TfrmMain::LeaveDockedForm()
+{
+    if (!DockedForm || !DockedForm->isVisible()) return true;
+    const int failed = PageCommandsFailed();
+    DockedForm->hide();
+    if (PageCommandsFailed() == failed) return true;
+    DockedForm->show();
+    return false;
 }
 
 void TfrmMain::Terminate()
@@ -467,9 +485,6 @@ void TfrmMain::FormCloseQuery()
 
 void TfrmMain::FormClose()
 {
-    // The page shown saves what was typed when it is left (the others did when they were): before the
-    // connection closes.
-    if (DockedForm) DockedForm->hide();
     if (!frmDM) return;
     frmDM->AutoReconnect = false;
     frmDM->co.Disconnect();

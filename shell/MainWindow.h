@@ -83,6 +83,9 @@ protected:
 
 private:
     void FormShow();
+    // Leaves the page shown, which saves what was typed there; false when that save failed and the page
+    // stays.
+    bool LeaveDockedForm();
     void FormCloseQuery();
     void FormClose();
     void FormDestroy();

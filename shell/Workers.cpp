@@ -429,7 +429,7 @@ void TfrmWorkers::actImportExecute()
         return ImportCaption(findChild<QLabel *>(QLatin1String(name))->text());
     };
     TCheckBoxListItems columns;
-    columns.AddChecked(label("lblLogin"), QStringLiteral("login,string"), true);
+    columns.AddChecked(label("lblLogin"), QStringLiteral("login,string,0,required"), true);
     columns.AddChecked(label("lblPsw"), QStringLiteral("pwd,string"), true);
     columns.AddChecked(label("lblName"), QStringLiteral("fname,string"), true);
     columns.AddChecked(label("lblSurname"), QStringLiteral("lname,string"), true);

@@ -34,24 +34,43 @@
 
 namespace {
 
-// Enter in the grid posts the row; the cell editor, when open, takes Enter itself.
+// Whether a cell editor of Grid holds the focus.
+bool cellBeingEdited(QAbstractItemView *Grid)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && focus != Grid->viewport() && Grid->viewport()->isAncestorOf(focus);
+}
+
+// Enter in the grid posts the row. Enter typed in a cell editor reaches the grid before the editor has handed
+// over its text (the delegate does that from the event loop): the row is then posted after it, from the event
+// loop too, so that what was typed is what is posted.
 class TPostOnEnter : public QObject
 {
 public:
-    TPostOnEnter(QAbstractItemView *Grid, Dataset *DataSet) : QObject(Grid), m_ds(DataSet) {}
+    TPostOnEnter(QAbstractItemView *Grid, Dataset *DataSet) : QObject(Grid), m_grid(Grid), m_ds(DataSet) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(e)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ds)
-                RunPageCommand([this] { PostIfEditing(*m_ds); });
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ds) {
+                if (cellBeingEdited(m_grid))
+                    QMetaObject::invokeMethod(this, &TPostOnEnter::post, Qt::QueuedConnection);
+                else
+                    post();
+            }
         }
         return QObject::eventFilter(watched, e);
     }
 
 private:
+    void post()
+    {
+        if (m_ds) RunPageCommand([this] { PostIfEditing(*m_ds); });
+    }
+
+    QAbstractItemView *m_grid;
     QPointer<Dataset> m_ds;
 };
 
@@ -93,13 +112,25 @@ bool inside(const QWidget *w, const QWidget *container)
 
 } // namespace
 
+namespace {
+
+int pageCommandsFailed = 0;
+
+} // namespace
+
 void RunPageCommand(const std::function<void()> &Command)
 {
     try {
         Command();
     } catch (const AppError &e) {
+        ++pageCommandsFailed;
         ShowError(e);
     }
+}
+
+int PageCommandsFailed()
+{
+    return pageCommandsFailed;
 }
 
 bool LeaveKeyToPage(const QWidget *Page, QEvent *Event)
@@ -147,8 +178,11 @@ TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSe
 {
     auto *model = new DatasetModel(DataSet, Parent);
     QList<DatasetModel::Column> columns;
-    for (const auto &[field, title] : Columns)
+    for (const auto &[field, title] : Columns) {
         columns.append({field, title});
+        // A required field left empty is refused under the title the grid shows it with.
+        if (FieldDef &def = DataSet->DefineField(field); def.Title.isEmpty()) def.Title = title;
+    }
     model->SetColumns(columns);
     Access = std::make_unique<DatasetModelAccess>(*model);
     auto *grid = new TKeltroDBGrid(Parent);

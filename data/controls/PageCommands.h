@@ -39,6 +39,9 @@ template <class TForm> QWidget *KeptPage(QPointer<QWidget> &Form, QWidget *paren
 bool LeaveKeyToPage(const QWidget *Page, QEvent *Event);
 // Runs Command; its error is shown and the page stays as it was.
 void RunPageCommand(const std::function<void()> &Command);
+// How many page commands have failed so far in this run: a caller compares the count before and after a step
+// (leaving a page saves what was typed there) to learn whether the step's commands all succeeded.
+int PageCommandsFailed();
 // A command of Page named Name, started by Button (and Key, when one is given), run through RunPageCommand.
 QAction *AddPageCommand(QWidget *Page, const char *Name, TKeltroButton *Button, std::function<void()> Execute,
                         int Key = 0);

@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,11 +101,6 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     edtChange = moneyBox(pnlHeader, "edtChange", true);
     lblTotalDue = NewLabel(pnlHeader, "lblTotalDue", T(15107, "Total Due"));
     lblChange = NewLabel(pnlHeader, "lblChange", T(15109, "Change"));
-    const QString separator = QRegularExpression::escape(QString(DecimalSeparator()));
-    edtAmountPaid->setValidator(new QRegularExpressionValidator(
-        QRegularExpression((m_taking->IsRefund() ? QStringLiteral("-?") : QString()) +
-                           QStringLiteral("[0-9]*(%1[0-9]*)?").arg(separator)),
-        edtAmountPaid));
     edtAmountPaid->installEventFilter(this);
     auto *amounts = new QFormLayout;
     amounts->addRow(lblTotalDue, edtTotalDue);
@@ -299,8 +293,24 @@ bool TfrmTakePayment::eventFilter(QObject *Watched, QEvent *Event)
     return QDialog::eventFilter(Watched, Event);
 }
 
+bool TfrmTakePayment::amountReadable()
+{
+    // Whatever was typed stays in the box: a text that is no amount (or a negative one outside a refund) is
+    // refused with the text itself, never read as some other number.
+    const QString text = edtAmountPaid->text().trimmed();
+    try {
+        if (text.isEmpty() || (ParseMoneyText(text) >= Money() || m_taking->IsRefund())) return true;
+    } catch (const EConvertError &) {
+    }
+    ShowError(AppError(T(15192, "\"%1\" is not an amount.").arg(text), 15192));
+    edtAmountPaid->setFocus();
+    edtAmountPaid->selectAll();
+    return false;
+}
+
 bool TfrmTakePayment::btnAddClick()
 {
+    if (!amountReadable()) return false;
     try {
         return addPayment();
     } catch (const AppError &e) {
@@ -435,6 +445,7 @@ void TfrmTakePayment::btnOKClick()
     try {
         m_rows.Refresh();
         // A deposit is a payment taken: OK without one says what is missing instead of closing.
+        if (!amountReadable()) return;
         if (m_taking->IsDeposit() && m_rows.IsEmpty()) {
             if (lvPayOptions->SelectedValue() == 0) {
                 ShowMessage(m_options->IsEmpty() ? lblPaymentMethod->text()

@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // False, with a message, when the amount box holds a text that is no amount to take.
+    bool amountReadable();
     bool addPayment();
     void reRead();
     // Processes the payments kept offline, asking for each; false, with the reason shown, when one is left

@@ -61,10 +61,10 @@ void TfrmDataImport::btnImportClick()
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), QString(), QStringList{comma, semicolon, tab}.join(QStringLiteral(";;")), &filter);
     if (file.isEmpty()) return;
-    const QChar separator = filter == semicolon ? QLatin1Char(';')
-                            : filter == tab     ? QLatin1Char('\t')
-                                                : QLatin1Char(',');
-    if (ImportFile(file, separator)) accept();
+    const QChar chosen = filter == semicolon ? QLatin1Char(';')
+                         : filter == tab     ? QLatin1Char('\t')
+                                             : QLatin1Char(',');
+    if (ImportFile(file, ImportSeparator(file, chosen))) accept();
 }
 
 bool TfrmDataImport::ImportFile(const QString &FileName, QChar Separator)
@@ -75,7 +75,16 @@ bool TfrmDataImport::ImportFile(const QString &FileName, QChar Separator)
         QList<TImportColumn> columns;
         for (int i = 0; i < clbColumns->Items().Count(); ++i) {
             const TCheckListItem &item = clbColumns->Items().GetItem(i);
-            if (item.Checked) columns << ParseImportColumn(item.Value.toString());
+            TImportColumn column = ParseImportColumn(item.Value.toString());
+            column.Caption = item.Caption;
+            if (item.Checked)
+                columns << column;
+            else if (column.Required)
+                throw AppError(
+                    TranslateText(15656,
+                                  QStringLiteral("\"%1\" is required: tick it and give it in the file."))
+                        .arg(item.Caption),
+                    15656);
         }
         QFile file(FileName);
         if (!file.open(QIODevice::ReadOnly)) throw EFileError(file.errorString());

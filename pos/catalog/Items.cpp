@@ -634,8 +634,8 @@ void TfrmItems::actImportExecute()
     TCheckBoxListItems columns;
     columns.AddChecked(caption(label("lblCode")), QStringLiteral("code,string,20"), true);
     columns.AddChecked(caption(label("lblBarcode")), QStringLiteral("barcode,string,50"), false);
-    columns.AddChecked(caption(label("lblName")), QStringLiteral("name,string,100"), true);
-    columns.AddChecked(caption(label("lblPrice")), QStringLiteral("price,float"), true);
+    columns.AddChecked(caption(label("lblName")), QStringLiteral("name,string,100,required"), true);
+    columns.AddChecked(caption(label("lblPrice")), QStringLiteral("price,float,0,required"), true);
     columns.AddChecked(caption(label("lblNote")), QStringLiteral("note,string,150"), true);
     columns.AddChecked(caption(label("lblCategory")) + QStringLiteral(" Code"),
                        QStringLiteral("itemcatid,integer"), false);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 TfrmMenuItemNote::TfrmMenuItemNote(QWidget *parent) : TfrmPOSDlg(parent)
@@ -21,6 +22,8 @@ TfrmMenuItemNote::TfrmMenuItemNote(QWidget *parent) : TfrmPOSDlg(parent)
     auto *details = new QVBoxLayout(pnlDetails);
     details->addWidget(mmoNote);
     mmoNote->viewport()->installEventFilter(this);
+    // The note is what the dialog is for: typing goes there at once, never to OK (a blank would press it).
+    mmoNote->setFocus();
 }
 
 bool TfrmMenuItemNote::eventFilter(QObject *watched, QEvent *event)
@@ -36,6 +39,7 @@ bool EditLineNote(int MenuItemId)
     dialog.mmoNote->setPlainText(
         frmDM->co.SelectValue(QStringLiteral("select notes from MenuItem where menuitemid = ?"), {MenuItemId})
             .toString());
+    dialog.mmoNote->moveCursor(QTextCursor::End);
     if (dialog.exec() != QDialog::Accepted) return false;
     SetLineNote(MenuItemId, dialog.mmoNote->toPlainText());
     return true;

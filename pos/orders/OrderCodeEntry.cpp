@@ -87,6 +87,8 @@ void TfrmOrder::edtItemCodeKeyDown()
         edtItemCode->selectAll();
         return;
     }
+    // Refused before the box is emptied: the code typed stays for the add once the table is chosen.
+    CheckTableOfNewOrder();
     int item = items.first();
     if (Prefs->SearchItemName && items.size() > 1 && !ShowChooseItem(t.Code, item, cimSaleItems)) return;
     edtItemCode->clear();

@@ -112,8 +112,10 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
         {
             for (int i = 0; Id.isValid() && i < Grid->topLevelItemCount(); ++i) {
                 QTreeWidgetItem *row = Grid->topLevelItem(i);
-                if (row->data(0, Qt::UserRole) == Id && row->data(0, ModifierRowRole).toBool() == Modifier)
-                    Grid->setCurrentItem(row);
+                if (row->data(0, Qt::UserRole) == Id && row->data(0, ModifierRowRole).toBool() == Modifier) {
+                    Grid->setCurrentItem(row); // the line itself, not its note below it
+                    break;
+                }
             }
         }
     } reselect{grdOrder, wasId, wasModifier};
@@ -139,6 +141,16 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
             row->setIcon(0, statusIcon(m_statusIcons, f("status").AsInteger()));
             for (int c = 1; c < 4; ++c)
                 row->setTextAlignment(c, Qt::AlignRight);
+            // The note, unless it stands in the name's place, on a row of its own under the line; choosing it
+            // chooses its line.
+            if (!Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty()) {
+                auto *note = new QTreeWidgetItem(
+                    grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + notes.simplified()});
+                note->setData(0, Qt::UserRole, line);
+                QFont font = note->font(0);
+                font.setItalic(true);
+                note->setFont(0, font);
+            }
         }
         if (f("menumodid").IsNull()) return;
         const Money price = f("modprice").AsMoney();
@@ -442,9 +454,21 @@ void TfrmOrder::popViews(bool Items)
     menu.exec(b->mapToGlobal(QPoint(0, b->height())));
 }
 
+void TfrmOrder::CheckTableOfNewOrder()
+{
+    if (m_currentOrderId != 0 || !Prefs->UseTables) return;
+    const QString typed = m_cbxTables->currentText().trimmed();
+    if (typed.isEmpty() || GetTableId(typed) != 0) return;
+    throw AppError(TranslateText(15652, QStringLiteral("There is no table \"%1\": choose the order's table "
+                                                       "before adding items."))
+                       .arg(typed),
+                   15652);
+}
+
 void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty, Money Price)
 {
     runCommand([&] {
+        CheckTableOfNewOrder();
         m_starting = true;
         struct Reset
         {

@@ -38,10 +38,14 @@ TfrmCurrencies::TfrmCurrencies(QWidget *parent) : QWidget(parent)
         if (!F.IsNull()) Text = FormatDateTime(QLatin1String(ShortDateFormat), F.AsDateTime());
     };
     qryExRates->OnNewRecord = [currencies](Dataset &ds) {
-        ds.FieldByName(QStringLiteral("fromcurrencyid"))
-            .SetAsInteger(currencies->FieldByName(QStringLiteral("currencyid")).AsInteger());
+        const int from = currencies->FieldByName(QStringLiteral("currencyid")).AsInteger();
+        ds.FieldByName(QStringLiteral("fromcurrencyid")).SetAsInteger(from);
         ds.FieldByName(QStringLiteral("edate")).SetAsDateTime(QDate::currentDate().startOfDay());
-        if (HomeCurrencyId != 0) ds.FieldByName(QStringLiteral("tocurrencyid")).SetAsInteger(HomeCurrencyId);
+        // Read now, not when the page was shown: the currencies may have been added since. The home currency
+        // has no rate into itself.
+        GetDefaultCurrencyId(frmDM->co);
+        if (HomeCurrencyId != 0 && HomeCurrencyId != from)
+            ds.FieldByName(QStringLiteral("tocurrencyid")).SetAsInteger(HomeCurrencyId);
     };
 
     grdCurrencies = NewDatasetGrid(this, "grdCurrencies", currencies,

@@ -2,11 +2,13 @@
 #include "data/controls/ListPage.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 // What the tests of list pages read off a page and do on it as a user.
 
@@ -29,6 +31,22 @@ inline QStringList GridTitles(QAbstractItemView *Grid)
     for (int c = 0; c < model->columnCount(); ++c)
         titles.append(model->headerData(c, Qt::Horizontal).toString());
     return titles;
+}
+
+// Types Text into the cell (Row, Column) of Grid as a user does: the cell's editor opens, its text is
+// replaced key by key, and Enter is pressed in it. The grid's window must be active.
+inline void TypeIntoCell(QAbstractItemView *Grid, int Row, int Column, const QString &Text)
+{
+    const QModelIndex cell = Grid->model()->index(Row, Column);
+    Grid->setFocus();
+    Grid->setCurrentIndex(cell);
+    Grid->edit(cell);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != Grid && Grid->isAncestorOf(editor)) << "the cell's editor has the focus";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, Text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // what the delegate leaves to the event loop
 }
 
 // Clicks the page's button Name.

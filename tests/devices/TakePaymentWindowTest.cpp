@@ -1,15 +1,16 @@
-#include "devices/payment/TakePayment.h"
-#include "data/Transaction.h"
-#include "devices/payment/ChooseGiftCard.h"
-#include "logic/TakePayment.h"
 #include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
+#include "devices/payment/ChooseGiftCard.h"
+#include "devices/payment/TakePayment.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBListView.h"
+#include "foundation/text/TextHelpers.h"
 #include "hotel/ChooseStay.h"
 #include "logic/OrderTotals.h"
 #include "logic/PaymentValues.h"
+#include "logic/TakePayment.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QLabel>
@@ -311,6 +312,59 @@ TEST_P(TakePaymentWindowTest, ADepositWithoutMethodOrAmountSaysWhy)
         EXPECT_EQ(prompt.Messages, QStringList({QLatin1String(c.message)}));
         EXPECT_TRUE(Payments(40).isEmpty());
     }
+}
+
+// An amount typed key by key is read as meant under either decimal mark: the other locale's mark counts as
+// the decimal mark where nothing else can be meant; a text that could mean two amounts stays in the box and
+// is refused with a message, and nothing is taken.
+TEST_P(TakePaymentWindowTest, TypedAmountsAreReadAsMeantOrRefused)
+{
+    const struct
+    {
+        const char *name;
+        QChar separator;
+        const char *typed;
+        const char *taken; // empty: refused
+    } cases[] = {
+        {"en_US, a decimal comma", u'.', "100,50", ""},
+        {"en_US, a decimal point", u'.', "100.50", "100.50"},
+        {"en_US, grouped", u'.', "1,000.50", "1000.50"},
+        {"de_DE, a decimal comma", u',', "100,50", "100.50"},
+        {"de_DE, a decimal point", u',', "100.50", "100.50"},
+        {"de_DE, grouped the English way", u',', "1,000.50", ""},
+    };
+    int order = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDecimalSeparator(c.separator);
+        prompt.Errors.clear();
+        const bool refused = *c.taken == 0;
+        CurrentOrderTotals.OrderTotal = refused ? M("100.50") : M(c.taken);
+        ++order;
+        EXPECT_EQ(Show(order, 0, 0, 0,
+                       [&](TfrmTakePayment &form) {
+                           form.edtAmountPaid->clear();
+                           QTest::keyClicks(form.edtAmountPaid, QLatin1String(c.typed));
+                           EXPECT_EQ(form.edtAmountPaid->text(), QLatin1String(c.typed)) << "no key dropped";
+                           QTest::mouseClick(form.btnOK, Qt::LeftButton);
+                           EXPECT_EQ(form.isVisible(), refused);
+                           if (refused) {
+                               EXPECT_EQ(form.edtAmountPaid->text(), QLatin1String(c.typed))
+                                   << "the text stays";
+                           }
+                       }),
+                  !refused);
+        if (refused) {
+            EXPECT_EQ(prompt.ErrorTexts(),
+                      QStringList({QStringLiteral("\"%1\" is not an amount.").arg(QLatin1String(c.typed))}));
+            EXPECT_TRUE(Payments(order).isEmpty());
+        } else {
+            EXPECT_TRUE(prompt.Errors.isEmpty());
+            const QString amount = M(c.taken).toText(2);
+            EXPECT_EQ(Payments(order), QStringList({amount + QStringLiteral(" 0.00 ") + amount + " p0"}));
+        }
+    }
+    SetDecimalSeparator(QChar());
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TakePaymentWindowTest, ::testing::Values(Where::Embedded), WhereName);

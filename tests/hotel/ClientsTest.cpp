@@ -857,7 +857,7 @@ TEST_P(ClientsTest, TheImportOffersTheClientColumns)
     IsAdmin = false;
     EXPECT_EQ(import.Table, "Client");
     EXPECT_EQ(import.Offered,
-              QStringList({"Name|fname,string,50|ticked", "Surname|lname,string,50|ticked",
+              QStringList({"Name|fname,string,50,required|ticked", "Surname|lname,string,50,required|ticked",
                            "Phone|phone,string,50|ticked", "Fax|fax,string,50", "Mobile|mobile,string,50",
                            "Email|email,string,50", "Street|street1,string,100", "Street1|street2,string,100",
                            "Job Title|jobtitle,string,50", "Company|company,string,50", "ZIP|zip,string,50",

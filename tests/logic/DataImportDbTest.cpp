@@ -156,6 +156,70 @@ TEST_P(DataImportDb, ImportedWorkersHaveOnlyTheFlagsGiven)
     }
 }
 
+// A file that does not read as the columns chosen is refused whole, naming its line, before anything is
+// written: another separator than the file's, a short line, a required column left empty, a header line.
+TEST_P(DataImportDb, AFileThatDoesNotReadAsItsColumnsIsRefusedWhole)
+{
+    Import("Item", ItemColumns, "T1,Tea,1\n");
+    const QList<std::pair<QString, QString>> items{{"Code", "code,string,20"},
+                                                   {"Name", "name,string,100,required"},
+                                                   {"Price", "price,float,0,required"},
+                                                   {"Note", "note,string,150"}};
+    const QList<std::pair<QString, QString>> clients{{"Name", "fname,string,50,required"},
+                                                     {"Surname", "lname,string,50,required"},
+                                                     {"Phone", "phone,string,50"}};
+    const struct
+    {
+        const char *Case;
+        const char *Table;
+        QList<std::pair<QString, QString>> Columns;
+        char Separator;
+        const char *Text;
+        const char *Error;
+    } cases[] = {
+        {"a semicolon file read as comma-separated", "Item", items, ',', "C1;Cola;2.50;cold\nW1;Water;1;\n",
+         "Line 1: the line holds 1 of the 4 columns chosen; is the separator the file's?"},
+        {"a tab file read as comma-separated", "Client", clients, ',', "Ann\tLee\t555\n",
+         "Line 1: the line holds 1 of the 3 columns chosen; is the separator the file's?"},
+        {"a short line", "Item", items, ',', "C1,Cola,2.50,cold\n\nW1,Water\n",
+         "Line 3: the line holds 2 of the 4 columns chosen; is the separator the file's?"},
+        {"a name left empty", "Item", items, ',', "C1,Cola,2.50,cold\nW1, ,1,\n",
+         "Line 2: \"Name\" is required and empty."},
+        {"a price left empty", "Item", items, ';', "C1;Cola;;cold\n",
+         "Line 1: \"Price\" is required and empty."},
+        {"the client export's header line", "Client", clients, '\t',
+         "First Name\tLast Name\tCompany\tJob Title\tEmail\tMobile\tPhone\tFax\tStreet 1\tStreet "
+         "2\tZIP\tCity\t"
+         "State\tCountry\tNotes\nAnn\tLee\t555\n",
+         "Line 1: this is a line of column titles, not a record."},
+        {"a header line of the captions", "Item", items, ',', "W1,Water,1,\ncode,name,price,note\n",
+         "Line 2: this is a line of column titles, not a record."},
+    };
+    const auto rows = [this] {
+        return Count(QStringLiteral("select (select count(*) from Item) + (select count(*) from Client) from "
+                                    "rdb$database"));
+    };
+    const int before = rows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        QList<TImportColumn> columns;
+        for (const auto &[caption, descriptor] : c.Columns) {
+            columns << ParseImportColumn(descriptor);
+            columns.last().Caption = caption;
+        }
+        try {
+            ImportIntoTable(
+                dm->co, QLatin1String(c.Table), columns,
+                ImportRecords(QString::fromUtf8(c.Text), QLatin1Char(c.Separator), int(columns.size())),
+                TImportOptions());
+            ADD_FAILURE() << "imported";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.Error));
+        }
+        EXPECT_EQ(rows(), before) << "nothing written";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, DataImportDb, ::testing::Values(Where::Embedded), WhereName);
 
 } // namespace

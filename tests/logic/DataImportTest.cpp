@@ -12,27 +12,31 @@ TEST(DataImportTest, RecordsOfDelimitedText)
         int Fields;
         QList<QStringList> Records;
         QList<int> Lines;
+        QList<int> Found; // the fields each record holds
     } cases[] = {
-        {"a quoted separator", "\"Smith, J\",12.5\r\n", ',', 2, {{"Smith, J", "12.5"}}, {1}},
-        {"doubled quotes", "\"He said \"\"hi\"\"\"\n", ',', 1, {{"He said \"hi\""}}, {1}},
+        {"a quoted separator", "\"Smith, J\",12.5\r\n", ',', 2, {{"Smith, J", "12.5"}}, {1}, {2}},
+        {"doubled quotes", "\"He said \"\"hi\"\"\"\n", ',', 1, {{"He said \"hi\""}}, {1}, {1}},
         {"a quoted field over two lines",
          "\"Two\nlines\",3\nTea,1\n",
          ',',
          2,
          {{"Twolines", "3"}, {"Tea", "1"}},
-         {2, 3}},
-        {"the quote's next line after an empty one", "\"A\n\nB\",1\n", ',', 2, {{"AB", "1"}}, {3}},
-        {"two fields ticked of more", "Tea,2.5,extra,more\n", ',', 2, {{"Tea", "2.5"}}, {1}},
-        {"semicolons", "Tea;2,5\r\n", ';', 2, {{"Tea", "2,5"}}, {1}},
-        {"tabs", "Tea\t2.5\n", '\t', 2, {{"Tea", "2.5"}}, {1}},
+         {2, 3},
+         {2, 2}},
+        {"the quote's next line after an empty one", "\"A\n\nB\",1\n", ',', 2, {{"AB", "1"}}, {3}, {2}},
+        {"two fields ticked of more", "Tea,2.5,extra,more\n", ',', 2, {{"Tea", "2.5"}}, {1}, {4}},
+        {"semicolons", "Tea;2,5\r\n", ';', 2, {{"Tea", "2,5"}}, {1}, {2}},
+        {"tabs", "Tea\t2.5\n", '\t', 2, {{"Tea", "2.5"}}, {1}, {2}},
         {"empty lines dropped and counted",
          "\n\r\nTea,1\n\nCola,2",
          ',',
          2,
          {{"Tea", "1"}, {"Cola", "2"}},
-         {3, 5}},
-        {"blank and missing fields", "  ,5\nTea\n", ',', 2, {{"  ", "5"}, {"Tea", ""}}, {1, 2}},
-        {"a line of separators", ",,\n", ',', 3, {{"", "", ""}}, {1}},
+         {3, 5},
+         {2, 2}},
+        {"blank and missing fields", "  ,5\nTea\n", ',', 2, {{"  ", "5"}, {"Tea", ""}}, {1, 2}, {2, 1}},
+        {"a line of separators", ",,\n", ',', 3, {{"", "", ""}}, {1}, {3}},
+        {"an empty last field", "Tea,\n", ',', 2, {{"Tea", ""}}, {1}, {2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
@@ -42,8 +46,23 @@ TEST(DataImportTest, RecordsOfDelimitedText)
         for (int i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].Fields, c.Records[i]);
             EXPECT_EQ(records[i].Line, c.Lines[i]);
+            EXPECT_EQ(records[i].FieldsFound, c.Found[i]);
         }
     }
+}
+
+TEST(DataImportTest, SeparatorFollowsTheFilesKind)
+{
+    const struct
+    {
+        const char *File;
+        char Chosen, Separator;
+    } cases[] = {{"clients.txt", ',', '\t'}, {"CLIENTS.TXT", ';', '\t'}, {"items.csv", ';', ';'},
+                 {"items.csv", '\t', ','},   {"items.csv", ',', ','},    {"items.dat", '\t', '\t'},
+                 {"items", ';', ';'}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ImportSeparator(QLatin1String(c.File), QLatin1Char(c.Chosen)), QLatin1Char(c.Separator))
+            << c.File << " " << c.Chosen;
 }
 
 TEST(DataImportTest, TextIsUtf8OrWindows1252)

@@ -53,3 +53,29 @@ TEST_F(DataImportWindowTest, ColumnsAsGivenCancelKeepsTheWindowAndAnImportIsTold
     EXPECT_TRUE(prompt.Messages.last().startsWith(QStringLiteral("Successfully imported 2")))
         << prompt.Messages.last().toStdString();
 }
+
+// A required column left unticked is refused before the file is read; a file that does not read as the ticked
+// columns is refused with its line. Nothing is written and the window stays open.
+TEST_F(DataImportWindowTest, ARequiredColumnUntickedOrAFileOfAnotherSeparatorIsRefused)
+{
+    TCheckBoxListItems columns;
+    columns.AddChecked(QStringLiteral("Name"), QStringLiteral("name,string,100,required"), false);
+    columns.AddChecked(QStringLiteral("Price"), QStringLiteral("price,float,0,required"), true);
+    TfrmDataImport window(QStringLiteral("Item"), columns);
+    window.show();
+    const QString file = dir.filePath(QStringLiteral("items.csv"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Tea;1.50\r\nCola;2\r\n");
+    out.close();
+    const int before = Value(QStringLiteral("select count(*) from Item")).toInt();
+    EXPECT_FALSE(window.ImportFile(file, QLatin1Char(',')));
+    window.clbColumns->CheckBoxes().constFirst()->setChecked(true);
+    EXPECT_FALSE(window.ImportFile(file, QLatin1Char(',')));
+    EXPECT_EQ(
+        prompt.ErrorTexts(),
+        QStringList({"\"Name\" is required: tick it and give it in the file.",
+                     "Line 1: the line holds 1 of the 2 columns chosen; is the separator the file's?"}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Item")).toInt(), before);
+    EXPECT_TRUE(window.isVisible());
+}

@@ -429,11 +429,12 @@ TEST_F(ItemsTest, ImportOffersTheColumnsUnderThePagesCaptions)
     Services::Register<TDataImportDialog>(nullptr);
     EXPECT_EQ(import.Table, "Item");
     EXPECT_EQ(import.Offered,
-              (QStringList{"Code|code,string,20|ticked", "Barcode|barcode,string,50", "Name|name,string,100|ticked",
-                           "Price|price,float|ticked", "Note|note,string,150|ticked", "Category Code|itemcatid,integer",
+              (QStringList{"Code|code,string,20|ticked", "Barcode|barcode,string,50",
+                           "Name|name,string,100,required|ticked", "Price|price,float,0,required|ticked",
+                           "Note|note,string,150|ticked", "Category Code|itemcatid,integer",
                            "Category Name|itemcatname", "Modifier Category|modcatid,integer",
                            "Ask for price|askforprice,boolean", "Non-Taxable|nontaxable,boolean",
-                           "Sales tax|applytax,boolean", "State tax|applytax2,boolean", "Cost|cost", "Qty|onhqty",
-                           "Sales Locations|salesloc"}));
+                           "Sales tax|applytax,boolean", "State tax|applytax2,boolean", "Cost|cost",
+                           "Qty|onhqty", "Sales Locations|salesloc"}));
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }

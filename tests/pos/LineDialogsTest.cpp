@@ -168,6 +168,24 @@ TEST_P(LineDialogsTest, NoteAndPrice)
     EXPECT_EQ(MoneyValue(Column("price", line)), Money::fromText(u"-2")) << "Cancel writes nothing";
 }
 
+// The note dialog opens with the cursor in the note: what is typed at once, blanks included, is the note
+// (typing never reaches OK).
+TEST_P(LineDialogsTest, NoteTakesTypingAtOnce)
+{
+    const int line = Line(Order(T1), Cola, 1, "0");
+    OnNextModal([](QWidget *d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus, Find<QPlainTextEdit>(d, "mmoNote"));
+        QTest::keyClicks(focus, QStringLiteral("no ice, please"));
+        EXPECT_TRUE(d->isVisible()) << "a blank did not press OK";
+        Click(d, "btnOK");
+    });
+    EXPECT_TRUE(EditLineNote(line));
+    EXPECT_EQ(Column("notes", line).toString(), "no ice, please");
+}
+
 TEST_P(LineDialogsTest, Quantity)
 {
     Prefs->ShowChooseItemQty = false;

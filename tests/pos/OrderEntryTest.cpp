@@ -1,6 +1,7 @@
 #include "foundation/controls/KeltroDBListView.h"
 #include "logic/OrderTotals.h"
 #include "tests/pos/OrderDialogsFixture.h"
+#include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -238,6 +239,58 @@ TEST_P(OrderEntryTest, ModifierRowsAndLines)
     Prefs->RemoveAllItemsOnePress = true;
     Trigger("actRemoveItem");
     EXPECT_EQ(Qty(order, Cola), 0) << "the whole line at one press";
+}
+
+// A line's note shows on a row of its own under the line (unless it stands in the name's place); choosing
+// that row chooses its line.
+TEST_P(OrderEntryTest, ANoteShowsUnderItsLine)
+{
+    OpenOrderWithCola(1);
+    screen->AddItem(Tea, 1);
+    const int cola = Value(QStringLiteral("select menuitemid from MenuItem where itemid=?"), {Cola}).toInt();
+    Exec(QStringLiteral("update MenuItem set notes='no ice' where menuitemid=?"), {cola});
+    Prefs->DisplayItemNoteInsteadOfName = false;
+    screen->GetOrder();
+    QStringList rows;
+    for (int r = 0; r < Grid()->topLevelItemCount(); ++r)
+        rows << Grid()->topLevelItem(r)->text(0).trimmed();
+    EXPECT_EQ(rows, QStringList({"Cola", "no ice", "Tea"}));
+    SaveRendering(QStringLiteral("pos-order-line-note"), screen.get());
+    SelectRow(1);
+    int id = 0;
+    EXPECT_TRUE(screen->SelectedLineId(id));
+    EXPECT_EQ(id, cola);
+    screen->GetOrder();
+    EXPECT_EQ(Grid()->currentItem()->text(0), "Cola") << "the line stays chosen, not its note";
+
+    Prefs->DisplayItemNoteInsteadOfName = true;
+    screen->GetOrder();
+    EXPECT_EQ(Grid()->topLevelItemCount(), 2) << "the note in the name's place is not shown twice";
+}
+
+// A code typed into the table box by mistake names no table: an add that would start the order is refused
+// with a message, nothing is written and the item code typed stays; once a table is chosen the code adds.
+TEST_P(OrderEntryTest, AnOrderDoesNotStartWithoutItsTable)
+{
+    Show();
+    ChooseTable(QStringLiteral("T2301"));
+    Prefs->ShowChooseItemQty = false;
+    QTest::keyClicks(CodeBox(), QStringLiteral("1001"));
+    QTest::keyClick(CodeBox(), Qt::Key_Return);
+    screen->AddItem(Tea, 1);
+    const QString refusal =
+        QStringLiteral("There is no table \"T2301\": choose the order's table before adding items.");
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList({refusal, refusal}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder")).toInt(), 0);
+    EXPECT_EQ(CodeBox()->text(), "1001");
+
+    ChooseTable(QStringLiteral("T1"));
+    CodeBox()->clear(); // choosing the table starts a cleared screen
+    QTest::keyClicks(CodeBox(), QStringLiteral("1001"));
+    QTest::keyClick(CodeBox(), Qt::Key_Return);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder where tableid=?"), {T1}).toInt(), 1);
+    EXPECT_EQ(Qty(screen->CurrentOrderId(), Cola), 1);
+    EXPECT_EQ(CodeBox()->text(), "");
 }
 
 // The client type gives the order its number; with the type's commission flag the chosen hostess earns the

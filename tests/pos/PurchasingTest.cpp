@@ -1,3 +1,4 @@
+#include "pos/purchasing/Purchasing.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/FormPlacement.h"
@@ -14,6 +15,7 @@
 #include "pos/purchasing/VOrders.h"
 #include "pos/purchasing/Vendors.h"
 #include "tests/pos/FakeScanDevices.h"
+#include "tests/pos/PlanFrame.h"
 #include "tests/pos/PosTestBase.h"
 #include <QCoreApplication>
 #include <QLabel>
@@ -246,6 +248,21 @@ TEST_F(PurchasingTest, HeaderOfADocumentClosedElsewhereIsNotWritten)
 }
 
 // The list shows the documents of its kind; Delete asks and removes the current one.
+// The main window's header names the kind of the document docked once it has loaded, not the kind of the one
+// shown before it.
+TEST_F(PurchasingTest, HeaderNamesTheKindOfTheDocumentShown)
+{
+    PlanFrame frame;
+    const int order = NewVOrder(dm.co, vkPurchaseOrder);
+    const int voucher = NewVOrder(dm.co, vkReceivingVoucher);
+    ShowVOrder(order, int(vkPurchaseOrder));
+    EXPECT_EQ(frame.Header, "Purchase Order");
+    ShowVOrder(voucher, int(vkReceivingVoucher));
+    EXPECT_EQ(frame.Header, "Receiving Voucher");
+    ShowVOrder(order, int(vkPurchaseOrder));
+    EXPECT_EQ(frame.Header, "Purchase Order");
+}
+
 TEST_F(PurchasingTest, ListOfAKind)
 {
     NewVOrder(dm.co, vkPurchaseOrder);

@@ -6,7 +6,9 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/FileHelpers.h"
+#include "foundation/text/Money.h"
 #include "logic/WorkStation.h"
+#include "pos/purchasing/VOrder.h"
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "pos/setup/Locations.h"
 #include "tests/dbsupport/FakeStatusBar.h"
@@ -250,6 +252,74 @@ TEST_F(SetupPagesTest, AnEmptyListOffersNothingToDelete)
     p->actDelete->setEnabled(true);
     EXPECT_EQ(ClickDelete(p, true), QString()) << "no question";
     EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+// What a user types into a cell and takes with Enter is what the row keeps, on the pages that post from their
+// grid; a required cell left empty is refused with the page's own words for it, and the row waits for a
+// value.
+TEST_F(SetupPagesTest, EnterInACellSavesWhatWasTyped)
+{
+    const int flour = NewItem(QStringLiteral("Flour"), "0", "1", "1");
+    std::unique_ptr<QWidget> shown;
+    const auto show = [&shown](QWidget *Page) {
+        shown.reset(Page);
+        Page->resize(900, 600);
+        Page->show();
+        Page->activateWindow();
+        return QTest::qWaitForWindowActive(Page);
+    };
+    struct Case
+    {
+        const char *Name;
+        std::function<QAbstractItemView *()> Open; // the page shown, its row ready; the grid
+        int Column;
+        const char *Typed;
+        QString Sql; // what the database keeps
+        QVariant Expected;
+    };
+    const Case cases[] = {
+        {"a purchase line's cost",
+         [&]() -> QAbstractItemView * {
+             auto *editor = new TfrmVOrder;
+             if (!show(editor)) return nullptr;
+             editor->AddItem(flour);
+             editor->qryVOItems->Edit();
+             editor->qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"8.50"));
+             editor->qryVOItems->Post();
+             return editor->grdVOItems;
+         },
+         3, "9", QStringLiteral("select cost from VOItem"), 9.0},
+        {"an inventory unit",
+         [&]() -> QAbstractItemView * {
+             auto *units = new TfrmInvUnits;
+             if (!show(units)) return nullptr;
+             ClickButton(units, "btnAdd");
+             return units->grdList;
+         },
+         0, "pcs", QStringLiteral("select name from InvUnit"), QStringLiteral("pcs")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QAbstractItemView *grid = c.Open();
+        ASSERT_TRUE(grid) << "the page's window is active";
+        TypeIntoCell(grid, grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, c.Column,
+                     QLatin1String(c.Typed));
+        EXPECT_EQ(Value(c.Sql), c.Expected);
+        EXPECT_TRUE(prompt.Errors.isEmpty());
+        if (auto *editor = qobject_cast<TfrmVOrder *>(shown.get())) {
+            EXPECT_EQ(editor->qryVOrder->FieldByName(QStringLiteral("subtotal")).AsMoney(),
+                      Money::fromText(u"9"))
+                << "the subtotal follows the typed cost";
+        }
+    }
+    SaveRendering(QStringLiteral("pos-invunits-typed"), shown.get());
+
+    auto *units = static_cast<TListPage *>(shown.get());
+    ClickButton(units, "btnAdd");
+    QTest::keyClick(units->grdList, Qt::Key_Return);
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList({"\"Name\" cannot be left empty."}));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvUnit")).toInt(), 1);
+    units->qryList->Cancel();
 }
 
 // A workstation that logged in is listed without being added; its name is not edited here, and there is no

@@ -6,6 +6,7 @@
 #include "reports/accounting/Accounts.h"
 #include "reports/accounting/Currencies.h"
 #include "reports/accounting/TransJournal.h"
+#include "tests/dbsupport/ListPageProbes.h"
 #include "tests/reports/AccountingFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
@@ -314,6 +315,24 @@ TEST_P(LedgerPagesTest, CurrenciesPageAddsRatesIntoTheHomeCurrencyAndKeepsUsedCu
     EXPECT_EQ(Value("select count(*) from currency").toInt(), 3);
     currencies->Commands.actDelete->trigger();
     EXPECT_EQ(Value("select count(*) from currency").toInt(), 2) << "an unused one goes at once";
+}
+
+// A rate typed into its cell and taken with Enter is the rate kept; a rate added takes the home currency as
+// it is at that moment, not as it was when the page was shown.
+TEST_P(LedgerPagesTest, CurrenciesPageKeepsATypedRateAndTargetsTheHomeCurrencyOfNow)
+{
+    Show(currencies);
+    ASSERT_TRUE(frmDM->qryCurrencies->Locate("currencyid", eur));
+    ASSERT_EQ(currencies->qryExRates->RecordCount(), 1);
+    TypeIntoCell(currencies->grdExRates, 0, 2, "1.2");
+    EXPECT_EQ(Value("select rate from exrate where fromcurrencyid = ?", {eur}).toDouble(), 1.2);
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+
+    HomeCurrencyId = 0; // as read when the page was shown before any currency was made
+    QTest::mouseClick(currencies->btnAddRate, Qt::LeftButton);
+    EXPECT_EQ(currencies->qryExRates->FieldByName("tocurrencyid").AsInteger(), usd);
+    EXPECT_EQ(currencies->qryExRates->FieldByName("tocode").DisplayText(), "USD");
+    currencies->qryExRates->Cancel();
 }
 
 TEST_P(LedgerPagesTest, WithoutCurrenciesTheJournalAsksForTheHomeCurrency)

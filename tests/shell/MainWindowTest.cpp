@@ -3,9 +3,11 @@
 #include "data/Prefs.h"
 #include "data/SettingsFile.h"
 #include "data/SettingsGlobals.h"
+#include "data/controls/PageCommands.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/system/AppFolder.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
@@ -481,6 +483,51 @@ TEST_F(MainWindowTest, ADockedPageShowsItsOwnTextsAfterALanguageSwitch)
     EXPECT_EQ(ok->text(), "Page Alpha");
     translator.SetLanguage("Beta");
     EXPECT_EQ(ok->text(), "Page Beta");
+}
+
+// A page whose typed work is saved when it is left, as the stay page saves its stay; the save refuses while
+// the work is not Saveable (a check-out date before the check-in date).
+class TfrmEditPage : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    bool Saveable = false;
+    QString Typed, Saved;
+
+protected:
+    void hideEvent(QHideEvent *event) override
+    {
+        RunPageCommand([this] {
+            if (!Saveable)
+                throw AppError(QStringLiteral("Check Out date cannot be earlier than Check In date."));
+            Saved = Typed;
+        });
+        QWidget::hideEvent(event);
+    }
+};
+
+// Closing the program leaves the page shown, which saves what was typed there; when that save fails the
+// reason is shown and the program stays open on the page with the typed work. Once the work can be saved, it
+// closes.
+TEST_F(MainWindowTest, ExitStaysOpenOnAPageWhoseWorkCannotBeSaved)
+{
+    showActive();
+    QPointer<QWidget> form;
+    auto *page = ShowDockedForm<TfrmEditPage>(form);
+    page->Typed = QStringLiteral("late arrival");
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(DockedForm.data(), page);
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList({"Check Out date cannot be earlier than Check In date."}));
+    EXPECT_TRUE(page->Saved.isEmpty());
+    SaveRendering(QStringLiteral("shell-exit-kept-open"), main.get());
+
+    page->Saveable = true;
+    EXPECT_TRUE(main->close());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(page->Saved, "late arrival");
+    EXPECT_EQ(prompt.Errors.size(), 1);
 }
 
 TEST(ToolbarOverflow, RoundsHalvesToEven)

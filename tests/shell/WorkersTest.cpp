@@ -348,10 +348,10 @@ TEST_F(WorkersTest, ImportOffersTheColumnsUnderThePagesCaptions)
     Services::Register<TDataImportDialog>(nullptr);
     EXPECT_EQ(import.Table, "Worker");
     EXPECT_EQ(import.Offered,
-              QStringList({"Login|login,string|ticked", "Password|pwd,string|ticked", "Name|fname,string|ticked",
-                           "Surname|lname,string|ticked", "Is admin?|isadmin,boolean",
-                           "Is waitress?|iswaitress,boolean", "Is hostess?|ishostess,boolean",
-                           "Is cashier?|iscashier,boolean", "Street|street1,string", "Street1|street2,string",
-                           "ZIP|zip,string", "City|city,string", "Note|note,string",
-                           "Tips rate, %|tipsrate,float"}));
+              QStringList({"Login|login,string,0,required|ticked", "Password|pwd,string|ticked",
+                           "Name|fname,string|ticked", "Surname|lname,string|ticked",
+                           "Is admin?|isadmin,boolean", "Is waitress?|iswaitress,boolean",
+                           "Is hostess?|ishostess,boolean", "Is cashier?|iscashier,boolean",
+                           "Street|street1,string", "Street1|street2,string", "ZIP|zip,string",
+                           "City|city,string", "Note|note,string", "Tips rate, %|tipsrate,float"}));
 }

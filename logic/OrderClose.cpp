@@ -85,6 +85,15 @@ Money OrderAmountDue(int OrderId)
     return RoundToCurrency(totals.OrderTotal - paid);
 }
 
+bool OrderPaidInFull(int OrderId)
+{
+    return frmDM->co
+                   .SelectValue(QStringLiteral("select count(*) from OrderPmnt where orderid = ? and paidforid = ?"),
+                                {OrderId, int(TPaidFor::pfOrder)})
+                   .toInt() > 0 &&
+           OrderAmountDue(OrderId).isZero();
+}
+
 void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid)
 {
     Connection &co = frmDM->co;

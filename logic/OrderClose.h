@@ -23,6 +23,9 @@ struct TKeptCloseTime
 
 // What is still to pay of the order: the total of its lines as stored now less its order payments (net).
 Money OrderAmountDue(int OrderId);
+// The order has order payments and nothing is left to pay: its payment was taken (and committed) before, as
+// when the connection was lost between the payment and the close.
+bool OrderPaidInFull(int OrderId);
 
 // Closes the open order: status 1, closed at the kept time when it was kept for this order and
 // KeepOldOrderEDate is on (it is then cleared), else now; the workstation and TicketStatus written. Lines

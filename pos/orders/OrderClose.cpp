@@ -64,7 +64,9 @@ void TfrmOrder::PayAndCloseOrder()
     PaymentTotalPaid = OrderTotal();
     PaymentTotalChange = Money();
     if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
-    if (ShowPaymentOnClose) {
+    // An order found paid but open (the connection was lost between its payment and its close) closes without
+    // asking for the payment again.
+    if (ShowPaymentOnClose && !OrderPaidInFull(m_currentOrderId)) {
         ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
         // A line another workstation added while the window was open is paid too: the window opens again for
         // the rest of the lines as stored now.

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
@@ -79,11 +80,18 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
     EXPECT_EQ(Points(), 0);
     AskForPrintBillAfterCloseOrder = false;
     PrintBillAfterCloseOrder = false;
-    // The payment of the first close still stands: nothing is due, OK closes the window.
-    OnNextModal([](QWidget *Modal) {
-        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
+    // The payment of the first close still stands: nothing is due, so the order closes without the payment
+    // window.
+    QObject watch;
+    bool windowShown = false;
+    QTimer::singleShot(0, &watch, [&windowShown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            windowShown = true;
+            modal->close();
+        }
     });
     screen->PayAndCloseOrder();
+    EXPECT_FALSE(windowShown);
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
     EXPECT_EQ(Points(), 3);
@@ -184,10 +192,7 @@ TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
     screen->btnOpenOrderClick();
     mail.Fail = true;
     AskForPrintBillAfterCloseOrder = false;
-    OnNextModal([](QWidget *Modal) {
-        QTest::mouseClick(qobject_cast<TfrmTakePayment *>(Modal)->btnOK, Qt::LeftButton);
-    });
-    screen->PayAndCloseOrder();
+    screen->PayAndCloseOrder(); // paid in full already: no payment window
     Services::Register<TReportMail>(nullptr);
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     ASSERT_EQ(prompt.Errors.size(), 1);

@@ -8,6 +8,7 @@
 #include "data/services/LogicServices.h"
 #include "data/services/PosServices.h"
 #include "data/services/Services.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 
 namespace {
@@ -62,6 +63,19 @@ void RequireNames(Dataset &ds)
     if (ds.FieldByName(QStringLiteral("fname")).AsString().isEmpty() ||
         ds.FieldByName(QStringLiteral("lname")).AsString().isEmpty())
         throw AppError(TranslateText(634, QStringLiteral("Please specify first name and last name.")), 634);
+}
+
+// A client's address is one the mass e-mail can send to, or none.
+void RequireNamesAndEmail(Dataset &ds)
+{
+    RequireNames(ds);
+    const QString email = ds.FieldByName(QStringLiteral("email")).AsString().trimmed();
+    if (!email.isEmpty() && !IsEmailAddress(email))
+        throw AppError(
+            TranslateText(13620, QStringLiteral("\"%1\" is not an e-mail address: it needs an \"@\" "
+                                                "and a domain, as in name@example.com."))
+                .arg(email),
+            13620);
 }
 
 // Takes the values of the master's current row into a new detail row.
@@ -511,7 +525,7 @@ void TfrmDM::createClientDatasets()
         ds.FieldByName(QStringLiteral("accountbalance")).SetAsMoney(Money());
         ds.FieldByName(QStringLiteral("accountlimit")).SetAsInteger(Prefs ? Prefs->DefaultCAccountLimit : 0);
     };
-    qryClients->BeforePost = RequireNames;
+    qryClients->BeforePost = RequireNamesAndEmail;
 
     qryCountries =
         newDataset(QStringLiteral("select * from Country order by Name"), QStringLiteral("Country"));
@@ -532,9 +546,14 @@ void TfrmDM::createClientDatasets()
         newDataset(QStringLiteral("select * from VOrder where ordertype = :ordertype order by vorderid"),
                    QStringLiteral("VOrder"));
     qryVOrders->AddCalculatedField(QStringLiteral("statusname"));
+    // The vendor as the vendor list names it (the company, or the person), read anew with the list: a
+    // vendor may have changed since.
     qryVOrders->AddLookupField(QStringLiteral("vendorname"), QStringLiteral("vendorid"), qryVendorLookup,
-                               QStringLiteral("vendorid"), QStringLiteral("company"));
-    qryVOrders->BeforeOpen = [this](Dataset &) { qryVendorLookup->Open(); };
+                               QStringLiteral("vendorid"), QStringLiteral("name"));
+    qryVOrders->BeforeOpen = [this](Dataset &) {
+        qryVendorLookup->Close();
+        qryVendorLookup->Open();
+    };
     qryVOrders->OnCalcFields = SetVOrderStatusName;
 
     qryStockLocLookup =

@@ -1,6 +1,7 @@
 #include "hotel/EmailSend.h"
 #include "data/Connection.h"
 #include "foundation/system/Errors.h"
+#include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include <QSqlQuery>
 
@@ -12,22 +13,46 @@ QString headerLine(QString Text)
     return Text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
+// The table of DestId with its key: 1 vendors, 2 workers, any other value clients.
+std::pair<const char *, const char *> recipientTable(int DestId)
+{
+    return DestId == 1   ? std::pair{"Vendor", "vendorid"}
+           : DestId == 2 ? std::pair{"Worker", "workerid"}
+                         : std::pair{"Client", "clientid"};
+}
+
 } // namespace
 
 QList<TEmailRecipient> ReadEmailRecipients(Connection &co, int DestId)
 {
-    const char *sql = DestId == 1
-                          ? "select email, fname, lname from Vendor where not email is null and email<>'' "
-                            "order by vendorid"
-                      : DestId == 2 ? "select email, fname, lname from Worker where not email is null and "
-                                      "email<>'' order by workerid"
-                                    : "select email, fname, lname from Client where not email is null and "
-                                      "email<>'' order by clientid";
-    QSqlQuery query = co.Run(QLatin1String(sql), {});
+    const auto [table, key] = recipientTable(DestId);
+    QSqlQuery query = co.Run(QStringLiteral("select email, fname, lname from %1 where not email is null and "
+                                            "email<>'' order by %2")
+                                 .arg(QLatin1String(table), QLatin1String(key)),
+                             {});
     QList<TEmailRecipient> recipients;
     while (query.next())
         recipients.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return recipients;
+}
+
+QStringList ReadEmailSkipped(Connection &co, int DestId)
+{
+    const auto [table, key] = recipientTable(DestId);
+    // A vendor is named as the vendor list names them: by the company where there is one.
+    QSqlQuery query = co.Run(
+        QStringLiteral("select fname, lname, %3 from %1 where email is null or email = '' "
+                       "order by %2")
+            .arg(QLatin1String(table), QLatin1String(key), QLatin1String(DestId == 1 ? "company" : "''")),
+        {});
+    QStringList names;
+    while (query.next()) {
+        const QString company = query.value(2).toString();
+        names << (company.isEmpty()
+                      ? (query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString()).trimmed()
+                      : company);
+    }
+    return names;
 }
 
 TMailMessage PersonalMail(const TMailSettings &Settings, const TEmailDraft &Draft, const TEmailRecipient &To)
@@ -69,8 +94,7 @@ TEmailRunResult SendEmailRun(const TMailSettings &Settings, const TEmailDraft &D
         for (const TEmailRecipient &recipient : Recipients) {
             if (Stop && *Stop) break;
             const QString address = recipient.Email.trimmed();
-            if (!address.contains(QLatin1Char('@')) || address.contains(QLatin1Char('\r')) ||
-                address.contains(QLatin1Char('\n'))) {
+            if (!IsEmailAddress(address)) {
                 result.Failures << TranslateText(13617, QStringLiteral("%1: not an e-mail address"))
                                        .arg(headerLine(recipient.Email));
                 continue;

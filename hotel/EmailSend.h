@@ -28,6 +28,10 @@ struct TEmailDraft
 // order of their keys.
 QList<TEmailRecipient> ReadEmailRecipients(Connection &co, int DestId);
 
+// The names of the recipients of DestId who have no address (none or an empty one), in the order of their
+// keys: the run passes them by, and says so.
+QStringList ReadEmailSkipped(Connection &co, int DestId);
+
 // The mail for one recipient: "<email>", "<firstname>", "<lastname>" and "<propertyname>" of the body filled,
 // the recipient shown by first and last name, the sender by the settings' sender name (its "<propertyname>"
 // filled) with the property name as organization when the two differ, and the receipt headers the draft asks
@@ -40,7 +44,8 @@ QString CheckEmailDraft(const TEmailDraft &Draft);
 struct TEmailRunResult
 {
     int Sent = 0;
-    // Each address that did not get its mail, with the server's or the program's reason.
+    // Each address that did not get its mail, with the server's own reason or the program's (an address
+    // without "@" and a domain).
     QStringList Failures;
     // The failure of the connection or the login that ended the run early; empty when the run went through.
     QString Error;

@@ -191,8 +191,10 @@ void TfrmEmailSender::actSendExecute()
         return;
     }
     const int messageId = ds.FieldByName(QStringLiteral("emailmsgid")).AsInteger();
-    const QList<TEmailRecipient> recipients =
-        ReadEmailRecipients(frmDM->co, ds.FieldByName(QStringLiteral("destid")).AsInteger());
+    const int destId = ds.FieldByName(QStringLiteral("destid")).AsInteger();
+    const QList<TEmailRecipient> recipients = ReadEmailRecipients(frmDM->co, destId);
+    m_recipients = recipients.size();
+    m_skipped = ReadEmailSkipped(frmDM->co, destId);
 
     m_stop = false;
     m_result = {};
@@ -229,15 +231,27 @@ void TfrmEmailSender::finishRun(int MessageId)
     } catch (const AppError &e) {
         ShowError(e);
     }
-    if (m_result.Error.isEmpty())
-        ShowStatus(EmailText(472, "Done!") + QLatin1Char(' ') + sent);
-    else
+    // "Done!" only when every address took the mail; otherwise the count says how many of the recipients got
+    // it, and one message names the others: the refused with the server's reason, then those without an
+    // address. Those alone are named in a plain message.
+    if (!m_result.Error.isEmpty())
         ShowError(
             AppError(EmailText(13618, "The mail could not go on. %1").arg(sent), 13618, m_result.Error));
+    else if (m_result.Failures.isEmpty())
+        ShowStatus(EmailText(472, "Done!") + QLatin1Char(' ') + sent);
+    else
+        ShowStatus(EmailText(13621, "Sent to %1 of %2 recipients; the others did not get the mail.")
+                       .arg(m_result.Sent)
+                       .arg(m_recipients + m_skipped.size()));
+    QStringList missed;
     if (!m_result.Failures.isEmpty())
-        ShowError(AppError(EmailText(13619, "These addresses did not get the mail:") + QLatin1Char('\n') +
-                               m_result.Failures.join(QLatin1Char('\n')),
-                           13619));
+        missed << EmailText(13619, "These addresses did not get the mail:") << m_result.Failures;
+    if (!m_skipped.isEmpty())
+        missed << EmailText(13622, "These recipients have no e-mail address and got no mail:") << m_skipped;
+    if (!m_result.Failures.isEmpty())
+        ShowError(AppError(missed.join(QLatin1Char('\n')), 13619));
+    else if (!missed.isEmpty())
+        ShowMessage(missed.join(QLatin1Char('\n')));
     Q_EMIT RunFinished();
 }
 

@@ -60,4 +60,7 @@ private:
     QThread *m_run = nullptr;
     std::atomic<bool> m_stop{false};
     TEmailRunResult m_result;
+    // The run's recipients with an address, and the names of those without one, whom it passes by.
+    qsizetype m_recipients = 0;
+    QStringList m_skipped;
 };

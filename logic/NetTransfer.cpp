@@ -169,6 +169,8 @@ int TNetTransfer::debugLine(CURL *, int Type, char *Data, std::size_t Size, void
     if (Type != CURLINFO_HEADER_IN) return 0;
     auto *transfer = static_cast<TNetTransfer *>(Self);
     transfer->m_lastReply = QString::fromUtf8(Data, qsizetype(Size)).trimmed();
+    if (transfer->m_lastReply.startsWith(u'4') || transfer->m_lastReply.startsWith(u'5'))
+        transfer->m_refusal = transfer->m_lastReply;
     if (transfer->m_onReply) transfer->m_onReply(transfer->m_lastReply);
     return 0;
 }
@@ -184,6 +186,7 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &result.Response);
     DebugTrace(QStringLiteral("companion: %1 %2").arg(QLatin1String(Verb), ShownUrl(m_url)));
     m_lastReply.clear();
+    m_refusal.clear();
     const CURLcode code = curl_easy_perform(m_curl);
     m_lastCode = int(code);
     curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
@@ -197,7 +200,8 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
         QString message = QString::fromUtf8(curl_easy_strerror(code));
         if (m_errorBuffer[0]) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_errorBuffer));
         if (result.Status) message += QStringLiteral(", status %1").arg(result.Status);
-        if (!m_lastReply.isEmpty()) message += QStringLiteral(": ") + m_lastReply;
+        if (const QString &reply = m_refusal.isEmpty() ? m_lastReply : m_refusal; !reply.isEmpty())
+            message += QStringLiteral(": ") + reply;
         result.Error = QString(Failure).arg(ShownUrl(m_url), message);
     } else if (HttpStatus && (result.Status < 200 || result.Status > 299)) {
         result.Error = TranslateText(3742, QStringLiteral("The server at %1 answered with HTTP status %2."))

@@ -65,6 +65,9 @@ private:
     CURL *m_curl = nullptr;
     curl_slist *m_list = nullptr;
     QString m_lastReply;
+    // The server's last refusal (a reply of code 4xx or 5xx): the replies after it, such as the "221 Bye" of
+    // the connection's end, do not hide the reason.
+    QString m_refusal;
     int m_lastCode = 0;
     std::function<void(const QString &)> m_onReply;
     struct TUpload

@@ -403,3 +403,21 @@ int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar S
     });
     return int(lines.size());
 }
+
+void CheckVendorUnused(Connection &co, int VendorId, const QString &VendorName)
+{
+    const int documents =
+        co.SelectValue(QStringLiteral("select count(*) from VOrder where vendorid = ?"), {VendorId}).toInt();
+    if (documents == 0) return;
+    const QString text =
+        documents == 1
+            ? TranslateText(17041, QStringLiteral("The vendor \"%1\" cannot be deleted: 1 purchase document "
+                                                  "is from this vendor."))
+                  .arg(VendorName)
+            : TranslateText(17040,
+                            QStringLiteral("The vendor \"%1\" cannot be deleted: %2 purchase documents "
+                                           "are from this vendor."))
+                  .arg(VendorName)
+                  .arg(documents);
+    throw AppError(text, documents == 1 ? 17041 : 17040);
+}

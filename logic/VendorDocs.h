@@ -60,6 +60,8 @@ QString VOrderHeaderStamp(Connection &co, int VOrderId);
 // Inside a unit of work: the document's row locked until it ends; one closed or deleted elsewhere, or whose
 // header another workstation changed since a screen read ReadStamp (when given), raises 17003.
 void LockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp = QString());
+// Refuses (AppError 17040, 17041 for one) to delete a vendor whom purchase documents name, saying how many.
+void CheckVendorUnused(Connection &co, int VendorId, const QString &VendorName);
 // Deletes the document and its lines; a closed voucher's stock moves are reversed first (types 10 and 6).
 void DeleteVOrder(Connection &co, int VOrderId);
 // A new open copy of the document as kind Kind, dated today with the next code of that kind and the worker,

@@ -7,6 +7,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 
 QString ReplaceAll(const QString &S, const QString &OldText, const QString &NewText)
@@ -395,4 +396,15 @@ void SetTextProperty(QObject *Component, const QString &PropName, const QString 
     const QMetaProperty property = meta->property(index);
     if (property.metaType().id() == QMetaType::QString && property.isWritable())
         property.write(Component, Value);
+}
+
+bool IsEmailAddress(const QString &Text)
+{
+    const qsizetype at = Text.indexOf(u'@');
+    if (at <= 0 || Text.indexOf(u'@', at + 1) >= 0) return false;
+    if (std::any_of(Text.begin(), Text.end(), [](QChar c) { return c.isSpace() || c.unicode() < 0x20; }))
+        return false;
+    const QStringList labels = Text.mid(at + 1).split(u'.');
+    return labels.size() >= 2 &&
+           std::none_of(labels.begin(), labels.end(), [](const QString &label) { return label.isEmpty(); });
 }

@@ -89,6 +89,10 @@ QString KeepDigitsAnd(const QString &Text, const QString &Keep);
 // What is left must be a number, else EConvertError ("1-2").
 double ParseFloatText(const QString &Text);
 
+// An e-mail address as a mail server takes it: a name, one "@" and a domain of two or more dot-separated
+// labels, nothing blank or beyond ("name@example.com"; not "dora.home", "a@b", "a b@c.d").
+bool IsEmailAddress(const QString &Text);
+
 // Sets the string property PropName of Component to Value; a missing, read-only or non-string property is
 // left alone.
 void SetTextProperty(QObject *Component, const QString &PropName, const QString &Value);

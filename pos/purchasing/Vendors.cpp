@@ -8,6 +8,7 @@
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/text/Translator.h"
 #include "hotel/ClientRules.h"
+#include "logic/VendorDocs.h"
 #include <QAction>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,6 +38,11 @@ TfrmVendors::TfrmVendors(QWidget *parent)
            TranslateText(678, QStringLiteral("Are you sure you want to delete this vendor?"))},
           parent)
 {
+    // A vendor's documents keep their vendor: the vendor stays while any names them.
+    BeforeDelete = [](Dataset &ds) {
+        CheckVendorUnused(frmDM->co, ds.FieldByName(QStringLiteral("vendorid")).AsInteger(),
+                          GetClientDisplayName(ds));
+    };
     auto *search = NewKeltroPanel(this, "pnlSearch", "searchbar", cslNone);
     NewSearchBar(search, cbxSearch, btnFindNow, btnClear);
     btnChoose = NewKeltroButton(search, "btnChoose", QStringLiteral("Choose"));

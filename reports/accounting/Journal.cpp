@@ -137,13 +137,17 @@ void CheckAccountUnused(Connection &co, int AccountId)
     const int accounts =
         journalCount(co, QStringLiteral("select count(*) from account where parentaccountid = ?"), AccountId);
     if (splits == 0 && accounts == 0) return;
+    // Each count with its noun, singular for one.
+    const QString splitsText = splits == 1 ? TranslateText(8315, QStringLiteral("1 split"))
+                                           : TranslateText(8316, QStringLiteral("%1 splits")).arg(splits);
+    const QString accountsText = accounts == 1
+                                     ? TranslateText(8317, QStringLiteral("1 sub-account"))
+                                     : TranslateText(8318, QStringLiteral("%1 sub-accounts")).arg(accounts);
     throw AppError(
-        TranslateText(8303, QStringLiteral("The account \"%1\" cannot be deleted: %2 splits and %3 "
-                                           "sub-accounts use it."))
-            .arg(journalName(co, QStringLiteral("select name from account where accountid = ?"), AccountId))
-            .arg(splits)
-            .arg(accounts),
-        8303);
+        TranslateText(8314, QStringLiteral("The account \"%1\" cannot be deleted: %2 and %3 use it."))
+            .arg(journalName(co, QStringLiteral("select name from account where accountid = ?"), AccountId),
+                 splitsText, accountsText),
+        8314);
 }
 
 void CheckCurrencyUnused(Connection &co, int CurrencyId)

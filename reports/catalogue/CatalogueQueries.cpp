@@ -1,5 +1,7 @@
 #include "reports/catalogue/CatalogueQueries.h"
+#include "data/Dataset.h"
 #include "foundation/system/Errors.h"
+#include "reports/engine/Report.h"
 #include "reports/engine/ReportPeriod.h"
 #include "reports/sales/SalesReports.h"
 
@@ -61,6 +63,13 @@ QString MenuItemsOrder(const TCatalogueOptions &Options)
     throw AppError(QStringLiteral("The menu items cannot be ordered by \"%1\".").arg(choice));
 }
 
+// The item category's name of a row grouped by category; the items without one are counted on a row of their
+// own, named by the parameter "nocategory".
+QString CategoryNameSql()
+{
+    return QStringLiteral("coalesce(ItemCat.name, cast(:nocategory as varchar(50)))");
+}
+
 // The period field by code: stock changes, the activity log, or the orders' end.
 QString PeriodFieldOf(int Code)
 {
@@ -85,7 +94,7 @@ QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions 
     } else if (Code == 27) {
         name = QStringLiteral("ItemCat.name");
         key = QStringLiteral("ItemCat.itemcatid");
-        joins = QStringLiteral(" join ItemCat on ItemCat.itemcatid = Item.itemcatid");
+        joins = QStringLiteral(" left join ItemCat on ItemCat.itemcatid = Item.itemcatid");
     }
     QString extra;
     if (Code == 71) {
@@ -104,11 +113,12 @@ QString InventoryOnHand(int Code, const QString &Where, const TCatalogueOptions 
         if (Options.ShowReorderPoint && (Code == 25 || Code == 71))
             having += QStringLiteral(" and ") + qty + QStringLiteral(" <= Item.ropoint");
     }
-    return QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + qty +
-           QStringLiteral(" as invqty, ") + cost + QStringLiteral(" as invcost, iif(") + qty +
-           QStringLiteral(" = 0, 0, ") + cost + QStringLiteral(" / ") + qty + QStringLiteral(") as avgcost") +
-           extra + QStringLiteral(" from InvChange join Item on Item.itemid = InvChange.itemid") + joins +
-           Where + QStringLiteral(" group by ") + key + QStringLiteral(", ") + name +
+    return QStringLiteral("select ") + (Code == 27 ? CategoryNameSql() : name) +
+           QStringLiteral(" as ItemName, ") + qty + QStringLiteral(" as invqty, ") + cost +
+           QStringLiteral(" as invcost, iif(") + qty + QStringLiteral(" = 0, 0, ") + cost +
+           QStringLiteral(" / ") + qty + QStringLiteral(") as avgcost") + extra +
+           QStringLiteral(" from InvChange join Item on Item.itemid = InvChange.itemid") + joins + Where +
+           QStringLiteral(" group by ") + key + QStringLiteral(", ") + name +
            (Code == 25 || Code == 71 ? QStringLiteral(", Item.ropoint, Item.price") : QString()) + having +
            QStringLiteral(" order by ") + key;
 }
@@ -204,7 +214,7 @@ QString ProfitMargin(int Code, const TSalesLocation &Sl, const QString &P)
             test = QStringLiteral(" and Item.issaleitem = '1'");
     if (Code == 29) {
         name = QStringLiteral("ItemCat.name");
-        joins += QStringLiteral(" join ItemCat on ItemCat.itemcatid = Item.itemcatid");
+        joins += QStringLiteral(" left join ItemCat on ItemCat.itemcatid = Item.itemcatid");
     } else if (modifiers) {
         name = Code == 30 ? QStringLiteral("Modifier.name") : QStringLiteral("ModCat.name");
         joins = QStringLiteral(" join MenuMod on MenuMod.menuitemid = MenuItem.menuitemid join Modifier on "
@@ -212,11 +222,12 @@ QString ProfitMargin(int Code, const TSalesLocation &Sl, const QString &P)
         if (Code == 31) joins += QStringLiteral(" join ModCat on ModCat.modcatid = Modifier.modcatid");
         test = QStringLiteral(" and MenuMod.cost > 0");
     }
-    QString columns = QStringLiteral("select ") + name + QStringLiteral(" as ItemName, ") + sales +
-                      QStringLiteral(" as TotalSales, ") + cost + QStringLiteral(" as TotalCost, ") + sales +
-                      QStringLiteral(" - ") + cost + QStringLiteral(" as TotalProfit, iif(") + cost +
-                      QStringLiteral(" = 0, 0, (") + sales + QStringLiteral(" - ") + cost +
-                      QStringLiteral(") * 100 / ") + cost + QStringLiteral(") as ProfitRate");
+    QString columns = QStringLiteral("select ") + (Code == 29 ? CategoryNameSql() : name) +
+                      QStringLiteral(" as ItemName, ") + sales + QStringLiteral(" as TotalSales, ") + cost +
+                      QStringLiteral(" as TotalCost, ") + sales + QStringLiteral(" - ") + cost +
+                      QStringLiteral(" as TotalProfit, iif(") + cost + QStringLiteral(" = 0, 0, (") + sales +
+                      QStringLiteral(" - ") + cost + QStringLiteral(") * 100 / ") + cost +
+                      QStringLiteral(") as ProfitRate");
     if (Code == 70)
         columns += QStringLiteral(", ") + qty + QStringLiteral(" as TotalQty, iif(") + qty +
                    QStringLiteral(" = 0, 0, ") + sales + QStringLiteral(" / ") + qty +
@@ -355,11 +366,11 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
                 MenuItemsOrder(Options),
             {}};
     case 14:
-        return {QStringLiteral("select ItemCat.name as Name, sum(%1 / %2) as ItemsCount, sum(%3 / %2) as "
+        return {QStringLiteral("select %5 as Name, sum(%1 / %2) as ItemsCount, sum(%3 / %2) as "
                                "ItemsTotal, sum(1e0 / %2) as Orders, sum(%3 * %4 / %2) as Total from SOrder")
-                        .arg(SalesSignedCountSql(), parts, value, ratio) +
+                        .arg(SalesSignedCountSql(), parts, value, ratio, CategoryNameSql()) +
                     SalesItemLinesSql() +
-                    QStringLiteral("join ItemCat on ItemCat.itemcatid = Item.itemcatid") + where +
+                    QStringLiteral("left join ItemCat on ItemCat.itemcatid = Item.itemcatid") + where +
                     QStringLiteral(" group by ItemCat.name, ItemCat.itemcatid"),
                 {}};
     case 13:
@@ -628,4 +639,12 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
     default:
         throw AppError(QStringLiteral("The queries of report %1 are not built.").arg(Code));
     }
+}
+
+void SetCatalogueParams(Dataset &Query, TReportPeriod &Period)
+{
+    Period.SetPeriodParams(Query);
+    for (const Param &param : Query.Params())
+        if (param.Name().compare(QLatin1String("nocategory"), Qt::CaseInsensitive) == 0)
+            param.SetValue(NoCategoryText());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class Dataset;
 class TReportPeriod;
 
 // What the reports page has chosen besides the period, as the queries take it: ids are numbers the program
@@ -34,3 +35,7 @@ struct TCatalogueQueries
 // built raises AppError naming it, as does an order-by choice that is none of the five or an event, category
 // or item list that is not whole numbers separated by commas: nothing is then run.
 TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatalogueOptions &Options);
+
+// Sets the parameters of a catalogue query: the period's, and the name of the row of the items without a
+// category in the reports that group by category.
+void SetCatalogueParams(Dataset &Query, TReportPeriod &Period);

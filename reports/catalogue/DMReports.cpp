@@ -34,10 +34,10 @@ TRenderedLayout TdmReports::Render(int Code, TReportPeriod &Period, const TCatal
     m_payments.reset();
     try {
         qryReports.SetSQL(queries.Master);
-        Period.SetPeriodParams(qryReports);
+        SetCatalogueParams(qryReports, Period);
         qryReportDetails.SetMasterSource(nullptr);
         qryReportDetails.SetSQL(queries.Detail);
-        if (!queries.Detail.isEmpty()) Period.SetPeriodParams(qryReportDetails);
+        if (!queries.Detail.isEmpty()) SetCatalogueParams(qryReportDetails, Period);
         qryReports.Open();
         qryReports.FetchAll();
         TLayoutRenderer renderer(layout);

@@ -147,8 +147,11 @@ TfrmReports::TfrmReports(QWidget *parent) : QWidget(parent)
     lblAnd = NewLabel(pnlPeriod, "lblAnd", QStringLiteral("and"));
     dtToDate = ReportsControl<QDateEdit>(pnlPeriod, "dtToDate");
     dtToTime = ReportsControl<QTimeEdit>(pnlPeriod, "dtToTime");
-    for (QDateEdit *date : {dtFromDate, dtToDate})
+    // Days as the rest of the program writes them (the short date format), not as the locale would.
+    for (QDateEdit *date : {dtFromDate, dtToDate}) {
         date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
     for (QTimeEdit *time : {dtFromTime, dtToTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     seLast = ReportsControl<QSpinBox>(pnlPeriod, "seLast");
@@ -198,6 +201,7 @@ TfrmReports::TfrmReports(QWidget *parent) : QWidget(parent)
     radForDate = ReportsRadio(options, "radForDate", QString());
     dtForDate = ReportsControl<QDateEdit>(options, "dtForDate");
     dtForDate->setCalendarPopup(true);
+    dtForDate->setDisplayFormat(dtFromDate->displayFormat());
     radForPeriod = ReportsRadio(options, "radForPeriod", QStringLiteral("For Period:"));
     pnlForDate = row("pnlForDate", {radForDate, NewLabel(options, "lblForDate", QStringLiteral("For Date:")),
                                     dtForDate, radForPeriod});

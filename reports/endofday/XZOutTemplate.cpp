@@ -8,6 +8,7 @@
 #include "logic/OrderNumbers.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
+#include "reports/engine/Report.h"
 #include <QHash>
 #include <numeric>
 
@@ -95,10 +96,11 @@ struct TXZOutGroup
 // The groups of the query's rows in their order; the first two columns name a group, then follow the signed
 // quantity, the amount of the lines, the parts count and the order's total and subtotal (the last two only
 // with WithRatio).
-QList<TXZOutGroup> ReadGroups(Connection &co, const QString &Sql, bool WithRatio)
+QList<TXZOutGroup> ReadGroups(Connection &co, const QString &Sql, bool WithRatio,
+                              const QVariantList &Values = {})
 {
     QList<TXZOutGroup> groups;
-    QSqlQuery q = co.Run(Sql, {});
+    QSqlQuery q = co.Run(Sql, Values);
     while (q.next()) {
         const QString code = q.value(0).toString(), name = q.value(1).toString();
         if (groups.isEmpty() || groups.last().Code != code || groups.last().Name != name)
@@ -211,18 +213,19 @@ void TXZOutTemplate::FillItems()
 
 void TXZOutTemplate::FillCategories()
 {
-    // Orders of the same total, subtotal and parts count share one row: their ratio is the same.
+    // Orders of the same total, subtotal and parts count share one row: their ratio is the same. The items
+    // without a category have a row of their own.
     const QString sql =
         QStringLiteral(
-            "select ItemCat.code, ItemCat.name, %1, SOrder.total, SOrder.subtotal from SOrder join "
-            "MenuItem on MenuItem.orderid = SOrder.orderid join Item on Item.itemid = "
-            "MenuItem.itemid join ItemCat on ItemCat.itemcatid = Item.itemcatid left join "
+            "select ItemCat.code, coalesce(ItemCat.name, cast(? as varchar(50))), %1, SOrder.total, "
+            "SOrder.subtotal from SOrder join MenuItem on MenuItem.orderid = SOrder.orderid join Item on "
+            "Item.itemid = MenuItem.itemid left join ItemCat on ItemCat.itemcatid = Item.itemcatid left join "
             "MenuModTotal on MenuModTotal.menuitemid = MenuItem.menuitemid where%2group by "
             "ItemCat.name, ItemCat.code, SOrder.partscount, SOrder.total, SOrder.subtotal order by "
-            "ItemCat.name, ItemCat.code")
+            "ItemCat.name nulls last, ItemCat.code")
             .arg(QLatin1String(LineSums), Condition(QStringLiteral("SOrder")));
     FillSection(
-        m_text, "<itemcats>", "</itemcats>", [&] { return ReadGroups(m_co, sql, true); },
+        m_text, "<itemcats>", "</itemcats>", [&] { return ReadGroups(m_co, sql, true, {NoCategoryText()}); },
         [](QString &Copy, const TXZOutGroup &Category) {
             ReplaceTag(Copy, QStringLiteral("<itemcatname>"), XZOutValue(Category.Name));
             ReplaceTag(Copy, QStringLiteral("<itemcatcode>"), XZOutValue(Category.Code));

@@ -140,7 +140,7 @@ QString Html(const TRenderedLayout &Report)
                                   "border: 1px solid #ccc; font-family: 'DejaVu Sans';}\n"
                                   ".page div {position: absolute; overflow: hidden; white-space: pre;}\n"
                                   "</style></head><body>\n")
-                       .arg(HtmlEscape(Report.Name))
+                       .arg(HtmlEscape(Report.DocumentTitle()))
                        .arg(Report.PageWidth)
                        .arg(Report.PageHeight);
     for (int page = 1; page <= Report.PageCount; ++page) {
@@ -188,6 +188,19 @@ QList<QList<const TDrawnObject *>> BandRows(const TRenderedLayout &Report)
         out.append(row);
     }
     return out;
+}
+
+// The lines of each printed band: its texts of one height on the page, left to right. A title band's name,
+// period and location stay lines of their own.
+QList<QList<const TDrawnObject *>> BandLines(const TRenderedLayout &Report)
+{
+    QList<QList<const TDrawnObject *>> lines;
+    for (const auto &row : BandRows(Report))
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i == 0 || row[i]->Box.y() != row[i - 1]->Box.y()) lines.append(QList<const TDrawnObject *>());
+            lines.last().append(row[i]);
+        }
+    return lines;
 }
 
 QString CsvField(const QString &Text)
@@ -263,8 +276,8 @@ int Twips(double Mm)
     return qRound(Mm / MmPerInch * 1440);
 }
 
-// One paragraph per printed band, its texts on tab stops at their objects' left edges (right-aligned ones at
-// their right edges), bold and italic kept, a page break between the pages.
+// One paragraph per line of each printed band, its texts on tab stops at their objects' left edges
+// (right-aligned ones at their right edges), bold and italic kept, a page break between the pages.
 QString Rtf(const TRenderedLayout &Report)
 {
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
@@ -273,7 +286,7 @@ QString Rtf(const TRenderedLayout &Report)
                       .arg(Twips(Report.PageHeight))
                       .arg(Report.Landscape ? QStringLiteral("\\landscape") : QString());
     int page = 1;
-    for (const auto &row : BandRows(Report)) {
+    for (const auto &row : BandLines(Report)) {
         if (row.isEmpty()) continue;
         if (row.first()->Page != page) {
             rtf += QStringLiteral("\\page\n");
@@ -336,14 +349,14 @@ QByteArray Xml(const TRenderedLayout &Report)
     return bytes;
 }
 
-// The bands as paragraphs of a text document, like the RTF: tab stops, bold and italic, page breaks.
+// The bands' lines as paragraphs of a text document, like the RTF: tab stops, bold and italic, page breaks.
 QByteArray Odt(const TRenderedLayout &Report)
 {
     QTextDocument document;
     QTextCursor cursor(&document);
     int page = 1;
     bool first = true;
-    for (const auto &row : BandRows(Report)) {
+    for (const auto &row : BandLines(Report)) {
         if (row.isEmpty()) continue;
         QTextBlockFormat block;
         QList<QTextOption::Tab> tabs;
@@ -405,9 +418,10 @@ int FixedDecimals(const QString &Format)
 }
 
 // Fills the workbook: a row per line of each printed band, each text in the column of its left edge, on one
-// sheet or on a sheet per page. A number shown in a fixed-point format goes in as a number with its decimals,
-// a date alone as a date; every other text as a string, so a text from the database that looks like a
-// formula stays text. Returns the first write that failed.
+// sheet or on a sheet per page. A number alone (an amount, a count, a quantity) or a text in a fixed-point
+// format that reads as a number goes in as a number, with the format's decimals where it has them; a date
+// alone as a date; every other text as a string, so a text from the database that looks like a formula stays
+// text. Returns the first write that failed.
 lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool SheetPerPage)
 {
     const std::map<int, int> columns = SheetColumns(Report);
@@ -463,13 +477,15 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool S
             widths[column] = std::max(widths[column], o.Box.width());
             QString text = o.Text.trimmed();
             const int decimals = FixedDecimals(o.Object->Format);
-            // An amount shown with the currency sign is still a number.
-            QString figure = text;
-            if (o.Object->CurrencySign && !CurrencySign.isEmpty())
-                figure = figure.remove(CurrencySign).trimmed();
-            bool number = false;
-            const double value =
-                decimals >= 0 ? figure.replace(o.Object->DecimalSeparator, u'.').toDouble(&number) : 0;
+            bool number = o.Number.has_value();
+            double value = o.Number.value_or(0);
+            if (!number && decimals >= 0) {
+                // An amount shown with the currency sign is still a number.
+                QString figure = text;
+                if (o.Object->CurrencySign && !CurrencySign.isEmpty())
+                    figure = figure.remove(CurrencySign).trimmed();
+                value = figure.replace(o.Object->DecimalSeparator, u'.').toDouble(&number);
+            }
             lxw_error rc;
             if (o.Date.isValid()) {
                 const QDateTime when = o.Date.toDateTime();
@@ -588,7 +604,7 @@ void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QSt
         {
             QPdfWriter writer(&buffer);
             writer.setResolution(300);
-            writer.setTitle(Report.Name);
+            writer.setTitle(Report.DocumentTitle());
             PaintLayout(writer, Report);
         }
         WriteFileAtomically(Path, buffer.data());

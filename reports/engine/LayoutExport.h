@@ -32,10 +32,11 @@ QImage LayoutPageImage(const TRenderedLayout &Report, int Page, int Dpi);
 void PaintLayout(QPagedPaintDevice &Device, const TRenderedLayout &Report);
 // Writes the report to Path in Format. Pictures get one file per page: Path for the first page, further
 // pages with "-2", "-3" ... before the suffix. CSV and text have a line per printed band; RTF and
-// OpenDocument text a paragraph per printed band with its texts on tab stops; XML the pages, bands and
-// objects as the layouts' README describes; the workbook a row per line of each band, its texts in the
-// columns of their left edges, fixed-point numbers as numbers and dates as dates, on one sheet or, with
-// SheetPerPage, a sheet per page. A file that cannot be written is left as it was.
+// OpenDocument text a paragraph per line of each printed band with its texts on tab stops; XML the pages,
+// bands and objects as the layouts' README describes; the workbook a row per line of each band, its texts in
+// the columns of their left edges, every number shown alone (amounts, counts, quantities) as a number and
+// dates as dates, on one sheet or, with SheetPerPage, a sheet per page. A file that cannot be written is left
+// as it was.
 void ExportLayout(const TRenderedLayout &Report, TLayoutExport Format, const QString &Path,
                   bool SheetPerPage = false);
 // The file-dialog filter and the default suffix of each format.

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -181,12 +182,16 @@ void TfrmLayoutPreview::btnEmailClick()
                            .trimmed();
     if (!ok || to.isEmpty()) return;
     const auto format = TLayoutExport(cmbExport->currentData().toInt());
+    // The attachment is named after the document, without the characters that file systems refuse.
+    static const QRegularExpression refused(QStringLiteral("[/\\\\:*?\"<>|]"));
+    const QString title = m_report.DocumentTitle();
     QTemporaryDir folder;
-    const QString file = folder.filePath(m_report.Name + QLatin1Char('.') + LayoutExportSuffix(format));
+    const QString file = folder.filePath(QString(title).replace(refused, QStringLiteral("-")) +
+                                         QLatin1Char('.') + LayoutExportSuffix(format));
     if (!ExportTo(format, file)) return;
     const TMailSettings settings = TMailSettings::Current();
     TMailMessage message;
-    message.Subject = m_report.Name;
+    message.Subject = title;
     message.FromAddress = settings.FromAddress;
     message.FromName = settings.SenderName();
     message.To = QStringList{to};

@@ -114,8 +114,8 @@ std::optional<std::pair<int, int>> FixedFormat(QStringView Format)
 namespace {
 
 // "%B.Af": A decimals, at least B characters (blanks before); "%g" the shortest form; other patterns are
-// date patterns.
-QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparator)
+// date patterns. Numbers are written with "." as decimal separator.
+QString FormatValue(const TValue &V, const QString &Format)
 {
     if (V.Type == TValue::Null) return {};
     if (V.IsNumeric()) {
@@ -131,7 +131,6 @@ QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparat
         } else {
             text = V.Type == TValue::Amount ? V.M.toText() : FormatFloat(QString(), V.D);
         }
-        if (DecimalSeparator != u'.') text.replace(u'.', DecimalSeparator);
         return text;
     }
     if (V.Type == TValue::Date || V.Type == TValue::DateTime) {
@@ -139,6 +138,14 @@ QString FormatValue(const TValue &V, const QString &Format, QChar DecimalSeparat
         return FormatDateTime(V.Type == TValue::Date ? QLatin1String(ShortDateFormat) : QString(), V.T);
     }
     return V.S;
+}
+
+// The number a text written with "." as decimal separator shows, or nothing.
+std::optional<double> NumberOf(const QString &Text)
+{
+    bool ok = false;
+    const double value = Text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 // A band with its shown objects in place: stacked rows close up over hidden ones and the band shrinks by
@@ -202,6 +209,11 @@ public:
             if (band.Kind == TBandKind::SubDetail && !m_subDetail) m_subDetail = Named(band.DatasetName);
         }
         m_out.Name = Layout.Name;
+        for (const TLayoutBand &band : Layout.Bands)
+            for (const TLayoutObject &o : band.Objects)
+                if (o.Name == QLatin1String("mRepName") && !o.Text.trimmed().isEmpty())
+                    m_out.Title =
+                        o.Text.trimmed() + u' ' + FormatDateTime(QLatin1String(ShortDateFormat), PrintDate);
         m_out.PageSize = Layout.PageSize;
         m_out.Landscape = Layout.Landscape;
         m_out.PageWidth = Layout.PageWidth();
@@ -306,7 +318,7 @@ private:
             drawn.Band = B.Band->Name;
             drawn.Object = object;
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
-            if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date);
+            if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date, drawn.Number);
             if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
             m_out.Objects.append(std::move(drawn));
         }
@@ -321,14 +333,15 @@ private:
         const int category = m_master->FieldIndex(Chart.Category);
         if (value < 0 || category < 0) return bars;
         for (int row = 0; row < m_master->RecordCount(); ++row)
-            bars.append({FormatValue(FieldValue(*m_master, row, category), QString(), u'.'),
+            bars.append({FormatValue(FieldValue(*m_master, row, category), QString()),
                          FieldValue(*m_master, row, value).AsDouble()});
         return bars;
     }
 
     // The object's text with every expression replaced; empty when one of them names nothing known. Date is
-    // set when the text is one date expression alone.
-    QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band, QVariant &Date)
+    // set when the text is one date expression alone, Number when it is one number alone.
+    QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band, QVariant &Date,
+                     std::optional<double> &Number)
     {
         const QString text =
             O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
@@ -344,7 +357,11 @@ private:
             }
             out += text.mid(pos, open - pos);
             const QString expression = text.mid(open + 1, close - open - 1).trimmed();
+            const bool alone = open == 0 && close == text.size() - 1;
             if (const std::optional<QString> answer = Variable(expression, Band)) {
+                // The quantities the caller writes itself (in the program's number formats, which group
+                // thousands with ",").
+                if (alone) Number = NumberOf(QString(*answer).remove(u','));
                 out += *answer;
                 pos = close + 1;
                 continue;
@@ -352,10 +369,13 @@ private:
             bool ok = true;
             const TValue v = Expression(expression, Band, ok);
             if (!ok) return {};
-            if (open == 0 && close == text.size() - 1 &&
-                (v.Type == TValue::Date || v.Type == TValue::DateTime))
+            if (alone && (v.Type == TValue::Date || v.Type == TValue::DateTime))
                 Date = v.Type == TValue::Date ? QVariant(v.T.date()) : QVariant(v.T);
-            QString shown = FormatValue(v, O.Format, O.DecimalSeparator);
+            QString shown = FormatValue(v, O.Format);
+            if (v.IsNumeric()) {
+                if (alone) Number = NumberOf(shown);
+                if (O.DecimalSeparator != u'.') shown.replace(u'.', O.DecimalSeparator);
+            }
             if (O.CurrencySign && v.IsNumeric()) shown = AddCurrencySymbol(shown.trimmed());
             out += shown;
             pos = close + 1;

@@ -25,6 +25,9 @@ struct TDrawnObject
     QString Text;
     // A QDate or QDateTime when the text is one date expression alone: a spreadsheet keeps it as a date.
     QVariant Date;
+    // The value shown when the text is one number alone (an amount, a count, a quantity): a spreadsheet keeps
+    // it as a number.
+    std::optional<double> Number;
     QList<std::pair<QString, double>> Bars; // charts: label and height of each bar
 };
 // Every member moves in memory as it is: a growing list of a report's many objects moves them without
@@ -35,6 +38,9 @@ Q_DECLARE_TYPEINFO(TDrawnObject, Q_RELOCATABLE_TYPE);
 struct TRenderedLayout
 {
     QString Name;
+    // The document's name for mail subjects, attachments and PDF titles: the report's name as its title band
+    // shows it (mRepName) and the day it was made; empty for a layout without a report name.
+    QString Title;
     QString PageSize;
     bool Landscape = false;
     double PageWidth = 0, PageHeight = 0;
@@ -44,6 +50,8 @@ struct TRenderedLayout
     // One line per drawn object: page, band, name, box in tenths of a millimetre, then the text in quotes,
     // "bars=N" for a chart, "picture WxH" (or "picture empty") and "line". For golden-file tests.
     QString GoldenText() const;
+    // Title, or the layout's name where there is none.
+    QString DocumentTitle() const { return Title.isEmpty() ? Name : Title; }
 };
 
 // The width B and decimals A of a "%B.Af" format (B may be left out); nothing for any other.

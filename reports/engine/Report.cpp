@@ -1,6 +1,7 @@
 #include "reports/engine/Report.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Formats.h"
+#include "foundation/text/Translator.h"
 #include <QHash>
 
 namespace {
@@ -19,6 +20,12 @@ QHash<QString, TReportClass> &ReportClasses()
     static QHash<QString, TReportClass> classes;
     return classes;
 }
+
+// The date form around the day's text: the program's viewer draws no form fields, so its pages show the
+// day as text in the form's place (DateFormsAsText).
+const QString DateFormStart = QStringLiteral(
+    "<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" type=\"text\" value=\"");
+const QString DateFormEnd = QStringLiteral("\"> <input value=\"Set\" type=\"submit\"></form>");
 
 QString ShortDate(const QDateTime &Value)
 {
@@ -60,6 +67,11 @@ QString ReportHeaderRow(const QStringList &Captions)
     QString row;
     AppendTableRow(row, QLatin1String("th"), Captions);
     return row;
+}
+
+QString NoCategoryText()
+{
+    return TranslateText(13028, QStringLiteral("No category"));
 }
 
 QString DefaultReportStyle()
@@ -108,10 +120,7 @@ void TReport::AddBody(const QString &Text)
 void TReport::AddDateForm()
 {
     if (!ShowDateForm) return;
-    AddBody(QStringLiteral("<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" "
-                           "type=\"text\" value=\"") +
-            ShortDate(ForDate) + QStringLiteral("\"> ") +
-            QStringLiteral("<input value=\"Set\" type=\"submit\"></form>"));
+    AddBody(DateFormStart + ShortDate(ForDate) + DateFormEnd);
 }
 
 void TReport::AddForDate()
@@ -138,6 +147,27 @@ QString TReport::GetHTML()
     QString html;
     Page.GetResult(html);
     return html;
+}
+
+QString DateFormsAsText(const QString &Html)
+{
+    QString out;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype start = Html.indexOf(DateFormStart, pos);
+        if (start < 0) break;
+        const qsizetype value = start + DateFormStart.size();
+        const qsizetype end = Html.indexOf(DateFormEnd, value);
+        if (end < 0) break;
+        out += QStringView(Html).mid(pos, start - pos);
+        out += QLatin1String("<p>Date: ");
+        out += QStringView(Html).mid(value, end - value);
+        out += QLatin1String("</p>");
+        pos = end + DateFormEnd.size();
+    }
+    if (pos == 0) return Html;
+    out += QStringView(Html).mid(pos);
+    return out;
 }
 
 QString GetPeriodText()

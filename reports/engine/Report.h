@@ -53,6 +53,14 @@ QString ReportRow(const QStringList &Cells);
 void AppendReportRow(QString &Out, const QStringList &Cells);
 QString ReportHeaderRow(const QStringList &Captions);
 
+// The page as the program's own viewer, its print and its exports show it: each date form that AddDateForm
+// wrote becomes a paragraph "Date: " + the day, since the viewer draws no form fields. Web pages keep the
+// form.
+QString DateFormsAsText(const QString &Html);
+
+// The name of the row under which reports that group sales by item category count the items without one.
+QString NoCategoryText();
+
 // The default CSS of a report page.
 QString DefaultReportStyle();
 

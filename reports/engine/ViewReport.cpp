@@ -4,6 +4,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
 #include "logic/HtmlPage.h"
+#include "reports/engine/Report.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -137,9 +138,11 @@ void TfrmViewReport::btnSendMailClick()
 
 void ShowReport(const QString &Html, bool AutoPrint)
 {
+    // What the viewer shows is what it prints, saves and mails.
+    const QString html = DateFormsAsText(Html);
     const QString path = GetReportFilePath();
-    WriteHtmlFile(path, Html);
-    TfrmViewReport form(Html, AutoPrint, QApplication::activeWindow());
+    WriteHtmlFile(path, html);
+    TfrmViewReport form(html, AutoPrint, QApplication::activeWindow());
     form.setWindowModality(Qt::ApplicationModal);
     // Centred on the screen for when the user restores it from maximized.
     form.resize(form.screen()->availableGeometry().size() * 3 / 4);

@@ -38,8 +38,9 @@ private:
     bool m_autoPrint;
 };
 
-// Writes the page to the work file and shows it in the viewer modally; with AutoPrint it prints the page and
-// closes. Throws EFileError when the work file cannot be written: no viewer, and so no stale page, is shown.
+// Writes the page, its date forms as text (DateFormsAsText), to the work file and shows it in the viewer
+// modally; with AutoPrint it prints the page and closes. Throws EFileError when the work file cannot be
+// written: no viewer, and so no stale page, is shown.
 void ShowReport(const QString &Html, bool AutoPrint);
 
 // Registers the viewer as the program's TReportViewer.

@@ -5,6 +5,8 @@
 #include "logic/MoneyText.h"
 #include "reports/hotel/HotelReports.h"
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -36,40 +38,55 @@ QString ClientName(Dataset &q)
         .trimmed();
 }
 
-// The sales of each item category on the day: the lines of an order summed per category in SQL, then scaled
-// by the order's total to its subtotal and shared by its parts in exact money, rounded once per order.
+// The sales of each item category on the day, those of items without a category on a row of their own after
+// the others: the lines of an order summed per category in SQL, then scaled by the order's total to its
+// subtotal and shared by its parts in exact money. An order's categories are rounded on their running sum,
+// so that they add up to the order's own rounded share, as the night audit counts it.
 QList<std::pair<QString, Money>> CategorySales(const QDateTime &ForDate)
 {
     Dataset q(frmDM->co);
     OpenDayQuery(
         q,
         QStringLiteral(
-            "select ItemCat.itemcatid, ItemCat.name, SOrder.subtotal, SOrder.total, SOrder.partscount, "
-            "sum(MenuItem.qty * MenuItem.price + coalesce(MenuModTotal.modtotal, 0)) as linesum "
-            "from SOrder join MenuItem on MenuItem.orderid = SOrder.orderid "
-            "join Item on Item.itemid = MenuItem.itemid join ItemCat on ItemCat.itemcatid = Item.itemcatid "
+            "select SOrder.orderid, ItemCat.itemcatid, ItemCat.name, SOrder.subtotal, SOrder.total, "
+            "SOrder.partscount, sum(MenuItem.qty * MenuItem.price + coalesce(MenuModTotal.modtotal, 0)) as "
+            "linesum from SOrder join MenuItem on MenuItem.orderid = SOrder.orderid "
+            "left join Item on Item.itemid = MenuItem.itemid "
+            "left join ItemCat on ItemCat.itemcatid = Item.itemcatid "
             "left join MenuModTotal on MenuModTotal.menuitemid = MenuItem.menuitemid "
             "where SOrder.edate >= :fordate and SOrder.edate < :nextday "
-            "group by ItemCat.itemcatid, ItemCat.name, SOrder.orderid, SOrder.subtotal, SOrder.total, "
-            "SOrder.partscount order by ItemCat.itemcatid"),
+            "group by SOrder.orderid, ItemCat.itemcatid, ItemCat.name, SOrder.subtotal, SOrder.total, "
+            "SOrder.partscount order by SOrder.orderid, ItemCat.itemcatid"),
         ForDate);
-    QList<std::pair<QString, Money>> sales;
-    int category = 0;
+    // By category id; no category last.
+    std::map<int, std::pair<QString, Money>> categories;
+    int order = 0;
+    Money lines, shared;
     for (; !q.Eof(); q.Next()) {
-        const int id = q.FieldByName(QStringLiteral("itemcatid")).AsInteger();
-        if (sales.isEmpty() || id != category)
-            sales.append({q.FieldByName(QStringLiteral("name")).AsString(), Money()});
-        category = id;
+        const int id = q.FieldByName(QStringLiteral("orderid")).AsInteger();
+        if (id != order) {
+            order = id;
+            lines = shared = Money();
+        }
+        const Field category = q.FieldByName(QStringLiteral("itemcatid"));
+        auto &[name, amount] =
+            categories[category.IsNull() ? std::numeric_limits<int>::max() : category.AsInteger()];
+        name = category.IsNull() ? NoCategoryText() : q.FieldByName(QStringLiteral("name")).AsString();
         const Money subtotal = q.FieldByName(QStringLiteral("subtotal")).AsMoney();
         const Money total = q.FieldByName(QStringLiteral("total")).AsMoney();
         const std::int64_t parts =
             std::max<qint64>(1, q.FieldByName(QStringLiteral("partscount")).AsLargeInt());
-        const Money lines = q.FieldByName(QStringLiteral("linesum")).AsMoney();
-        sales.last().second += subtotal.isZero()
+        lines += q.FieldByName(QStringLiteral("linesum")).AsMoney();
+        const Money upToHere = subtotal.isZero()
                                    ? RoundRatioToCurrency(lines, 1, parts)
                                    : RoundRatioToCurrency(lines, total.raw(), subtotal.raw() * parts);
+        amount += upToHere - shared;
+        shared = upToHere;
     }
     q.Close();
+    QList<std::pair<QString, Money>> sales;
+    for (const auto &[id, category] : categories)
+        sales.append(category);
     return sales;
 }
 

@@ -178,8 +178,10 @@ void TSalesByCategories::BuildBody()
                   {QStringLiteral("Name"), QStringLiteral("Orders"), QStringLiteral("SubTotal"),
                    QStringLiteral("Total")},
                   [](const QSqlQuery &q) {
-                      return QStringList{SalesText(q, 0), FloatToStrDot(q.value(1).toDouble()),
-                                         FormatMoney(SalesAmount(q, 2)), FormatMoney(SalesAmount(q, 3))};
+                      // A category's name is never empty: none stands for the items without one.
+                      return QStringList{q.isNull(0) ? NoCategoryText() : SalesText(q, 0),
+                                         FloatToStrDot(q.value(1).toDouble()), FormatMoney(SalesAmount(q, 2)),
+                                         FormatMoney(SalesAmount(q, 3))};
                   });
 }
 
@@ -233,8 +235,8 @@ QString SalesByCategoriesSql(const QString &DateCondition)
     return QStringLiteral("select ItemCat.name, sum(1e0 / %1) as Orders, sum(%2 / %1) as ItemsTotal, "
                           "sum(%2 * %3 / %1) as Total from SOrder")
                .arg(Parts, LineValue, TotalRatio) +
-           ItemLines + QStringLiteral("join ItemCat on ItemCat.itemcatid = Item.itemcatid") + DateCondition +
-           QStringLiteral(" group by ItemCat.name, ItemCat.itemcatid");
+           ItemLines + QStringLiteral("left join ItemCat on ItemCat.itemcatid = Item.itemcatid") +
+           DateCondition + QStringLiteral(" group by ItemCat.name, ItemCat.itemcatid");
 }
 
 QString JournalSql(const QString &DateCondition)

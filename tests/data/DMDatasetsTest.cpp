@@ -285,8 +285,18 @@ TEST_F(DMDatasetsTest, NewClientsAndVendorsNeedBothNames)
     EXPECT_EQ(Refusal([&] { dm.qryClients->Post(); }), names);
     EXPECT_EQ(dm.qryClients->State(), DatasetState::Insert);
     dm.qryClients->FieldByName("lname").SetAsString("Ray");
+    // An address the mass e-mail could not send to is refused as it is typed; none at all is fine.
+    dm.qryClients->FieldByName("email").SetAsString("dora.home");
+    EXPECT_EQ(
+        Refusal([&] { dm.qryClients->Post(); }),
+        "\"dora.home\" is not an e-mail address: it needs an \"@\" and a domain, as in name@example.com.");
+    EXPECT_EQ(dm.qryClients->State(), DatasetState::Insert);
+    dm.qryClients->FieldByName("email").SetAsString("");
     dm.qryClients->Post();
     EXPECT_EQ(Select("select accountlimit from Client where lname = 'Ray'").toInt(), 250);
+    dm.qryClients->Edit();
+    dm.qryClients->FieldByName("email").SetAsString("dora@home.example");
+    dm.qryClients->Post();
 
     dm.qryVendors->Open();
     dm.qryVendors->Append();
@@ -629,6 +639,8 @@ TEST_F(DMDatasetsTest, NamesOfVendorsSlipsAndAccountMovements)
     Exec("insert into Vendor (vendorid, fname, lname, company) values (2, 'Tom', 'Ray', '')");
     Exec("insert into Vendor (vendorid, fname, lname) values (3, '', 'Ray')");
     Exec("insert into VOrder (vorderid, vendorid, ordertype, status) values (1, 1, 0, 1)");
+    Exec("insert into VOrder (vorderid, vendorid, ordertype, status) values (2, 2, 0, 0)");
+    Exec("insert into VOrder (vorderid, vendorid, ordertype, status) values (3, 3, 0, 0)");
     Exec("insert into StockLoc (stocklocid, name) values (7, 'Bar')");
     Exec("insert into TSlip (tslipid, fromstocklocid, tostocklocid, status) values (1, 7, 99, 0)");
     dm.qryVendorLookup->Open();
@@ -640,6 +652,18 @@ TEST_F(DMDatasetsTest, NamesOfVendorsSlipsAndAccountMovements)
     dm.qryVOrders->Open();
     EXPECT_EQ(dm.qryVOrders->FieldByName("statusname").AsString(), "closed");
     EXPECT_EQ(dm.qryVOrders->FieldByName("vendorname").AsString(), "Fresh Ltd");
+    // A person shows by name, as in the vendor list; a renamed vendor shows anew when the list opens again.
+    const auto vendorNames = [&] {
+        QStringList names;
+        for (dm.qryVOrders->First(); !dm.qryVOrders->Eof(); dm.qryVOrders->Next())
+            names << dm.qryVOrders->FieldByName("vendorname").AsString();
+        return names;
+    };
+    EXPECT_EQ(vendorNames(), QStringList({"Fresh Ltd", "Tom Ray", "Ray"}));
+    Exec("update Vendor set fname = 'Thomas' where vendorid = 2");
+    dm.qryVOrders->Close();
+    dm.qryVOrders->Open();
+    EXPECT_EQ(vendorNames(), QStringList({"Fresh Ltd", "Thomas Ray", "Ray"}));
     dm.qryTSlips->Open();
     EXPECT_EQ(dm.qryTSlips->FieldByName("statusname").AsString(), "open");
     EXPECT_EQ(dm.qryTSlips->FieldByName("fromstocklocname").AsString(), "Bar");

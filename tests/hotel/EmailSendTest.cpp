@@ -374,6 +374,9 @@ TEST_P(EmailSenderPageTest, SendsEveryClientTheirMailAndCounts)
               QStringList({"Sent to Ann Lee <ann@lee.example>", "Sent to Bo Roe <bo@roe.example>",
                            "Sent to Cy Fox <cy@fox.example>", "Done! Sent to 3 recipients."}));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    // The database's client without an address is passed by, and named.
+    EXPECT_EQ(prompt.Messages,
+              QStringList{"These recipients have no e-mail address and got no mail:\nAnn Lee"});
     EXPECT_FALSE(SentDate().isNull());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(server.NextRecord().isEmpty());
@@ -390,7 +393,8 @@ TEST_P(EmailSenderPageTest, RefusedAddressIsNamedAndARunToNobodyLeavesTheDate)
         Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
         ASSERT_EQ(page->qryEmailMsgs->RecordCount(), 3);
         SendFirst();
-        EXPECT_EQ(main.MessageTexts.constLast(), "Done! Sent to 2 recipients.");
+        EXPECT_EQ(main.MessageTexts.constLast(),
+                  "Sent to 2 of 4 recipients; the others did not get the mail.");
         ASSERT_EQ(prompt.Errors.size(), 1);
         EXPECT_TRUE(prompt.Errors[0].message().contains("bo@roe.example: "))
             << prompt.Errors[0].message().toStdString();
@@ -404,6 +408,35 @@ TEST_P(EmailSenderPageTest, RefusedAddressIsNamedAndARunToNobodyLeavesTheDate)
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].message(), "The mail could not go on. Sent to 0 recipients.");
     EXPECT_FALSE(prompt.Errors[0].detail().contains(MailPassword));
+    EXPECT_TRUE(SentDate().isNull());
+}
+
+// Every address refused, one that is no address and clients without one (the database's Ann Lee and Eli): the
+// count says nobody got the mail, and one message names each refused address with the server's own reason
+// and the clients passed by.
+TEST_P(EmailSenderPageTest, RunToNobodyNamesEveryoneWithTheServersReason)
+{
+    Exec(QStringLiteral("insert into Client (fname, lname, email) values ('Dora', 'Home', 'dora.home')"));
+    Exec(QStringLiteral("insert into Client (fname, lname) values ('Eli', 'Nomail')"));
+    NetServer server =
+        Server({"--refuse", "ann@lee.example", "--refuse", "bo@roe.example", "--refuse", "cy@fox.example"});
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    SendFirst();
+    EXPECT_EQ(main.MessageTexts.constLast(), "Sent to 0 of 6 recipients; the others did not get the mail.");
+    ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+    const QStringList lines = prompt.Errors[0].message().split('\n');
+    ASSERT_EQ(lines.size(), 8) << prompt.Errors[0].message().toStdString();
+    EXPECT_EQ(lines[0], "These addresses did not get the mail:");
+    for (int i : {1, 2, 3}) {
+        EXPECT_TRUE(lines[i].endsWith("550 No such user here")) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains("221")) << lines[i].toStdString();
+    }
+    EXPECT_TRUE(lines[1].startsWith("ann@lee.example: ")) << lines[1].toStdString();
+    EXPECT_EQ(lines[4], "dora.home: not an e-mail address");
+    EXPECT_EQ(
+        lines.mid(5),
+        QStringList({"These recipients have no e-mail address and got no mail:", "Ann Lee", "Eli Nomail"}));
     EXPECT_TRUE(SentDate().isNull());
 }
 

@@ -132,6 +132,37 @@ TEST_F(PurchasingTest, VendorsSearchAndDelete)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
+// A vendor whom documents name stays, and the refusal counts the documents; the others can go.
+TEST_F(PurchasingTest, VendorWithDocumentsIsNotDeleted)
+{
+    const int ann = Vendor(QStringLiteral("Ann"), QStringLiteral("Able"), QString(), QString());
+    const int bakery =
+        Vendor(QStringLiteral("Bob"), QStringLiteral("Baker"), QStringLiteral("Bakery"), QString());
+    for (const auto &[vendor, kind] : {std::pair{ann, vkPurchaseOrder}, std::pair{ann, vkReturnVoucher},
+                                       std::pair{bakery, vkReceivingVoucher}})
+        dm.co.Run(QStringLiteral("update VOrder set vendorid = ? where vorderid = ?"),
+                  {vendor, NewVOrder(dm.co, kind)});
+    TfrmVendors page;
+    page.show();
+    const struct
+    {
+        int vendor;
+        const char *refusal;
+    } cases[] = {
+        {ann, "The vendor \"Ann Able\" cannot be deleted: 2 purchase documents are from this vendor."},
+        {bakery, "The vendor \"Bakery\" cannot be deleted: 1 purchase document is from this vendor."},
+    };
+    for (const auto &c : cases) {
+        prompt.Errors.clear();
+        ASSERT_TRUE(page.qryList->Locate(QStringLiteral("vendorid"), c.vendor));
+        ClickAndAnswer(page.findChild<TKeltroButton *>("btnDelete"), true);
+        ASSERT_EQ(prompt.Errors.size(), 1) << c.vendor;
+        EXPECT_EQ(prompt.Errors[0].message(), QLatin1String(c.refusal));
+    }
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Vendor")).toInt(), 2);
+    EXPECT_EQ(page.qryList->RecordCount(), 2);
+}
+
 // Purchase order, then a receiving voucher made from it and closed, then a return voucher of that, closed
 // and deleted: the stock follows; a scan adds a line; captions and buttons follow the kind.
 TEST_F(PurchasingTest, FromPurchaseOrderToReturnVoucher)

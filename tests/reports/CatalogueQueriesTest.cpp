@@ -5,17 +5,21 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "logic/MoneyText.h"
+#include "reports/catalogue/DMReports.h"
 #include "reports/engine/Layout.h"
+#include "reports/engine/LayoutExport.h"
 #include "reports/engine/LayoutHelpers.h"
 #include "reports/engine/LayoutRender.h"
 #include "reports/engine/ReportPeriod.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/reports/SalesSetUp.h"
+#include "tests/reports/Workbook.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -98,7 +102,7 @@ public:
     {
         auto data = std::make_unique<Dataset>(dm->co);
         data->SetSQL(CatalogueQueries(Code, Period, Options).Master);
-        Period.SetPeriodParams(*data);
+        SetCatalogueParams(*data, Period);
         data->Open();
         return data;
     }
@@ -297,6 +301,73 @@ TEST_P(CatalogueQueriesTest, InventoryOnHandAndShrinkage)
     EXPECT_EQ(value("oh_qty"), 5) << "physical count";
     EXPECT_EQ(value("adj_qty"), 1) << "shrinkage";
     EXPECT_EQ(value("ini_qty"), 0);
+}
+
+// An item saved without a category, sold twice at 4.00 on the 5th and bought 3 on the 2nd, has a row of its
+// own in every report that groups by category: sales, profit margin and stock on hand.
+TEST_P(CatalogueQueriesTest, ItemsWithoutACategoryHaveARowOfTheirOwn)
+{
+    Exec(QStringLiteral(
+        "insert into Item (itemid, code, name, price, issaleitem, isstockitem) values (5, 'L1', "
+        "'Loose', 4, '1', '1')"));
+    Line(Order(1, At(5, 21), "8", "8", 1), 5, 2, 4);
+    Exec(QStringLiteral(
+             "insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid) values (5, "
+             "?, 3, 1, 3, 1)"),
+         {At(2)});
+    TReportPeriod march = March();
+    TReportPeriod forDate;
+    forDate.ForDateChoice = forDate.ForDateChosen = true;
+    forDate.ForDate = QDate(2024, 3, 5);
+    const struct
+    {
+        int Code;
+        TReportPeriod &Period;
+        QList<int> Columns;
+        const char *Row;
+    } cases[] = {
+        {14, march, {0, 2}, "No category|8"},
+        {29, march, {0, 1}, "No category|8"},
+        {27, forDate, {0, 1}, "No category|3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Rows(*Master(c.Code, c.Period), c.Columns).contains(QLatin1String(c.Row)))
+            << c.Code << ": " << Rows(*Master(c.Code, c.Period), c.Columns).join(u' ').toStdString();
+}
+
+// The sales by categories of March exported as a workbook: the counts, the quantities and the amounts are
+// numbers that add up, the names text; the title names the report and its day.
+TEST_P(CatalogueQueriesTest, WorkbookHoldsCountsAndQuantitiesAsNumbers)
+{
+    Dataset master(dm->co), details(dm->co);
+    TdmReports reports(master, details);
+    reports.PrintDate = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
+    TReportPeriod march = March();
+    const TRenderedLayout report = reports.Render(
+        14, march, {}, {QStringLiteral("Sales by categories"), QString(), QString(), QString()});
+    reports.Close();
+    EXPECT_EQ(report.Title, QStringLiteral("Sales by categories 2026-12-17"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("categories.xlsx"));
+    ExportLayout(report, TLayoutExport::Xlsx, file);
+    // Burger (Food): 2 and half of 1, on 1 and half an order's lines; Cola (Drinks): 1 on 1.
+    const std::pair<const char *, QList<double>> expected[] = {
+        {"Food", {1.5, 2.5, 80, 86}}, {"Drinks", {1, 1, 35, 38.5}}, {"Grand Total", {2.5, 3.5, 115, 124.5}}};
+    const QJsonArray rows = WorkbookCells(file);
+    for (const auto &[name, figures] : expected) {
+        QJsonArray found; // the row's cells that hold something
+        for (const QJsonValue &row : rows)
+            if (row.toArray().at(0).toArray().at(0).toString() == QLatin1String(name))
+                for (const QJsonValue &cell : row.toArray())
+                    if (!cell.toArray().at(0).isNull()) found.append(cell);
+        ASSERT_EQ(found.size(), 5) << name << ": " << QJsonDocument(rows).toJson().constData();
+        EXPECT_EQ(found[0].toArray()[1].toString(), QLatin1String("s")) << name;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(found[i + 1].toArray()[1].toString(), QLatin1String("n"))
+                << name << " column " << i + 1;
+            EXPECT_DOUBLE_EQ(found[i + 1].toArray()[0].toDouble(), figures[i]) << name << " column " << i + 1;
+        }
+    }
 }
 
 // The activity log's events must be whole numbers; the clients' balances are always three rows.

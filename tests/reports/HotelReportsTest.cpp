@@ -1,11 +1,16 @@
 #include "reports/hotel/HotelReports.h"
 #include "data/Dataset.h"
+#include "logic/HtmlPage.h"
 #include "reports/documents/CustomerDocuments.h"
+#include "reports/engine/ViewReport.h"
+#include "reports/sales/SalesReports.h"
 #include "tests/hotel/StayFixture.h"
 #include "tests/reports/GoldenFile.h"
+#include "tests/support/OnModal.h"
 #include "tests/support/TestSupport.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 namespace {
@@ -259,6 +264,41 @@ TEST_P(HotelReportsTest, StaysListAndFolioList)
               QStringList({"Total", "230.00", "120.00", "110.00", ""}));
 }
 
+// The four lists of a day as the program's viewer shows them: the day as text where the web page has its
+// form, which stays in the page the report server sends.
+TEST_P(HotelReportsTest, ListsShowTheirDateInTheViewer)
+{
+    QTemporaryDir appData;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", appData.path().toUtf8());
+    const QDateTime day(QDate(2026, 12, 17), QTime(0, 0));
+    const std::pair<const char *, QString> pages[] = {
+        {"reservation list", Page<TReservationList>(day)},
+        {"stays list", Page<TStaysList>(day)},
+        {"arrivals", Page<TArrivals>(day)},
+        {"departures", Page<TDepartures>(day)},
+    };
+    for (const auto &[name, html] : pages) {
+        EXPECT_TRUE(html.contains(QStringLiteral("<input name=\"ForDate\" size=\"20\" type=\"text\" "
+                                                 "value=\"2026-12-17\">")))
+            << name;
+        QString shown;
+        OnModal<TfrmViewReport>([&shown](TfrmViewReport *Viewer) {
+            shown = Viewer->vwReport->toPlainText();
+            Viewer->close();
+        });
+        ShowReport(html, false);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Date: 2026-12-17")))
+            << name << ": " << shown.toStdString();
+        EXPECT_FALSE(QString::fromUtf8(ReadTestFile(GetReportFilePath())).contains(QStringLiteral("<form")))
+            << name << ": the saved and mailed page is the one shown";
+    }
+    if (savedData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+}
+
 namespace {
 
 // The night audit's day, 2024-03-05, in rooms 101 to 105: A in 101 from the 4th to the 7th (2 adults, 1
@@ -347,6 +387,48 @@ TEST_P(HotelDayTest, DailySales)
         seen << m.captured(1) + QLatin1Char(' ') + m.captured(2);
     EXPECT_EQ(seen, QStringList({"TOTAL $281.70", "TOTAL $191.70", "NET TOTAL $90.00", "TOTAL $50.00",
                                  "NET TOTAL $140.00", "TOTAL $0.00", "NET TOTAL $140.00"}));
+}
+
+// Items saved without a category: the day's order gets one of 33.15 more, and a second order shares a total
+// of 2.00 among three lines of 1.00 (Food, Drinks, none), whose shares each round up. The daily sales sheet
+// counts them on a row of their own and adds up to the night audit to the cent; so does the sales by
+// categories page.
+TEST_P(HotelDayTest, SalesWithoutACategoryAreCountedOnce)
+{
+    const int loose = Value(QStringLiteral("insert into Item (code, name, price) values ('Loose', 'Loose', "
+                                           "33.15) returning itemid"))
+                          .toInt();
+    const int first = Value(QStringLiteral("select min(orderid) from SOrder")).toInt();
+    Exec(QStringLiteral(
+             "insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 33.15, 1)"),
+         {first, loose});
+    Exec(QStringLiteral("update SOrder set subtotal = 133.15, total = 119.84 where orderid = ?"), {first});
+    const int second =
+        Value(QStringLiteral("insert into SOrder (orderno, status, sdate, edate, subtotal, total, "
+                             "partscount) values (2, 1, ?, ?, 3, 2, 1) returning orderid"),
+              {At(5, 21), At(5, 22)})
+            .toInt();
+    for (const char *code : {"Food", "Drinks", "Loose"})
+        Exec(QStringLiteral(
+                 "insert into MenuItem (orderid, itemid, qty, price, status) select ?, min(itemid), "
+                 "1, 1, 1 from Item where code = ?"),
+             {second, QLatin1String(code)});
+
+    const QString audit = Page<TNightAuditSummary>(At(5));
+    EXPECT_EQ(RowOf(audit, QStringLiteral("Restaurant/Retail")).mid(1), QStringList({"$121.84"}));
+    EXPECT_EQ(RowOf(audit, QStringLiteral("Grand Total")).mid(1), QStringList({"$313.54"}));
+    const QString sheet = Page<THotelDailySales>(At(5));
+    EXPECT_EQ(RowOf(sheet, QStringLiteral("No category")), QStringList({"4", "No category", "$30.51"}));
+    EXPECT_EQ(RowOf(sheet, QStringLiteral("Food")), QStringList({"2", "Food", "$54.66"}));
+    EXPECT_EQ(RowOf(sheet, QStringLiteral("Drinks")), QStringList({"3", "Drinks", "$36.67"}));
+    EXPECT_TRUE(sheet.contains(QStringLiteral(">TOTAL</td><td style=\"text-align:right\">$313.54<")))
+        << sheet.toStdString();
+
+    auto categories = NewReport<TSalesByCategories>();
+    categories->ForDate = At(5);
+    const QString page = categories->GetHTML();
+    EXPECT_EQ(RowOf(page, QStringLiteral("No category")).mid(0, 2), QStringList({"No category", "2"}))
+        << page.toStdString();
 }
 
 // The category sales of an order whose amounts would overflow a product of scaled decimals in SQL.

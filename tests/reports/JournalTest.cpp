@@ -190,9 +190,9 @@ TEST_P(JournalTest, RowsInUseAreNotDeleted)
         const char *Message; // empty: allowed
     } cases[] = {
         {"an account with a sub-account", [&] { CheckAccountUnused(dm->co, cash); },
-         "The account \"Cash\" cannot be deleted: 0 splits and 1 sub-accounts use it."},
+         "The account \"Cash\" cannot be deleted: 0 splits and 1 sub-account use it."},
         {"an account with splits", [&] { CheckAccountUnused(dm->co, petty); },
-         "The account \"Petty\" cannot be deleted: 1 splits and 0 sub-accounts use it."},
+         "The account \"Petty\" cannot be deleted: 1 split and 0 sub-accounts use it."},
         {"an unused account", [&] { CheckAccountUnused(dm->co, spare); }, ""},
         {"a currency of accounts", [&] { CheckCurrencyUnused(dm->co, usd); },
          "The currency \"USD\" cannot be deleted: 3 accounts, 0 transactions and 1 exchange rates use it."},

@@ -2,9 +2,11 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/system/AppFolder.h"
+#include "reports/engine/LayoutHelpers.h"
 #include "reports/engine/LayoutPreview.h"
 #include "reports/engine/LayoutRender.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/reports/Workbook.h"
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -145,30 +148,6 @@ QStringList OdtLines(const QString &File)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return lines;
-}
-
-// The sheets of a workbook read back by openpyxl: per sheet its title and a row of [value, type, bold, number
-// format] per cell, the type "s" for text, "n" for a number, "d" for a date, "f" for a formula; a date's
-// value as "YYYY-MM-DD HH:MM:SS".
-QJsonArray WorkbookSheets(const QString &File)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, json, openpyxl\n"
-                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                 "print(json.dumps([[ws.title, [[[c.value, c.data_type, c.font.b, "
-                                 "c.number_format] for c in row] for row in ws.iter_rows()]] "
-                                 "for ws in wb.worksheets], default=str))"),
-                  File});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
-QJsonArray WorkbookCells(const QString &File)
-{
-    return WorkbookSheets(File).at(0).toArray().at(1).toArray();
 }
 
 } // namespace
@@ -361,6 +340,13 @@ protected:
         Prefs.reset();
         AppFolder = m_savedAppFolder;
     }
+    // A local SMTP server with STARTTLS that takes the settings' login.
+    NetServer MailServer()
+    {
+        return NetServer(QStringLiteral("smtps_server.py"),
+                         {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
+                          QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    }
     // Clicks "E-mail..." and types the address into the question.
     void Email(const QString &To)
     {
@@ -392,9 +378,7 @@ private:
 // the message says so and the preview stays open.
 TEST_F(LayoutEmailTest, PdfAttachedAndSentOrTheFailureShown)
 {
-    NetServer server(QStringLiteral("smtps_server.py"),
-                     {certs.File(QStringLiteral("server.pem")), certs.File(QStringLiteral("server.key")),
-                      QStringLiteral("clerk"), QStringLiteral("m4il-Secret"), QStringLiteral("--starttls")});
+    NetServer server = MailServer();
     ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
     Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     Email(QStringLiteral("guest@example.org"));
@@ -403,11 +387,7 @@ TEST_F(LayoutEmailTest, PdfAttachedAndSentOrTheFailureShown)
     const QJsonObject mail = server.NextRecord(20000);
     ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
     EXPECT_EQ(mail[QLatin1String("to")].toArray().first().toString(), QLatin1String("guest@example.org"));
-    QString subject;
-    for (const QJsonValue &h : mail[QLatin1String("headers")].toArray())
-        if (h[0].toString().compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
-            subject = h[1].toString();
-    EXPECT_EQ(subject, QLatin1String("frxAwkward"));
+    EXPECT_EQ(MailHeader(mail, QStringLiteral("Subject")), QLatin1String("frxAwkward"));
     const QJsonArray attachments = mail[QLatin1String("attachments")].toArray();
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments[0][QLatin1String("name")].toString(), QLatin1String("frxAwkward.pdf"));
@@ -427,4 +407,45 @@ TEST_F(LayoutEmailTest, PdfAttachedAndSentOrTheFailureShown)
         << prompt.Errors[0].fullText().toStdString();
     EXPECT_EQ(prompt.Messages.size(), 1) << "no second success";
     EXPECT_TRUE(preview->isVisible());
+}
+
+// A catalogue report goes under its title, the report's name and its day: the mail's subject, the
+// attachment's name and the PDF's title; its RTF keeps the title band's lines apart.
+TEST_F(LayoutEmailTest, ReportTravelsUnderItsTitle)
+{
+    TLayoutRenderer renderer(PrepareCatalogueLayout(
+        0, {QStringLiteral("Sales by day"), QStringLiteral("All sales locations"), QString(), QString()}));
+    renderer.PrintDate = QDateTime(QDate(2026, 12, 17), QTime(9, 30));
+    preview = std::make_unique<TfrmLayoutPreview>(renderer.Render());
+    preview->show();
+    EXPECT_EQ(preview->Report().Title, QStringLiteral("Sales by day 2026-12-17"));
+
+    QTemporaryDir dir;
+    const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
+    ExportLayout(preview->Report(), TLayoutExport::Rtf, rtf);
+    const QStringList lines = RtfLines(ReadTestFile(rtf));
+    for (const char *line : {"Sales by day", "All sales locations"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << ": " << lines.join(u'|').toStdString();
+
+    NetServer server = MailServer();
+    ASSERT_TRUE(server.Started()) << server.Errors().toStdString();
+    Prefs->SMTPServer = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    Email(QStringLiteral("guest@example.org"));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join(QLatin1Char('\n')).toStdString();
+    const QJsonObject mail = server.NextRecord(20000);
+    ASSERT_FALSE(mail.isEmpty()) << server.Errors().toStdString();
+    EXPECT_EQ(MailHeader(mail, QStringLiteral("Subject")), QLatin1String("Sales by day 2026-12-17"));
+    const QJsonArray attachments = mail[QLatin1String("attachments")].toArray();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0][QLatin1String("name")].toString(), QLatin1String("Sales by day 2026-12-17.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("mailed.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromBase64(attachments[0][QLatin1String("data")].toString().toLatin1()));
+    file.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Title: +Sales by day 2026-12-17\n"))));
 }

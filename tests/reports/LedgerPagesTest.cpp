@@ -279,7 +279,7 @@ TEST_P(LedgerPagesTest, AccountsPageTakesTheHomeCurrencyAndRefusesWhatBreaksTheT
     accounts->Commands.actDelete->trigger();
     EXPECT_EQ(prompt.Warnings, QStringList({"Are you sure you want to delete account \"Cash\"?"}));
     EXPECT_EQ(prompt.ErrorTexts(),
-              QStringList({"The account \"Cash\" cannot be deleted: 0 splits and 1 sub-accounts use it."}));
+              QStringList({"The account \"Cash\" cannot be deleted: 0 splits and 1 sub-account use it."}));
     EXPECT_EQ(Value("select count(*) from account").toInt(), 4) << "a refused delete keeps every row";
     EXPECT_EQ(accounts->qryAccounts->RecordCount(), 4);
     ASSERT_TRUE(accounts->qryAccounts->Locate("accountid", petty));

@@ -199,6 +199,11 @@ TEST_F(ReportTest, BodyHelpersWriteTheirLiterals)
     report->AddDateForm();
     EXPECT_EQ(report->ChildBody, "<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" "
                                  "type=\"text\" value=\"2024-03-05\"> <input value=\"Set\" type=\"submit\"></form>");
+    // The viewer's page: every such form as the day's text, the rest as it was.
+    EXPECT_EQ(DateFormsAsText("<h1>T</h1>" + report->ChildBody + "<p>x</p>" + report->ChildBody),
+              "<h1>T</h1><p>Date: 2024-03-05</p><p>x</p><p>Date: 2024-03-05</p>");
+    EXPECT_EQ(DateFormsAsText("<form method=\"post\" action=\"\">Other</form>"),
+              "<form method=\"post\" action=\"\">Other</form>");
     report->ChildBody.clear();
     report->ShowDateForm = false;
     report->AddDateForm();

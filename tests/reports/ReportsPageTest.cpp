@@ -268,6 +268,9 @@ TEST_P(ReportsPageTest, OpensWithTheLastThirtyDays)
     EXPECT_EQ(page->dtFromDate->date(), today.addDays(-30));
     EXPECT_EQ(page->dtToDate->date(), today);
     EXPECT_EQ(page->dtForDate->date(), today);
+    // The days as the program writes them, whatever the locale.
+    for (QDateEdit *box : {page->dtFromDate, page->dtToDate, page->dtForDate})
+        EXPECT_EQ(box->text(), box->date().toString(Qt::ISODate)) << box->objectName().toStdString();
     EXPECT_EQ(page->cbxLast->currentIndex(), 0);
     EXPECT_EQ(page->cbxThis->currentIndex(), 0);
     EXPECT_FALSE(page->btnPreview->isEnabled());

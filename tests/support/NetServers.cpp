@@ -1,6 +1,7 @@
 #include "tests/support/NetServers.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -153,4 +154,11 @@ void SetInstallationValues(const QString &File, const QMap<QString, QString> &Va
     QFile file(File);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
+}
+
+QString MailHeader(const QJsonObject &Mail, const QString &Name)
+{
+    for (const QJsonValue &h : Mail[QLatin1String("headers")].toArray())
+        if (h[0].toString().compare(Name, Qt::CaseInsensitive) == 0) return h[1].toString();
+    return {};
 }

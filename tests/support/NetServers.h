@@ -55,5 +55,8 @@ private:
     int m_port = 0;
 };
 
+// The value of the header Name (in any letter case) of a mail record of the SMTP server; empty without one.
+QString MailHeader(const QJsonObject &Mail, const QString &Name);
+
 // Sets the values of the installation settings file File ("Key=value" lines), adding the keys it lacks.
 void SetInstallationValues(const QString &File, const QMap<QString, QString> &Values);

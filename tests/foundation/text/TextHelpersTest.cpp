@@ -247,3 +247,13 @@ TEST(HexTextToInt, ReadsDigitsOfEitherCaseAndRefusesOthers)
     for (const char *bad : {"G", "1 b", "0x1b", "-1"})
         EXPECT_THROW(HexTextToInt(QString::fromLatin1(bad)), EConvertError) << bad;
 }
+
+TEST(TextHelpers, EmailAddresses)
+{
+    for (const char *good : {"dora@home.example", "a.b-c+d@mail.example.org", "x@y.z"})
+        EXPECT_TRUE(IsEmailAddress(QLatin1String(good))) << good;
+    for (const char *bad :
+         {"dora.home", "", "@home.example", "dora@", "dora@home", "dora@home.", "dora@.home",
+          "dora@@home.example", "do ra@home.example", "dora@home.example ", "a@b@c.d", "dora@home..example"})
+        EXPECT_FALSE(IsEmailAddress(QLatin1String(bad))) << bad;
+}

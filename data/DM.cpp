@@ -56,7 +56,7 @@ void TfrmDM::coRestore()
         m_restoring = false;
         showState(QString());
     });
-    showState(TranslateText(18170, QStringLiteral("Connection to the server lost; trying again\u2026")));
+    showState(TranslateText(18174, QStringLiteral("Connection to the server lost; trying again\u2026")));
     QElapsedTimer clock;
     clock.start();
     int pause = 250;

@@ -111,7 +111,7 @@ public:
     bool IsLastAdministrator();
 
     // The reconnection, when a statement needs the lost connection and AutoReconnect is on: tries to connect
-    // again with a growing pause while the status area says so (text 18170), until it succeeds or RestoreWaitMs
+    // again with a growing pause while the status area says so (text 18174), until it succeeds or RestoreWaitMs
     // has passed (EConnectionLost: not done). The next statement tries again.
     void coRestore();
 

@@ -61,5 +61,5 @@ void DeleteVOrder(Connection &co, int VOrderId);
 int CopyVOrder(Connection &co, int SourceId, TVendorDocKind Kind, int WorkerId);
 // Adds the lines of a delimited text file (no header; 4 fields: code, name, quantity, cost, otherwise name,
 // quantity, cost); an unknown item is made when CreateNewItemsOnImport is on, else skipped. A failing line
-// raises "Line %d: %s" and adds nothing. Returns the number of non-empty lines.
+// raises "Line %d: %s" and adds nothing. Returns the number of lines written (a skipped line is not counted).
 int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar Separator);

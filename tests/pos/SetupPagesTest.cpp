@@ -106,14 +106,14 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         QString Defaults; // a query of the new row's defaults: a count that is 1 when they hold
         QString Question;
     };
-    const QStringList newSaveEditDelete{"New", "Save", "Edit", "Delete"};
+    const QStringList newEditDeleteSave{"New", "Edit", "Delete", "Save"};
     const QList<Case> cases{
         {"discounts",
          [this] { return Show<TfrmDiscounts>(); },
          "Discounts",
          {"Discount", "Discount name", "Note"},
          {"Discount Type"},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderDisc",
          "orderdiscid",
          "disc_name",
@@ -127,7 +127,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          {"Name"},
          {"Series:", "Ticket Count:", "Code:", "Charge Tips", "Calculate Tax 1", "Calculate Tax 2",
           "Calculate Tax 3", "Calculate Tax 4", "Calculate Tax 5", "Calculate Tax 6"},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderType",
          "ordertypeid",
          "name",
@@ -141,7 +141,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          "Order Tags",
          {"Name"},
          {},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderTag",
          "ordertagid",
          "name",
@@ -153,7 +153,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          "Price Levels",
          {"Name", "Markdown %"},
          {},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "PriceLevel",
          "pricelevelid",
          "name",
@@ -237,6 +237,29 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         EXPECT_EQ(Value(count, {id}).toInt(), 0);
         page.reset();
     }
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// Add puts the cursor in the new row's name: what is typed next, a leading space too, is that name, and no
+// second row comes.
+TEST_F(SetupPagesTest, AddPutsTheCursorInTheNewRowsName)
+{
+    const int before = Value(QStringLiteral("select count(*) from InvCat")).toInt();
+    auto *p = Show<TfrmInvCats>();
+    QTest::mouseClick(p->findChild<TKeltroButton *>("btnAdd"), Qt::LeftButton);
+    EXPECT_EQ(p->focusWidget(), p->grdList);
+    EXPECT_EQ(p->grdList->currentIndex().row(), p->qryList->CurrentRow());
+    EXPECT_EQ(p->grdList->currentIndex().column(), 0) << "the name's cell";
+    QTest::keyClick(p->grdList, Qt::Key_Space);
+    auto *editor = p->grdList->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor && editor->isVisible()) << "a key opens the name's editor";
+    QTest::keyClicks(editor, QStringLiteral("Soft drinks"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::mouseClick(p->findChild<TKeltroButton *>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvCat")).toInt(), before + 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvCat where trim(name) = 'Soft drinks'")).toInt(), 1)
+        << Value(QStringLiteral("select list(coalesce(name, '<null>'), '|') from InvCat")).toString().toStdString()
+        << " editor: " << editor->text().toStdString();
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 

@@ -393,10 +393,11 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
             SaveRendering(QStringLiteral("firstday-") + QString::fromLatin1(command + 3).toLower(), frmMain);
             for (const QTableView *grid : page->findChildren<QTableView *>()) {
                 const QHeaderView *header = grid->horizontalHeader();
-                for (int c = 0; grid->isVisible() && c < header->count(); ++c)
-                    if (!header->isSectionHidden(c))
-                        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
-                            << command << ": " << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                for (int c = 0; grid->isVisible() && c < header->count(); ++c) {
+                    if (header->isSectionHidden(c)) continue;
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << command << ": " << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                }
             }
             // A page with all four of Add (or New), Edit, Delete and Save has them in this one order.
             if (page->findChild<QWidget *>(QStringLiteral("pnlButtons"))) {
@@ -404,7 +405,9 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
                 for (const QString &caption : ListPageButtons(page))
                     if (QStringList({"New", "Add", "Edit", "Delete", "Save"}).contains(caption))
                         order << (caption == QLatin1String("New") ? QStringLiteral("Add") : caption);
-                if (order.size() == 4) EXPECT_EQ(order, QStringList({"Add", "Edit", "Delete", "Save"})) << command;
+                if (order.size() == 4) {
+                    EXPECT_EQ(order, QStringList({"Add", "Edit", "Delete", "Save"})) << command;
+                }
             }
         }
 
@@ -434,8 +437,9 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         ASSERT_TRUE(voucher);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const char *name : {"btnList", "btnCopy", "btnDuplicate"})
-            if (auto *button = Find<QAbstractButton>(voucher, name); button && button->isVisible())
+            if (auto *button = Find<QAbstractButton>(voucher, name); button && button->isVisible()) {
                 EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+            }
         SaveRendering(QStringLiteral("firstday-receiving-voucher"), frmMain);
     });
     EXPECT_EQ(welcomes, 1) << "the welcome note shows once";

@@ -120,7 +120,8 @@ void TfrmDM::SetMoneyDisplayFormat(const QString &Format)
         {tblAvMod, "price"},         {tblOrderMod, "price"},       {qryOrderItems, "Price"},
         {qryOrderItems, "NowPrice"}, {qryPriceSchedules, "price"}, {qryModPriceScheds, "price"},
         {tblAvMod, "NowPrice"},      {qryGiftCards, "AMOUNT"},     {qryGiftCards, "BALANCE"},
-        {qryOrders, "total"}};
+        {qryOrders, "total"},        {qryClients, "accountbalance"}, {qryClients, "accountlimit"},
+        {qryClients, "authorizedamount"}};
     for (const auto &[dataset, field] : fields)
         dataset->DefineField(QLatin1String(field)).DisplayFormat = Format;
 }

@@ -77,14 +77,20 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     const int field = FieldIndex(index.column());
     if (!m_ds || field < 0 || index.row() >= m_ds->RecordCount()) return QVariant();
     const FieldDef &def = m_ds->Def(field);
-    // A date shows in the settings' date format; its edit text stays the one that reads back.
-    if (role == Qt::DisplayRole && !def.OnGetText && def.DisplayFormat.isEmpty() &&
+    // A date shows in the settings' date format and is edited as a date (a day alone when its time is
+    // midnight), never as the stored value's text.
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && !def.OnGetText && def.DisplayFormat.isEmpty() &&
         def.Kind == FieldKind::Data) {
         const QVariant v = m_ds->ValueAt(index.row(), field);
         if (v.isNull()) return QString();
-        if (v.metaType() == QMetaType::fromType<QDateTime>()) return DateTimeToStr(v.toDateTime());
+        const bool display = role == Qt::DisplayRole;
+        if (v.metaType() == QMetaType::fromType<QDateTime>()) {
+            const QDateTime at = v.toDateTime();
+            if (display) return DateTimeToStr(at);
+            return at.time() == QTime(0, 0) ? QVariant(at.date()) : v;
+        }
         if (v.metaType() == QMetaType::fromType<QDate>())
-            return DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)));
+            return display ? QVariant(DateTimeToStr(QDateTime(v.toDate(), QTime(0, 0)))) : v;
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole) return m_ds->DisplayTextAt(index.row(), field);
     if (role == PickListRole && def.Kind == FieldKind::Lookup && def.Pickable && def.LookupDataset &&
@@ -124,7 +130,15 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     try {
         m_ds->SetCurrentRow(index.row());
         m_ds->Edit();
-        m_ds->Fields(field).SetDisplayText(value.toString());
+        const bool date = value.metaType() == QMetaType::fromType<QDate>() ||
+                          value.metaType() == QMetaType::fromType<QDateTime>();
+        // A date editor's value keeps the column's own type.
+        if (date && m_ds->ValueAt(index.row(), field).metaType() == QMetaType::fromType<QDate>())
+            m_ds->Fields(field).SetValue(value.toDate());
+        else if (date)
+            m_ds->Fields(field).SetValue(value.toDateTime());
+        else
+            m_ds->Fields(field).SetDisplayText(value.toString());
         return true;
     } catch (const AppError &e) {
         ShowError(e); // an exception must not cross the view's code

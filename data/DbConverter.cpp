@@ -248,8 +248,8 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     if (version > 55) {
         log(QStringLiteral("Old Access database is up to date. No actions required"));
     } else {
-        // The old file stays as it is; its copy is kept as the old program made it, once.
-        if (!QFileInfo::exists(MdbPath + QStringLiteral(".bak"))) BackupFile(MdbPath);
+        // The old file stays as it is; its copy is the file converted now, replacing an older copy.
+        BackupFile(MdbPath);
         log(QStringLiteral("Upgrading old Access database..."));
         upgrader.RunAccessUpgrade(version, 56);
     }

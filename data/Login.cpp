@@ -481,7 +481,8 @@ void ShowLoginDialog(bool LogOff)
             ShowError(e);
         }
     }
-    if (LogOff && !dialog->PasswordOnly) {
+    // A user name still to be typed comes first; a remembered one leaves only the password.
+    if (!dialog->PasswordOnly && (LogOff || dialog->edtUserName->text().isEmpty())) {
         dialog->edtUserName->selectAll();
         dialog->edtUserName->setFocus();
     } else {

@@ -44,14 +44,23 @@ Dataset *NewStayAccountDataset(Connection &Co, QObject *Parent)
         "case ca.movetypeid when 2 then rc.tax5 when 1 then null else o.tax5 end as tax5, "
         "case ca.movetypeid when 2 then rc.tax6 when 1 then null else o.tax6 end as tax6, "
         "Room.code as roomcode, rc.fromdate, rc.todate, "
-        "case when ca.movetypeid in (1, 2) then null else ca.moveorderid end as orderid "
+        "case when ca.movetypeid in (1, 2) then null else ca.moveorderid end as orderid, "
+        "case when ca.movetypeid = 1 then (select cast(list(distinct po.name, ', ') as varchar(250)) from "
+        "OrderPmnt p join PayOption po on po.payoptionid = p.payoptionid where p.paidforid = 2 and "
+        "p.orderid = ca.moveorderid) end as payoptionname "
         "from ClientAccount ca "
         "left join RoomCharge rc on ca.movetypeid = 2 and rc.roomchargeid = ca.moveorderid "
         "left join Room on Room.roomid = rc.roomid "
         "left join SOrder o on ca.movetypeid not in (1, 2) and o.orderid = ca.moveorderid "
         "where ca.stayid = :stayid order by ca.clientaccountid"));
     ds->AddCalculatedField(QStringLiteral("movetypename"));
-    ds->OnCalcFields = [](Dataset &d) { SetAccountMoveTypeName(d); };
+    ds->OnCalcFields = [](Dataset &d) {
+        SetAccountMoveTypeName(d);
+        // A payment into the account is named by the payment options it was paid with.
+        const QString options = d.FieldByName(QStringLiteral("payoptionname")).AsString();
+        if (!options.isEmpty() && d.FieldByName(QStringLiteral("amount")).AsMoney() < Money())
+            d.FieldByName(QStringLiteral("movetypename")).SetValue(options);
+    };
     for (const char *date : {"sdate", "fromdate", "todate"})
         ds->DefineField(QLatin1String(date)).OnGetText = [](const Field &f, QString &text) {
             text = DateTimeToStr(f.AsDateTime());

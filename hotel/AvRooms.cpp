@@ -2,10 +2,12 @@
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/DatasetModelAccess.h"
+#include "data/SettingsGlobals.h"
 #include "data/controls/PageCommands.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "hotel/DMHotel.h"
 #include "hotel/RoomBookings.h"
@@ -30,11 +32,21 @@ TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDa
         qryAvRooms->ParamByName(QLatin1String(name)).SetAsDateTime(ToDate);
     qryAvRooms->AddLookupField(QStringLiteral("roomtypename"), QStringLiteral("roomtypeid"),
                                frmDMHotel->qryRoomTypes, QStringLiteral("roomtypeid"), QStringLiteral("name"));
+    qryAvRooms->AddLookupField(QStringLiteral("roomtypeprice"), QStringLiteral("roomtypeid"),
+                               frmDMHotel->qryRoomTypes, QStringLiteral("roomtypeid"), QStringLiteral("priceday"));
+    qryAvRooms->DefineField(QStringLiteral("roomtypeprice")).DisplayFormat = MoneyFormat;
     qryAvRooms->Open();
 
+    // The header says for which nights the rooms are free.
+    auto *period = new QLabel(TranslateText(13497, QStringLiteral("From %1 to %2"))
+                                  .arg(DateTimeToStr(FromDate), DateTimeToStr(ToDate)),
+                              pnlHeader);
+    period->setObjectName(QStringLiteral("lblPeriod"));
+    (new QVBoxLayout(pnlHeader))->addWidget(period);
     grdAvRooms = NewDatasetGrid(pnlDetails, "grdAvRooms", qryAvRooms,
                                 {{QStringLiteral("code"), TranslateText(13411, QStringLiteral("Room"))},
-                                 {QStringLiteral("roomtypename"), TranslateText(13412, QStringLiteral("Type"))}},
+                                 {QStringLiteral("roomtypename"), TranslateText(13412, QStringLiteral("Type"))},
+                                 {QStringLiteral("roomtypeprice"), TranslateText(13496, QStringLiteral("Rate"))}},
                                 m_access);
     grdAvRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvRooms->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -140,12 +140,12 @@ TfrmClients::TfrmClients(QWidget *parent) : QWidget(parent)
     splitter->addWidget(pgcClient);
     splitter->setStretchFactor(0, 1);
 
-    auto *bar = NewButtonBar(this, "pnlButtons", {&btnChoose, &btnNew, &btnSave, &btnEdit, &btnDelete},
+    auto *bar = NewButtonBar(this, "pnlButtons", {&btnChoose, &btnNew, &btnEdit, &btnDelete, &btnSave},
                              {{"btnChoose", "New Order"},
                               {"btnNew", "New"},
-                              {"btnSave", "Save"},
                               {"btnEdit", "Edit"},
-                              {"btnDelete", "Delete"}});
+                              {"btnDelete", "Delete"},
+                              {"btnSave", "Save"}});
     actNew = AddPageCommand(
         this, "actNew", btnNew,
         [this, ds] {

@@ -135,12 +135,12 @@ QList<Dataset *> TfrmClients::ClientDetails() const
 void TfrmClients::OpenClientDetails()
 {
     // Amounts in the money format of the settings as they are now.
-    for (const auto &[ds, field] : {std::pair{&clientRows(), "accountbalance"},
-                                    std::pair{qryClientAccount, "amount"}, std::pair{qryOrders, "total"}})
+    for (const auto &[ds, field] : {std::pair{qryClientAccount, "amount"}, std::pair{qryOrders, "total"}})
         ds->DefineField(QLatin1String(field)).DisplayFormat = MoneyFormat;
     frmDM->qryTables->Open();
+    // Read again each time: another workstation may have charged or paid meanwhile.
     for (Dataset *detail : ClientDetails())
-        detail->Open();
+        detail->Active() ? detail->Refresh() : detail->Open();
 }
 
 QWidget *TfrmClients::NewAccountTab()
@@ -219,7 +219,7 @@ QWidget *TfrmClients::NewFilesTab()
     AddPageCommand(this, "actAddFile", btnAddFile, [this] {
         if (currentClientId() == 0) return;
         const QString file =
-            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("All Files (*)"));
+            QFileDialog::getOpenFileName(this, QString(), GetMyDocumentsFolder(), QStringLiteral("All Files (*)"));
         if (!file.isEmpty()) AddFile(file);
     });
     AddPageCommand(this, "actDeleteFile", btnDeleteFile, [this] {
@@ -234,7 +234,8 @@ QWidget *TfrmClients::NewFilesTab()
         const QString proposed = qryFiles->FieldByName(QStringLiteral("name")).AsString() + QLatin1Char('.') +
                                  qryFiles->FieldByName(QStringLiteral("ext")).AsString();
         const QString file =
-            QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("All Files (*)"));
+            QFileDialog::getSaveFileName(this, QString(), GetMyDocumentsFolder() + QLatin1Char('/') + proposed,
+                                         QStringLiteral("All Files (*)"));
         if (!file.isEmpty()) SaveFile(file);
     });
     return newGridTab(this, "tsFiles", nullptr, grdFiles, bar);
@@ -266,7 +267,7 @@ TKeltroPanel *TfrmClients::NewClientCommands()
     FitButtonsToCaptions({btnImport, btnExport, btnPrintForm, btnStatement});
     AddPageCommand(this, "actImport", btnImport, [this] { ImportClients(); });
     AddPageCommand(this, "actExport", btnExport, [this] {
-        QFileDialog dialog(this);
+        QFileDialog dialog(this, QString(), GetMyDocumentsFolder());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(QStringLiteral("Text (Tab delimited) (*.txt)"));
         dialog.setDefaultSuffix(QStringLiteral("txt"));

@@ -249,9 +249,9 @@ TDailyCharges ChargeDailyStays(Connection &Co)
 QString DailyChargesReport(const TDailyCharges &Charges)
 {
     if (Charges.Nights > 0)
-        return TranslateText(13486, QStringLiteral("Posted %1 nights for %2 stays."))
-            .arg(Charges.Nights)
-            .arg(Charges.Stays);
+        return TranslateText(13486, QStringLiteral("Posted %1 for %2."))
+            .arg(CountedText(Charges.Nights, 13491, QStringLiteral("%1 night"), 13492, QStringLiteral("%1 nights")),
+                 CountedText(Charges.Stays, 13493, QStringLiteral("%1 stay"), 13494, QStringLiteral("%1 stays")));
     if (Charges.DailyStays == 0)
         return TranslateText(13487,
                              QStringLiteral("Nothing was posted: no checked-in stay has a room of a type "

@@ -23,7 +23,7 @@ TfrmRooms::TfrmRooms(QWidget *parent)
                  QString(),
                  {ListColumn("code", "Code"), ListColumn("roomtypename", "Room Type"),
                   ListColumn("lockno", "Lock No."), ListColumn("iscleanname", "Cleaning Status")},
-                 {B::Edit, B::Add, B::Delete, B::Save},
+                 {B::Add, B::Edit, B::Delete, B::Save},
                  QStringLiteral("Rooms"),
                  QString(),
                  frmDMHotel->qryRooms},
@@ -54,7 +54,7 @@ TfrmRoomDiscounts::TfrmRoomDiscounts(QWidget *parent)
                  QStringLiteral("roomdiscid"),
                  {ListColumn("disc_perc", "Discount"), ListColumn("disc_name", "Discount name"),
                   ListColumn("disc_note", "Note")},
-                 NewSaveEditDelete,
+                 NewEditDeleteSave,
                  QStringLiteral("RoomDiscounts"),
                  QStringLiteral("disc_name")},
                 parent)
@@ -66,7 +66,7 @@ TfrmRoomDiscounts::TfrmRoomDiscounts(QWidget *parent)
 
 TfrmClientTypes::TfrmClientTypes(QWidget *parent)
     : TListPage({"frmClientTypes", QStringLiteral("Client Types"), QStringLiteral("ClientType"),
-                 QStringLiteral("clienttypeid"), NameAndCode, NewSaveEditDelete,
+                 QStringLiteral("clienttypeid"), NameAndCode, NewEditDeleteSave,
                  QStringLiteral("ClientTypes"), QStringLiteral("name")},
                 parent)
 {
@@ -80,7 +80,7 @@ TfrmClientTypes::TfrmClientTypes(QWidget *parent)
 
 TfrmClientActivities::TfrmClientActivities(QWidget *parent)
     : TListPage({"frmClientActivities", QStringLiteral("Client Activities"), QStringLiteral("ClientAct"),
-                 QStringLiteral("clientactid"), NameAndCode, NewSaveEditDelete,
+                 QStringLiteral("clientactid"), NameAndCode, NewEditDeleteSave,
                  QStringLiteral("ClientActivities"), QStringLiteral("name")},
                 parent)
 {

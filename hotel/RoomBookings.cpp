@@ -94,6 +94,15 @@ QString HoldRoom(Connection &Co, int RoomId, const QDateTime &FromDate, const QD
     return RoomClash(Co, RoomId, FromDate, ToDate, Own);
 }
 
+int RoomTypeAdults(Connection &Co, int RoomId)
+{
+    const int adults = Co.SelectValue(QStringLiteral("select t.personsadult from Room r join RoomType t on "
+                                                     "t.roomtypeid = r.roomtypeid where r.roomid = ?"),
+                                      {RoomId})
+                           .toInt();
+    return adults > 0 ? adults : 1;
+}
+
 void HoldFreeRoom(Connection &Co, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate,
                   const TOwnBooking &Own)
 {

@@ -37,6 +37,8 @@ QString HoldRoom(Connection &Co, int RoomId, const QDateTime &FromDate, const QD
 // HoldRoom, raising RoomTaken when the room is not free.
 void HoldFreeRoom(Connection &Co, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate,
                   const TOwnBooking &Own = {});
+// The adults a room's type is for, which a room booked starts with; 1 when the type names none.
+int RoomTypeAdults(Connection &Co, int RoomId);
 // Error 13400: the room Code is not free for these nights, Clash holds it.
 AppError RoomTaken(const QString &Code, const QString &Clash);
 

@@ -10,4 +10,7 @@ class TfrmRoomCleaning : public TListPage
 public:
     explicit TfrmRoomCleaning(QWidget *parent = nullptr);
     QCheckBox *chkIsClean;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };

@@ -74,7 +74,7 @@ TfrmRoomTypes::TfrmRoomTypes(QWidget *parent)
                  {{QStringLiteral("name"), QStringLiteral("Name")},
                   {QStringLiteral("personsadult"), QStringLiteral("Persons")},
                   {QStringLiteral("priceday"), QStringLiteral("Price")}},
-                 {TListButton::Edit, TListButton::Add, TListButton::Delete, TListButton::Save},
+                 {TListButton::Add, TListButton::Edit, TListButton::Delete, TListButton::Save},
                  Section,
                  QString(),
                  frmDMHotel->qryRoomTypes},

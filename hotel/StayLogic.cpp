@@ -61,8 +61,8 @@ int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &From
         .SelectValue(
             QStringLiteral("insert into StayRoom (stayroomid, stayid, roomid, fromdate, todate, "
                            "personsadults, personschilds) values (gen_id(GEN_STAYROOMID, 1), ?, ?, ?, "
-                           "?, 1, 0) returning stayroomid"),
-            {StayId, RoomId, FromDate, ToDate})
+                           "?, ?, 0) returning stayroomid"),
+            {StayId, RoomId, FromDate, ToDate, RoomTypeAdults(Co, RoomId)})
         .toInt();
 }
 

@@ -12,10 +12,12 @@
 #include "data/services/DocumentServices.h"
 #include "data/services/HotelServices.h"
 #include "data/services/MainFrame.h"
+#include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "hotel/AvRooms.h"
 #include "hotel/DMHotel.h"
@@ -102,6 +104,7 @@ void TfrmStayRes::setupUi()
         RunPageCommand([this] {
             PostAll();
             ShowReservation();
+            SetStatusText(TranslateText(13495, QStringLiteral("Reservation %1 saved.")).arg(StayResId));
         });
     });
     connect(btnPrintReservation, &QAbstractButton::clicked, this,
@@ -287,6 +290,14 @@ void TfrmStayRes::PostAll()
 void TfrmStayRes::actCheckIn()
 {
     PostAll();
+    // A guest who comes before the reservation's first day: the desk confirms the early arrival.
+    const QDate from = reservations().FieldByName(QStringLiteral("fromdate")).AsDateTime().date();
+    if (reservations().FieldByName(QStringLiteral("status")).AsInteger() == int(TReservationStatus::rsActive) &&
+        from > QDate::currentDate() &&
+        !AskYesNo(TranslateText(13498, QStringLiteral("This reservation starts on %1, a later day. Check it in "
+                                                      "today?"))
+                      .arg(DateTimeToStr(QDateTime(from, QTime(0, 0))))))
+        return;
     const int stay = CheckInReservation(frmDM->co, StayResId);
     ShowReservation();
     FrontDesk()->OpenStay(stay);

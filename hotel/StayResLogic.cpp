@@ -45,8 +45,8 @@ int AddStayResRoom(Connection &Co, int StayResId, int RoomId, const QDateTime &F
             .SelectValue(
                 QStringLiteral("insert into StayResRoom (stayresroomid, stayresid, roomid, fromdate, todate, "
                                "personsadults, personschilds) values (gen_id(GEN_STAYRESROOMID, 1), ?, ?, ?, "
-                               "?, 1, 0) returning stayresroomid"),
-                {StayResId, RoomId, FromDate, ToDate})
+                               "?, ?, 0) returning stayresroomid"),
+                {StayResId, RoomId, FromDate, ToDate, RoomTypeAdults(Co, RoomId)})
             .toInt();
     });
 }

@@ -197,6 +197,8 @@ void FillTotalTags(QString &Text, const TOrderTotals &Totals, const TBillTotalsI
     }
     replaceTag(Text, "<taxestotal>", FormatMoneyWithSymbol(t.OrderTaxTotal));
     const QString tipsRate = rateText(t.OrderTipsRate);
+    // A bill without a service charge has no line for one.
+    if (t.OrderTips.isZero()) RemoveTagLine(Text, QStringLiteral("<tipstotal>"));
     replaceTag(Text, "<tipstotal>", besideNameAndRate(Html, t.OrderTips, chars, TipsName, tipsRate));
     replaceTag(Text, "<tipsrate>", tipsRate);
     replaceTag(Text, "<total>", PadBillField(Html, FormatMoneyWithSymbol(t.OrderTotal), chars - 6, false));

@@ -5,8 +5,10 @@
 #include "data/Transaction.h"
 #include "data/services/Services.h"
 #include "data/services/StockServices.h"
+#include "foundation/text/Translator.h"
 #include <QSqlQuery>
 #include <cmath>
+#include <iterator>
 
 std::unique_ptr<TInvChange> StockJournal;
 
@@ -79,6 +81,30 @@ TJournalRecosting recosting;
 TInvChange::TInvChange(Connection &co) : m_co(co), m_query(std::make_unique<Dataset>(co)) {}
 
 TInvChange::~TInvChange() = default;
+
+QString TInvChange::ChangeTypeName(int ChangeType)
+{
+    static const char *const names[] = {"Count gain",
+                                        "Sale undone",
+                                        "Modifier sale undone",
+                                        "Receiving voucher",
+                                        "Refund",
+                                        "Modifier refund",
+                                        "Return voucher undone",
+                                        "Count loss",
+                                        "Sale",
+                                        "Modifier sale",
+                                        "Receiving voucher undone",
+                                        "Refund undone",
+                                        "Modifier refund undone",
+                                        "Return voucher",
+                                        "Added to stock",
+                                        "Removed from stock",
+                                        "Transfer in",
+                                        "Transfer out"};
+    if (ChangeType < 0 || ChangeType >= int(std::size(names))) return QString();
+    return TranslateText(18300 + ChangeType, QLatin1String(names[ChangeType]));
+}
 
 bool TInvChange::IsIncomingChange(TInvChangeType ChangeType)
 {

@@ -27,6 +27,9 @@ public:
     static bool IsIncomingChange(TInvChangeType ChangeType);
     // +1 for an incoming type, -1 otherwise: callers multiply their positive quantities by it.
     static int ChangeSign(TInvChangeType ChangeType);
+    // What a change of the type is, as the stock reports name it ("Sale", "Transfer in"); empty for a number
+    // that is no change type.
+    static QString ChangeTypeName(int ChangeType);
 
     // The sum of the quantities of the item's costed rows at the current location (0 when none).
     double GetOnHandQty(int ItemId);

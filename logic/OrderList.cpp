@@ -162,7 +162,7 @@ QString OrderListLabel(const TOrderListFilter &Filter)
         period = TranslateText(733, QStringLiteral("covering all dates"));
         break;
     case 1:
-        period = TranslateText(729, QStringLiteral("fro-m today"));
+        period = TranslateText(729, QStringLiteral("from today"));
         break;
     case 2:
         period = TranslateText(730, QStringLiteral("from the last 2 days"));

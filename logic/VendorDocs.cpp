@@ -377,8 +377,10 @@ int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar S
     const QStringList lines = ReadImportFileLines(Path);
     if (lines.isEmpty()) return 0;
     const bool withCodes = SplitImportLine(lines.first(), Separator).size() == 4;
+    int written = 0;
     RunWork(co, [&] {
         lockOpenVendorDoc(co, VOrderId);
+        written = 0; // a unit of work run again counts afresh
         for (qsizetype n = 0; n < lines.size(); ++n) {
             try {
                 QStringList fields = SplitImportLine(lines[n], Separator);
@@ -393,6 +395,7 @@ int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar S
                 if (item == 0) continue;
                 co.Run(QStringLiteral("insert into voitem (vorderid, itemid, qty, cost) values (?, ?, ?, ?)"),
                        {VOrderId, item, qty, QVariant::fromValue(cost)});
+                ++written;
             } catch (const EDatabaseError &e) {
                 if (IsUpdateConflict(e)) throw;
                 throw ImportLineError(n + 1, e);
@@ -401,7 +404,7 @@ int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar S
             }
         }
     });
-    return int(lines.size());
+    return written;
 }
 
 void CheckVendorUnused(Connection &co, int VendorId, const QString &VendorName)

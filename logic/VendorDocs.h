@@ -71,6 +71,6 @@ int CopyVOrder(Connection &co, int SourceId, TVendorDocKind Kind, int WorkerId);
 int EarlierReceiptCode(Connection &co, int PurchaseOrderId);
 // Adds the lines of a delimited text file (no header; 4 fields: code, name, quantity, cost, otherwise name,
 // quantity, cost); an unknown item is made when CreateNewItemsOnImport is on, else skipped. A failing line
-// raises "Line %d: %s" and adds nothing, a document no longer open 17003. Returns the number of non-empty
-// lines.
+// raises "Line %d: %s" and adds nothing, a document no longer open 17003. Returns the number of lines
+// written (a skipped line is not counted).
 int ImportVOrderLines(Connection &co, int VOrderId, const QString &Path, QChar Separator);

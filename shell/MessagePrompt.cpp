@@ -35,3 +35,8 @@ void TMessagePrompt::ShowMessage(const QString &text)
 {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
+
+void TMessagePrompt::ShowWarning(const QString &Caption, const QString &text)
+{
+    QMessageBox::warning(QApplication::activeWindow(), Caption, text);
+}

@@ -11,4 +11,5 @@ public:
     bool AskYesNo(const QString &Caption, const QString &Question) override;
     bool AskWarning(const QString &Caption, const QString &Question) override;
     void ShowMessage(const QString &text) override;
+    void ShowWarning(const QString &Caption, const QString &text) override;
 };

@@ -99,8 +99,8 @@ TfrmPayMethods::TfrmPayMethods(QWidget *parent) : QWidget(parent)
     splitter->setStretchFactor(0, 1);
 
     auto *buttons =
-        NewButtonBar(this, "pnlButtons", {&btnAdd, &btnSave, &btnEdit, &btnDelete},
-                     {{"btnAdd", "Add"}, {"btnSave", "Save"}, {"btnEdit", "Edit"}, {"btnDelete", "Delete"}});
+        NewButtonBar(this, "pnlButtons", {&btnAdd, &btnEdit, &btnDelete, &btnSave},
+                     {{"btnAdd", "Add"}, {"btnEdit", "Edit"}, {"btnDelete", "Delete"}, {"btnSave", "Save"}});
     TagTexts({{btnAdd, 51}, {btnSave, 41}, {btnEdit, 52}, {btnDelete, 53}});
     LayOutListPage(this, splitter, buttons);
 

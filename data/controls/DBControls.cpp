@@ -36,15 +36,23 @@ TDBDateTimePicker::TDBDateTimePicker(QWidget *parent)
       TFieldDataLink([this](Dataset *ds, const QString &field) {
           auto *link = new FieldLink(this, ds, field, [this](const Field *f) {
               if (!f) return;
-              setDateTime(f->IsNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : f->AsDateTime());
+              setDateTime(f->IsNull() ? minimumDateTime() : f->AsDateTime());
           });
-          link->SetWriter([this](const Field &f) { f.SetAsDateTime(dateTime()); });
+          link->SetWriter([this](const Field &f) {
+              if (dateTime() == minimumDateTime())
+                  f.Clear();
+              else
+                  f.SetAsDateTime(dateTime());
+          });
           connect(this, &QDateTimeEdit::dateTimeChanged, link, &FieldLink::changed);
           connect(this, &QDateTimeEdit::editingFinished, link, &FieldLink::finish);
           return link;
       })
 {
     setCalendarPopup(true);
+    // The epoch stands for no date: the box shows nothing rather than a day no one means.
+    setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    setSpecialValueText(QStringLiteral(" "));
 }
 
 TDBColorPanel::TDBColorPanel(QWidget *parent)

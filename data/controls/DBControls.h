@@ -31,9 +31,9 @@ private:
     QPointer<FieldLink> m_link;
 };
 
-// The date and time of a field. Starts at today; an empty field shows the start of the date epoch
-// (30 December 1899). The user's change puts the dataset in edit state and is written when the picker is
-// left or the dataset posts.
+// The date and time of a field. Starts at today; an empty field holds the start of the date epoch
+// (30 December 1899), shown as an empty box and written back as empty. The user's change puts the dataset in
+// edit state and is written when the picker is left or the dataset posts.
 class TDBDateTimePicker : public QDateTimeEdit, public TFieldDataLink
 {
     Q_OBJECT

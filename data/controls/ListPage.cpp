@@ -44,8 +44,8 @@ std::pair<QString, QString> ListColumn(const char *Field, const char *Title)
     return {QLatin1String(Field), QLatin1String(Title)};
 }
 
-const QList<TListButton> NewSaveEditDelete{TListButton::New, TListButton::Save, TListButton::Edit,
-                                           TListButton::Delete};
+const QList<TListButton> NewEditDeleteSave{TListButton::New, TListButton::Edit, TListButton::Delete,
+                                           TListButton::Save};
 
 TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
     : QWidget(parent), pnlDetails(nullptr), m_def(Def)
@@ -82,7 +82,12 @@ TListPage::TListPage(const TListPageDef &Def, QWidget *parent)
         case TListButton::New:
         case TListButton::Add:
             actNew = AddPageCommand(
-                this, "actNew", button, [ds] { ds->Append(); }, Qt::Key_Insert);
+                this, "actNew", button,
+                [this, ds] {
+                    ds->Append();
+                    EditNewRow();
+                },
+                Qt::Key_Insert);
             break;
         case TListButton::Edit:
             actEdit = AddPageCommand(
@@ -197,6 +202,18 @@ void TListPage::hideEvent(QHideEvent *event)
         PostIfEditing(*qryList);
         qryList->Close();
     });
+}
+
+// The new row's first field takes what is typed next (a space too, which would otherwise press Add again):
+// the first detail box, or on a page without details the grid's first cell, whose editor a key opens.
+void TListPage::EditNewRow()
+{
+    if (pnlDetails) {
+        if (auto *first = pnlDetails->findChild<QLineEdit *>()) first->setFocus();
+        return;
+    }
+    grdList->setCurrentIndex(grdList->model()->index(qryList->CurrentRow(), 0));
+    grdList->setFocus();
 }
 
 void TListPage::UpdateCommands()

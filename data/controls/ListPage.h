@@ -30,8 +30,8 @@ enum class TListButton
 
 // A grid column of a list page: the field and its title.
 std::pair<QString, QString> ListColumn(const char *Field, const char *Title);
-// The buttons of most list pages, from left to right.
-extern const QList<TListButton> NewSaveEditDelete;
+// The buttons of most list pages, from left to right: every list page keeps this order.
+extern const QList<TListButton> NewEditDeleteSave;
 
 // What makes one list page: its table, grid, buttons and settings section.
 struct TListPageDef
@@ -98,6 +98,7 @@ private:
     QFormLayout *DetailsForm();
     void actDeleteExecute();
     void UpdateCommands();
+    void EditNewRow();
 
     TListPageDef m_def;
     std::unique_ptr<DatasetModelAccess> m_access;

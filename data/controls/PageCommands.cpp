@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,7 +85,15 @@ public:
                           const QModelIndex &index) const override
     {
         const QVariant texts = index.data(DatasetModel::PickListRole);
-        if (!texts.isValid()) return QStyledItemDelegate::createEditor(parent, option, index);
+        if (!texts.isValid()) {
+            QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+            // A date is edited in the format the grid shows it in.
+            if (auto *date = qobject_cast<QDateTimeEdit *>(editor))
+                date->setDisplayFormat(index.data(Qt::EditRole).metaType() == QMetaType::fromType<QDate>()
+                                           ? QStringLiteral("yyyy-MM-dd")
+                                           : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return editor;
+        }
         auto *list = new QComboBox(parent);
         list->addItems(texts.toStringList());
         return list;

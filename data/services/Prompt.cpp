@@ -52,3 +52,11 @@ void ShowMessage(const QString &text)
     else
         qWarning("%s", qUtf8Printable(text));
 }
+
+void ShowWarning(const QString &text)
+{
+    if (Services::IsRegistered<TPrompt>())
+        Services::Get<TPrompt>().ShowWarning(TranslateText(3603, QStringLiteral("Warning")), text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}

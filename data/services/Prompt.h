@@ -22,6 +22,9 @@ public:
     virtual bool AskWarning(const QString &Caption, const QString &Question) = 0;
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
+    // Shows a message that only needs OK, with the Caption and the warning icon: something is not as it should
+    // be, though nothing stopped.
+    virtual void ShowWarning(const QString &Caption, const QString &text) = 0;
 };
 
 // Shows the error through the registered prompt; without one it goes to the log as a critical message.
@@ -36,3 +39,5 @@ bool AskYesNo(const QString &Caption, const QString &Question);
 bool AskWarning(const QString &Question);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);
+// Shows the message in a warning box titled "Warning" (translated); without a prompt it goes to the log.
+void ShowWarning(const QString &text);

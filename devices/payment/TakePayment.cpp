@@ -481,7 +481,8 @@ void TfrmTakePayment::btnOKClick()
             accept();
             return;
         }
-        if (!m_taking->IsDeposit())
+        // A refused payment has said why; the amount still due needs no second message.
+        if (!m_taking->IsDeposit() && added)
             ShowError(AppError(T(525, "Cannot close order: amount paid does not match to amount due."), 525));
     } catch (const AppError &e) {
         ShowError(e);

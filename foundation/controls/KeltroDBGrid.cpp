@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -39,6 +40,13 @@ TKeltroDBGrid::TKeltroDBGrid(QWidget *parent) : QTableView(parent), m_columnMenu
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TKeltroDBGrid::TitleClick);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // Columns that come (a first show, a query with other columns) are at least as wide as their titles; a
+    // width stored for the grid is applied after them.
+    connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this](int Old, int New) {
+        QHeaderView *header = horizontalHeader();
+        for (int i = Old; i < New; ++i)
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+    });
 }
 
 void TKeltroDBGrid::SetDataSet(TDataSetAccess *Value)

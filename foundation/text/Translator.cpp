@@ -299,6 +299,11 @@ QString TranslateText(int Number, const QString &Default)
     return text.isEmpty() ? Default : text;
 }
 
+QString CountedText(int Count, int OneNumber, const QString &One, int ManyNumber, const QString &Many)
+{
+    return (Count == 1 ? TranslateText(OneNumber, One) : TranslateText(ManyNumber, Many)).arg(Count);
+}
+
 QString TranslateNumber(int Number)
 {
     return Translator ? Translator->TextByNumber(Number) : QString();

@@ -87,6 +87,8 @@ extern int PendingLanguageIndex;
 QString TranslateText(int Number, const QString &Default);
 // The current language's text Number; empty without one.
 QString TranslateNumber(int Number);
+// A count with its noun ("%1 night" or "%1 nights"): text OneNumber for exactly one, ManyNumber otherwise.
+QString CountedText(int Count, int OneNumber, const QString &One, int ManyNumber, const QString &Many);
 void TranslateForm(QWidget *Form);
 // A page docked into another window stays a form of its own: its controls are translated under its own
 // class's section, not the hosting window's, each time it is shown and at every language switch.

@@ -11,6 +11,7 @@
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/controls/ModalResult.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/DataImport.h"
 #include "logic/FormHelpers.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -47,6 +49,8 @@ TfrmDataImport::TfrmDataImport(const QString &TableName, const TCheckBoxListItem
     btnOK->SetModalResult(mrNone); // the dialog closes only once the whole file is imported
     btnOK->disconnect(this);
     connect(btnOK, &QAbstractButton::clicked, this, [this] { btnImportClick(); });
+    // Cancel closes the dialog; pressed while an import runs, it also stops that import.
+    connect(btnCancel, &QAbstractButton::clicked, this, [this] { m_stopRequested = true; });
     btnHelp = NewKeltroButton(pnlButtons, "btnHelp", QStringLiteral("Help"));
     connect(btnHelp, &QAbstractButton::clicked, this, [] { OpenHelpPage(QStringLiteral("dataimport")); });
     resize(360, 420);
@@ -59,7 +63,8 @@ void TfrmDataImport::btnImportClick()
     const QString tab = QStringLiteral("Text (Tab delimited) (*.txt)");
     QString filter = comma;
     const QString file = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringList{comma, semicolon, tab}.join(QStringLiteral(";;")), &filter);
+        this, QString(), GetMyDocumentsFolder(), QStringList{comma, semicolon, tab}.join(QStringLiteral(";;")),
+        &filter);
     if (file.isEmpty()) return;
     const QChar chosen = filter == semicolon ? QLatin1Char(';')
                          : filter == tab     ? QLatin1Char('\t')
@@ -90,23 +95,32 @@ bool TfrmDataImport::ImportFile(const QString &FileName, QChar Separator)
         if (!file.open(QIODevice::ReadOnly)) throw EFileError(file.errorString());
         const QList<TImportRecord> records =
             ImportRecords(DecodeImportText(file.readAll()), Separator, int(columns.size()));
+        if (records.isEmpty()) {
+            ShowMessage(TranslateText(12410, QStringLiteral("The file %1 is empty: nothing was imported."))
+                            .arg(QFileInfo(FileName).fileName()));
+            return;
+        }
 
         TImportOptions options;
         options.ForbidDupItems = Prefs->ForbidDupItemsOnImport;
         options.ImporterIsAdmin = IsAdmin;
         QElapsedTimer sinceEvents;
         sinceEvents.start();
+        m_stopRequested = false;
         options.OnProgress = [&](int Done, int Total) {
             pbImport->setMaximum(Total);
             pbImport->setValue(Done);
-            if (Done % 11 == 0 && sinceEvents.elapsed() > 500) {
+            if (Done == 1 || (Done % 11 == 0 && sinceEvents.elapsed() > 500)) {
                 QApplication::processEvents();
                 sinceEvents.restart();
             }
+            // Cancel pressed meanwhile: the import's unit of work is rolled back whole.
+            if (m_stopRequested)
+                throw AppError(TranslateText(12411, QStringLiteral("The import was stopped: nothing was imported.")),
+                               12411);
         };
         pbImport->show();
         btnOK->setEnabled(false);
-        btnCancel->setEnabled(false);
         btnHelp->setEnabled(false);
         struct Restore
         {
@@ -115,7 +129,6 @@ bool TfrmDataImport::ImportFile(const QString &FileName, QChar Separator)
             {
                 Dialog->pbImport->hide();
                 Dialog->btnOK->setEnabled(true);
-                Dialog->btnCancel->setEnabled(true);
                 Dialog->btnHelp->setEnabled(true);
             }
         } restore{this};

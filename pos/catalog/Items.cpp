@@ -21,6 +21,7 @@
 #include "foundation/controls/RichEditNav.h"
 #include "foundation/system/DebugTrace.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/CatalogItems.h"
 #include "logic/DataImport.h"
@@ -178,7 +179,7 @@ TfrmItems::TfrmItems(QWidget *parent) : QWidget(parent)
     actDelItem = AddPageCommand(this, "actDelItem", btnDelete, [this] { actDelItemExecute(); });
     actImport = AddPageCommand(this, "actImport", btnImport, [this] { actImportExecute(); });
     actExport = AddPageCommand(this, "actExport", btnExport, [this] {
-        const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
+        const QString file = QFileDialog::getSaveFileName(this, QString(), GetMyDocumentsFolder(),
                                                           QStringLiteral("Text (Tab delimited) (*.txt)"));
         if (!file.isEmpty()) ExportToFile(file);
     });

@@ -33,7 +33,8 @@ void askPrintBillAfterClose(QWidget *Parent)
         287, QStringLiteral("You just took payment in full and ready to close order. Would you like to print bill "
                             "now?\r\n\r\nYou can always change this option in main menu - Configuration \u2013 "
                             "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")));
-    tip.chkDontShow->setChecked(true);
+    // Asked again unless the user ticks the box: one answer is not taken for every later order.
+    tip.chkDontShow->setChecked(false);
     PrintBillAfterCloseOrder = tip.exec() == mrYes;
     AskForPrintBillAfterCloseOrder = !tip.chkDontShow->isChecked();
 }

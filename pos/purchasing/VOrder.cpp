@@ -15,6 +15,7 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/MoneyText.h"
 #include "logic/VendorDocs.h"
@@ -275,6 +276,7 @@ void TfrmVOrder::ApplyKind()
     setWindowTitle(TranslateText(k.captionNo, QLatin1String(k.caption)));
     btnList->setText(TranslateText(k.listNo, QLatin1String(k.list)));
     btnCopy->setText(QLatin1String(k.copy));
+    FitButtonsToCaptions({btnList, btnCopy}); // the kind's captions are longer than the first ones
     for (int n = 0; n < 6; ++n) {
         lblTax[size_t(n)]->setText(VOrderTaxName(n));
         lblTax[size_t(n)]->setVisible(VOrderTaxCharged(n));
@@ -449,7 +451,7 @@ void TfrmVOrder::AskImport()
 {
     QString filter;
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
+        this, QString(), GetMyDocumentsFolder(),
         QStringLiteral(
             "CSV (Comma delimited) (*.csv);;CSV (Semicolon delimited) (*.csv);;Text (Tab delimited) (*.txt)"),
         &filter);

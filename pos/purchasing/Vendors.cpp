@@ -31,7 +31,7 @@ TfrmVendors::TfrmVendors(QWidget *parent)
            QString(),
            {ListColumn("company", "Company"), ListColumn("fname", "Name"), ListColumn("lname", "Surname"),
             ListColumn("phone", "Phone"), ListColumn("mobile", "Mobile")},
-           NewSaveEditDelete,
+           NewEditDeleteSave,
            QStringLiteral("Vendors"),
            QString(),
            frmDM->qryVendors,

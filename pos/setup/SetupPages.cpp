@@ -18,7 +18,7 @@ TfrmDiscounts::TfrmDiscounts(QWidget *parent)
                  QStringLiteral("orderdiscid"),
                  {ListColumn("disc_perc", "Discount"), ListColumn("disc_name", "Discount name"),
                   ListColumn("disc_note", "Note")},
-                 NewSaveEditDelete,
+                 NewEditDeleteSave,
                  QStringLiteral("Discounts"),
                  QStringLiteral("disc_name")},
                 parent)
@@ -34,7 +34,7 @@ TfrmOrderTypes::TfrmOrderTypes(QWidget *parent)
                  QStringLiteral("OrderType"),
                  QStringLiteral("ordertypeid"),
                  {ListColumn("name", "Name")},
-                 NewSaveEditDelete,
+                 NewEditDeleteSave,
                  QStringLiteral("OrderTypes"),
                  QStringLiteral("name")},
                 parent)
@@ -63,7 +63,7 @@ TfrmOrderTags::TfrmOrderTags(QWidget *parent)
                  QStringLiteral("OrderTag"),
                  QStringLiteral("ordertagid"),
                  {ListColumn("name", "Name")},
-                 NewSaveEditDelete,
+                 NewEditDeleteSave,
                  QStringLiteral("OrderTags"),
                  QStringLiteral("name")},
                 parent)
@@ -76,7 +76,7 @@ TfrmPriceLevels::TfrmPriceLevels(QWidget *parent)
                  QStringLiteral("PriceLevel"),
                  QStringLiteral("pricelevelid"),
                  {ListColumn("name", "Name"), ListColumn("markdown", "Markdown %")},
-                 NewSaveEditDelete,
+                 NewEditDeleteSave,
                  QStringLiteral("PriceLevels"),
                  QStringLiteral("name")},
                 parent)

@@ -519,7 +519,7 @@ QList<TSplitValues> TfrmTransJournal::WriteSplits()
 {
     UpdateJournalTotals();
     if (!m_difference.isZero())
-        ShowMessage(TranslateText(8311, QStringLiteral("Total debit does not match to total credit.")));
+        ShowWarning(TranslateText(8311, QStringLiteral("Total debit does not match to total credit.")));
     QList<TSplitValues> rows;
     for (const TSplit *split : std::as_const(Splits)) {
         TSplitValues row;

@@ -599,9 +599,10 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
     }
     case 57:
         return {QStringLiteral(
-                    "select InvChange.sdate, Item.name as ItemName, InvChange.qty as Qty, InvChange.cost as "
-                    "avgcost, abs(InvChange.qty * InvChange.cost) as invcost from InvChange join Item on "
-                    "Item.itemid = InvChange.itemid") +
+                    "select InvChange.sdate, Item.name as ItemName, InvChange.changetypeid, StockLoc.name as "
+                    "StockLocName, InvChange.qty as Qty, InvChange.cost as avgcost, abs(InvChange.qty * "
+                    "InvChange.cost) as invcost from InvChange join Item on Item.itemid = InvChange.itemid left "
+                    "join StockLoc on StockLoc.stocklocid = InvChange.stocklocid") +
                     p + StockLocationTest(Options) +
                     QStringLiteral(" order by InvChange.sdate, InvChange.invchangeid"),
                 {}};

@@ -1,7 +1,9 @@
 #include "reports/catalogue/DMReports.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/controls/PageCommands.h"
 #include "foundation/text/Formats.h"
+#include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "reports/catalogue/CatalogueQueries.h"
 #include "reports/engine/LayoutHelpers.h"
@@ -85,7 +87,10 @@ std::optional<QString> TdmReports::GetValue(const QString &Name, Dataset *Curren
                                   QDateTime(date.AsDateTime().date(), {}));
         return std::nullopt;
     }
-    if (is("Qty") || is("ItemsCount")) return FormatQuantity(Current->FieldByName(Name).AsFloat());
+    // Quantities stand in a column: one format for all of them, a whole one too.
+    if (is("Qty")) return QuantityText(Current->FieldByName(Name).AsFloat());
+    if (is("ItemsCount")) return FormatQuantity(Current->FieldByName(Name).AsFloat());
+    if (is("ChangeTypeName")) return TInvChange::ChangeTypeName(Current->FieldByName(QStringLiteral("changetypeid")).AsInteger());
     if (is("Pmnt")) {
         const int order = Current->FieldByName(QStringLiteral("orderid")).AsInteger();
         if (m_code == 52) return PaymentNames(order);

@@ -25,7 +25,7 @@ QString JournalField(QString Text)
 
 QString ChooseJournalFile()
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(QApplication::activeWindow(), QString(), GetMyDocumentsFolder());
     dialog.setWindowTitle(QStringLiteral("Select location of export file"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("IIF Files (*.IIF)"));

@@ -104,10 +104,19 @@ void TfrmMediaTotals::done(int Result)
             const Money count = ParseMoneyText(edtCount->text());
             const Money leave = ParseMoneyText(edtLeave->text());
             const Money real = RoundToCurrency(begin + TillClosedNet(co, m_till, m_payOptionId));
-            if (real != RoundToCurrency(count) &&
+            const Money difference = RoundToCurrency(count) - real;
+            // The question says by how much the count is off, so the cashier can count again or go on.
+            if (!difference.isZero() &&
                 !AskYesNo(TranslateText(
-                    482,
-                    QStringLiteral("Your count does not match to real count.\nDo you wish to continue?"))))
+                              482,
+                              QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")) +
+                          QStringLiteral("\n\n") +
+                          TranslateText(18170, QStringLiteral("Expected: %1")).arg(FormatMoneyWithSymbol(real)) +
+                          QLatin1Char('\n') +
+                          (difference > Money()
+                               ? TranslateText(18171, QStringLiteral("Over: %1"))
+                               : TranslateText(18172, QStringLiteral("Short: %1")))
+                              .arg(FormatMoneyWithSymbol(difference > Money() ? difference : -difference))))
                 return;
             StoreMediaCount(co, m_till, CurrentTillWriter(), m_payOptionId, begin, count, leave,
                             mmoNotes->toPlainText());

@@ -4,6 +4,7 @@
 #include "data/services/Services.h"
 #include "devices/CompanionNet.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/HtmlPage.h"
 #include "logic/NetTransfer.h"
@@ -151,7 +152,7 @@ void TfrmLayoutPreview::btnPrintClick()
 void TfrmLayoutPreview::btnExportClick()
 {
     const auto format = TLayoutExport(cmbExport->currentData().toInt());
-    QFileDialog dialog(this);
+    QFileDialog dialog(this, QString(), GetMyDocumentsFolder());
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(LayoutExportFilter(format));

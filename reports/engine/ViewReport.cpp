@@ -3,6 +3,7 @@
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/system/Errors.h"
+#include "foundation/system/FileHelpers.h"
 #include "logic/HtmlPage.h"
 #include "reports/engine/Report.h"
 #include <QApplication>
@@ -114,7 +115,7 @@ void TfrmViewReport::btnPreviewClick()
 
 void TfrmViewReport::btnSaveClick()
 {
-    QFileDialog dialog(this);
+    QFileDialog dialog(this, QString(), GetMyDocumentsFolder());
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("HTML file (*.htm)"));

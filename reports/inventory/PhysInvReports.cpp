@@ -1,5 +1,6 @@
 #include "reports/inventory/PhysInvReports.h"
 #include "data/Dataset.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/DocumentServices.h"
 #include "data/services/Services.h"
 #include "logic/HtmlPage.h"
@@ -19,7 +20,7 @@ QString PhysInvCell(Dataset &Rows, int Column)
 {
     const Field f = Rows.FieldByName(QLatin1String(PhysInvReportColumns[Column][0]));
     if (f.IsNull()) return {};
-    if (Column >= 3 && Column <= 5) return FormatQuantity(f.AsFloat());
+    if (Column >= 3 && Column <= 5) return QuantityText(f.AsFloat()); // one format down the column
     if (Column == 7) return FormatMoney(f.AsMoney());
     return f.AsString();
 }

@@ -267,18 +267,17 @@ void TTaskClipboard::Empty(Connection &co)
         else
             setParent(co, held, 0, int(taskChildren(co, 0).size()));
     }
-    m_held = 0;
+}
+
+int TTaskClipboard::Held(Connection &co)
+{
+    // Keys grow: the lowest key held was held first.
+    return co.SelectValue(QStringLiteral("select min(taskid) from task where parentid = ?"), {Clipboard}).toInt();
 }
 
 void TTaskClipboard::Copy(Connection &co, int TaskId)
 {
-    int copy = 0;
-    RunWork(co, [&] {
-        Empty(co);
-        copy = copyBranch(co, TaskId, Clipboard);
-    });
-    m_copies.insert(copy);
-    m_held = copy;
+    m_copies.insert(RunWork(co, [&] { return copyBranch(co, TaskId, Clipboard); }));
 }
 
 void TTaskClipboard::Cut(Connection &co, int TaskId)
@@ -289,22 +288,17 @@ void TTaskClipboard::Cut(Connection &co, int TaskId)
         setParent(co, TaskId, Clipboard, 0);
         RollUpProgress(co, oldParent);
     });
-    m_held = TaskId;
 }
 
 bool TTaskClipboard::Paste(Connection &co, int TargetId)
 {
-    const bool pasted = RunWork(co, [&] {
-        const QList<int> held = taskChildren(co, Clipboard);
-        const int task = held.contains(m_held) ? m_held : held.value(0);
-        if (!task) return false;
+    const int pasted = RunWork(co, [&] {
+        const int task = Held(co);
+        if (!task) return 0;
         setParent(co, task, TargetId, int(taskChildren(co, TargetId).size()));
         RollUpProgress(co, TargetId);
-        return true;
+        return task;
     });
-    if (pasted) {
-        m_copies.erase(m_held);
-        m_held = 0;
-    }
-    return pasted;
+    m_copies.erase(pasted);
+    return pasted != 0;
 }

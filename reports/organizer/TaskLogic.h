@@ -68,9 +68,9 @@ void StopTaskTimer(Connection &co, int TaskId);
 // The whole minutes of the task's finished periods.
 qint64 TaskMinutes(Connection &co, int TaskId);
 
-// The task clipboard: one entry, held under parent -1. Copy and Cut first empty it: a held copy is deleted,
-// any other held task goes back to the top of the tree. Paste places what was copied or cut last (without
-// one, the first task held under -1) under the target.
+// The task clipboard: the tasks held under parent -1. Copy adds a copy of the task's branch to what is held.
+// Cut first empties it (a held copy is deleted, any other held task goes back to the top of the tree), then
+// holds the task itself. Paste places the first task held, the one held longest, under the target.
 class TTaskClipboard
 {
 public:
@@ -78,12 +78,12 @@ public:
     void Cut(Connection &co, int TaskId);
     // False when nothing is held.
     bool Paste(Connection &co, int TargetId);
-    int Held() const { return m_held; }
+    // The task Paste places; 0 when nothing is held.
+    static int Held(Connection &co);
 
 private:
     void Empty(Connection &co);
 
-    int m_held = 0;
     // The copies this clipboard made; only these are deleted when the clipboard is emptied.
     std::set<int> m_copies;
 };

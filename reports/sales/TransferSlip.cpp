@@ -1,6 +1,7 @@
 #include "reports/sales/TransferSlip.h"
 #include "data/Connection.h"
 #include "data/DM.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/DocumentServices.h"
 #include "data/services/Services.h"
 #include "foundation/text/Formats.h"
@@ -69,7 +70,7 @@ void TTransferSlip::BuildBody()
                 ReportHeaderRow({QStringLiteral("Name"), QStringLiteral("Qty")}));
         do
             AddBody(ReportRow(
-                {HtmlEscape(items.value(0).toString()), FormatQuantity(items.value(1).toDouble())}));
+                {HtmlEscape(items.value(0).toString()), QuantityText(items.value(1).toDouble())}));
         while (items.next());
         AddBody(QStringLiteral("</table>\n"));
     }

@@ -269,6 +269,11 @@ TEST_F(AccessConverterTest, Version1FileIsUpgradedOnItsCopyAndConverted)
     const QByteArray before = checksum(file);
     const QString fdb = FdbPathForMdb(file);
     EXPECT_EQ(fdb, path(QStringLiteral("shop.fdb")));
+    // A copy left from an earlier conversion of another file gives way to this file's own.
+    QFile stale(file + QStringLiteral(".bak"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("an older copy");
+    stale.close();
 
     const Run run = convert(file, fdb);
     ASSERT_TRUE(run.Ok) << run.Log.join('\n').toStdString();

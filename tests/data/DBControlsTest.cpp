@@ -57,6 +57,9 @@ TEST_F(DBControlsTest, DateTimePickerShowsAndWritesItsField)
     EXPECT_EQ(picker.dateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
     cats.Next();
     EXPECT_EQ(picker.dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << "an empty date";
+    EXPECT_TRUE(picker.text().trimmed().isEmpty()) << "an empty date shows empty: " << picker.text().toStdString();
+    Q_EMIT picker.editingFinished();
+    EXPECT_TRUE(cats.FieldByName("sdate").IsNull()) << "and stays empty when the picker is left";
 
     // The user's change edits the row and is written when the row posts.
     picker.setDateTime(QDateTime(QDate(2024, 7, 1), QTime(9, 15)));

@@ -604,6 +604,14 @@ TEST_F(DMDatasetsTest, GridsShowMoneyInTheMoneyFormat)
     EXPECT_TRUE(shown.contains("12.50")) << shown.join(" ").toStdString();
     EXPECT_TRUE(shown.contains("1,234.00")) << shown.join(" ").toStdString();
     EXPECT_TRUE(shown.contains("")) << shown.join(" ").toStdString();
+
+    // A client's limit, balance and authorized amount, as the client page first shows them.
+    Exec("insert into Client (fname, lname, accountlimit, accountbalance) values ('Ann', 'Limitless', 100, 5)");
+    dm.qryClients->Open();
+    ASSERT_TRUE(dm.qryClients->Locate("lname", "Limitless"));
+    for (auto [field, text] : {std::pair{"accountlimit", "100.00"}, std::pair{"accountbalance", "5.00"},
+                               std::pair{"authorizedamount", "95.00"}})
+        EXPECT_EQ(dm.qryClients->FieldByName(QLatin1String(field)).DisplayText(), QLatin1String(text)) << field;
 }
 
 TEST_F(DMDatasetsTest, TheOrderListFollowsTheCurrentOrder)

@@ -1,6 +1,9 @@
 #include "data/DatasetModel.h"
 #include "data/DataBindings.h"
 #include "data/Dataset.h"
+#include "data/DatasetModelAccess.h"
+#include "data/controls/PageCommands.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "data/services/Prompt.h"
 #include "data/services/Services.h"
 #include "foundation/text/Formats.h"
@@ -9,6 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QSqlQuery>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -227,4 +232,37 @@ TEST_F(DatasetViewTest, DatesShowInTheDateFormat)
     EXPECT_EQ(model.data(model.index(1, 1)).toString(),
               DateTimeToStr(QDateTime(QDate(2026, 12, 16), QTime(14, 30))));
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), QString());
+
+    // Edited: a midnight time stamp and a date as a day, a time of day with its time, an empty one empty.
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole), QVariant(QDate(2026, 12, 16)));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole), QVariant(QDate(2026, 12, 14)));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::EditRole), QVariant(QDateTime(QDate(2026, 12, 16), QTime(14, 30))));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(QString()));
+
+    // A grid's date editor shows the day, and the day picked is stored in the column's own type.
+    stays.UpdateTable = QStringLiteral("Stay");
+    std::unique_ptr<DatasetModelAccess> access;
+    QWidget page;
+    TKeltroDBGrid *grid = NewDatasetGrid(&page, "grdStay", &stays,
+                                         {{QStringLiteral("codate"), QStringLiteral("Check Out Date")},
+                                          {QStringLiteral("cidate"), QStringLiteral("Check In Date")}},
+                                         access);
+    page.show();
+    for (int column : {0, 1}) {
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = grid->findChild<QDateTimeEdit *>();
+        ASSERT_TRUE(editor) << column;
+        EXPECT_EQ(editor->text(), column == 0 ? "2026-12-16" : "2026-12-14");
+        editor->setDate(QDate(2026, 12, 20));
+        grid->itemDelegate()->setModelData(editor, grid->model(), cell);
+        Q_EMIT grid->itemDelegate()->closeEditor(editor);
+        delete editor;
+    }
+    stays.Post();
+    QSqlQuery row = co.Run(QStringLiteral("select codate, cidate from Stay where stayid = 1"), {});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toDateTime(), QDateTime(QDate(2026, 12, 20), QTime(0, 0)));
+    EXPECT_EQ(row.value(1).toDate(), QDate(2026, 12, 20));
 }

@@ -303,6 +303,8 @@ TEST_P(LoginTest, TypingNameAndPasswordAndPressingOkLogsIn)
     FakeLoginSteps steps;
     OnNextModal([](QWidget *modal) {
         auto *name = modal->findChild<QLineEdit *>(QStringLiteral("edtUserName"));
+        EXPECT_TRUE(name->text().isEmpty());
+        EXPECT_EQ(modal->focusWidget(), name) << "an empty user name is typed first";
         name->clear();
         QTest::keyClicks(name, QStringLiteral("anna"));
         QTest::keyClicks(modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")), QStringLiteral("Secret1"));
@@ -327,6 +329,14 @@ TEST_P(LoginTest, TypingNameAndPasswordAndPressingOkLogsIn)
     EXPECT_FALSE(LoginOK);
     EXPECT_EQ(steps.Calls, QStringList({"AskClockOut"}));
     EXPECT_EQ(CurrentWorkerID, 1); // the previous worker's values stay
+
+    // The next start remembers the name, so the password is what is left to type.
+    OnNextModal([](QWidget *modal) {
+        EXPECT_EQ(modal->findChild<QLineEdit *>(QStringLiteral("edtUserName"))->text(), "anna");
+        EXPECT_EQ(modal->focusWidget(), modal->findChild<QLineEdit *>(QStringLiteral("edtUserPsw")));
+        static_cast<QDialog *>(modal)->reject();
+    });
+    ShowLoginDialog(false);
 }
 
 // With the settings on, the open dialog takes badges from the scanner and cards from the card reader (a read

@@ -18,6 +18,8 @@ struct TestPrompt : TPrompt
     // The questions of YesNoQuestions asked in a warning box.
     QStringList Warnings;
     QStringList Messages;
+    // The messages shown in a warning box (OK only).
+    QStringList WarningMessages;
     QList<AppError> Errors;
 
     TestPrompt() { Services::Register<TPrompt>(this); }
@@ -40,6 +42,7 @@ struct TestPrompt : TPrompt
         return AskYesNo(Caption, text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
+    void ShowWarning(const QString &, const QString &text) override { WarningMessages.append(text); }
     // The errors as the user reads them.
     QStringList ErrorTexts() const
     {

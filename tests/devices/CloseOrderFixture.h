@@ -105,7 +105,7 @@ protected:
                     Question->close();
                     return;
                 }
-                EXPECT_TRUE(tip->chkDontShow->isChecked());
+                EXPECT_FALSE(tip->chkDontShow->isChecked()) << "asked again unless the user ticks it";
                 Asked = tip->lblMessage->text();
                 SaveRendering(QStringLiteral("close-order-question"), tip);
                 QTest::mouseClick(PrintBill ? tip->btnYes : tip->btnNo, Qt::LeftButton);

@@ -51,7 +51,7 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
                              "Configuration \u2013 Preferences - Order.\r\n\r\nPlease press Yes to print "
                              "bill or No in opposite case."));
     EXPECT_TRUE(PrintBillAfterCloseOrder);
-    EXPECT_FALSE(AskForPrintBillAfterCloseOrder);
+    EXPECT_TRUE(AskForPrintBillAfterCloseOrder) << "the box was left unticked";
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     EXPECT_FALSE(Row("select edate from SOrder where orderid = ?").isEmpty());
     EXPECT_EQ(Row("select list(distinct status) from MenuItem where orderid = ?"), "8");

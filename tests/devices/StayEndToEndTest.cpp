@@ -79,7 +79,7 @@ TEST_P(StayEndToEndTest, ReservationToCheckOut)
     ASSERT_NE(stayPage, nullptr);
     const int stay = stayPage->StayId;
 
-    EXPECT_EQ(Hotel().ChargeDailyStays(), QStringLiteral("Posted 3 nights for 1 stays."));
+    EXPECT_EQ(Hotel().ChargeDailyStays(), QStringLiteral("Posted 3 nights for 1 stay."));
     EXPECT_EQ(stayPage->lblBalanceDue->text(), QStringLiteral("366.40")) << "the open stay shows the charges";
     QStringList charges;
     {

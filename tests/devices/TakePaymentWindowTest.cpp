@@ -253,6 +253,24 @@ TEST_P(TakePaymentWindowTest, Refusals)
     EXPECT_TRUE(Payments(36).isEmpty());
 }
 
+// A payment to the account above the client's limit is refused with that reason alone.
+TEST_P(TakePaymentWindowTest, AnAccountPaymentOverTheLimitGivesOneMessage)
+{
+    const int client = Client();
+    CurrentOrderTotals.OrderTotal = M("600");
+    EXPECT_FALSE(Show(37, client, 0, 0, [](TfrmTakePayment &form) {
+        form.lvPayOptions->SetSelectedValue(4);
+        form.OptionClick();
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+    }));
+    QList<int> numbers;
+    for (const AppError &e : prompt.Errors)
+        numbers << e.textNo();
+    EXPECT_EQ(numbers, QList<int>({794}));
+    EXPECT_TRUE(Payments(37).isEmpty());
+}
+
 // A gift card's debit is part of the Add: a deposit whose movement fails leaves the card's balance as it was.
 TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
 {

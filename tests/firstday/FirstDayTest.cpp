@@ -11,18 +11,22 @@
 #include "data/services/Services.h"
 #include "devices/payment/TakePayment.h"
 #include "devices/printing/POSPrinter.h"
+#include "foundation/text/Money.h"
+#include "hotel/AvRooms.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "foundation/controls/Tip.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/FormHelpers.h"
+#include "logic/MoneyText.h"
 #include "pos/orders/OrderItemList.h"
 #include "pos/orders/TablesPlan.h"
 #include "reports/documents/FolioLayout.h"
 #include "reports/engine/LayoutExport.h"
 #include "shell/MainWindow.h"
 #include "shell/StartUp.h"
+#include "tests/dbsupport/ListPageProbes.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestSupport.h"
@@ -35,6 +39,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -44,6 +50,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -121,6 +128,9 @@ protected:
         const auto login = [this, Day, &ran](QWidget *modal) {
             EXPECT_EQ(modal->objectName(), "frmLogin");
             auto *name = Find<QLineEdit>(modal, "edtUserName");
+            // The cursor waits where typing starts: the user name until one is remembered.
+            EXPECT_EQ(modal->focusWidget(),
+                      name->text().isEmpty() ? name : Find<QLineEdit>(modal, "edtUserPsw"));
             name->clear();
             QTest::keyClicks(name, QStringLiteral("admin"));
             QTest::keyClicks(Find<QLineEdit>(modal, "edtUserPsw"),
@@ -366,6 +376,71 @@ TEST_F(FirstDayTest, FromANewDatabaseToAPaidOrderAndBackWithNothingLost)
         const TRenderedLayout folio = RenderFolioLayout(frmDM->co, stayLeft, QDateTime::currentDateTime());
         EXPECT_TRUE(LayoutPageImage(folio, 1, 100)
                         .save(TestBinDir() + QStringLiteral("/renderings/firstday-folio.png")));
+
+        // A double room, then the lists a new user opens first: every column title whole on the first show.
+        frmDM->co.Run(QStringLiteral("insert into RoomType (name, personsadult, priceday, rcperiodid, applytax1, "
+                                     "applytax2, applytax3, applytax4, applytax5, applytax6) values ('Double', 2, "
+                                     "80, 0, '0', '0', '0', '0', '0', '0')"),
+                      {});
+        frmDM->co.Run(QStringLiteral("insert into Room (code, roomtypeid, isclean) select '101', max(roomtypeid), "
+                                     "'1' from RoomType"),
+                      {});
+        for (const char *command : {"actRooms", "actRoomTypes", "actRoomCleaning", "actStays", "actStayResList",
+                                    "actTSlips", "actInvCats", "actPayMethods", "actClients"}) {
+            Trigger(command);
+            QWidget *page = Docked();
+            ASSERT_TRUE(page) << command;
+            SaveRendering(QStringLiteral("firstday-") + QString::fromLatin1(command + 3).toLower(), frmMain);
+            for (const QTableView *grid : page->findChildren<QTableView *>()) {
+                const QHeaderView *header = grid->horizontalHeader();
+                for (int c = 0; grid->isVisible() && c < header->count(); ++c) {
+                    if (header->isSectionHidden(c)) continue;
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << command << ": " << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+                }
+            }
+            // A page with all four of Add (or New), Edit, Delete and Save has them in this one order.
+            if (page->findChild<QWidget *>(QStringLiteral("pnlButtons"))) {
+                QStringList order;
+                for (const QString &caption : ListPageButtons(page))
+                    if (QStringList({"New", "Add", "Edit", "Delete", "Save"}).contains(caption))
+                        order << (caption == QLatin1String("New") ? QStringLiteral("Add") : caption);
+                if (order.size() == 4) {
+                    EXPECT_EQ(order, QStringList({"Add", "Edit", "Delete", "Save"})) << command;
+                }
+            }
+        }
+
+        // A reservation of the double room: two adults, its rate and nights in the picker, saved as the status
+        // bar says.
+        Services::Get<THotelServices>().OpenReservation(0);
+        QWidget *reservation = Docked();
+        ASSERT_TRUE(reservation && reservation->objectName() == QLatin1String("frmStayRes"));
+        OnNextModal([](QWidget *d) {
+            auto *picker = qobject_cast<TfrmAvRooms *>(d);
+            ASSERT_TRUE(picker);
+            EXPECT_FALSE(Find<QLabel>(picker, "lblPeriod")->text().isEmpty());
+            EXPECT_EQ(picker->grdAvRooms->model()->index(0, 2).data().toString(), FormatMoney(Money::fromText(u"80")));
+            SaveRendering(QStringLiteral("firstday-available-rooms"), picker);
+            Click(picker, "btnOK");
+        });
+        Click(reservation, "btnAddRoom");
+        EXPECT_EQ(Count("select max(personsadults) from StayResRoom"), 2);
+        Click(reservation, "btnSaveReservation");
+        EXPECT_TRUE(frmMain->lblStatus0->text().startsWith(QStringLiteral("Reservation "))) << frmMain->lblStatus0->text().toStdString();
+        SaveRendering(QStringLiteral("firstday-reservation"), frmMain);
+
+        // A receiving voucher: its buttons say their whole captions.
+        Trigger("actReceiveVouchers");
+        Click(Docked(), "btnNew");
+        QWidget *voucher = Docked();
+        ASSERT_TRUE(voucher);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const char *name : {"btnList", "btnCopy", "btnDuplicate"})
+            if (auto *button = Find<QAbstractButton>(voucher, name); button && button->isVisible()) {
+                EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+            }
+        SaveRendering(QStringLiteral("firstday-receiving-voucher"), frmMain);
     });
     EXPECT_EQ(welcomes, 1) << "the welcome note shows once";
 

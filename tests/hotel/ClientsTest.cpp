@@ -9,6 +9,7 @@
 #include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/system/AtomicFile.h"
+#include "foundation/system/FileHelpers.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/ChooseClientType.h"
 #include "hotel/ChooseSOrder.h"
@@ -33,6 +34,7 @@
 #include "tests/support/TestSupport.h"
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -68,6 +70,7 @@ public:
         IsAdmin = false;
         WorkerRights = TSecRights();
         ClientsChanged = false;
+        dm->SetMoneyDisplayFormat(MoneyFormat); // as the settings load does
     }
     void TearDown() override
     {
@@ -350,7 +353,7 @@ TEST_P(ClientsTest, TheSettingsShapeThePage)
     NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("AB12"));
     auto *p = Show(0);
     EXPECT_FALSE(p->actChoose->isEnabled());
-    EXPECT_EQ(ListPageButtons(p), QStringList({"New Order", "New", "Save", "Edit", "Delete"}));
+    EXPECT_EQ(ListPageButtons(p), QStringList({"New Order", "New", "Edit", "Delete", "Save"}));
     EXPECT_EQ(GridTitles(p->grdClients),
               QStringList({"Name", "Surname", "Phone", "Mobile", "Code", "Client Type"}));
     EXPECT_TRUE(p->pgcClient->isTabVisible(p->pgcClient->indexOf(p->tsCustom)));
@@ -744,6 +747,45 @@ TEST_P(ClientsTest, TheClientTabsFollowTheClientAndTheAccountButtonsKeepTheirRul
 
 // A deposit before check-in, linked to the stay once the guest is in, lowers the stay's balance; deleting it
 // takes deposit, payment and movement, and both balances return.
+// The clients' export and a client's saved file start in the user's Documents folder, not the program's.
+TEST_P(ClientsTest, FileDialogsOpenInTheDocumentsFolder)
+{
+    const QString documents = GetMyDocumentsFolder();
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Exec(QStringLiteral("insert into ClientFile (clientid, name, ext) values (?, 'passport', 'jpg')"), {ann});
+    auto *p = Show(0, 0, ann);
+    for (TKeltroButton *button : {p->btnExport, p->btnSaveFile}) {
+        QString folder;
+        OnNextModal([&folder](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (dialog) folder = dialog->directory().absolutePath();
+            static_cast<QDialog *>(modal)->reject();
+        });
+        button->click();
+        EXPECT_EQ(folder, QDir(documents).absolutePath()) << button->objectName().toStdString();
+    }
+}
+
+// An order charged to the client at another workstation shows on the Orders and Account tabs the next time
+// the page is shown.
+TEST_P(ClientsTest, ShowingThePageReadsTheClientTabsAgain)
+{
+    Prefs->UseClientAccounts = true;
+    WorkerRights[srOrders] = true;
+    const int ann = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Move(ann, 0, Order(ann, "40"), "40");
+    auto *p = Show(0, 0, ann);
+    EXPECT_EQ(p->qryClientAccount->RecordCount(), 1);
+    EXPECT_EQ(p->qryOrders->RecordCount(), 1);
+    p->hide();
+    Move(ann, 0, Order(ann, "60"), "60");
+    p->show();
+    EXPECT_EQ(p->qryClientAccount->RecordCount(), 2);
+    EXPECT_EQ(p->qryOrders->RecordCount(), 2);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 TEST_P(ClientsTest, ADepositLinkedToTheStayAndDeletedAgain)
 {
     FakeDepositPayment payment;

@@ -272,7 +272,7 @@ TEST_P(HotelDBLogicTest, DailyRunPostsUpToTheBusinessDayAndSaysWhatItDid)
     StayRoom(stay, Room(QStringLiteral("1"), RoomType(1, 50, "0")), today.addDays(-2), today.addDays(3));
     const TDailyCharges first = ChargeDailyStays();
     EXPECT_EQ(first.BusinessDay, QDate::currentDate());
-    EXPECT_EQ(DailyChargesReport(first), QStringLiteral("Posted 3 nights for 1 stays."));
+    EXPECT_EQ(DailyChargesReport(first), QStringLiteral("Posted 3 nights for 1 stay."));
     EXPECT_EQ(Charges(stay).size(), 3);
     EXPECT_EQ(
         Value(QStringLiteral("select max(todate) from RoomCharge where stayid = ?"), {stay}).toDateTime(),
@@ -283,6 +283,26 @@ TEST_P(HotelDBLogicTest, DailyRunPostsUpToTheBusinessDayAndSaysWhatItDid)
                   .arg(QDate::currentDate().toString(Qt::ISODate)));
     ChargeStayRooms(stay);
     EXPECT_EQ(Charges(stay).size(), 5) << "check-out still posts up to the planned end";
+}
+
+// The daily run's report counts in the singular for one night or one stay.
+TEST(DailyChargesReport, SaysOneNightAndOneStayInTheSingular)
+{
+    const struct
+    {
+        int Nights, Stays;
+        const char *Expected;
+    } cases[] = {{1, 1, "Posted 1 night for 1 stay."},
+                 {2, 1, "Posted 2 nights for 1 stay."},
+                 {5, 2, "Posted 5 nights for 2 stays."},
+                 {11, 11, "Posted 11 nights for 11 stays."}};
+    for (const auto &c : cases) {
+        TDailyCharges charges;
+        charges.Nights = c.Nights;
+        charges.Stays = c.Stays;
+        charges.DailyStays = c.Stays;
+        EXPECT_EQ(DailyChargesReport(charges), QLatin1String(c.Expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, HotelDBLogicServer, ::testing::Values(Where::Server), WhereName);
@@ -297,7 +317,7 @@ TEST_P(HotelDBLogicTest, TheFrontDeskServicePostsTheDailyCharges)
     EXPECT_NE(frmDMHotel, nullptr);
     const int stay = Stay(Client());
     StayRoom(stay, Room(QStringLiteral("1"), RoomType(1, 50, "0")), At(1), At(3));
-    EXPECT_EQ(hotel.ChargeDailyStays(), QStringLiteral("Posted 2 nights for 1 stays."));
+    EXPECT_EQ(hotel.ChargeDailyStays(), QStringLiteral("Posted 2 nights for 1 stay."));
     EXPECT_EQ(Charges(stay).size(), 2);
     hotel.DestroyDMHotel();
     EXPECT_EQ(frmDMHotel, nullptr);

@@ -71,7 +71,7 @@ TEST_P(HotelPagesTest, RoomTypesShowTheChargedTaxesAndANewTypeTakesTheSettings)
     EXPECT_EQ(p->windowTitle(), "Room Types");
     EXPECT_EQ(GridTitles(p->grdList), QStringList({"Name", "Persons", "Price"}));
     EXPECT_EQ(p->grdList->objectName(), "grdRoomTypes");
-    EXPECT_EQ(ListPageButtons(p), QStringList({"Edit", "Add", "Delete", "Save"}));
+    EXPECT_EQ(ListPageButtons(p), QStringList({"Add", "Edit", "Delete", "Save"}));
     EXPECT_EQ(p->pgcRoomType->tabText(0), "General");
     EXPECT_EQ(p->pgcRoomType->tabText(1), "Price Schedule");
     QStringList shown;
@@ -244,7 +244,7 @@ TEST_P(HotelPagesTest, TheRoomsGridPicksATypeByName)
     EXPECT_EQ(p->windowTitle(), "Rooms");
     EXPECT_EQ(p->grdList->objectName(), "grdRooms");
     EXPECT_EQ(GridTitles(p->grdList), QStringList({"Code", "Room Type", "Lock No.", "Cleaning Status"}));
-    EXPECT_EQ(ListPageButtons(p), QStringList({"Edit", "Add", "Delete", "Save"}));
+    EXPECT_EQ(ListPageButtons(p), QStringList({"Add", "Edit", "Delete", "Save"}));
     p->hide();
     // A type added while the page was hidden is offered when it shows again.
     const int twin = RoomType(0, 70);
@@ -362,7 +362,7 @@ TEST_P(HotelPagesTest, TheListsAskBeforeDeletingAndNewRowsTakeTheirDefaults)
         EXPECT_EQ(p->grdList->objectName(), c.Grid);
         EXPECT_TRUE(p->grdList->ChangeColumnsVisibility()) << "the user can hide columns";
         EXPECT_EQ(GridTitles(p->grdList), c.Titles);
-        EXPECT_EQ(ListPageButtons(p), QStringList({"New", "Save", "Edit", "Delete"}));
+        EXPECT_EQ(ListPageButtons(p), QStringList({"New", "Edit", "Delete", "Save"}));
         p->resize(640, 420);
         p->show();
 

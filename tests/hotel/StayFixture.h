@@ -31,7 +31,10 @@ public:
     ~DockingFrame() override { Services::Register<TMainFrame>(nullptr); }
     QWidget *ClientPanel() override { return &Panel; }
     void SetHeaderCaption(const QString &) override {}
-    void SetStatusPanel(int, const QString &) override {}
+    void SetStatusPanel(int Number, const QString &Text) override
+    {
+        if (Number == 0) Status = Text;
+    }
     void ApplyRoleRights() override {}
     void ShowStartPage() override {}
     void OpenCashDrawer() override {}
@@ -47,6 +50,7 @@ public:
     }
 
     QWidget Panel;
+    QString Status; // the status bar's panel 0
 };
 
 // The stay window and its operations on a fresh database with the front desk's data module, the settings and

@@ -1,4 +1,5 @@
 #include "hotel/StayRes.h"
+#include "foundation/text/Formats.h"
 #include "data/Dataset.h"
 #include "data/SettingsGlobals.h"
 #include "data/controls/DBControls.h"
@@ -241,6 +242,35 @@ TEST_P(StayResTest, CheckInNeedsCleanRoomsAndMakesTheStay)
 // The stays list: "ab" in any case finds first names, last names and room codes; a quote finds literally; the
 // "Status" title sorts by the number; deleting a checked-out stay takes its charges and their moves (off the
 // balance) and keeps its deposits.
+// A reservation that starts on a later day is checked in only when the desk confirms the early arrival; one
+// that starts today is checked in without a question. Saving says so on the status bar.
+TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
+{
+    const int type = RoomType(1, 100, "0");
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    for (auto [from, asked] : {std::pair{today.addDays(2), true}, std::pair{today, false}}) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
+        TfrmStayRes *p = Reservation({Room(from.toString(QStringLiteral("dd")), type)});
+        Exec(QStringLiteral("update StayRes set fromdate = ?, todate = ? where stayresid = ?"),
+             {from, from.addDays(3), p->StayResId});
+        QTest::mouseClick(p->btnSaveReservation, Qt::LeftButton);
+        EXPECT_EQ(frame->Status, QStringLiteral("Reservation %1 saved.").arg(p->StayResId));
+        p->ShowReservation();
+        prompt.Questions.clear();
+        prompt.Answers = {false};
+        QTest::mouseClick(p->btnCheckIn, Qt::LeftButton);
+        const QStringList question = {QStringLiteral("This reservation starts on %1, a later day. Check it in today?")
+                                          .arg(DateTimeToStr(from))};
+        EXPECT_EQ(prompt.Questions, asked ? question : QStringList());
+        EXPECT_EQ(Count("select count(*) from Stay where stayresid = ?", {p->StayResId}), asked ? 0 : 1);
+        if (!asked) continue;
+        prompt.Answers = {true};
+        QTest::mouseClick(p->btnCheckIn, Qt::LeftButton);
+        EXPECT_EQ(Count("select count(*) from Stay where stayresid = ?", {p->StayResId}), 1);
+    }
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 TEST_P(StayResTest, StaysListSearchesSortsAndDeletes)
 {
     const int type = RoomType(1, 100, "0");

@@ -10,11 +10,14 @@
 #include "hotel/HotelDBLogic.h"
 #include "hotel/Stay.h"
 #include "hotel/StayLogic.h"
+#include "hotel/StayResLogic.h"
 #include "hotel/StayRoomCharges.h"
 #include "logic/MoneyText.h"
 #include "tests/hotel/StayFixture.h"
 #include "tests/support/TestSupport.h"
 #include "data/SettingsFile.h"
+#include "data/SettingsGlobals.h"
+#include "foundation/text/Formats.h"
 #include "data/controls/DBControls.h"
 #include "foundation/controls/KeltroPanel.h"
 #include "logic/SqlValues.h"
@@ -333,6 +336,12 @@ TEST_P(StayTest, PickerOffersTheFreeRooms)
                 offered << picker->qryAvRooms->ValueAt(row, picker->qryAvRooms->FieldIndex(QStringLiteral("code")))
                                .toString();
             if (c.From == 4) SaveRendering(QStringLiteral("hotel-available-rooms"), picker);
+            // The header names the nights asked for; each room shows its type's rate.
+            EXPECT_EQ(picker->findChild<QLabel *>(QStringLiteral("lblPeriod"))->text(),
+                      QStringLiteral("From %1 to %2").arg(DateTimeToStr(At(c.From, 0)), DateTimeToStr(At(c.To, 0))));
+            const QAbstractItemModel *grid = picker->grdAvRooms->model();
+            EXPECT_EQ(grid->headerData(2, Qt::Horizontal).toString(), "Rate");
+            EXPECT_EQ(grid->index(0, 2).data().toString(), FormatFloat(MoneyFormat, 50)) << c.Name;
             picker->qryAvRooms->Last();
             QTest::mouseClick(picker->btnOK, Qt::LeftButton);
         });
@@ -348,6 +357,35 @@ TEST_P(StayTest, PickerOffersTheFreeRooms)
     EXPECT_THROW(AddStayRoom(dm->co, stay, held, At(4, 0), At(6, 0)), AppError);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from StayRoom where stayid = ?"), {stay}).toInt(), 0);
     EXPECT_GT(AddStayRoom(dm->co, stay, held, At(5, 0), At(6, 0)), 0);
+}
+
+// A room booked for a stay or a reservation starts with as many adults as its type is for (one when the type
+// names none).
+TEST_P(StayTest, ABookedRoomStartsWithItsTypesAdults)
+{
+    const struct
+    {
+        const char *Name;
+        QVariant Persons;
+        int Adults;
+    } cases[] = {{"double", 2, 2}, {"family", 4, 4}, {"none named", QVariant(), 1}, {"zero", 0, 1}};
+    const int stay = Stay(Client());
+    const int res = NewReservation(dm->co);
+    int n = 0;
+    for (const auto &c : cases) {
+        const int type = RoomType(0, 50);
+        Exec(QStringLiteral("update RoomType set personsadult = ? where roomtypeid = ?"), {c.Persons, type});
+        const int room = Room(QStringLiteral("R%1").arg(++n), type);
+        const int stayRoom = AddStayRoom(dm->co, stay, room, At(1, 0), At(2, 0));
+        const int resRoom = AddStayResRoom(dm->co, res, room, At(3, 0), At(4, 0));
+        EXPECT_EQ(Value(QStringLiteral("select personsadults from StayRoom where stayroomid = ?"), {stayRoom}).toInt(),
+                  c.Adults)
+            << c.Name;
+        EXPECT_EQ(
+            Value(QStringLiteral("select personsadults from StayResRoom where stayresroomid = ?"), {resRoom}).toInt(),
+            c.Adults)
+            << c.Name;
+    }
 }
 
 KELTRO_DB_TESTS(StayTest);

@@ -51,7 +51,9 @@ protected:
 
 TEST_F(BillTagsTest, AmountsLineUpInTheirFixedWidths)
 {
-    const TOrderTotals t = discounted();
+    TOrderTotals t = discounted();
+    t.OrderTips = M("1.50");
+    t.OrderTipsRate = 7.5;
     const struct
     {
         const char *tag;
@@ -63,7 +65,7 @@ TEST_F(BillTagsTest, AmountsLineUpInTheirFixedWidths)
         {"<totalnet>", 28, "10.00"},
         {"<disctotal>", 22, "2.00"},              // 38 - "Discount" - "10.00%" - 2
         {"<taxtotal>", 38 - 9 - 5 - 2, "1.17"},   // "Sales tax" at "6.50%"
-        {"<tipstotal>", 38 - 14 - 5 - 2, "0.00"}, // "Service charge" at "0.00%"
+        {"<tipstotal>", 38 - 14 - 5 - 2, "1.50"}, // "Service charge" at "7.50%"
     };
     for (const auto &c : cases) {
         const QString text = filled(QStringLiteral("a\r\n%1\r\nb").arg(QLatin1String(c.tag)), t);
@@ -91,17 +93,21 @@ TEST_F(BillTagsTest, LinesThatDoNotApplyAreRemoved)
 {
     const QString bill =
         lines({"Bill", "Surcharge <surchargetotal>", "Discount <discrate> <disctotal>", "<discname>",
-               "Parts <partscount>", "<taxname> <taxtotal>", "<taxname2> <taxtotal2>", "Total <total>"});
+               "Parts <partscount>", "<taxname> <taxtotal>", "<taxname2> <taxtotal2>",
+               "<tipsname> <tipsrate> <tipstotal>", "Total <total>"});
     TOrderTotals plain;
     plain.OrderTotal = M("5");
     const QString noDiscount = filled(bill, plain);
     EXPECT_EQ(noDiscount.count(QStringLiteral("\r\n")), 2) << noDiscount.toStdString();
     EXPECT_TRUE(noDiscount.contains(QStringLiteral("<taxname> "))) << "the first tax's line stays";
     EXPECT_FALSE(noDiscount.contains(QStringLiteral("taxtotal"))) << "and is filled even without the tax";
+    EXPECT_FALSE(noDiscount.contains(QStringLiteral("tips"))) << "no service charge, no line for one";
 
     CalcTax2 = true;
     TOrderTotals surcharge = plain;
     surcharge.OrderDiscount = M("-1.5");
+    surcharge.OrderTips = M("0.75");
+    surcharge.OrderTipsRate = 15;
     TBillTotalsInput input;
     input.DiscName = QStringLiteral("Late night");
     const QString text = filled(bill, surcharge, input);
@@ -112,6 +118,7 @@ TEST_F(BillTagsTest, LinesThatDoNotApplyAreRemoved)
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nLate night\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("<taxname2> ")));
     EXPECT_FALSE(text.contains(QStringLiteral("Parts")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<tipsname> 15.00% "))) << "a service charge keeps its line";
 }
 
 TEST_F(BillTagsTest, TotalsInWordsAndTheSecondCurrency)

@@ -140,7 +140,7 @@ TEST_P(OrderListTest, TheLabelNamesTheStatusesAndThePeriod)
          "open, closed and reconciled orders from the last 2 days"},
         {"all statuses", {true, true, true, true}, false, 0, "all orders covering all dates"},
         {"no status", {false, false, false, false}, false, 0, " orders covering all dates"},
-        {"one status today", {false, true, false, false}, false, 1, "closed orders fro-m today"},
+        {"one status today", {false, true, false, false}, false, 1, "closed orders from today"},
         {"two statuses this week",
          {true, false, false, true},
          false,

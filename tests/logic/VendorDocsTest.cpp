@@ -312,7 +312,7 @@ TEST_P(VendorDocsTest, ImportReadsTheLinesOfAFile)
          {"Cola 4 @ 2", "Milk, fresh 1 @ 1"},
          2},
         {"tab separated", '\t', "Cola\t1\t3\n", false, {"Cola 1 @ 3"}, 1},
-        {"unknown item skipped", ',', "Tea,1,1\nCola,1,1\n", false, {"Cola 1 @ 1"}, 2},
+        {"unknown item skipped, not counted", ',', "Tea,1,1\nCola,1,1\n", false, {"Cola 1 @ 1"}, 1},
         {"unknown item made", ',', "Tea,1,1\n", true, {"Tea 1 @ 1"}, 1},
         {"a bad third line adds nothing",
          ',',

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
@@ -78,4 +79,40 @@ TEST_F(DataImportWindowTest, ARequiredColumnUntickedOrAFileOfAnotherSeparatorIsR
                      "Line 1: the line holds 1 of the 2 columns chosen; is the separator the file's?"}));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Item")).toInt(), before);
     EXPECT_TRUE(window.isVisible());
+}
+
+// An empty file says so instead of counting nothing; Cancel pressed while the records are written stops the
+// import with none of them kept, and closes the window.
+TEST_F(DataImportWindowTest, AnEmptyFileIsToldAndCancelStopsAnImport)
+{
+    TCheckBoxListItems columns;
+    columns.AddChecked(QStringLiteral("Name:"), QStringLiteral("name"), true);
+    TfrmDataImport window(QStringLiteral("Item"), columns);
+    window.show();
+    const int before = Value(QStringLiteral("select count(*) from Item")).toInt();
+    const auto write = [this](const char *Name, const QByteArray &Text) {
+        const QString file = dir.filePath(QLatin1String(Name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Text);
+        return file;
+    };
+
+    EXPECT_FALSE(window.ImportFile(write("empty.csv", "\r\n\r\n"), QLatin1Char(',')));
+    EXPECT_EQ(prompt.Messages, QStringList({"The file empty.csv is empty: nothing was imported."}));
+    EXPECT_TRUE(window.isVisible());
+
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += "Item " + QByteArray::number(i) + "\r\n";
+    EXPECT_TRUE(window.btnCancel->isEnabled());
+    QTimer::singleShot(0, &window, [&window] {
+        EXPECT_TRUE(window.btnCancel->isEnabled()) << "Cancel stays offered while the import runs";
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(window.ImportFile(write("many.csv", many), QLatin1Char(',')));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Item")).toInt(), before);
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList({"The import was stopped: nothing was imported."}));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_NE(window.result(), int(QDialog::Accepted));
 }

@@ -148,7 +148,7 @@ TEST_P(OrdersPageTest, TheFilterPopupSetsTheListAndItsLabel)
     EXPECT_EQ(CurrentOrder(), open);
     page->miPeriod[1]->trigger();
     EXPECT_EQ(OrderFilterPeriod, 1);
-    EXPECT_EQ(page->lblFilter->text(), QLatin1String("open orders fro-m today"));
+    EXPECT_EQ(page->lblFilter->text(), QLatin1String("open orders from today"));
 
     QTest::mouseClick(page->btnFilter, Qt::LeftButton);
     ASSERT_TRUE(page->pmFilter->isVisible());

@@ -17,6 +17,7 @@
 #include "tests/pos/FakeScanDevices.h"
 #include "tests/pos/PlanFrame.h"
 #include "tests/pos/PosTestBase.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +204,10 @@ TEST_F(PurchasingTest, FromPurchaseOrderToReturnVoucher)
     QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
     EXPECT_EQ(editor->windowTitle(), "Receiving Voucher");
     EXPECT_EQ(editor->DocKind, int(vkReceivingVoucher));
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (const TKeltroButton *button : {editor->btnList, editor->btnCopy})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << "the kind's caption is whole: " << button->text().toStdString();
     QTest::mouseClick(editor->btnClose, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(OnHand(flour), 4);
     EXPECT_EQ(StockJournal->GetStockValue(flour), Money::fromText(u"12")) << "freight spread over the line";

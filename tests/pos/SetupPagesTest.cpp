@@ -108,14 +108,14 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         QString Defaults; // a query of the new row's defaults: a count that is 1 when they hold
         QString Question;
     };
-    const QStringList newSaveEditDelete{"New", "Save", "Edit", "Delete"};
+    const QStringList newEditDeleteSave{"New", "Edit", "Delete", "Save"};
     const QList<Case> cases{
         {"discounts",
          [this] { return Show<TfrmDiscounts>(); },
          "Discounts",
          {"Discount", "Discount name", "Note"},
          {"Discount Type"},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderDisc",
          "orderdiscid",
          "disc_name",
@@ -129,7 +129,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          {"Name"},
          {"Series:", "Ticket Count:", "Code:", "Charge Tips", "Calculate Tax 1", "Calculate Tax 2",
           "Calculate Tax 3", "Calculate Tax 4", "Calculate Tax 5", "Calculate Tax 6"},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderType",
          "ordertypeid",
          "name",
@@ -143,7 +143,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          "Order Tags",
          {"Name"},
          {},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "OrderTag",
          "ordertagid",
          "name",
@@ -155,7 +155,7 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
          "Price Levels",
          {"Name", "Markdown %"},
          {},
-         newSaveEditDelete,
+         newEditDeleteSave,
          "PriceLevel",
          "pricelevelid",
          "name",
@@ -239,6 +239,23 @@ TEST_F(SetupPagesTest, EachPageShowsItsTableAndAddsAndDeletesRows)
         EXPECT_EQ(Value(count, {id}).toInt(), 0);
         page.reset();
     }
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// Add puts the cursor in the new row's name cell, away from Add (where a space would add another row).
+TEST_F(SetupPagesTest, AddPutsTheCursorInTheNewRowsName)
+{
+    const int before = Value(QStringLiteral("select count(*) from InvCat")).toInt();
+    auto *p = Show<TfrmInvCats>();
+    QTest::mouseClick(p->findChild<TKeltroButton *>("btnAdd"), Qt::LeftButton);
+    EXPECT_EQ(p->focusWidget(), p->grdList);
+    EXPECT_EQ(p->grdList->currentIndex().row(), p->qryList->CurrentRow());
+    EXPECT_EQ(p->grdList->currentIndex().column(), 0) << "the name's cell";
+    EXPECT_NE(p->focusWidget(), p->findChild<TKeltroButton *>("btnAdd")) << "a space would add another row";
+    EXPECT_TRUE(p->grdList->model()->setData(p->grdList->currentIndex(), QStringLiteral("Soft drinks")));
+    QTest::mouseClick(p->findChild<TKeltroButton *>("btnSave"), Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvCat")).toInt(), before + 1);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from InvCat where trim(name) = 'Soft drinks'")).toInt(), 1);
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 

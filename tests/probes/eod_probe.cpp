@@ -31,6 +31,7 @@ struct ProbePrompt : TPrompt
     bool AskYesNo(const QString &, const QString &) override { return true; }
     bool AskWarning(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &) override {}
+    void ShowWarning(const QString &, const QString &) override {}
 };
 
 } // namespace

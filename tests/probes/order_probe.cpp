@@ -56,6 +56,7 @@ struct CountingPrompt : TPrompt
     bool AskYesNo(const QString &, const QString &) override { return true; }
     bool AskWarning(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &) override { ++Messages; }
+    void ShowWarning(const QString &, const QString &) override { ++Messages; }
 };
 
 } // namespace

@@ -20,6 +20,7 @@ struct YesPrompt : TPrompt
     bool AskYesNo(const QString &, const QString &) override { return true; }
     bool AskWarning(const QString &, const QString &) override { return true; }
     void ShowMessage(const QString &text) override { std::fprintf(stderr, "%s\n", qUtf8Printable(text)); }
+    void ShowWarning(const QString &, const QString &text) override { ShowMessage(text); }
 };
 
 } // namespace

@@ -248,7 +248,9 @@ TEST_P(CatalogueQueriesTest, LayoutsReadTheQueriesColumns)
                     for (const QRegularExpressionMatch &n : names.globalMatch(m.captured(1)))
                         read << n.captured(0);
                 for (const QString &name : read) {
-                    if (name.isEmpty() || name == QLatin1String("Pmnt")) continue;
+                    // Variables the reports module works out from a row: the payments, a change type's name.
+                    if (name.isEmpty() || name == QLatin1String("Pmnt") || name == QLatin1String("ChangeTypeName"))
+                        continue;
                     EXPECT_GE(rows.FieldIndex(name), 0) << "code " << code << " reads " << name.toStdString();
                 }
             }

@@ -168,6 +168,41 @@ const QString FolioTemplate = QStringLiteral(
 
 } // namespace
 
+// Each payment into the stay's account is named by the options it was paid with; one without a payment keeps
+// the move's own name.
+TEST_P(CustomerDocumentsTest, FolioNamesThePaymentOptionOfEachPayment)
+{
+    const int client = Guest();
+    const int stay = GoldenStay(client);
+    const auto deposit = [&](const char *Amount, const QStringList &Options) {
+        const int id = Value(QStringLiteral("insert into CADeposit (cadepositid, clientid, amount) values "
+                                            "(gen_id(GEN_CADEPOSITID, 1), ?, ?) returning cadepositid"),
+                             {client, QString::fromLatin1(Amount)})
+                           .toInt();
+        for (const QString &option : Options) {
+            QVariant payOption = Value(QStringLiteral("select payoptionid from PayOption where name = ?"), {option});
+            if (payOption.isNull())
+                payOption = Value(QStringLiteral("insert into PayOption (name, mediatype) values (?, 0) returning "
+                                                 "payoptionid"),
+                                  {option});
+            Exec(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
+                                "workerid) values (?, 2, ?, 1, 1, 0, 1)"),
+                 {id, payOption});
+        }
+        Exec(QStringLiteral("insert into ClientAccount (clientaccountid, sdate, clientid, amount, movetypeid, "
+                            "moveorderid, stayid) values (gen_id(GEN_CLIENTACCOUNTID, 1), current_timestamp, ?, "
+                            "-cast(? as decimal(18,4)), 1, ?, ?)"),
+             {client, QString::fromLatin1(Amount), id, stay});
+    };
+    deposit("50", {QStringLiteral("Card")});
+    deposit("20", {QStringLiteral("Cash"), QStringLiteral("Card")});
+    deposit("5", {});
+    const QString html = Folio(client, stay, QStringLiteral("<charges>[<chargedescription>]</charges>"));
+    EXPECT_TRUE(html.contains(QStringLiteral("[Room Charge][Room Charge][Room Charge][Sales Order][Card]"
+                                             "[Card, Cash][Deposit into Account]")))
+        << html.toStdString();
+}
+
 TEST_P(CustomerDocumentsTest, FolioTemplateCases)
 {
     const int client = Guest();

@@ -152,7 +152,8 @@ TEST_P(DrawerCountTest, BeginCash)
 }
 
 // The media totals compare begin plus the till's closed payments with the count, both rounded: a match
-// closes at once, a difference asks 482 and No keeps the dialog. Per worker nothing is left in the drawer.
+// closes at once, a difference asks 482 with the amount expected and the over or short, and No keeps the
+// dialog. Per worker nothing is left in the drawer.
 TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
 {
     const struct
@@ -163,11 +164,13 @@ TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
         QList<bool> answers; // to 482, in turn
         bool closed;
         const char *stored; // the running count afterwards
+        const char *off = "";   // the question's last line: "Over" or "Short" and the amount
     } cases[] = {
         {"a matching count", false, "350", {}, true, "1:100/350/100"},
         {"half a cent off rounds to a match", false, "350.004", {}, true, "1:100/350/100"},
-        {"a short count, No", false, "340", {false}, false, "1:100/-/-"},
-        {"a short count, Yes", false, "340", {true}, true, "1:100/340/100"},
+        {"a short count, No", false, "340", {false}, false, "1:100/-/-", "Short: 10"},
+        {"a short count, Yes", false, "340", {true}, true, "1:100/340/100", "Short: 10"},
+        {"an over count, Yes", false, "352.5", {true}, true, "1:100/352.5/100", "Over: 2.5"},
         {"per worker", true, "350", {}, true, "1:100/350/0"},
     };
     const int order = Order(1, "250", "250");
@@ -196,6 +199,14 @@ TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
         form.accept();
         EXPECT_EQ(form.isVisible(), !c.closed);
         EXPECT_EQ(prompt.YesNoQuestions.size(), c.answers.size());
+        if (!c.answers.isEmpty()) {
+            const QString off = QString::fromLatin1(c.off);
+            EXPECT_TRUE(prompt.YesNoQuestions.last().endsWith(
+                QStringLiteral("\n\nExpected: %1\n%2%3")
+                    .arg(FormatMoneyWithSymbol(M("350")), off.section(u' ', 0, 0) + u' ',
+                         FormatMoneyWithSymbol(M(off.section(u' ', 1).toLatin1().constData())))))
+                << prompt.YesNoQuestions.last().toStdString();
+        }
         EXPECT_EQ(RunningCounts(), QStringList{QString::fromLatin1(c.stored)});
     }
     // Text that is not an amount shows the conversion error and the dialog stays.

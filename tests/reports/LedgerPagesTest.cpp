@@ -228,6 +228,25 @@ TEST_P(LedgerPagesTest, SaveRefusesASplitChangedOnAnotherWorkstation)
     EXPECT_EQ(journal->Splits[0]->edtDebit->text(), "100.00");
 }
 
+// A journal whose debit and credit differ is saved with a warning in a warning box; a balanced one saves
+// without a word.
+TEST_P(LedgerPagesTest, AnUnbalancedJournalIsSavedWithAWarning)
+{
+    const int rent = Transaction("8", "Rent", QDate::currentDate());
+    Split(rent, cash, "100");
+    Split(rent, sales, "-100");
+    Show(journal);
+    ASSERT_EQ(journal->Splits.size(), 2);
+    QTest::mouseClick(journal->btnSaveSplits, Qt::LeftButton);
+    EXPECT_TRUE(prompt.WarningMessages.isEmpty());
+    journal->Splits[0]->edtDebit->clear();
+    Type(journal->Splits[0]->edtDebit, "120");
+    QTest::mouseClick(journal->btnSaveSplits, Qt::LeftButton);
+    EXPECT_EQ(prompt.WarningMessages, QStringList({"Total debit does not match to total credit."}));
+    EXPECT_TRUE(prompt.Messages.isEmpty()) << prompt.Messages.join('|').toStdString();
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('|').toStdString();
+}
+
 // Delete takes off the split the page added as it stands; after a change on another workstation it deletes
 // nothing and says so.
 TEST_P(LedgerPagesTest, DeleteRefusesOnceASplitChangedOnAnotherWorkstation)

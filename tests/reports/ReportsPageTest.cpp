@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
+#include "data/controls/PageCommands.h"
 #include "data/services/ReportServices.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <tuple>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -459,6 +461,26 @@ TEST_P(ReportsPageTest, JournalShowsThePaymentsOfEachOrder)
     ExpectGoldenText(text, QStringLiteral("catalogue-journal.txt"), "*JournalShowsThePayments*");
 }
 
+// The inventory journal names each change's type and stock location; its quantities share one format.
+TEST_P(ReportsPageTest, InventoryJournalNamesTheChangeAndTheLocation)
+{
+    for (auto [item, qty, type, location, day] : {std::tuple{1, -2.0, 8, 1, 5}, std::tuple{2, 1.5, 16, 2, 6}})
+        Exec(QStringLiteral("insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid) values "
+                            "(?, ?, ?, 2, ?, ?)"),
+             {item, QDateTime(QDate(2024, 3, day), QTime(10, 0)), qty, type, location});
+    TfrmReports *page = Open();
+    ASSERT_TRUE(page);
+    Choose(page, 57);
+    Between(page, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const QString text = PreviewedText(page, QStringLiteral("reports-preview-inventory-journal"));
+    EXPECT_EQ(Shown(text, QStringLiteral("lblChangeType")), QStringList{QStringLiteral("Change Type")});
+    EXPECT_EQ(Shown(text, QStringLiteral("mmoChangeType")),
+              (QStringList{QStringLiteral("Sale"), QStringLiteral("Transfer in")}));
+    EXPECT_EQ(Shown(text, QStringLiteral("mmoStockLocation")),
+              (QStringList{QStringLiteral("Cellar"), QStringLiteral("Kitchen")}));
+    EXPECT_EQ(Shown(text, QStringLiteral("mmoQty")), (QStringList{QuantityText(-2), QuantityText(1.5)}));
+}
+
 // Sales by hostess with the hostess's items under her.
 TEST_P(ReportsPageTest, HostessDetailsFollowTheirHostess)
 {
@@ -468,7 +490,7 @@ TEST_P(ReportsPageTest, HostessDetailsFollowTheirHostess)
     Between(page, QDate(2024, 3, 1), QDate(2024, 3, 31));
     const QString text = PreviewedText(page);
     EXPECT_EQ(Shown(text, QStringLiteral("dmmoQty")),
-              (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
+              (QStringList{QStringLiteral("3.000"), QStringLiteral("1.000")}));
     ExpectGoldenText(text, QStringLiteral("catalogue-hostess-details.txt"), "*HostessDetailsFollow*");
 }
 

@@ -151,9 +151,12 @@ TEST_P(RoomPagesTest, CleaningShowsAndStoresTheStatus)
     auto *page = Docked<TfrmRoomCleaning>(THotelPage::RoomCleaning);
     EXPECT_EQ(CleaningStatus(page), QStringList({"Clean", "Clean"}));
     page->hide();
+    // A stay window holds the rooms open meanwhile; another workstation checks out and adds a room.
+    frmDMHotel->qryRooms->Open();
     ASSERT_TRUE(CheckOutStay(dm->co, stay));
+    Room(QStringLiteral("103"), type);
     page = Docked<TfrmRoomCleaning>(THotelPage::RoomCleaning);
-    EXPECT_EQ(CleaningStatus(page), QStringList({"Dirty", "Clean"}));
+    EXPECT_EQ(CleaningStatus(page), QStringList({"Dirty", "Clean", "Clean"}));
     SaveRendering(QStringLiteral("room-cleaning-page"), page);
 
     Dataset &rooms = *frmDMHotel->qryRooms;

@@ -203,20 +203,24 @@ TEST_P(TaskLogicTest, DropsOnTheBranchAreRefusedAndBelowTheLastMakeTopLevel)
     EXPECT_EQ(Level(0), QStringList({"A", "B", "Grandchild"}));
 }
 
-TEST_P(TaskLogicTest, ClipboardHoldsOneEntry)
+// Two copies are both held and Paste places the first one, then the next; Cut empties the clipboard first.
+TEST_P(TaskLogicTest, ClipboardPastesTheFirstTaskHeld)
 {
     const int a = Task(0, "A"), b = Task(0, "B"), target = Task(0, "Target");
     Task(a, "A1");
     TTaskClipboard clipboard;
     clipboard.Copy(dm->co, a);
     clipboard.Copy(dm->co, b);
-    EXPECT_EQ(Level(-1), QStringList({"B"})) << "the first copy is gone";
+    EXPECT_EQ(Level(-1), QStringList({"A", "B"})) << "both copies are held";
     EXPECT_TRUE(clipboard.Paste(dm->co, target));
-    EXPECT_EQ(Level(target), QStringList({"B"})) << "the second copy is pasted";
+    EXPECT_EQ(Level(target), QStringList({"A"})) << "the first copy is pasted";
+    EXPECT_EQ(Level(-1), QStringList({"B"}));
+    EXPECT_TRUE(clipboard.Paste(dm->co, target));
+    EXPECT_EQ(Level(target), QStringList({"A", "B"}));
     EXPECT_FALSE(clipboard.Paste(dm->co, target));
 
     clipboard.Copy(dm->co, a);
-    const int copy = clipboard.Held();
+    const int copy = TTaskClipboard::Held(dm->co);
     EXPECT_EQ(Level(copy), QStringList({"A1"})) << "the branch is copied";
     clipboard.Cut(dm->co, a);
     EXPECT_EQ(Value("select count(*) from task where taskid = ?", {copy}).toInt(), 0);

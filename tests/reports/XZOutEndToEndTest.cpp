@@ -92,7 +92,7 @@ TEST_P(XZOutEndToEndTest, XOutAndPropertyCloseOfOrdersPaidOnTheScreen)
     PayAndClose("9", false);
     ChooseTable(QStringLiteral("T2"));
     screen->AddItem(Tea, 3);
-    AskForPrintBillAfterCloseOrder = true; // the first answer ticked "do not ask again"
+    AskForPrintBillAfterCloseOrder = true; // asked again for the second order
     PayAndClose("5", false);
     ASSERT_EQ(Value(QStringLiteral("select count(*) from SOrder where status = 1")).toInt(), 2);
     // The slips show the tax line of a charged tax.

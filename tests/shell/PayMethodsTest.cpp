@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "foundation/controls/KeltroButton.h"
 #include "logic/FormHelpers.h"
+#include "tests/dbsupport/ListPageProbes.h"
 #include "tests/shell/SetupTestBase.h"
 #include <QAction>
 #include <QCheckBox>
@@ -49,6 +50,8 @@ TEST_F(PayMethodsTest, ANewOptionWithoutMediaTypeIsAnUncountedCard)
     const int unnamed = page->cbxMediaT->findData(9);
     ASSERT_GE(unnamed, 0);
     EXPECT_EQ(page->cbxMediaT->itemText(unnamed), "Card") << "a media type without a name of its own";
+    EXPECT_EQ(ListPageButtons(page.get()), QStringList({"Add", "Edit", "Delete", "Save"}))
+        << "the order of every list page";
     SaveRendering(QStringLiteral("paymethods"), page.get());
 
     Click(page->btnAdd);

@@ -111,11 +111,11 @@ void TfrmMediaTotals::done(int Result)
                               482,
                               QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")) +
                           QStringLiteral("\n\n") +
-                          TranslateText(18170, QStringLiteral("Expected: %1")).arg(FormatMoneyWithSymbol(real)) +
+                          TranslateText(18175, QStringLiteral("Expected: %1")).arg(FormatMoneyWithSymbol(real)) +
                           QLatin1Char('\n') +
                           (difference > Money()
-                               ? TranslateText(18171, QStringLiteral("Over: %1"))
-                               : TranslateText(18172, QStringLiteral("Short: %1")))
+                               ? TranslateText(18176, QStringLiteral("Over: %1"))
+                               : TranslateText(18177, QStringLiteral("Short: %1")))
                               .arg(FormatMoneyWithSymbol(difference > Money() ? difference : -difference))))
                 return;
             StoreMediaCount(co, m_till, CurrentTillWriter(), m_payOptionId, begin, count, leave,

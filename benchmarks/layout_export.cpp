@@ -18,7 +18,8 @@ QString folder;
 
 TRenderedLayout BenchReport()
 {
-    TRenderedLayout r{QStringLiteral("frxSales"), QStringLiteral("A4"), false, 210, 297, PageCount, {}};
+    TRenderedLayout r{QStringLiteral("frxSales"), QStringLiteral("Sales"), QStringLiteral("A4"), false, 210, 297,
+                      PageCount, {}};
     int band = 0;
     for (int page = 1; page <= PageCount; ++page)
         for (int line = 0; line < BandsPerPage; ++line) {

@@ -119,8 +119,14 @@ TEST_P(EndOfDayCrashTest, KilledAtRandomMomentsThenCompleted)
         dm->co.Disconnect();
         QFile file(printed);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().contains("Z-Out Restaurant Close"));
-        EXPECT_EQ(
-            QDir(dataDir.filePath(QStringLiteral("Backup"))).entryList({QStringLiteral("*.zip")}).size(), 1);
+        // Archives are never written over: a run killed after its archive took its name, before the step was
+        // marked done, leaves that archive, and the run after it places its own beside it. A killed run's work
+        // folder is cleared by the next backup.
+        const QDir backups(dataDir.filePath(QStringLiteral("Backup")));
+        const qsizetype archives = backups.entryList({QStringLiteral("*.zip")}).size();
+        EXPECT_GE(archives, 1);
+        EXPECT_LE(archives, 2);
+        EXPECT_EQ(backups.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden).size(), 0);
     }
     RecordProperty("killed after the end of day", after);
     dm->co.Connect();

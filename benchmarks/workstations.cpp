@@ -14,7 +14,7 @@
 // databases are built once beside this program (rebuilt when the template is newer); every run works on a copy
 // in the server's folder.
 //
-// Flags: --stations=N (only that N), --seconds=S (per run, default 15), --think_ms=T (default 200),
+// Flags: --stations=N (only that N), --seconds=S (per run, default 12), --think_ms=T (default 200),
 // --memory, --orders=K (of the memory run, default 3000); the Google Benchmark flags.
 #include "data/Connection.h"
 #include "data/DM.h"
@@ -56,6 +56,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <unistd.h>
@@ -73,7 +74,7 @@ constexpr int SampleEvery = 500; // orders, in the memory run
 struct Options
 {
     std::vector<int> Stations{1, 5, 10, 20, 40};
-    int Seconds = 15;
+    int Seconds = 12;
     int ThinkMs = 200;
     bool Memory = false;
     int Orders = 3000;
@@ -1054,8 +1055,8 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
 }
 
 // Growth of the memory in use per 1,000 orders, by least squares over the samples from the first 500 orders
-// on (the caches meant to fill do so in the first orders).
-double growthPer1000(const std::vector<std::array<double, 3>> &Samples, int Column)
+// on (the caches meant to fill do so in the first orders); empty with fewer than two such samples.
+std::optional<double> growthPer1000(const std::vector<std::array<double, 3>> &Samples, int Column)
 {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const auto &s : Samples) {
@@ -1067,7 +1068,8 @@ double growthPer1000(const std::vector<std::array<double, 3>> &Samples, int Colu
         sxy += s[0] * s[Column];
     }
     const double d = n * sxx - sx * sx;
-    return d > 0 ? (n * sxy - sx * sy) / d * 1000 : 0;
+    if (n < 2 || d <= 0) return std::nullopt;
+    return (n * sxy - sx * sy) / d * 1000;
 }
 
 void runMemory(const Options &O, Parent &P)
@@ -1087,9 +1089,14 @@ void runMemory(const Options &O, Parent &P)
             std::printf("%-8s %8.0f %14.2f %10.2f\n", qPrintable(side), m[0], m[1] / 1e6, m[2] / 1e6);
     std::printf("\ngrowth per 1,000 orders, least squares from order %d on:\n", SampleEvery);
     for (const auto &[side, report] : sides) {
-        const double inUse = growthPer1000(report.Memory, 1) / 1e6, rss = growthPer1000(report.Memory, 2) / 1e6;
-        std::printf("  %-8s in use %+.3f MB, RSS %+.3f MB", qPrintable(side), inUse, rss);
-        if (side == QLatin1String("program")) std::printf(" (limit 1 MB in use): %s", inUse <= 1.0 ? "met" : "NOT MET");
+        const std::optional<double> inUse = growthPer1000(report.Memory, 1), rss = growthPer1000(report.Memory, 2);
+        if (!inUse || !rss) {
+            std::printf("  %-8s too few orders for a slope (--orders=%d or more)\n", qPrintable(side), 3 * SampleEvery);
+            continue;
+        }
+        std::printf("  %-8s in use %+.3f MB, RSS %+.3f MB", qPrintable(side), *inUse / 1e6, *rss / 1e6);
+        if (side == QLatin1String("program"))
+            std::printf(" (limit 1 MB in use): %s", *inUse <= 1e6 ? "met" : "NOT MET");
         std::printf("\n");
     }
 }

@@ -320,8 +320,8 @@ private:
 
 // ---- What a workstation process reports.
 
-// One line of a workstation's report file: "A <us> <first> <order> <line>" for an add, "P <us> <order>" for a
-// close-and-pay, "T <seconds>" for the time it worked, "M <orders> <in use> <rss>" for a memory sample.
+// What a workstation's report file holds, a line each: "A <ms> <first> <order> <line>" for an add,
+// "P <ms> <order>" for a close-and-pay, "T <seconds>" for the time it worked, "M <orders> <in use> <rss>" for a memory sample.
 struct Report
 {
     struct Add
@@ -358,8 +358,8 @@ void think(int Ms)
 }
 
 // A workstation's loop: waits for the word to start, then serves orders one after another until the time is
-// up (or, in the memory run, until Orders orders are served), writing its report at the end. Order serves one
-// order and returns its number of adds.
+// up (or, in the memory run, until Orders orders are served; a new order starts only within the time), writing
+// its report as it goes. Order serves one order.
 template <class F> void serveOrders(const Options &O, QTextStream &Out, const F &Order)
 {
     std::cout << "ready" << std::endl;

@@ -1,18 +1,18 @@
 // Tills at lunch: N workstation processes (1, 5, 10, 20 and 40) on one Firebird server, each running what a
-// waiter does on the order screen (choose a table, add 8 lines, send the tickets, pay in cash and close through
-// the payment window) with a think time between steps, against the same processes running the bare statements
-// of that work through Firebird's own interface, prepared once, one transaction per add. Measured on a database
-// with a year of history and on one with the same items and no history. Prints per N the add, the first add of
-// an order and the close-and-pay as percentiles, the lines a second and the ratio of each to the bare side's,
-// then the limits at 20 workstations, met or not; checks that every line and payment a workstation reported
-// is in the database and that no order number repeats.
+// waiter does on the order screen (choose a table, add 8 lines, send the tickets, pay in cash and close
+// through the payment window) with a think time between steps, against the same processes running the bare
+// statements of that work through Firebird's own interface, prepared once, one transaction per add. Measured
+// on a database with a year of history and on one with the same items and no history. Prints per N the add,
+// the first add of an order and the close-and-pay as percentiles, the lines a second and the ratio of each to
+// the bare side's, then the limits at 20 workstations, met or not; checks that every line and payment a
+// workstation reported is in the database and that no order number repeats.
 //
 // --memory: one workstation process runs 3,000 orders without think time and reports its memory in use every
 // 500 orders, beside a bare process running the same statements; prints the growth per 1,000 orders.
 //
 // It needs the Firebird server of scripts/test-server.sh (the KELTRO_TEST_FB_* variables it prints). Both
-// databases are built once beside this program (rebuilt when the template is newer); every run works on a copy
-// in the server's folder.
+// databases are built once beside this program (rebuilt when the template is newer); every run works on a
+// copy in the server's folder.
 //
 // Flags: --stations=N (only that N), --seconds=S (per run, default 12), --think_ms=T (default 200),
 // --memory, --orders=K (of the memory run, default 3000); the Google Benchmark flags.
@@ -25,8 +25,8 @@
 #include "data/services/Services.h"
 #include "devices/payment/TakePayment.h"
 #include "devices/printing/PrintCommands.h"
-#include "foundation/system/AppFolder.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "logic/InvChange.h"
 #include "logic/OrderStock.h"
@@ -230,7 +230,8 @@ public:
         dpb->insertString(&St, isc_dpb_user_name, S.User.toUtf8().constData());
         dpb->insertString(&St, isc_dpb_password, S.Password.toUtf8().constData());
         dpb->insertString(&St, isc_dpb_lc_ctype, "UTF8");
-        const QByteArray dsn = (S.Host + QLatin1Char('/') + QString::number(S.Port) + QLatin1Char(':') + Path).toUtf8();
+        const QByteArray dsn =
+            (S.Host + QLatin1Char('/') + QString::number(S.Port) + QLatin1Char(':') + Path).toUtf8();
         m_att = master()->getDispatcher()->attachDatabase(&St, dsn.constData(), dpb->getBufferLength(&St),
                                                           dpb->getBuffer(&St));
         dpb->dispose();
@@ -282,14 +283,14 @@ public:
     }
     void Exec(ITransaction *Tra, IStatement *S, BareMessage *In, BareMessage *Out = nullptr)
     {
-        S->execute(&St, Tra, In ? In->Meta() : nullptr, In ? In->Buffer() : nullptr, Out ? Out->Meta() : nullptr,
-                   Out ? Out->Buffer() : nullptr);
+        S->execute(&St, Tra, In ? In->Meta() : nullptr, In ? In->Buffer() : nullptr,
+                   Out ? Out->Meta() : nullptr, Out ? Out->Buffer() : nullptr);
     }
     // The first row of a select into Out; false when there is none.
     bool Row(ITransaction *Tra, IStatement *S, BareMessage *In, BareMessage &Out)
     {
-        IResultSet *rows = S->openCursor(&St, Tra, In ? In->Meta() : nullptr, In ? In->Buffer() : nullptr,
-                                         Out.Meta(), 0);
+        IResultSet *rows =
+            S->openCursor(&St, Tra, In ? In->Meta() : nullptr, In ? In->Buffer() : nullptr, Out.Meta(), 0);
         const bool found = rows->fetchNext(&St, Out.Buffer()) == IStatus::RESULT_OK;
         rows->close(&St);
         return found;
@@ -307,7 +308,9 @@ public:
     }
     void Run(const char *Sql)
     {
-        Work([&](ITransaction *tra) { m_att->execute(&St, tra, 0, Sql, 3, nullptr, nullptr, nullptr, nullptr); });
+        Work([&](ITransaction *tra) {
+            m_att->execute(&St, tra, 0, Sql, 3, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
     ThrowStatusWrapper St;
@@ -321,7 +324,8 @@ private:
 // ---- What a workstation process reports.
 
 // What a workstation's report file holds, a line each: "A <ms> <first> <order> <line>" for an add,
-// "P <ms> <order>" for a close-and-pay, "T <seconds>" for the time it worked, "M <orders> <in use> <rss>" for a memory sample.
+// "P <ms> <order>" for a close-and-pay, "T <seconds>" for the time it worked, "M <orders> <in use> <rss>" for
+// a memory sample.
 struct Report
 {
     struct Add
@@ -358,8 +362,8 @@ void think(int Ms)
 }
 
 // A workstation's loop: waits for the word to start, then serves orders one after another until the time is
-// up (or, in the memory run, until Orders orders are served; a new order starts only within the time), writing
-// its report as it goes. Order serves one order.
+// up (or, in the memory run, until Orders orders are served; a new order starts only within the time),
+// writing its report as it goes. Order serves one order.
 template <class F> void serveOrders(const Options &O, QTextStream &Out, const F &Order)
 {
     std::cout << "ready" << std::endl;
@@ -436,11 +440,13 @@ int runProgramStation(const Options &O, QTextStream &Out)
     Prefs->UseWorkerLogging = true;
     Prefs->WorkerLogggingEvents = QStringLiteral("2,4");
     WorkerLogger = std::make_unique<TWorkerLog>(dm.co);
+    const QString till = QStringLiteral("Till %1").arg(O.Station);
     CurrentWorkStationID =
-        dm.co.SelectValue(QStringLiteral("select workstationid from WorkStation where name = ?"),
-                          {QStringLiteral("Till %1").arg(O.Station)})
+        dm.co.SelectValue(QStringLiteral("select workstationid from WorkStation where name = ?"), {till})
             .toInt();
-    CurrentSalesLocID = 1;
+    CurrentSalesLocID =
+        dm.co.SelectValue(QStringLiteral("select saleslocid from WorkStation where name = ?"), {till})
+            .toInt();
     CurrentStockLocID = 1;
     RegisterStockJournal(dm.co);
     RegisterTakePayment();
@@ -464,7 +470,8 @@ int runProgramStation(const Options &O, QTextStream &Out)
                 payment->edtAmountPaid->setText(payment->edtTotalDue->text());
                 payment->btnOK->click();
             } else {
-                prompt.show(QStringLiteral("an unexpected window: ") + QLatin1String(modal->metaObject()->className()));
+                prompt.show(QStringLiteral("an unexpected window: ") +
+                            QLatin1String(modal->metaObject()->className()));
                 modal->close();
             }
         });
@@ -480,7 +487,7 @@ int runProgramStation(const Options &O, QTextStream &Out)
                 screen.AddItem(item, 1);
                 const double ms = msSince(start);
                 Out << "A " << ms << ' ' << int(first) << ' ' << screen.CurrentOrderId() << ' '
-                       << LastAddedOrderItemID << '\n';
+                    << LastAddedOrderItemID << '\n';
                 think(O.ThinkMs);
             }
             Services::Get<TPaymentServices>().actPrintNotificationsExecute();
@@ -512,18 +519,21 @@ int runBareStation(const Options &O, QTextStream &Out)
     BareDb db(Server(), O.Database);
     using M = BareMessage;
     ThrowStatusWrapper &st = db.St;
-    IStatement *readItem = db.Prepare("select name, price, iif(isstockitem = '1', 1, 0) from Item where itemid = ?");
+    IStatement *readItem =
+        db.Prepare("select name, price, iif(isstockitem = '1', 1, 0) from Item where itemid = ?");
     IStatement *lockOrder = db.Prepare("select status, orderno from SOrder where orderid = ? with lock");
-    IStatement *mergeLine = db.Prepare("select first 1 menuitemid, qty from MenuItem where orderid = ? and itemid = ? "
-                                       "and status = 0 and price = ? order by menuitemid");
-    IStatement *insertLine = db.Prepare(
-        "insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, addtime) values "
-        "(gen_id(GEN_MENUITEMID, 1), ?, ?, 1, ?, 0, current_timestamp) returning menuitemid");
+    IStatement *mergeLine =
+        db.Prepare("select first 1 menuitemid, qty from MenuItem where orderid = ? and itemid = ? "
+                   "and status = 0 and price = ? order by menuitemid");
+    IStatement *insertLine =
+        db.Prepare("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, addtime) values "
+                   "(gen_id(GEN_MENUITEMID, 1), ?, ?, 1, ?, 0, current_timestamp) returning menuitemid");
     IStatement *insertStock = db.Prepare(
         "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid, sdate) "
         "values (1, ?, -1, -1, 1.25, 8, ?, current_timestamp)");
-    IStatement *insertLog = db.Prepare("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
-                                       "values (?, current_timestamp, ?, 1, ?)");
+    IStatement *insertLog =
+        db.Prepare("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
+                   "values (?, current_timestamp, ?, 1, ?)");
     IStatement *nextOrderNo = db.Prepare(
         "update DbInfo set val = cast(val as integer) + 1 where param = 'benchorderno' returning val");
     IStatement *insertOrder = db.Prepare(
@@ -538,13 +548,16 @@ int runBareStation(const Options &O, QTextStream &Out)
         "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, workstationid, status, "
         "paidforid, edate) values (?, ?, 0, ?, 1, 1, ?, 1, 0, current_timestamp)");
     IStatement *closeLines = db.Prepare("update MenuItem set status = 8 where orderid = ?");
-    IStatement *closeOrder = db.Prepare("update SOrder set status = 1, edate = current_timestamp, subtotal = ?, "
-                                        "total = ? where orderid = ? and status = 0");
+    IStatement *closeOrder =
+        db.Prepare("update SOrder set status = 1, edate = current_timestamp, subtotal = ?, "
+                   "total = ? where orderid = ? and status = 0");
     IStatement *findTill = db.Prepare("select workstationid from WorkStation where name = ?");
     IStatement *findTable = db.Prepare("select tableid from RTable where code = ?");
 
-    M id(st, {M::Int}), found(st, {M::Int}), ids(st, {M::Int, M::Int}), text(st, {M::Text}), item(st, {M::Text, M::Amount, M::Int});
-    M mergeIn(st, {M::Int, M::Int, M::Amount}), lineIn(st, {M::Int, M::Int, M::Amount}), amount(st, {M::Amount});
+    M id(st, {M::Int}), found(st, {M::Int}), ids(st, {M::Int, M::Int}), text(st, {M::Text}),
+        item(st, {M::Text, M::Amount, M::Int});
+    M mergeIn(st, {M::Int, M::Int, M::Amount}), lineIn(st, {M::Int, M::Int, M::Amount}),
+        amount(st, {M::Amount});
     M logIn(st, {M::Int, M::Text, M::Int}), orderIn(st, {M::Int, M::Int, M::Int});
     M paymentIn(st, {M::Int, M::Amount, M::Amount, M::Int}), closeIn(st, {M::Amount, M::Amount, M::Int});
 
@@ -675,17 +688,21 @@ int runStation(const Options &O)
 // Items "Item 0" to "Item 1999" (every fourth a stock item with 1,000,000 in stock), the tills "Till 1" to
 // "Till 40" at the sales location and four tables of each till, in one statement.
 const char *const CatalogueSql =
-    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE it INTEGER; DECLARE loc INTEGER; BEGIN "
+    "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE t INTEGER; DECLARE it INTEGER; DECLARE loc INTEGER; "
+    "BEGIN "
     "SELECT MIN(SALESLOCID) FROM SALESLOC INTO :loc; "
     "WHILE (i < 2000) DO BEGIN "
-    "INSERT INTO ITEM (NAME, PRICE, STATUS, ISSALEITEM, ISSTOCKITEM, RETURNTOSTOCK, ROPOINT) VALUES ('Item ' || :i, "
+    "INSERT INTO ITEM (NAME, PRICE, STATUS, ISSALEITEM, ISSTOCKITEM, RETURNTOSTOCK, ROPOINT) VALUES ('Item ' "
+    "|| :i, "
     "2 + MOD(:i, 40) * 0.25, 0, '1', IIF(MOD(:i, 4) = 0, '1', '0'), '1', 0) RETURNING ITEMID INTO :it; "
-    "IF (MOD(i, 4) = 0) THEN INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, SDATE) "
+    "IF (MOD(i, 4) = 0) THEN INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, "
+    "SDATE) "
     "VALUES (:it, 1, 1000000, 1000000, 1.25, 3, DATEADD(-400 DAY TO CURRENT_TIMESTAMP)); "
     "i = i + 1; END "
     "i = 1; WHILE (i <= 40) DO BEGIN "
     "INSERT INTO WORKSTATION (NAME, SALESLOCID) VALUES ('Till ' || :i, :loc); "
-    "t = 1; WHILE (t <= 4) DO BEGIN INSERT INTO RTABLE (CODE) VALUES ('W' || :i || '-' || :t); t = t + 1; END "
+    "t = 1; WHILE (t <= 4) DO BEGIN INSERT INTO RTABLE (CODE) VALUES ('W' || :i || '-' || :t); t = t + 1; "
+    "END "
     "i = i + 1; END END";
 
 // A year of closed and paid orders of 4 lines at the tills' tables, one every 5 minutes until an hour ago,
@@ -693,18 +710,21 @@ const char *const CatalogueSql =
 const char *const HistorySql =
     "EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE l INTEGER; DECLARE o INTEGER; DECLARE line INTEGER; "
     "DECLARE n BIGINT; DECLARE m INTEGER; DECLARE first_item INTEGER; DECLARE first_table INTEGER; "
-    "DECLARE cash INTEGER; DECLARE d TIMESTAMP; DECLARE price DECIMAL(18,4); DECLARE sub DECIMAL(18,4); BEGIN "
+    "DECLARE cash INTEGER; DECLARE d TIMESTAMP; DECLARE price DECIMAL(18,4); DECLARE sub DECIMAL(18,4); "
+    "BEGIN "
     "SELECT ITEMID FROM ITEM WHERE NAME = 'Item 0' INTO :first_item; "
     "SELECT TABLEID FROM RTABLE WHERE CODE = 'W1-1' INTO :first_table; "
     "SELECT MIN(PAYOPTIONID) FROM PAYOPTION WHERE MEDIATYPE = 1 INTO :cash; "
     "WHILE (i < 100000) DO BEGIN "
     "d = DATEADD(MINUTE, (:i - 100000) * 5 - 60, CURRENT_TIMESTAMP); "
     "INSERT INTO SORDER (ORDERNO, ORDERTYPE, STATUS, TABLEID, PERSONS, PARTSCOUNT, WORKERID, SDATE, EDATE, "
-    "ISTAXFREE) VALUES (:i + 1, 1, 1, :first_table + MOD(:i, 160), 1, 1, 1, DATEADD(-30 MINUTE TO :d), :d, '0') "
+    "ISTAXFREE) VALUES (:i + 1, 1, 1, :first_table + MOD(:i, 160), 1, 1, 1, DATEADD(-30 MINUTE TO :d), :d, "
+    "'0') "
     "RETURNING ORDERID INTO :o; "
     "sub = 0; l = 0; WHILE (l < 4) DO BEGIN "
     "n = 4 * :i + :l; m = MOD(:n * 7919, 2000); price = 2 + MOD(:m, 40) * 0.25; "
-    "INSERT INTO MENUITEM (ORDERID, ITEMID, QTY, PRICE, STATUS, ADDTIME) VALUES (:o, :first_item + :m, 1, :price, "
+    "INSERT INTO MENUITEM (ORDERID, ITEMID, QTY, PRICE, STATUS, ADDTIME) VALUES (:o, :first_item + :m, 1, "
+    ":price, "
     "8, :d) RETURNING MENUITEMID INTO :line; "
     "IF (MOD(m, 4) = 0) THEN INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, AVQTY, COST, CHANGETYPEID, "
     "ORDERITEMID, SDATE) VALUES (:first_item + :m, 1, -1, -1, 1.25, 8, :line, :d); "
@@ -719,8 +739,9 @@ const char *const HistorySql =
 // indexes a login makes when the program has added some since.
 QString keptDatabase(bool Year)
 {
-    const QString kept = QCoreApplication::applicationDirPath() +
-                         (Year ? QStringLiteral("/workstations-year.fdb") : QStringLiteral("/workstations-empty.fdb"));
+    const QString kept =
+        QCoreApplication::applicationDirPath() +
+        (Year ? QStringLiteral("/workstations-year.fdb") : QStringLiteral("/workstations-empty.fdb"));
     const QString empty = AppFolder + QStringLiteral("empty.dat");
     const QFileInfo keptInfo(kept);
     if (!keptInfo.exists() || keptInfo.lastModified() < QFileInfo(empty).lastModified()) {
@@ -845,16 +866,20 @@ public:
     // against the database and gives their reports; a failure is printed and remembered.
     std::vector<Report> Run(const QString &Kept, const QString &Side, int Stations, bool Memory)
     {
-        const QString name = QStringLiteral("ws-%1-%2-%3.fdb").arg(QFileInfo(Kept).baseName(), Side).arg(Stations);
+        const QString name =
+            QStringLiteral("ws-%1-%2-%3.fdb").arg(QFileInfo(Kept).baseName(), Side).arg(Stations);
         const QString path = QDir(m_server.Dir).filePath(name);
         QFile::remove(path);
-        if (!QFile::copy(Kept, path)) throw std::runtime_error("cannot copy the database to the server's folder");
+        if (!QFile::copy(Kept, path))
+            throw std::runtime_error("cannot copy the database to the server's folder");
         // The server reads and writes it as its own user.
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther);
         // The memory run counts bytes, not milliseconds: it need not wait for the disk.
         if (Memory)
-            Connection::SetForcedWrites(path, m_server.Host, m_server.Port, m_server.User, m_server.Password, false);
+            Connection::SetForcedWrites(path, m_server.Host, m_server.Port, m_server.User, m_server.Password,
+                                        false);
         int firstItem = 0, lastOrder = 0;
         {
             BareDb db(m_server, path);
@@ -866,7 +891,8 @@ public:
                 lastOrder = r.GetInt(1);
             });
             // The bare side's order numbers follow on from the history's, one after another.
-            db.Run("insert into DbInfo (param, val) select 'benchorderno', coalesce(max(orderno), 0) from SOrder "
+            db.Run("insert into DbInfo (param, val) select 'benchorderno', coalesce(max(orderno), 0) from "
+                   "SOrder "
                    "where ordertype = 1");
         }
         QTemporaryDir reports;
@@ -909,7 +935,8 @@ public:
                 errors << QStringLiteral("workstation %1 (exit %2): %3")
                               .arg(s + 1)
                               .arg(p.exitCode())
-                              .arg(QString::fromLocal8Bit(readTail(reports.filePath(QStringLiteral("%1.err").arg(s + 1)))));
+                              .arg(QString::fromLocal8Bit(
+                                  readTail(reports.filePath(QStringLiteral("%1.err").arg(s + 1)))));
             result.push_back(readReport(reports.filePath(QString::number(s + 1))));
         }
         if (!ready) errors << QStringLiteral("the workstations did not all get ready");
@@ -948,30 +975,41 @@ private:
         M order(db.St, {M::Int, M::Int, M::Amount, M::Amount});
         db.Rows(db.Prepare("select o.orderid, o.status, o.total, (select sum(p.net) from OrderPmnt p where "
                            "p.orderid = o.orderid) from SOrder o where o.orderid > ?"),
-                &after, order, [&](const M &r) { orders[r.GetInt(0)] = {r.GetInt(1), r.GetAmount(2), r.GetAmount(3)}; });
+                &after, order, [&](const M &r) {
+                    orders[r.GetInt(0)] = {r.GetInt(1), r.GetAmount(2), r.GetAmount(3)};
+                });
         int missingLines = 0, unpaid = 0, lines = 0, pays = 0;
         for (const Report &r : Reports) {
             for (const Report::Add &a : r.Adds) {
                 ++lines;
                 const auto found = lineOrder.find(a.Line);
-                if (a.Order <= LastOrder || found == lineOrder.end() || found->second != a.Order) ++missingLines;
+                if (a.Order <= LastOrder || found == lineOrder.end() || found->second != a.Order)
+                    ++missingLines;
             }
             for (const auto &p : r.Pays) {
                 ++pays;
                 const auto found = orders.find(p.second);
-                if (found == orders.end() || found->second.Status != 1 || found->second.Net != found->second.Total ||
-                    found->second.Total <= 0)
+                if (found == orders.end() || found->second.Status != 1 ||
+                    found->second.Net != found->second.Total || found->second.Total <= 0)
                     ++unpaid;
             }
         }
-        if (missingLines) problems << QStringLiteral("%1 of %2 reported lines are not in the database").arg(missingLines).arg(lines);
-        if (unpaid) problems << QStringLiteral("%1 of %2 paid orders are not closed and paid in full").arg(unpaid).arg(pays);
+        if (missingLines)
+            problems << QStringLiteral("%1 of %2 reported lines are not in the database")
+                            .arg(missingLines)
+                            .arg(lines);
+        if (unpaid)
+            problems << QStringLiteral("%1 of %2 paid orders are not closed and paid in full")
+                            .arg(unpaid)
+                            .arg(pays);
         M repeated(db.St, {M::Int, M::Int});
-        db.Rows(db.Prepare("select orderno, count(*) from SOrder where ordertype = 1 group by orderno "
-                           "having count(*) > 1"),
-                nullptr, repeated, [&](const M &r) {
-                    problems << QStringLiteral("order number %1 is used %2 times").arg(r.GetInt(0)).arg(r.GetInt(1));
-                });
+        db.Rows(
+            db.Prepare("select orderno, count(*) from SOrder where ordertype = 1 group by orderno "
+                       "having count(*) > 1"),
+            nullptr, repeated, [&](const M &r) {
+                problems
+                    << QStringLiteral("order number %1 is used %2 times").arg(r.GetInt(0)).arg(r.GetInt(1));
+            });
         return problems;
     }
 
@@ -989,12 +1027,13 @@ std::vector<double> row(const Figures &F)
     return {F.AddP50, F.AddP95, F.AddP99, F.FirstP50, F.FirstP95, F.PayP50, F.PayP95, F.LinesPerSecond};
 }
 
-const char *const Columns[] = {"add p50", "add p95", "add p99", "first p50", "first p95", "pay p50", "pay p95",
-                               "lines/s"};
+const char *const Columns[] = {"add p50",   "add p95", "add p99", "first p50",
+                               "first p95", "pay p50", "pay p95", "lines/s"};
 
 void printTable(const std::map<std::tuple<QString, QString, int>, Figures> &Results, const Options &O)
 {
-    std::printf("\nmilliseconds per step (lines/s: lines a second of all workstations), %d ms think time, %d s a run\n",
+    std::printf("\nmilliseconds per step (lines/s: lines a second of all workstations), %d ms think time, %d "
+                "s a run\n",
                 O.ThinkMs, O.Seconds);
     std::printf("%-28s", "");
     for (const char *c : Columns)
@@ -1032,7 +1071,8 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
     std::printf("\nlimits at 20 workstations, year of history:\n");
     const auto limit = [](const char *What, double Value, double Limit, const char *Unit) {
         const bool met = Value <= Limit;
-        std::printf("  %-52s %8.2f%s (limit %.2f%s): %s\n", What, Value, Unit, Limit, Unit, met ? "met" : "NOT MET");
+        std::printf("  %-52s %8.2f%s (limit %.2f%s): %s\n", What, Value, Unit, Limit, Unit,
+                    met ? "met" : "NOT MET");
     };
     if (bare) {
         limit("add p50, program / bare", year->AddP50 / bare->AddP50, 1.5, "x");
@@ -1047,8 +1087,9 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
             // Fewer lines a second is the slower side.
             const bool rate = i + 1 == y.size();
             const double ratio = rate ? e[i] / y[i] : y[i] / e[i];
-            limit(qPrintable(QStringLiteral("%1, year / empty history%2").arg(QLatin1String(Columns[i]),
-                                                                         rate ? QStringLiteral(" (inverse)") : QString())),
+            limit(qPrintable(
+                      QStringLiteral("%1, year / empty history%2")
+                          .arg(QLatin1String(Columns[i]), rate ? QStringLiteral(" (inverse)") : QString())),
                   ratio, 1.2, "x");
         }
     }
@@ -1079,8 +1120,8 @@ void runMemory(const Options &O, Parent &P)
     for (const QString &side : {QStringLiteral("program"), QStringLiteral("bare")}) {
         const auto start = Clock::now();
         std::vector<Report> reports = P.Run(kept, side, 1, true);
-        std::printf("%s workstation, %d orders of %d lines without think time: %.0f s\n", qPrintable(side), O.Orders,
-                    LinesPerOrder, msSince(start) / 1000);
+        std::printf("%s workstation, %d orders of %d lines without think time: %.0f s\n", qPrintable(side),
+                    O.Orders, LinesPerOrder, msSince(start) / 1000);
         sides.emplace_back(side, reports.at(0));
     }
     std::printf("\n%-8s %8s %14s %10s\n", "side", "orders", "in use (MB)", "RSS (MB)");
@@ -1089,9 +1130,11 @@ void runMemory(const Options &O, Parent &P)
             std::printf("%-8s %8.0f %14.2f %10.2f\n", qPrintable(side), m[0], m[1] / 1e6, m[2] / 1e6);
     std::printf("\ngrowth per 1,000 orders, least squares from order %d on:\n", SampleEvery);
     for (const auto &[side, report] : sides) {
-        const std::optional<double> inUse = growthPer1000(report.Memory, 1), rss = growthPer1000(report.Memory, 2);
+        const std::optional<double> inUse = growthPer1000(report.Memory, 1),
+                                    rss = growthPer1000(report.Memory, 2);
         if (!inUse || !rss) {
-            std::printf("  %-8s too few orders for a slope (--orders=%d or more)\n", qPrintable(side), 3 * SampleEvery);
+            std::printf("  %-8s too few orders for a slope (--orders=%d or more)\n", qPrintable(side),
+                        3 * SampleEvery);
             continue;
         }
         std::printf("  %-8s in use %+.3f MB, RSS %+.3f MB", qPrintable(side), *inUse / 1e6, *rss / 1e6);
@@ -1149,10 +1192,11 @@ int main(int argc, char **argv)
     const auto started = Clock::now();
     const Server server;
     if (!server.Running()) {
-        std::printf("No Firebird test server is running: start one with\n"
-                    "  eval $(./scripts/test-server.sh start)\n"
-                    "(KELTRO_FB_STATE and KELTRO_FB_PORT give it a folder and port of its own) and run this again "
-                    "in that shell.\n");
+        std::printf(
+            "No Firebird test server is running: start one with\n"
+            "  eval $(./scripts/test-server.sh start)\n"
+            "(KELTRO_FB_STATE and KELTRO_FB_PORT give it a folder and port of its own) and run this again "
+            "in that shell.\n");
         return 1;
     }
     AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));
@@ -1172,18 +1216,20 @@ int main(int argc, char **argv)
                                                      .arg(QLatin1String(side), history)
                                                      .arg(n)
                                                      .toStdString();
-                        benchmark::RegisterBenchmark(name.c_str(), [&, n, h, side, history](benchmark::State &state) {
-                            for (auto _ : state) {
-                                const auto start = Clock::now();
-                                const Figures f = figuresOf(parent.Run(kept[h], QLatin1String(side), n, false));
-                                state.SetIterationTime(msSince(start) / 1000);
-                                results[{history, QLatin1String(side), n}] = f;
-                                state.counters["add_p50_ms"] = f.AddP50;
-                                state.counters["add_p95_ms"] = f.AddP95;
-                                state.counters["pay_p95_ms"] = f.PayP95;
-                                state.counters["lines/s"] = f.LinesPerSecond;
-                            }
-                        })
+                        benchmark::RegisterBenchmark(name.c_str(),
+                                                     [&, n, h, side, history](benchmark::State &state) {
+                                                         for (auto _ : state) {
+                                                             const auto start = Clock::now();
+                                                             const Figures f = figuresOf(parent.Run(
+                                                                 kept[h], QLatin1String(side), n, false));
+                                                             state.SetIterationTime(msSince(start) / 1000);
+                                                             results[{history, QLatin1String(side), n}] = f;
+                                                             state.counters["add_p50_ms"] = f.AddP50;
+                                                             state.counters["add_p95_ms"] = f.AddP95;
+                                                             state.counters["pay_p95_ms"] = f.PayP95;
+                                                             state.counters["lines/s"] = f.LinesPerSecond;
+                                                         }
+                                                     })
                             ->Iterations(1)
                             ->UseManualTime()
                             ->Unit(benchmark::kSecond);

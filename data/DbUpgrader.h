@@ -43,6 +43,11 @@ private:
     Connection &m_co;
 };
 
+// Computes the statistics of every index of the database's own tables, so that the optimizer knows how
+// selective each one has become; after an upgrade, after missing indexes were made and at each end of day.
+// Each index is one statement outside a unit of work; the first failure reaches the caller.
+void ComputeIndexStatistics(Connection &co);
+
 // The text of a schema script compiled into the program ("MAINSQL", "steps.sql", "template-rows.sql").
 QString SchemaScript(const QString &Name);
 

@@ -160,8 +160,8 @@ void ComputeIndexStatistics(Connection &co)
     while (q.next())
         indexes.append(q.value(0).toString());
     q.finish();
-    // Each on its own: the statement takes the table's index for a moment only, and a failure leaves the
-    // statistics of the others computed.
+    // Each on its own: the statement holds its index for a moment only, and those computed before a failure
+    // stay computed.
     for (const QString &index : indexes)
         co.ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(index));
 }

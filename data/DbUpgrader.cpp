@@ -148,6 +148,26 @@ void AddMissingIndexes(Connection &co)
         co.ExecSQL(statement);
 }
 
+} // namespace
+
+void ComputeIndexStatistics(Connection &co)
+{
+    QStringList indexes;
+    QSqlQuery q =
+        co.Run(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE "
+                              "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0"),
+               {});
+    while (q.next())
+        indexes.append(q.value(0).toString());
+    q.finish();
+    // Each on its own: the statement holds its index for a moment only, and those computed before a failure
+    // stay computed.
+    for (const QString &index : indexes)
+        co.ExecSQL(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(index));
+}
+
+namespace {
+
 // The statements of step N in order, each one unit of work, with the program's own parts placed among them.
 QList<std::function<void(Connection &)>> stepActions(int N)
 {
@@ -244,6 +264,14 @@ bool TDbUpgrader::RunDbUpgrade(int From, int To)
         }
         QCoreApplication::processEvents();
     }
+    // Without statistics the database is still usable, only slower: a failure is shown and the login goes on.
+    if (ErrorText.isEmpty()) {
+        try {
+            ComputeIndexStatistics(m_co);
+        } catch (const AppError &e) {
+            ShowError(e);
+        }
+    }
     if (gui) QGuiApplication::restoreOverrideCursor();
     if (ErrorText.isEmpty()) return true;
     ShowUpgradeErrors(ErrorText);
@@ -270,6 +298,7 @@ void addIndexesWhenAlone(Connection &co)
     if (MissingIndexes(co).isEmpty() || (!co.HostName.isEmpty() && otherAttachments(co) > 0)) return;
     try {
         AddMissingIndexes(co);
+        ComputeIndexStatistics(co);
     } catch (const AppError &e) {
         ShowError(e);
     }

@@ -4,7 +4,7 @@
 class Connection;
 
 // The schema version this program needs.
-constexpr int CurrentDbVersion = 114;
+constexpr int CurrentDbVersion = 115;
 
 // Brings a database to CurrentDbVersion, one version at a time. Versions 57 to 62 are built-in steps, the
 // others blocks of the upgrade script (resource "MAINSQL"); 78 is empty.
@@ -42,6 +42,11 @@ public:
 private:
     Connection &m_co;
 };
+
+// Computes the statistics of every index of the database's own tables, so that the optimizer knows how
+// selective each one has become; after an upgrade, after missing indexes were made and at each end of day.
+// Each index is one statement outside a unit of work; the first failure reaches the caller.
+void ComputeIndexStatistics(Connection &co);
 
 // The text of a schema script compiled into the program ("MAINSQL", "steps.sql", "template-rows.sql").
 QString SchemaScript(const QString &Name);

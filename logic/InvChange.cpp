@@ -118,12 +118,14 @@ int TInvChange::ChangeSign(TInvChangeType ChangeType)
     return IsIncomingChange(ChangeType) ? 1 : -1;
 }
 
+// The database keeps the sums of the item's costed rows per location (InvOnHand, kept by a trigger on the
+// journal whoever writes it), so that the stock is one row however long the item's history.
 TInvChange::Stock TInvChange::stockOf(int ItemId)
 {
-    QSqlQuery q = m_co.Run(QStringLiteral("SELECT SUM(QTY), SUM(COST * QTY) FROM INVCHANGE "
-                                          "WHERE ITEMID = ? AND STOCKLOCID + 0 = ? AND COST IS NOT NULL"),
-                           {ItemId, CurrentStockLocID});
-    q.next();
+    QSqlQuery q =
+        m_co.Run(QStringLiteral("SELECT QTY, STOCKVALUE FROM INVONHAND WHERE ITEMID = ? AND STOCKLOCID = ?"),
+                 {ItemId, CurrentStockLocID});
+    if (!q.next()) return {0, Money()};
     return {q.value(0).toDouble(), Money::fromDouble(q.value(1).toDouble())};
 }
 

@@ -53,15 +53,25 @@ int NextOrderNo(Connection &co, TOrderKind Kind)
         throw AppError(
             TranslateText(11915, QStringLiteral("An order number is taken inside the unit of work that "
                                                 "writes the order.")));
-    // One statement in the caller's unit of work, without a savepoint of its own: a statement that fails
-    // changes nothing, and a conflict reaches the caller's RunWork, which runs the whole work again. The
-    // order by follows the index on ordertype and orderid, so the newest order is read at once.
-    QSqlQuery newest = co.Run(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
-                                             "order by ordertype desc, orderid desc with lock"),
-                              {int(Kind)});
-    if (co.FetchLocked(newest)) return newest.value(0).toInt() + 1;
-    LockVersionRow(co);
-    return 1;
+    // The takers of one kind queue on that kind's row of DbInfo, not on the newest order, which is another
+    // workstation's live order. The row is locked in the caller's unit of work without a savepoint of its
+    // own: a conflict reaches the caller's RunWork, which runs the whole work again with a fresh view, so the
+    // newest order read with the lock is always the one the previous taker wrote. The order by follows the
+    // index on ordertype and orderid, so the newest order is read at once.
+    const QString param = QStringLiteral("orderno%1").arg(int(Kind));
+    const QString newest =
+        QStringLiteral("select (select first 1 orderno from SOrder where ordertype = ? "
+                       "order by ordertype desc, orderid desc) from DbInfo where param = ? "
+                       "with lock");
+    QSqlQuery row = co.Run(newest, {int(Kind), param});
+    if (!co.FetchLocked(row)) {
+        row.finish();
+        LockVersionRow(co);
+        co.Run(QStringLiteral("insert into DbInfo (param, val) values (?, '')"), {param});
+        row = co.Run(newest, {int(Kind), param});
+        co.FetchLocked(row);
+    }
+    return row.value(0).toInt() + 1;
 }
 
 int NextShortNo(Connection &co)

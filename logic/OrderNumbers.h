@@ -21,7 +21,8 @@ extern int PresetOrderNo;
 // SOrder.orderno of the order; 0 when the order does not exist.
 int GetOrderNo(Connection &co, int OrderId);
 // The orderno of the newest order (highest orderid) of that kind + 1; 1 without one. Must run inside the unit
-// of work that inserts the order: the newest order stays locked until it ends.
+// of work that inserts the order: the kind's row of DbInfo ('orderno0' quotes, 'orderno1' orders, made at the
+// first use) stays locked until it ends, so that the next taker of that kind waits for the order.
 int NextOrderNo(Connection &co, TOrderKind Kind);
 // The next short number: 1 when there is no 'shortno' row yet (the row is made), else the stored one + 1 and
 // 1 after MaxShortNo (100 when not set). A stored value that is not an integer raises EConvertError.

@@ -1,6 +1,7 @@
 #include "reports/endofday/EndOfDay.h"
 #include "data/Connection.h"
 #include "data/DM.h"
+#include "data/DbUpgrader.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
@@ -414,6 +415,13 @@ bool RunEndOfDay(Connection &co)
                 ShowError(e);
                 all = false;
             }
+        }
+        // The day's orders and payments change how selective each index is.
+        try {
+            ComputeIndexStatistics(co);
+        } catch (const AppError &e) {
+            ShowError(e);
+            all = false;
         }
         if (all) ShowMessage(TranslateText(472, QStringLiteral("Done!")));
         return true;

@@ -26,3 +26,13 @@ CREATE INDEX SORDER_ZSITEID_IDX ON SORDER (ZSITEID);
 -- A stay's balance and its folio's moves (the stay window) without reading every client account move ever
 -- written.
 CREATE INDEX CLIENTACCOUNT_STAYID_IDX ON CLIENTACCOUNT (STAYID);
+
+-- A table's open orders (the order screen opening a table, the move of an order to a table) among the
+-- table's whole history.
+CREATE INDEX SORDER_TABLEID_STATUS_IDX ON SORDER (TABLEID, STATUS);
+
+-- A client's turnover (the turnover discount at every close of a client's order) without reading every order.
+CREATE INDEX SORDER_CLIENTID_IDX ON SORDER (CLIENTID);
+
+-- Whether an order was refunded already, among every line ever sold.
+CREATE INDEX MENUITEM_REFUNDORDERID_IDX ON MENUITEM (REFUNDORDERID);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,44 @@ TEST_F(DbUpgraderTest, CurrentVersionGetsTheMissingIndexes)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
+// The upgrade to the kept stock fills it from the journal of an existing database: the costed rows summed per
+// item and location. Then every index of the tables that hold rows has its statistics computed.
+TEST_F(DbUpgraderTest, UpgradeKeepsTheStockOfTheJournalAndComputesIndexStatistics)
+{
+    Open(CurrentDbVersion - 1);
+    co.Run(QStringLiteral("INSERT INTO ITEM (ITEMID, NAME) VALUES (501, 'Cola')"), {});
+    co.Run(QStringLiteral("INSERT INTO ITEM (ITEMID, NAME) VALUES (502, 'Lime')"), {});
+    const char *rows[] = {"501, 1, 10, 2.5", "501, 1, -3, 2.5", "501, 1, 100, NULL",
+                          "501, 2, 4, 1.25", "502, 1, -2, 3",   "502, 1, 0.5, 1.1"};
+    for (const char *row : rows)
+        co.Run(QStringLiteral("INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, COST, CHANGETYPEID) "
+                              "VALUES (%1, 3)")
+                   .arg(QLatin1String(row)),
+               {});
+    const QString unknown =
+        QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
+                       "('ITEM', 'INVCHANGE', 'INVONHAND') AND COALESCE(RDB$STATISTICS, 0) = 0");
+    ASSERT_GT(co.SelectValue(unknown).toInt(), 0);
+
+    EXPECT_TRUE(CheckDbVersion(co));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(VersionText(co), QString::number(CurrentDbVersion));
+    QStringList kept;
+    QSqlQuery q = co.Run(QStringLiteral("SELECT ITEMID, STOCKLOCID, QTY, STOCKVALUE FROM INVONHAND "
+                                        "ORDER BY ITEMID, STOCKLOCID"),
+                         {});
+    while (q.next())
+        kept << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toInt())
+                    .arg(q.value(2).toDouble())
+                    .arg(q.value(3).toDouble());
+    q.finish();
+    EXPECT_EQ(kept, QStringList({"1 1 5 9.9999", "501 1 7 17.5", "501 2 4 5", "502 1 -1.5 -5.45"}))
+        << "item 1 is the journal of the kept database";
+    EXPECT_EQ(co.SelectValue(unknown).toInt(), 0);
+}
+
 // Cancel leaves the database untouched and makes no backup.
 TEST_F(DbUpgraderTest, CancelStopsTheLoginWithoutChanges)
 {
@@ -167,8 +206,8 @@ TEST_F(DbUpgraderTest, FailingStepKeepsTheLastGoodVersionAndARerunFinishes)
 
     co.ExecSQL(QStringLiteral("ALTER TABLE ROOMTYPE DROP APPLYTAX6"));
     EXPECT_TRUE(upgrader.RunDbUpgrade(upgrader.ReadDbVersion(), CurrentDbVersion));
-    EXPECT_EQ(VersionText(co), "114");
-    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-114.txt")));
+    EXPECT_EQ(VersionText(co), "115");
+    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-115.txt")));
 }
 
 // A step without statements (78) or without a block in the script only records its version.
@@ -195,7 +234,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseIsBackedUpByTheServer)
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty())
         << (prompt.Errors.isEmpty() ? std::string() : prompt.Errors[0].what());
-    EXPECT_EQ(VersionText(co), "114");
+    EXPECT_EQ(VersionText(co), "115");
     EXPECT_GT(QFileInfo(file + ".fbk").size(), 0);
     co.Disconnect();
     QFile::remove(file);
@@ -225,7 +264,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseInUseElsewhereIsNotUpgraded)
     prompt.Errors.clear();
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(VersionText(co), "114");
+    EXPECT_EQ(VersionText(co), "115");
     co.Disconnect();
     QFile::remove(file);
     QFile::remove(file + ".fbk");

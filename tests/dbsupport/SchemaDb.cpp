@@ -43,7 +43,7 @@ QString keptPath(int version)
 
 void build(int version, const QString &path)
 {
-    static const int kept[] = {57, 62, 81, 112, 113, 114};
+    static const int kept[] = {57, 62, 81, 112, 113, 114, 115};
     const QString building = path + QStringLiteral(".new");
     int from = 0;
     for (int v : kept)

@@ -10,7 +10,7 @@ class TfrmDM;
 // kept beside the test programs under a name that changes with the scripts, so that the test processes share
 // it.
 
-// The versions that are kept: 57, 62, 81, 112, 113 and 114.
+// The versions that are kept: 57, 62, 81, 112, 113, 114 and 115.
 // Copies the kept database at Version to Path (built first when missing).
 void CopySchemaDatabase(int Version, const QString &Path);
 // Opens the embedded database at Path on co as SYSDBA.
@@ -18,7 +18,7 @@ void OpenEmbedded(Connection &co, const QString &Path);
 // Connects the data module to a copy of the database at the current schema in Folder and makes it frmDM.
 void OpenCurrentSchema(TfrmDM &dm, const QString &Folder);
 // The schema of the connected database as sorted lines, in the form of
-// tests/fixtures/schema/manifest-114.txt.
+// tests/fixtures/schema/manifest-115.txt.
 QStringList SchemaManifest(Connection &co);
 // The lines of a fixture file, without empty ones.
 QStringList FixtureLines(const QString &name);

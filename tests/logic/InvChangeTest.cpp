@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,81 @@ TEST_F(InvChangeTest, StockCountsCostedRowsOfTheCurrentLocation)
     EXPECT_EQ(journal.GetOnHandQty(item), 7.0);
     EXPECT_EQ(journal.GetStockValue(item).toText(), "35");
     EXPECT_EQ(journal.GetOnHandQty(NewItem()), 0.0);
+}
+
+// The stock kept per item and location stays what the journal adds up to after every kind of write, by the
+// journal or by plain SQL: sales, refunds, receipts whose cost is written later, transfers, counts, moved and
+// changed rows, deletions and work that rolls back.
+TEST_F(InvChangeTest, KeptStockFollowsEveryJournalWrite)
+{
+    Prefs->InvMethod = 1;
+    const int item = ItemWithLayers({{10, "2.50"}});
+    const int other = NewItem();
+    const auto exec = [&](const char *sql, const QVariantList &values) {
+        co.Run(QString::fromLatin1(sql), values);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+    } cases[] = {
+        {"sale", [&] { journal.AddChange(item, T::icSale, -3, 0, Money()); }},
+        {"refund", [&] { journal.AddChange(item, T::icRefundReturn, 1, 0, Money()); }},
+        {"fractional_sale", [&] { journal.AddChange(item, T::icSale, -0.35, 0, Money()); }},
+        {"receipt_without_cost",
+         [&] {
+             exec("INSERT INTO INVCHANGE (ITEMID, STOCKLOCID, QTY, CHANGETYPEID) VALUES (?, 1, 5, 3)", {item});
+         }},
+        {"cost_set_later",
+         [&] { exec("UPDATE INVCHANGE SET COST = 1.75 WHERE ITEMID = ? AND COST IS NULL", {item}); }},
+        {"transfer",
+         [&] {
+             RunWork(co, [&] {
+                 journal.AddChange(item, T::icTransferOut, -4, 0, Money());
+                 const TStockLocSwitch bar(2);
+                 journal.AddChange(item, T::icTransferIn, 4, 0, M("2.10"));
+             });
+         }},
+        {"count_loss_elsewhere", [&] { journal.AddChange(other, T::icCountLoss, -2, 0, M("1.00")); }},
+        {"layer_consumed_only", [&] { exec("UPDATE INVCHANGE SET AVQTY = 0 WHERE ITEMID = ?", {item}); }},
+        {"row_moved_to_another_location",
+         [&] { exec("UPDATE INVCHANGE SET STOCKLOCID = 2 WHERE INVCHANGEID = ?", {LastChange()}); }},
+        {"row_given_to_another_item",
+         [&] {
+             exec("UPDATE INVCHANGE SET ITEMID = ?, QTY = 6 WHERE INVCHANGEID = ?", {item, LastChange()});
+         }},
+        {"cost_cleared",
+         [&] { exec("UPDATE INVCHANGE SET COST = NULL WHERE INVCHANGEID = ?", {LastChange()}); }},
+        {"rolled_back",
+         [&] {
+             Transaction work(co);
+             journal.AddChange(item, T::icSale, -1, 0, Money());
+             work.Rollback();
+         }},
+        {"row_deleted", [&] { exec("DELETE FROM INVCHANGE WHERE INVCHANGEID = ?", {LastChange() - 1}); }},
+        {"item_journal_deleted", [&] { exec("DELETE FROM INVCHANGE WHERE ITEMID = ?", {item}); }},
+    };
+    for (const auto &c : cases) {
+        c.write();
+        QSqlQuery q = co.Run(
+            QStringLiteral("SELECT COALESCE(j.ITEMID, k.ITEMID), COALESCE(j.STOCKLOCID, k.STOCKLOCID), "
+                           "COALESCE(j.QTY, 0), COALESCE(k.QTY, 0), COALESCE(j.VAL, 0), "
+                           "COALESCE(k.STOCKVALUE, 0) FROM (SELECT ITEMID, STOCKLOCID, SUM(QTY) AS QTY, "
+                           "SUM(COST * QTY) AS VAL FROM INVCHANGE WHERE COST IS NOT NULL GROUP BY 1, 2) j "
+                           "FULL JOIN INVONHAND k ON k.ITEMID = j.ITEMID AND k.STOCKLOCID = j.STOCKLOCID"),
+            {});
+        int groups = 0;
+        while (q.next()) {
+            const std::string where = std::string(c.name) + " item " + q.value(0).toString().toStdString() +
+                                      " at " + q.value(1).toString().toStdString();
+            EXPECT_NEAR(q.value(3).toDouble(), q.value(2).toDouble(), 1e-9) << where;
+            EXPECT_NEAR(q.value(5).toDouble(), q.value(4).toDouble(), 1e-9) << where;
+            ++groups;
+        }
+        EXPECT_GE(groups, 1) << c.name;
+    }
+    EXPECT_EQ(journal.GetOnHandQty(item), 0.0);
+    EXPECT_TRUE(journal.GetStockValue(item).isZero());
 }
 
 // A piece is available while its newest row brings it in; a batch while its quantity at all locations is

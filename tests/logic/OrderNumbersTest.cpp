@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include <QSet>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -306,6 +307,32 @@ TEST_P(OrderNumbersServer, TwoWorkstationsNeverTakeTheSameNumber)
     }
     EXPECT_EQ(Value(QStringLiteral("select count(distinct orderno) from sorder")).toInt(), Stations * Orders);
     EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+}
+
+// A till taking a number does not wait for another till that is changing its order, the newest one: the
+// takers queue on a counter row of their own, not on that order.
+TEST_P(OrderNumbersServer, TakingANumberDoesNotWaitForTheNewestOrder)
+{
+    AddOrder(10, 41);
+    Transaction editing(dm->co);
+    Exec(QStringLiteral("update sorder set persons = 2 where orderid = 10"));
+    int orderNo = 0;
+    std::future<std::vector<std::string>> taker = std::async(std::launch::async, [&] {
+        return RunWorkstations(1, [&](Connection &co, int) {
+            RunWork(co, [&] {
+                orderNo = NextOrderNo(co, okOrder);
+                co.Run(QStringLiteral("insert into sorder (orderid, orderno, ordertype) values (11, ?, ?)"),
+                       {orderNo, int(okOrder)});
+            });
+        });
+    });
+    const bool tookAtOnce = taker.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    editing.Commit();
+    EXPECT_TRUE(tookAtOnce) << "the taker waited for the order being changed";
+    EXPECT_EQ(taker.get(), std::vector<std::string>{""});
+    EXPECT_EQ(orderNo, 42);
+    Transaction work(dm->co);
+    EXPECT_EQ(NextOrderNo(dm->co, okOrder), 43);
 }
 
 // Two workstations giving orders of one client type their numbers at the same moment never take the same one.

@@ -406,7 +406,7 @@ TEST_P(StoreSync, RefusedFilesSayWhyAndWriteNothing)
         {"a text file", text, QStringLiteral("Error when trying to connect to DB: ")},
         {"an older schema", old,
          QStringLiteral(
-             "The store database is at schema version 112; this program's database is at version 114.")},
+             "The store database is at schema version 112; this program's database is at version 115.")},
     };
     const QString before = Counts();
     for (const Case &c : cases) {

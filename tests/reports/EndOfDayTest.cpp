@@ -290,8 +290,14 @@ TEST_P(EndOfDayTest, OkBindsTheDayToOneEndOfDay)
     EXPECT_TRUE(RunEndOfDay(dm->co));
     EXPECT_EQ(Count("select count(*) from ZSite"), 0) << "Cancel";
 
+    // The indexes of the day's orders and payments were made on empty tables: the end of day computes how
+    // selective they are now.
+    const QString unknown = QStringLiteral("select count(*) from rdb$indices where rdb$relation_name in "
+                                           "('SORDER', 'ORDERPMNT') and coalesce(rdb$statistics, 0) = 0");
+    EXPECT_GT(Value(unknown).toInt(), 0);
     Answer(Choice{false, false, false});
     EXPECT_TRUE(RunEndOfDay(dm->co));
+    EXPECT_EQ(Value(unknown).toInt(), 0) << "statistics computed";
     EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     const int z = Count("select max(zsiteid) from ZSite");

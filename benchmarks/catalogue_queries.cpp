@@ -103,6 +103,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TSalesYearModule data;
+    // The first statements over the year read the orders' pages from the disk: the sales by day run once each
+    // way first keep that out of the first measured ones.
+    OpenReport(0, PeriodDays[1]);
+    RunBare(0, PeriodDays[1]);
     const int codes[] = {0, 8, 13, 14};
     for (int code : codes)
         for (int days : PeriodDays) {

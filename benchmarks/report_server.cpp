@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -48,8 +49,17 @@ protected:
 struct TLoadFigures
 {
     double P50 = 0;
-    double PerPage = 0; // the run's time by the pages answered: the server's throughput
+    double PerPage = 0;    // the run's time by the pages answered: the server's throughput
+    double CpuPerPage = 0; // the server thread's processor time by the pages answered
 };
+
+// The processor time of this thread, which serves the pages, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
 std::map<std::string, TLoadFigures> Figures; // of the last run of each benchmark
 
 // Clients browsers at once, Requests pages each, from Server's page at Path for the day of the orders (the
@@ -65,14 +75,18 @@ void Load(benchmark::State &state, const char *Name, TWebServer &Server, const c
         QStringLiteral("http://127.0.0.1:%1%2").arg(Server.ServerPort()).arg(QLatin1String(Path));
     TServerLoad load;
     QElapsedTimer elapsed;
+    double cpu = 0;
     for (auto _ : state) {
         elapsed.start();
+        cpu = ThreadCpuMs();
         load = RunServerLoad(url, Clients, Requests, 300000, QStringLiteral("ForDate=2024-06-15"));
+        cpu = ThreadCpuMs() - cpu;
     }
     const double ms = double(elapsed.elapsed());
     Server.StopServer();
     if (!load.Ended || load.Failed) return state.SkipWithError("not every request was answered");
-    Figures[Name] = {load.Percentile(0.5), ms / double(load.TimesMs.size())};
+    const double pages = double(load.TimesMs.size());
+    Figures[Name] = {load.Percentile(0.5), ms / pages, cpu / pages};
     state.counters["p50_ms"] = load.Percentile(0.5);
     state.counters["p95_ms"] = load.Percentile(0.95);
     state.counters["longest_ms"] = load.Longest();
@@ -144,8 +158,11 @@ int main(int argc, char **argv)
                 fixed->second.P50, (one->second.P50 - fixed->second.P50) / page);
     }
     if (load != Figures.end())
-        std::printf("50 browsers at once: the server's time per page / DirectPage: %.2f; the p50 of %.2f ms "
-                    "holds the wait for the pages asked before, since pages are built one at a time\n",
-                    load->second.PerPage / page, load->second.P50);
+        std::printf(
+            "50 browsers at once: the server's time per page / DirectPage: %.2f, its thread's processor "
+            "time per page / DirectPage: %.2f (the 50 curl processes share the processors with it); the "
+            "p50 of %.2f ms holds the wait for the pages asked before, since pages are built one at a "
+            "time\n",
+            load->second.PerPage / page, load->second.CpuPerPage / page, load->second.P50);
     return 0;
 }

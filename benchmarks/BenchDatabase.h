@@ -4,10 +4,14 @@
 #include "foundation/system/AppFolder.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 
 // The program folder of the build (for the template database) and a new database at Path made from it,
 // without forced writes: the disk's wait at every commit, the same for our code and the bare SQL, would hide
@@ -26,6 +30,34 @@ inline void ConnectNewBenchDatabase(Connection &co, const QString &Path)
     co.Database = Path;
     co.User = QStringLiteral("SYSDBA");
     co.Connect();
+}
+
+// A copy at Path of the database kept beside this program as File, built first by Fill on a new database when
+// it is missing or older than the template: a large database is made once, not at every run.
+inline void CopyKeptBenchDatabase(const QString &File, const QString &Path,
+                                  const std::function<void(Connection &)> &Fill)
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    AppFolder = program.filePath(QStringLiteral("../bin/"));
+    const QString kept = program.filePath(File);
+    const QFileInfo keptInfo(kept);
+    if (!keptInfo.exists() ||
+        keptInfo.lastModified() < QFileInfo(AppFolder + QStringLiteral("empty.dat")).lastModified()) {
+        std::printf("building %s once...\n", qPrintable(File));
+        std::fflush(stdout);
+        const QString building = kept + QStringLiteral(".part");
+        QFile::remove(building);
+        {
+            Connection co;
+            ConnectNewBenchDatabase(co, building);
+            Fill(co);
+        }
+        QFile::remove(kept);
+        if (!QFile::rename(building, kept)) qFatal("cannot keep the database %s", qPrintable(kept));
+    }
+    QFile::remove(Path);
+    if (!QFile::copy(kept, Path)) qFatal("cannot copy the database %s", qPrintable(kept));
+    QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // The bare cost of a statement: runs it and reads every column of its first Rows rows (all rows when Rows is

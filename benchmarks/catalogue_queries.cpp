@@ -1,34 +1,46 @@
 // The catalogue's sales by day, menu items, journal and categories over a year of sales (1,000,000 order
 // lines in 250,000 orders), each opened on qryReports as the catalogue opens it, against the same statement
-// run bare and read to the end. Checks that both give the same total and prints the ratios.
+// run bare and read to the end. Over two periods a factor 10 apart: 36 days from New Year, and the whole
+// year. Checks that both give the same total and prints the ratios, and how each report's time grows with its
+// period.
 #include "benchmarks/RatioReporter.h"
 #include "benchmarks/SalesYear.h"
 #include "data/Dataset.h"
 #include "reports/catalogue/CatalogueQueries.h"
+#include "reports/engine/Report.h"
 #include "reports/engine/ReportPeriod.h"
 #include <QApplication>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
-TReportPeriod Year()
+// The periods' days from 1 January 2024: the orders spread evenly over the year.
+constexpr int PeriodDays[] = {36, 366};
+
+TReportPeriod Period(int Days)
 {
     TReportPeriod period;
     period.Kind = TReportPeriod::TKind::Between;
     period.FromDate = QDate(2024, 1, 1);
-    period.ToDate = QDate(2024, 12, 31);
+    period.ToDate = period.FromDate.addDays(Days - 1);
     return period;
 }
 
-// The report's rows on qryReports; gives the sum of its Total column.
-double OpenReport(int Code)
+// The Total sum of the last run of each benchmark by its name, checked after the runs.
+std::map<std::string, double> Totals;
+
+// The report's rows on qryReports, opened as the catalogue opens them; gives the sum of its Total column.
+double OpenReport(int Code, int Days)
 {
-    TReportPeriod period = Year();
+    TReportPeriod period = Period(Days);
     Dataset &q = *frmDM->qryReports;
     q.Close();
     q.SetSQL(CatalogueQueries(Code, period, {}).Master);
-    period.SetPeriodParams(q);
+    SetCatalogueParams(q, period);
     q.Open();
     q.FetchAll();
     // Found once, as the layouts find their fields, and read on every row.
@@ -40,15 +52,22 @@ double OpenReport(int Code)
     return total;
 }
 
-// The same statement with the period's instants as positional values, read bare; gives the Total sum.
-double RunBare(int Code)
+// The same statement with its named parameters as positional values, read bare; gives the Total sum.
+double RunBare(int Code, int Days)
 {
-    TReportPeriod period = Year();
+    TReportPeriod period = Period(Days);
     QString sql = CatalogueQueries(Code, period, {}).Master;
-    sql.replace(QStringLiteral(":sdate"), QStringLiteral("?"))
-        .replace(QStringLiteral(":edate"), QStringLiteral("?"));
-    QSqlQuery q = frmDM->co.Run(sql, {QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
-                                      QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))});
+    const QHash<QString, QVariant> named{
+        {QStringLiteral("sdate"), QDateTime(period.FromDate, QTime(0, 0))},
+        {QStringLiteral("edate"), QDateTime(period.ToDate, QTime(23, 59, 59, 999))},
+        {QStringLiteral("nocategory"), NoCategoryText()}};
+    static const QRegularExpression parameter(QStringLiteral(":([A-Za-z]\\w*)"));
+    QVariantList values;
+    for (QRegularExpressionMatch m = parameter.match(sql); m.hasMatch(); m = parameter.match(sql)) {
+        values << named.value(m.captured(1).toLower());
+        sql.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("?"));
+    }
+    QSqlQuery q = frmDM->co.Run(sql, values);
     const int total = q.record().indexOf(QStringLiteral("TOTAL"));
     const int columns = q.record().count();
     double sum = 0;
@@ -60,16 +79,21 @@ double RunBare(int Code)
     return sum;
 }
 
-void Report(benchmark::State &state, int Code)
+std::string Name(int Code, int Days)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(OpenReport(Code));
+    return "Code" + std::to_string(Code) + '/' + std::to_string(Days);
 }
 
-void Bare(benchmark::State &state, int Code)
+void Report(benchmark::State &state, int Code, int Days)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(RunBare(Code));
+        Totals[Name(Code, Days)] = OpenReport(Code, Days);
+}
+
+void Bare(benchmark::State &state, int Code, int Days)
+{
+    for (auto _ : state)
+        Totals["Bare" + Name(Code, Days)] = RunBare(Code, Days);
 }
 
 } // namespace
@@ -79,27 +103,41 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TSalesYearModule data;
+    // The first statements over the year read the orders' pages from the disk: the sales by day run once each
+    // way first keep that out of the first measured ones.
+    OpenReport(0, PeriodDays[1]);
+    RunBare(0, PeriodDays[1]);
     const int codes[] = {0, 8, 13, 14};
-    for (int code : codes) {
-        const double ours = OpenReport(code), bare = RunBare(code);
-        if (std::abs(ours - bare) > 0.005) {
-            std::fprintf(stderr, "code %d: the report's total %.4f differs from the bare one %.4f\n", code,
-                         ours, bare);
-            return 1;
+    for (int code : codes)
+        for (int days : PeriodDays) {
+            const std::string name = Name(code, days);
+            benchmark::RegisterBenchmark(name.c_str(), Report, code, days)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Bare" + name).c_str(), Bare, code, days)
+                ->Unit(benchmark::kMillisecond);
         }
-        const std::string name = "Code" + std::to_string(code);
-        benchmark::RegisterBenchmark(name.c_str(), Report, code)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Bare" + name).c_str(), Bare, code)->Unit(benchmark::kMillisecond);
-    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    int failed = 0;
+    for (const auto &[name, total] : Totals)
+        if (const auto bare = Totals.find("Bare" + name);
+            bare != Totals.end() && std::abs(total - bare->second) > 0.005) {
+            std::fprintf(stderr, "%s: the report's total %.4f differs from the bare one %.4f\n", name.c_str(),
+                         total, bare->second);
+            failed = 1;
+        }
     for (int code : codes) {
-        const std::string name = "Code" + std::to_string(code);
-        if (reporter.times.count(name) && reporter.times.count("Bare" + name))
-            std::printf("ratio code %d / bare statement: %.2f\n", code,
-                        reporter.times[name] / reporter.times["Bare" + name]);
+        for (int days : PeriodDays) {
+            const std::string name = Name(code, days);
+            if (reporter.times.count(name) && reporter.times.count("Bare" + name))
+                std::printf("ratio code %d over %d days / bare statement: %.2f\n", code, days,
+                            reporter.times[name] / reporter.times["Bare" + name]);
+        }
+        const std::string small = Name(code, PeriodDays[0]), large = Name(code, PeriodDays[1]);
+        if (reporter.times.count(small) && reporter.times.count(large))
+            std::printf("growth code %d, %d days / %d days: %.2f\n", code, PeriodDays[1], PeriodDays[0],
+                        reporter.times[large] / reporter.times[small]);
     }
     benchmark::Shutdown();
-    return 0;
+    return failed;
 }

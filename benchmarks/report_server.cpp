@@ -1,6 +1,8 @@
-// The report server under load: 50 browsers (curl) at once on 127.0.0.1, 20 "Sales by Item" pages each, over
-// a day of 200 orders. Prints the median, the 95th percentile and the longest answer, and the median's ratio
-// to building the same page directly.
+// The report server's "Sales by Item" page over a day of 200 orders, fetched by curl on 127.0.0.1: by one
+// browser, 200 pages one after the other, and by 50 browsers at once, 20 pages each. Against building the
+// same page directly, and against the server's HTTP alone (a fixed page of the same size, one browser).
+// Prints the median, the 95th percentile and the longest answer of each, and the ratios to building the page
+// directly.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Prefs.h"
@@ -11,39 +13,102 @@
 #include "reports/sales/SalesReports.h"
 #include "reports/server/IntServer.h"
 #include "tests/reports/server/ServerLoad.h"
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <map>
 
 namespace {
 
 const QDateTime Day(QDate(2024, 6, 15), QTime(0, 0));
-double p50Ms = 0; // of the last load run
 
-void ServerLoadRun(benchmark::State &state)
+// The page built directly, as the server's handler builds it.
+QString SalesPage()
 {
-    TIntServer server;
-    server.SetServerAddress(QHostAddress::LocalHost);
-    server.SetServerPort(0);
-    server.SetAllowedPeers({qMakePair(QHostAddress(QHostAddress::LocalHost), 32)});
-    if (!server.StartServer()) return state.SkipWithError(qPrintable(server.ListenError()));
-    const QString url = QStringLiteral("http://127.0.0.1:%1/salesbyitem").arg(server.ServerPort());
+    auto report = NewReport<TSalesByItem>();
+    report->ForDate = Day;
+    return report->GetHTML();
+}
+
+// Answers every request with the same page, built once: what a served page costs besides building it (curl's
+// connection, reading the request, writing the reply).
+class TFixedPageServer : public TWebServer
+{
+public:
+    QByteArray Page;
+
+protected:
+    void HandleRequest(const TWebRequest &, TWebResponse &Response) override
+    {
+        Response.Content = Page;
+        Response.ContentType = "text/html; charset=utf-8";
+    }
+};
+
+struct TLoadFigures
+{
+    double P50 = 0;
+    double PerPage = 0;    // the run's time by the pages answered: the server's throughput
+    double CpuPerPage = 0; // the server thread's processor time by the pages answered
+};
+
+// The processor time of this thread, which serves the pages, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+std::map<std::string, TLoadFigures> Figures; // of the last run of each benchmark
+
+// Clients browsers at once, Requests pages each, from Server's page at Path for the day of the orders (the
+// browser's chosen day); the figures kept as Name.
+void Load(benchmark::State &state, const char *Name, TWebServer &Server, const char *Path, int Clients,
+          int Requests)
+{
+    Server.SetServerAddress(QHostAddress::LocalHost);
+    Server.SetServerPort(0);
+    Server.SetAllowedPeers({qMakePair(QHostAddress(QHostAddress::LocalHost), 32)});
+    if (!Server.StartServer()) return state.SkipWithError(qPrintable(Server.ListenError()));
+    const QString url =
+        QStringLiteral("http://127.0.0.1:%1%2").arg(Server.ServerPort()).arg(QLatin1String(Path));
     TServerLoad load;
-    for (auto _ : state)
-        load = RunServerLoad(url, 50, 20, 300000);
-    if (!load.Ended || load.Failed) state.SkipWithError("not every request was answered");
-    p50Ms = load.Percentile(0.5);
-    state.counters["p50_ms"] = p50Ms;
+    QElapsedTimer elapsed;
+    double cpu = 0;
+    for (auto _ : state) {
+        elapsed.start();
+        cpu = ThreadCpuMs();
+        load = RunServerLoad(url, Clients, Requests, 300000, QStringLiteral("ForDate=2024-06-15"));
+        cpu = ThreadCpuMs() - cpu;
+    }
+    const double ms = double(elapsed.elapsed());
+    Server.StopServer();
+    if (!load.Ended || load.Failed) return state.SkipWithError("not every request was answered");
+    const double pages = double(load.TimesMs.size());
+    Figures[Name] = {load.Percentile(0.5), ms / pages, cpu / pages};
+    state.counters["p50_ms"] = load.Percentile(0.5);
     state.counters["p95_ms"] = load.Percentile(0.95);
     state.counters["longest_ms"] = load.Longest();
 }
 
+void ServedPage(benchmark::State &state, const char *Name, int Clients, int Requests)
+{
+    TIntServer server;
+    Load(state, Name, server, "/salesbyitem", Clients, Requests);
+}
+
+void FixedPage(benchmark::State &state)
+{
+    TFixedPageServer server;
+    server.Page = SalesPage().toUtf8();
+    Load(state, "FixedPage", server, "/", 1, 200);
+}
+
 void DirectPage(benchmark::State &state)
 {
-    for (auto _ : state) {
-        auto report = NewReport<TSalesByItem>();
-        report->ForDate = Day;
-        benchmark::DoNotOptimize(report->GetHTML());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SalesPage());
 }
 
 } // namespace
@@ -71,11 +136,33 @@ int main(int argc, char **argv)
             "+ 1, 1, 10, 1); i = i + 1; end end"),
         {});
     RatioReporter reporter;
-    benchmark::RegisterBenchmark("ServerLoad", ServerLoadRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+    const auto once = [](benchmark::internal::Benchmark *b) {
+        b->Iterations(1)->Unit(benchmark::kMillisecond);
+    };
+    once(benchmark::RegisterBenchmark("OneBrowser", ServedPage, "OneBrowser", 1, 200));
+    once(benchmark::RegisterBenchmark("FixedPage", FixedPage));
+    once(benchmark::RegisterBenchmark("ServerLoad", ServedPage, "ServerLoad", 50, 20));
     benchmark::RegisterBenchmark("DirectPage", DirectPage)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto direct = reporter.times.find("DirectPage");
-    if (direct != reporter.times.end() && p50Ms > 0)
-        std::printf("ratio p50 of a served page / DirectPage: %.2f\n", p50Ms / direct->second);
+    if (direct == reporter.times.end()) return 0;
+    const double page = direct->second;
+    const auto one = Figures.find("OneBrowser"), fixed = Figures.find("FixedPage"),
+               load = Figures.find("ServerLoad");
+    if (one != Figures.end()) {
+        std::printf("ratio p50 of a served page, one browser / DirectPage: %.2f\n", one->second.P50 / page);
+        if (fixed != Figures.end())
+            std::printf(
+                "of it HTTP's own cost, a fixed page of the same size served: %.2f ms; the served page "
+                "less that / DirectPage: %.2f\n",
+                fixed->second.P50, (one->second.P50 - fixed->second.P50) / page);
+    }
+    if (load != Figures.end())
+        std::printf(
+            "50 browsers at once: the server's time per page / DirectPage: %.2f, its thread's processor "
+            "time per page / DirectPage: %.2f (the 50 curl processes share the processors with it); the "
+            "p50 of %.2f ms holds the wait for the pages asked before, since pages are built one at a "
+            "time\n",
+            load->second.PerPage / page, load->second.CpuPerPage / page, load->second.P50);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The Reports page's journal (code 13) over a month of 80,000 order lines in 20,000 orders, each order paid
 // in one or two payment options: the page's designed report with the payment names of each order, rendered
 // as its preview shows it, against the bare statements of those rows and of their payments, read to the end.
-// Prints the ratio.
+// Prints the ratio, and the share of it that lays out the preview's pages (measured alone over the rows
+// already read), which the bare statements have no counterpart of.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
@@ -14,6 +15,7 @@
 #include "reports/engine/ReportPeriod.h"
 #include "reports/sales/SalesReports.h"
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -67,14 +69,34 @@ void FillMonth(Connection &co)
         {});
 }
 
+const TCatalogueChoices Choices{QStringLiteral("Journal"), QString(), QString(), QString()};
+int Objects = 0, Pages = 0; // of the last preview
+
 void Journal(benchmark::State &state)
 {
-    const TCatalogueChoices choices{QStringLiteral("Journal"), QString(), QString(), QString()};
     for (auto _ : state) {
         TReportPeriod period = June();
-        benchmark::DoNotOptimize(dmReports->Render(13, period, {}, choices).PageCount);
+        const TRenderedLayout preview = dmReports->Render(13, period, {}, Choices);
+        Objects = int(preview.Objects.size());
+        Pages = preview.PageCount;
         dmReports->Close();
     }
+}
+
+// The preview's pages laid out again over the rows and payments it read, as its renderer lays them out.
+void JournalLayout(benchmark::State &state)
+{
+    TReportPeriod period = June();
+    dmReports->Render(13, period, {}, Choices);
+    TLayoutRenderer renderer(PrepareCatalogueLayout(13, Choices));
+    renderer.SetDataset(QStringLiteral("frDBDataSet"), &dmReports->qryReports);
+    renderer.OnGetValue = [](const QString &Name, Dataset *Current) {
+        return dmReports->GetValue(Name, Current);
+    };
+    renderer.Variables = {QStringLiteral("Qty"), QStringLiteral("ItemsCount")};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer.Render().PageCount);
+    dmReports->Close();
 }
 
 // The journal's rows and the payments of their orders, each statement read to the end.
@@ -105,7 +127,20 @@ int main(int argc, char **argv)
     SetCurrencyPrecision(MoneyFormat);
     FillMonth(bench.dm.co);
     dmReports = std::make_unique<TdmReports>(*bench.dm.qryReports, *bench.dm.qryReportDetails);
-    RunRatioPairs({{"JournalPreview", Journal, "BareJournalAndPayments", BareJournal}});
+    RatioReporter reporter;
+    benchmark::RegisterBenchmark("JournalPreview", Journal)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BareJournalAndPayments", BareJournal)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("JournalLayout", JournalLayout)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("JournalPreview", "BareJournalAndPayments");
+    const auto preview = reporter.times.find("JournalPreview"),
+               bare = reporter.times.find("BareJournalAndPayments"),
+               layout = reporter.times.find("JournalLayout");
+    if (preview != reporter.times.end() && bare != reporter.times.end() && layout != reporter.times.end())
+        std::printf(
+            "of the preview, laying out %d objects on %d pages, which the bare statements do not: %.0f ms; "
+            "the preview less that / BareJournalAndPayments: %.2f\n",
+            Objects, Pages, layout->second, (preview->second - layout->second) / bare->second);
     dmReports.reset();
     Prefs.reset();
     return 0;

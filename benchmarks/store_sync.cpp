@@ -1,7 +1,12 @@
-// Synchronising another store into a local database of 1,000,000 orders: the store's 100,000 orders with
-// 300,000 lines and 100,000 payments copied, then a second run that finds nothing new. Each against the bare
-// statements of the same work: the same reads of both databases and the same inserts, prepared once, in the
-// same units of work (one per master-data step, one per 100 orders). Prints the ratio of each.
+// Synchronising another store into a local database: the store's orders, each with three lines and a payment,
+// copied, then a second run that finds nothing new. At two sizes a factor 10 apart: 5,000 store orders into a
+// local database of 100,000, and 50,000 into one of 1,000,000. Each against the bare statements of the same
+// work: the same reads of both databases and the same inserts, prepared once, in the same units of work (one
+// per master-data step, one per 100 orders). Prints the ratio of each, and how the copy's time grows with the
+// size.
+//
+// Each database is built once and kept beside this program (rebuilt when the template is newer); every run
+// works on copies in a temporary folder.
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Transaction.h"
@@ -9,10 +14,20 @@
 
 namespace {
 
-constexpr int LocalOrders = 1000000;
-constexpr int StoreOrders = 100000;
-Connection *co = nullptr;
-QString storePath;
+// The local database's orders and the store's at each size.
+struct TSize
+{
+    int LocalOrders;
+    int StoreOrders;
+};
+constexpr TSize Sizes[] = {{100000, 5000}, {1000000, 50000}};
+
+// The copies of one size's databases, the local one connected.
+struct TSizeRun
+{
+    Connection co;
+    QString storePath;
+};
 
 struct NoProgress : TStoreSyncProgress
 {
@@ -20,11 +35,11 @@ struct NoProgress : TStoreSyncProgress
     void StepProgress(int, int) override {}
 };
 
-void OurSync(benchmark::State &state)
+void OurSync(benchmark::State &state, TSizeRun *Run)
 {
     NoProgress progress;
     for (auto _ : state)
-        SyncStores(*co, storePath, progress);
+        SyncStores(Run->co, Run->storePath, progress);
 }
 
 const QString OrderColumns = QStringLiteral(
@@ -56,8 +71,10 @@ QVariant Bound(const QSqlQuery &Row, int Index)
 }
 
 // The bare work: the same statements, values bound as read, the local keys of the names looked up once.
-void BareSync(benchmark::State &state, bool Rerun)
+void BareSync(benchmark::State &state, TSizeRun *Run, bool Rerun)
 {
+    Connection *co = &Run->co;
+    const QString &storePath = Run->storePath;
     for (auto _ : state) {
         Connection store;
         store.Database = storePath;
@@ -87,7 +104,8 @@ void BareSync(benchmark::State &state, bool Rerun)
             ReadBare(*co, QLatin1String(localSql), {});
             work.Commit();
         }
-        ReadBare(store, QStringLiteral("select first 1 coalesce(name, '') from salesloc order by saleslocid"), {});
+        ReadBare(store, QStringLiteral("select first 1 coalesce(name, '') from salesloc order by saleslocid"),
+                 {});
         // The store's own workstation and the newest of its orders already here (none for the copy).
         const int storeStation =
             store.SelectValue(QStringLiteral("select workstationid from workstation where name = 'TILL1'"))
@@ -100,8 +118,8 @@ void BareSync(benchmark::State &state, bool Rerun)
                                    "select name, itemid from item order by itemid",
                                    "select name, payoptionid from payoption order by payoptionid"})
             ReadBare(*co, QLatin1String(lookup), {});
-        const QString ordersFrom = QStringLiteral(
-            " from sorder o join worker k on k.workerid = o.workerid where o.workstationid = ? and o.orderid > ?");
+        const QString ordersFrom = QStringLiteral(" from sorder o join worker k on k.workerid = o.workerid "
+                                                  "where o.workstationid = ? and o.orderid > ?");
         ReadBare(store, QStringLiteral("select count(*)") + ordersFrom, from);
         const int station =
             co->SelectValue(QStringLiteral("select workstationid from workstation where name = "
@@ -114,10 +132,10 @@ void BareSync(benchmark::State &state, bool Rerun)
         const int cash =
             co->SelectValue(QStringLiteral("select payoptionid from payoption where name = 'Cash'")).toInt();
 
-        QSqlQuery orders = store.Run(QStringLiteral("select o.orderid, ") + Prefixed(OrderColumns, "o") +
-                                         QStringLiteral(", k.login") + ordersFrom +
-                                         QStringLiteral(" order by o.orderid"),
-                                     from);
+        QSqlQuery orders =
+            store.Run(QStringLiteral("select o.orderid, ") + Prefixed(OrderColumns, "o") +
+                          QStringLiteral(", k.login") + ordersFrom + QStringLiteral(" order by o.orderid"),
+                      from);
         QSqlQuery lines = store.Run(
             QStringLiteral("select m.orderid, ") + Prefixed(LineColumns, "m") +
                 QStringLiteral(
@@ -188,7 +206,7 @@ void BareSync(benchmark::State &state, bool Rerun)
     }
 }
 
-void FillLocal(Connection &local)
+void FillLocal(Connection &local, int Orders)
 {
     local.ExecSQL(QStringLiteral("insert into salesloc (name) values ('Shop')"));
     local.ExecSQL(
@@ -207,13 +225,11 @@ void FillLocal(Connection &local)
                       "workstationid, workerid) values "
                       "(:i, 3, 1, dateadd(:i * 20 second to timestamp '2025-01-01 00:00'), 10, 10, :ws, :k); "
                       "i = i + 1; end end")
-                      .arg(LocalOrders));
+                      .arg(Orders));
 }
 
-void FillStore(const QString &Path)
+void FillStore(Connection &store, int Orders)
 {
-    Connection store;
-    ConnectNewBenchDatabase(store, Path);
     store.ExecSQL(QStringLiteral("insert into salesloc (name) values ('Front')"));
     store.ExecSQL(
         QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid "
@@ -248,31 +264,56 @@ void FillStore(const QString &Path)
                                  "paid, change, net, paidforid, "
                                  "status) values (:o, :po, :k, :ws, 10, 2.5, 7.5, 0, 3); "
                                  "i = i + 1; end end")
-                      .arg(StoreOrders));
+                      .arg(Orders));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    BenchCoreApp bench(argc, argv, QStringLiteral("local.fdb"));
-    co = &bench.connection;
-    FillLocal(*co);
-    storePath = bench.dir.filePath(QStringLiteral("store.fdb"));
-    FillStore(storePath);
-
-    // The bare copy first; ours copies the same orders to its own copy of the store's workstation.
-    benchmark::RegisterBenchmark("BareSync/copy", [](benchmark::State &s) { BareSync(s, false); })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Sync/copy", OurSync)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Sync/rerun", OurSync)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BareSync/rerun", [](benchmark::State &s) { BareSync(s, true); })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<TSizeRun>> runs;
+    for (const auto &[localOrders, storeOrders] : Sizes) {
+        auto &run = *runs.emplace_back(std::make_unique<TSizeRun>());
+        const QString local = dir.filePath(QStringLiteral("local-%1.fdb").arg(localOrders));
+        CopyKeptBenchDatabase(QStringLiteral("store_sync-local-%1.fdb").arg(localOrders), local,
+                              [&](Connection &c) { FillLocal(c, localOrders); });
+        run.storePath = dir.filePath(QStringLiteral("store-%1.fdb").arg(storeOrders));
+        CopyKeptBenchDatabase(QStringLiteral("store_sync-store-%1.fdb").arg(storeOrders), run.storePath,
+                              [&](Connection &c) { FillStore(c, storeOrders); });
+        run.co.Database = local;
+        run.co.User = QStringLiteral("SYSDBA");
+        run.co.Connect();
+        // The bare copy first; ours copies the same orders to its own copy of the store's workstation.
+        const std::string size = '/' + std::to_string(storeOrders);
+        TSizeRun *r = &run;
+        const auto add = [&size](const std::string &Name, auto Fn) {
+            benchmark::RegisterBenchmark((Name + size).c_str(), Fn)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("BareSync/copy", [r](benchmark::State &s) { BareSync(s, r, false); });
+        add("Sync/copy", [r](benchmark::State &s) { OurSync(s, r); });
+        add("Sync/rerun", [r](benchmark::State &s) { OurSync(s, r); });
+        add("BareSync/rerun", [r](benchmark::State &s) { BareSync(s, r, true); });
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Sync/copy", "BareSync/copy");
-    reporter.PrintRatio("Sync/rerun", "BareSync/rerun");
+    for (const TSize &size : Sizes)
+        for (const char *step : {"copy", "rerun"}) {
+            const std::string suffix = std::string(step) + '/' + std::to_string(size.StoreOrders);
+            reporter.PrintRatio("Sync/" + suffix, "BareSync/" + suffix);
+        }
+    // Ten times the orders should cost about ten times as long: a copy whose time per order grows with the
+    // databases would show here.
+    const std::string small = "Sync/copy/" + std::to_string(Sizes[0].StoreOrders),
+                      large = "Sync/copy/" + std::to_string(Sizes[1].StoreOrders);
+    if (reporter.times.count(small) && reporter.times.count(large))
+        std::printf("growth %s / %s: %.2f (the orders grow %dx)\n", large.c_str(), small.c_str(),
+                    reporter.times[large] / reporter.times[small],
+                    Sizes[1].StoreOrders / Sizes[0].StoreOrders);
+    benchmark::Shutdown();
     return 0;
 }

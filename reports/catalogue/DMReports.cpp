@@ -1,5 +1,4 @@
 #include "reports/catalogue/DMReports.h"
-#include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/controls/PageCommands.h"
 #include "foundation/text/Formats.h"
@@ -31,9 +30,7 @@ TRenderedLayout TdmReports::Render(int Code, TReportPeriod &Period, const TCatal
     const TCatalogueQueries queries = CatalogueQueries(Code, Period, Options);
     const TLayout layout = PrepareCatalogueLayout(Code, Choices);
     m_code = Code;
-    JournalOrderId = 0;
-    JournalPayments.clear();
-    m_payments.reset();
+    m_payments.clear();
     try {
         qryReports.SetSQL(queries.Master);
         SetCatalogueParams(qryReports, Period);
@@ -42,6 +39,7 @@ TRenderedLayout TdmReports::Render(int Code, TReportPeriod &Period, const TCatal
         if (!queries.Detail.isEmpty()) SetCatalogueParams(qryReportDetails, Period);
         qryReports.Open();
         qryReports.FetchAll();
+        if (Code == 13 || Code == 52) ReadPayments(Period);
         TLayoutRenderer renderer(layout);
         renderer.SetDataset(QStringLiteral("frDBDataSet"), &qryReports);
         if (LinkedDetails(Code)) {
@@ -66,7 +64,7 @@ void TdmReports::Close()
 {
     qryReportDetails.Close();
     qryReports.Close();
-    m_payments.reset();
+    m_payments.clear();
 }
 
 std::optional<QString> TdmReports::GetValue(const QString &Name, Dataset *Current)
@@ -91,29 +89,27 @@ std::optional<QString> TdmReports::GetValue(const QString &Name, Dataset *Curren
     if (is("Qty")) return QuantityText(Current->FieldByName(Name).AsFloat());
     if (is("ItemsCount")) return FormatQuantity(Current->FieldByName(Name).AsFloat());
     if (is("ChangeTypeName")) return TInvChange::ChangeTypeName(Current->FieldByName(QStringLiteral("changetypeid")).AsInteger());
-    if (is("Pmnt")) {
-        const int order = Current->FieldByName(QStringLiteral("orderid")).AsInteger();
-        if (m_code == 52) return PaymentNames(order);
-        if (order != JournalOrderId) {
-            JournalPayments = PaymentNames(order);
-            JournalOrderId = order;
-        }
-        return JournalPayments;
-    }
+    if (is("Pmnt")) return m_payments.value(Current->FieldByName(QStringLiteral("orderid")).AsInteger());
     return std::nullopt;
 }
 
-QString TdmReports::PaymentNames(int OrderId)
+void TdmReports::ReadPayments(TReportPeriod &Period)
 {
-    Connection &co = qryReports.Conn();
-    if (!m_payments)
-        m_payments = co.Prepare(QStringLiteral(
-            "select PayOption.name from OrderPmnt join PayOption on PayOption.payoptionid = "
-            "OrderPmnt.payoptionid where OrderPmnt.orderid = ? and OrderPmnt.paidforid in (0, 1) order by "
-            "OrderPmnt.orderpmntid"));
-    co.Exec(*m_payments, {OrderId});
-    QStringList names;
-    while (m_payments->next())
-        names << m_payments->value(0).toString();
-    return names.join(u',');
+    Dataset q(qryReports.Conn());
+    q.SetSQL(QStringLiteral("select OrderPmnt.orderid, PayOption.name from SOrder join OrderPmnt on "
+                            "OrderPmnt.orderid = SOrder.orderid join PayOption on PayOption.payoptionid = "
+                            "OrderPmnt.payoptionid") +
+             Period.BuildPeriodCondition() +
+             QStringLiteral(" and OrderPmnt.paidforid in (0, 1) order by OrderPmnt.orderid, "
+                            "OrderPmnt.orderpmntid"));
+    SetCatalogueParams(q, Period);
+    q.Open();
+    const Field order = q.Fields(0), name = q.Fields(1);
+    for (; !q.Eof(); q.Next()) {
+        const auto names = m_payments.find(order.AsInteger());
+        if (names == m_payments.end())
+            m_payments.insert(order.AsInteger(), name.AsString());
+        else
+            *names += u',' + name.AsString();
+    }
 }

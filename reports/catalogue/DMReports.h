@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/engine/LayoutRender.h"
-#include <QSqlQuery>
+#include <QHash>
 #include <memory>
 #include <optional>
 
@@ -35,13 +35,13 @@ public:
     QDateTime PrintDate;
 
 private:
-    QString PaymentNames(int OrderId);
+    // Reads the payment names of every order of Period in one statement.
+    void ReadPayments(TReportPeriod &Period);
 
     int m_code = 0;
-    // The journal lists an order's payments on each of its rows: looked up once per order.
-    int JournalOrderId = 0;
-    QString JournalPayments;
-    std::optional<QSqlQuery> m_payments;
+    // The payment names of each order of the period, joined by ",": the journal lists them on every row of
+    // an order, and one statement for the period costs far less than one for each order.
+    QHash<int, QString> m_payments;
 };
 
 // Made once after the login by the catalogue's CreateReportsModule.

@@ -225,6 +225,7 @@ public:
         StartPage();
         Print(TBandKind::Title);
         if (m_master && m_master->Active()) {
+            ReserveObjects();
             for (int row = 0; row < m_master->RecordCount(); ++row) {
                 m_master->SetCurrentRow(row);
                 Print(TBandKind::Master);
@@ -246,7 +247,33 @@ public:
     }
 
 private:
-    Dataset *Named(const QString &Name) const { return m_datasets.value(Name.toLower()); }
+    // Asked for every object drawn: compared in place, without a lower-case copy of the name.
+    Dataset *Named(const QString &Name) const
+    {
+        for (auto it = m_datasets.begin(); it != m_datasets.end(); ++it)
+            if (it.key().compare(Name, Qt::CaseInsensitive) == 0) return it.value();
+        return nullptr;
+    }
+    // A report of many rows draws their objects by the hundred thousand, and a list that grows copies itself:
+    // room for the master rows' objects and their pages' headers and footers at once.
+    void ReserveObjects()
+    {
+        qsizetype perRow = 0, perPage = 0;
+        double rowHeight = 0, headerHeight = 0;
+        for (const TArrangedBand &b : m_bands) {
+            if (b.Band->Kind == TBandKind::Master) {
+                perRow += b.Objects.size();
+                rowHeight += b.Height;
+            } else if (b.Band->Kind == TBandKind::PageHeader || b.Band->Kind == TBandKind::PageFooter) {
+                perPage += b.Objects.size();
+                if (b.Band->Kind == TBandKind::PageHeader) headerHeight += b.Height;
+            }
+        }
+        const qsizetype rows = m_master->RecordCount();
+        const double room = Bottom() - m_layout.MarginTop - headerHeight;
+        const qsizetype rowsPerPage = rowHeight > 0 && room > rowHeight ? qsizetype(room / rowHeight) : 1;
+        m_out.Objects.reserve(m_out.Objects.size() + perRow * rows + perPage * (rows / rowsPerPage + 2));
+    }
     // The rows of the sub-detail, which the dataset layer read again for the current detail row.
     void PrintSubDetails()
     {
@@ -312,7 +339,7 @@ private:
         ++m_instance;
         for (const QSharedPointer<const TLayoutObject> &object : B.Objects) {
             const TLayoutObject &o = *object;
-            TDrawnObject drawn;
+            TDrawnObject &drawn = m_out.Objects.emplace_back();
             drawn.Page = m_page;
             drawn.BandInstance = m_instance;
             drawn.Band = B.Band->Name;
@@ -320,7 +347,6 @@ private:
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
             if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date, drawn.Number);
             if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
-            m_out.Objects.append(std::move(drawn));
         }
         m_y += B.Height;
     }
@@ -424,9 +450,12 @@ private:
     {
         static const QRegularExpression aggregate(QStringLiteral("^(SUM|AVG)\\((.+)\\)$"),
                                                   QRegularExpression::CaseInsensitiveOption);
-        bool number = false;
-        const double d = Text.toDouble(&number);
-        if (number) return TValue::FromNumber(d);
+        // Most terms are names: only one that starts like a number is read as one.
+        if (!Text.isEmpty() && (Text[0].isDigit() || Text[0] == u'.' || Text[0] == u'-' || Text[0] == u'+')) {
+            bool number = false;
+            const double d = Text.toDouble(&number);
+            if (number) return TValue::FromNumber(d);
+        }
         if (Text.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0)
             return TValue::FromNumber(Count(Band.Kind));
         // In a band of its own dataset a field named Date is the field; elsewhere the print date.

@@ -372,6 +372,39 @@ TEST_P(CatalogueQueriesTest, WorkbookHoldsCountsAndQuantitiesAsNumbers)
     }
 }
 
+// The journal and the sales by client show on each order's rows the names of its payments and its tip, in
+// the order they were paid; payments for anything else (paidforid 2), and those of other orders and of other
+// periods' orders, stay out.
+TEST_P(CatalogueQueriesTest, RowsShowTheirOrdersPayments)
+{
+    const auto pay = [this](const QDateTime &End, int PaidFor, const char *Option) {
+        Exec(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
+                            "workerid, status) values ((select orderid from SOrder where edate = ?), ?, "
+                            "(select payoptionid from PayOption where name = ?), 1, 1, 0, 0, 1)"),
+             {End, PaidFor, QLatin1String(Option)});
+    };
+    const QDateTime clients = At(5, 20), divided = At(6, 20), may(QDate(2024, 5, 10), QTime(12, 0));
+    pay(clients, 0, "Cash");
+    pay(clients, 1, "Card");
+    pay(clients, 2, "Card");
+    pay(divided, 0, "Card");
+    pay(may, 0, "Cash");
+    Dataset master(dm->co), details(dm->co);
+    TdmReports reports(master, details);
+    const std::pair<int, QStringList> cases[] = {{13, {"Cash,Card", "Cash,Card", "Card"}},
+                                                 {52, {"Cash,Card"}}};
+    for (const auto &[code, expected] : cases) {
+        TReportPeriod march = March();
+        const TRenderedLayout report =
+            reports.Render(code, march, {}, {QStringLiteral("Report"), QString(), QString(), QString()});
+        reports.Close();
+        QStringList shown;
+        for (const TDrawnObject &o : report.Objects)
+            if (o.Object->Name == QLatin1String("mmoPmnt")) shown << o.Text;
+        EXPECT_EQ(shown, expected) << "code " << code;
+    }
+}
+
 // The activity log's events must be whole numbers; the clients' balances are always three rows.
 TEST_P(CatalogueQueriesTest, ActivityLogAndBalances)
 {

@@ -107,6 +107,9 @@ struct TOrderTotalsInput
 // A percent read from a FLOAT column, taken at four decimals (33.33 reads back as 33.3300018).
 double PercentAtFourDecimals(double Percent);
 
+// The line of the current row of a dataset that reads a line with its item (menuitemid, price, qty, nondisc,
+// nontaxable, applytax to applytax6), without its modifiers.
+TOrderLine OrderLineOfRow(Dataset &Row);
 // The order's inputs as stored now: its row, lines with their modifiers and item flags, its order type,
 // client type and waitress, the logged-in worker's tips rate and the tips payments. The discount is the
 // stored one; a screen that changed it since passes its own. Order 0 (a cleared screen) gives an empty open

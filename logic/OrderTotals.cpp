@@ -271,7 +271,7 @@ TOrderLine OrderLineOfRow(Dataset &Row)
 }
 
 TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
-                                       const std::function<void(Dataset &)> &EachLineRow)
+                                       const std::function<void(Dataset &)> &EachLineRow, bool WithLines)
 {
     TOrderTotalsInput in;
     if (OrderId == 0) return in;
@@ -321,6 +321,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.WaitressTipsRate = f("waitressrate").AsFloat();
     in.WorkerTipsRate = f("workerrate").AsFloat();
     in.TipPayments = f("tippayments").AsMoney();
+    if (!WithLines) return in;
 
     // The lines with their modifiers, in line order and each line's modifiers in the order they were made.
     Dataset lines(co);

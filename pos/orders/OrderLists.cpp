@@ -143,10 +143,13 @@ void TfrmOrder::LineChanged(int MenuItemId)
 TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
 {
     Dataset &lines = *frmDM->qryOrder;
+    // Lines found none when read just now: an order without lines (a new one) reads only its row below.
+    bool withLines = true;
     if (!lines.Active() || lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId) {
         lines.Close();
         lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
         lines.Open();
+        withLines = !lines.IsEmpty();
     }
     // The selected row stays selected when the grid is filled again.
     const QTreeWidgetItem *was = grdOrder->currentItem();
@@ -171,7 +174,9 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
     } reselect{grdOrder, wasId, wasModifier};
     // The grid's rows come from the rows the totals are read from: a line once with each of its modifiers.
     int lastLine = -1;
-    return ReadOrderTotalsInput(frmDM->co, m_currentOrderId, [this, &lastLine](Dataset &q) {
+    return ReadOrderTotalsInput(
+        frmDM->co, m_currentOrderId,
+        [this, &lastLine](Dataset &q) {
         auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
         const int line = f("menuitemid").AsInteger();
         if (line != lastLine) {
@@ -188,7 +193,8 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
         mod->setData(0, ModifierRowRole, true);
         for (int c = 1; c < 4; ++c)
             mod->setTextAlignment(c, Qt::AlignRight);
-    });
+        },
+        withLines);
 }
 
 QList<QTreeWidgetItem *> TfrmOrder::lineRows(Dataset &Lines)

@@ -675,4 +675,31 @@ TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
     TaxRate = 0;
 }
 
+// With tickets each add applies the screen's order type: the first writes the first type to a new order, a
+// later one leaves the type alone, also the one another workstation set meanwhile.
+TEST_P(OrderScreenTest, AddAppliesTheOrderTypeOnce)
+{
+    const auto type = [this](const char *Name) {
+        return Value(QStringLiteral("insert into OrderType (name, calctax5, calctax6) values (?, '0', '0') "
+                                    "returning ordertypeid"),
+                     {QLatin1String(Name)})
+            .toInt();
+    };
+    type("Hall");
+    const int takeAway = type("Take away");
+    const int first = Value(QStringLiteral("select min(ordertypeid) from OrderType")).toInt();
+    Prefs->UseTickets = true;
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 1);
+    const int order = screen->CurrentOrderId();
+    const QString typeOf = QStringLiteral("select ordertypeid from SOrder where orderid = ?");
+    EXPECT_EQ(Value(typeOf, {order}).toInt(), first);
+    Exec(QStringLiteral("update SOrder set ordertypeid = ? where orderid = ?"), {takeAway, order});
+    screen->AddItem(Tea, 1);
+    EXPECT_EQ(Value(typeOf, {order}).toInt(), takeAway);
+    EXPECT_EQ(Qty(order, Tea), 1);
+    Prefs->UseTickets = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

@@ -1,9 +1,11 @@
-// Adding an item to a table's order on the order screen: the whole path (the add command's checks, the line's
-// insert, the log row, reopening the lines and the totals with the grid) on an order of 20 lines with a
-// modifier each, against the bare SQL it needs (read the item, insert the line with RETURNING, read the
-// order's lines with their modifiers in one statement, write the log row). Measured in a database of 30,000
-// items and 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the ratio at each
-// size and how much an add slows down when the tables grow tenfold (it should not).
+// Adding an item to a table's order on the order screen: the whole path (the add command's checks, its unit
+// of work that locks the order, looks for a line to merge into and writes the line and the log row, reading
+// the line back and drawing the totals with the grid) on an order of 20 lines with a modifier each, against
+// the bare engine doing the same checks and writes: Firebird's own interface on an attachment of its own,
+// each statement prepared once, one transaction per add (the order locked in it, the merge look-up, the line,
+// the log row) and the reads in a read-committed read-only transaction kept open. Measured in a database of
+// 30,000 items and 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the
+// ratio at each size and how much an add slows down when the tables grow tenfold (it should not).
 //
 // Each size's database is built once and kept beside this program (rebuilt when the template is newer); every
 // run works on a copy in a temporary folder, removed at the end.
@@ -13,6 +15,7 @@
 #include "data/DM.h"
 #include "data/DbUpgrader.h"
 #include "data/services/Services.h"
+#include "logic/OrderLines.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/Order.h"
 #include "tests/pos/OrderScreenSettings.h"
@@ -24,6 +27,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <firebird/Interface.h>
+#include <vector>
 
 namespace {
 
@@ -132,33 +138,185 @@ void ScreenAdd(benchmark::State &state)
         screen->AddItem(itemToAdd(i++), 1);
         state.PauseTiming();
         dropAddedLine();
+        // The screen holds the order's 20 lines again, as the next add would meet them.
+        RefreshOrder();
         state.ResumeTiming();
     }
 }
+
+using namespace Firebird;
+
+// One statement of the bare engine, prepared once, with its messages laid out as the engine describes them.
+struct BareStatement
+{
+    IStatement *Stmt = nullptr;
+    IMessageMetadata *In = nullptr, *Out = nullptr;
+    std::vector<unsigned char> InBuf, OutBuf;
+
+    void Prepare(ThrowStatusWrapper &S, IAttachment *Att, ITransaction *Tra, const char *Sql)
+    {
+        Stmt = Att->prepare(&S, Tra, 0, Sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+        In = Stmt->getInputMetadata(&S);
+        Out = Stmt->getOutputMetadata(&S);
+        InBuf.assign(In->getMessageLength(&S), 0);
+        OutBuf.assign(Out->getMessageLength(&S), 0);
+    }
+    void Free(ThrowStatusWrapper &S)
+    {
+        In->release();
+        Out->release();
+        Stmt->free(&S);
+    }
+    // Parameter I: Value x 10^Scale, at the column's own scale.
+    void Set(ThrowStatusWrapper &S, unsigned I, std::int64_t Value, int Scale = 0)
+    {
+        std::memset(InBuf.data() + In->getNullOffset(&S, I), 0, sizeof(short));
+        unsigned char *at = InBuf.data() + In->getOffset(&S, I);
+        for (int scale = In->getScale(&S, I); scale < Scale; ++scale)
+            Value *= 10;
+        const int32_t value32 = int32_t(Value);
+        if ((In->getType(&S, I) & ~1u) == SQL_INT64)
+            std::memcpy(at, &Value, sizeof Value);
+        else
+            std::memcpy(at, &value32, sizeof value32);
+    }
+    void SetText(ThrowStatusWrapper &S, unsigned I, const QByteArray &Text)
+    {
+        std::memset(InBuf.data() + In->getNullOffset(&S, I), 0, sizeof(short));
+        unsigned char *at = InBuf.data() + In->getOffset(&S, I);
+        const short length = short(qMin<qsizetype>(Text.size(), In->getLength(&S, I)));
+        std::memcpy(at, &length, sizeof length);
+        std::memcpy(at + sizeof length, Text.constData(), size_t(length));
+    }
+    std::int64_t Int(ThrowStatusWrapper &S, unsigned I)
+    {
+        const unsigned char *at = OutBuf.data() + Out->getOffset(&S, I);
+        if ((Out->getType(&S, I) & ~1u) == SQL_INT64) {
+            std::int64_t value = 0;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        int32_t value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    QByteArray Text(ThrowStatusWrapper &S, unsigned I)
+    {
+        const unsigned char *at = OutBuf.data() + Out->getOffset(&S, I);
+        short length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return QByteArray(reinterpret_cast<const char *>(at + sizeof length), length);
+    }
+    // The first row of a select; false when there is none.
+    bool Fetch(ThrowStatusWrapper &S, ITransaction *Tra)
+    {
+        IResultSet *rows = Stmt->openCursor(&S, Tra, In, InBuf.data(), Out, 0);
+        const bool found = rows->fetchNext(&S, OutBuf.data()) == IStatus::RESULT_OK;
+        rows->close(&S);
+        return found;
+    }
+    void Execute(ThrowStatusWrapper &S, ITransaction *Tra)
+    {
+        Stmt->execute(&S, Tra, In, InBuf.data(), Out, OutBuf.data());
+    }
+};
+
+// The bare engine's add on an attachment of its own.
+class BareEngine
+{
+public:
+    explicit BareEngine(const QString &Path) : m_status(m_master->getStatus())
+    {
+        IUtil *util = m_master->getUtilInterface();
+        IXpbBuilder *dpb = util->getXpbBuilder(&m_status, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&m_status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&m_status, isc_dpb_lc_ctype, "UTF8");
+        IProvider *provider = m_master->getDispatcher();
+        m_att = provider->attachDatabase(&m_status, QFile::encodeName(Path).constData(),
+                                         dpb->getBufferLength(&m_status), dpb->getBuffer(&m_status));
+        provider->release();
+        dpb->dispose();
+        IXpbBuilder *tpb = util->getXpbBuilder(&m_status, IXpbBuilder::TPB, nullptr, 0);
+        for (const int tag : {isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version})
+            tpb->insertTag(&m_status, tag);
+        m_read =
+            m_att->startTransaction(&m_status, tpb->getBufferLength(&m_status), tpb->getBuffer(&m_status));
+        tpb->dispose();
+        m_item.Prepare(m_status, m_att, m_read, "select name, price from Item where itemid = ?");
+        m_lock.Prepare(m_status, m_att, m_read,
+                       "select status, orderno from SOrder where orderid = ? with lock");
+        m_merge.Prepare(
+            m_status, m_att, m_read,
+            "select first 1 menuitemid from MenuItem where orderid = ? and itemid = ? and status = 0 "
+            "order by menuitemid");
+        m_addQty.Prepare(m_status, m_att, m_read, "update MenuItem set qty = qty + 1 where menuitemid = ?");
+        m_insert.Prepare(m_status, m_att, m_read,
+                         "insert into MenuItem (orderid, itemid, qty, price, status, addtime) values "
+                         "(?, ?, 1, ?, 0, current_timestamp) returning menuitemid");
+        m_log.Prepare(m_status, m_att, m_read,
+                      "insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
+                      "values (2, current_timestamp, ?, 1, 1)");
+        m_line.Prepare(m_status, m_att, m_read,
+                       "select m.menuitemid, i.name, m.price, m.qty, m.status, m.notes from MenuItem m "
+                       "join Item i on i.itemid = m.itemid where m.menuitemid = ? and m.orderid = ?");
+    }
+    ~BareEngine()
+    {
+        for (BareStatement *s : {&m_item, &m_lock, &m_merge, &m_addQty, &m_insert, &m_log, &m_line})
+            s->Free(m_status);
+        m_read->commit(&m_status);
+        m_att->detach(&m_status);
+        m_status.dispose();
+    }
+
+    void Add(int Order, int Item)
+    {
+        m_item.Set(m_status, 0, Item);
+        if (!m_item.Fetch(m_status, m_read)) qFatal("no item %d", Item);
+        ITransaction *work = m_att->startTransaction(&m_status, 0, nullptr);
+        m_lock.Set(m_status, 0, Order);
+        if (!m_lock.Fetch(m_status, work) || m_lock.Int(m_status, 0) != 0)
+            qFatal("order %d is not open", Order);
+        m_merge.Set(m_status, 0, Order);
+        m_merge.Set(m_status, 1, Item);
+        std::int64_t line = 0;
+        if (m_merge.Fetch(m_status, work)) {
+            line = m_merge.Int(m_status, 0);
+            m_addQty.Set(m_status, 0, line);
+            m_addQty.Execute(m_status, work);
+        } else {
+            m_insert.Set(m_status, 0, Order);
+            m_insert.Set(m_status, 1, Item);
+            m_insert.Set(m_status, 2, m_item.Int(m_status, 1), m_item.Out->getScale(&m_status, 1));
+            m_insert.Execute(m_status, work);
+            line = m_insert.Int(m_status, 0);
+        }
+        m_log.SetText(m_status, 0,
+                      "Added item " + m_item.Text(m_status, 0) + " to order # " +
+                          QByteArray::number(m_lock.Int(m_status, 1)));
+        m_log.Execute(m_status, work);
+        work->commit(&m_status);
+        m_line.Set(m_status, 0, line);
+        m_line.Set(m_status, 1, Order);
+        if (!m_line.Fetch(m_status, m_read))
+            qFatal("the line %lld is not there", static_cast<long long>(line));
+    }
+
+private:
+    IMaster *m_master = fb_get_master_interface();
+    ThrowStatusWrapper m_status;
+    IAttachment *m_att = nullptr;
+    ITransaction *m_read = nullptr;
+    BareStatement m_item, m_lock, m_merge, m_addQty, m_insert, m_log, m_line;
+};
+
+BareEngine *bare = nullptr;
 
 void BareAdd(benchmark::State &state)
 {
     int i = 0;
     for (auto _ : state) {
-        const int item = itemToAdd(i++);
-        QSqlQuery read = co->Run(QStringLiteral("select name, price from Item where itemid = ?"), {item});
-        read.next();
-        QSqlQuery inserted = co->Run(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status, "
-                                                    "addtime) values (?, ?, 1, ?, 0, ?) returning menuitemid"),
-                                     {order, item, read.value(1), QDateTime::currentDateTime()});
-        inserted.next();
-        QSqlQuery lines = co->Run(
-            QStringLiteral("select m.menuitemid, i.name, m.price, m.qty, mm.menumodid, md.name, mm.price, mm.qty "
-                           "from MenuItem m join Item i on i.itemid = m.itemid "
-                           "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-                           "left join Modifier md on md.modifierid = mm.modifierid "
-                           "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
-            {order});
-        while (lines.next())
-            benchmark::DoNotOptimize(lines.value(0));
-        co->Run(QStringLiteral("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
-                               "values (2, ?, ?, 1, 1)"),
-                {QDateTime::currentDateTime(), read.value(0)});
+        bare->Add(order, itemToAdd(i++));
         state.PauseTiming();
         dropAddedLine();
         state.ResumeTiming();
@@ -200,6 +358,12 @@ void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioR
                 page.AddItem(itemToAdd(i), 1);
                 dropAddedLine();
             }
+            BareEngine engine(path);
+            bare = &engine;
+            for (int i = 0; i < 20; ++i) {
+                engine.Add(order, itemToAdd(i));
+                dropAddedLine();
+            }
             benchmark::ClearRegisteredBenchmarks();
             using Bench = void (*)(benchmark::State &);
             const std::pair<const char *, Bench> benches[] = {{"ScreenAdd/", ScreenAdd}, {"BareAdd/", BareAdd}};
@@ -210,6 +374,7 @@ void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioR
             benchmark::RunSpecifiedBenchmarks(&reporter);
             Services::Register<TOrderScreen>(nullptr);
             screen = nullptr;
+            bare = nullptr;
         }
         WorkerLogger.reset();
         Prefs.reset();
@@ -234,11 +399,15 @@ int main(int argc, char **argv)
     runAt("full", 300000, 1000000, dir.path(), reporter);
 
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    std::printf("ratio screen add / bare SQL, 30,000 items and 100,000 order lines: %.2f\n",
+    // The bare side does what the screen must: the order locked in the add's transaction, the merge look-up,
+    // the line, the log row, and the line read back.
+    std::printf("ratio screen add / bare engine (the same checks and writes, each statement prepared once), "
+                "30,000 items and 100,000 order lines: %.2f\n",
                 ratio("ScreenAdd/tenth", "BareAdd/tenth"));
-    std::printf("ratio screen add / bare SQL, 300,000 items and 1,000,000 order lines: %.2f\n",
+    std::printf("ratio screen add / bare engine (the same checks and writes, each statement prepared once), "
+                "300,000 items and 1,000,000 order lines: %.2f\n",
                 ratio("ScreenAdd/full", "BareAdd/full"));
-    std::printf("growth at ten times the rows: screen add %.2f, bare SQL %.2f\n",
+    std::printf("growth at ten times the rows: screen add %.2f, bare engine %.2f\n",
                 ratio("ScreenAdd/full", "ScreenAdd/tenth"), ratio("BareAdd/full", "BareAdd/tenth"));
     benchmark::Shutdown();
     return 0;

@@ -8,7 +8,6 @@
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderModel.h"
-#include "logic/OrderNumbers.h"
 #include "logic/OrderStock.h"
 #include "logic/OrderTags.h"
 #include "logic/OrderTotals.h"
@@ -23,15 +22,18 @@ struct TOrderRow
 {
     int ClientId = 0;
     int Points = 0;
+    int OrderNo = 0;
 };
 
 TOrderRow readOrder(Connection &co, int OrderId)
 {
     TOrderRow r;
-    QSqlQuery q = co.Run(QStringLiteral("select clientid, points from SOrder where orderid = ?"), {OrderId});
+    QSqlQuery q =
+        co.Run(QStringLiteral("select clientid, points, orderno from SOrder where orderid = ?"), {OrderId});
     if (q.next()) {
         r.ClientId = q.value(0).toInt();
         r.Points = q.value(1).toInt();
+        r.OrderNo = q.value(2).toInt();
     }
     return r;
 }
@@ -79,10 +81,14 @@ Money OrderAmountDue(int OrderId)
     TOrderTotals totals;
     TOrderModel model;
     CalcOrderTotals(ReadOrderTotalsInput(co, OrderId), totals, model);
-    const Money paid = MoneyValue(
-        co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = ?"),
-                       {OrderId, int(TPaidFor::pfOrder)}));
-    return RoundToCurrency(totals.OrderTotal - paid);
+    return RoundToCurrency(totals.OrderTotal - OrderPaid(OrderId));
+}
+
+Money OrderPaid(int OrderId)
+{
+    return MoneyValue(
+        frmDM->co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = ?"),
+                              {OrderId, int(TPaidFor::pfOrder)}));
 }
 
 bool OrderPaidInFull(int OrderId)
@@ -118,7 +124,7 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
         }
         if (WorkerLogger)
             WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderClosed),
-                                   QStringLiteral("Closed order # %1").arg(GetOrderNo(co, OrderId)));
+                                   QStringLiteral("Closed order # %1").arg(order.OrderNo));
     });
     if (Kept.OrderId == OrderId) Kept = TKeptCloseTime();
 }

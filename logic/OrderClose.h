@@ -23,6 +23,8 @@ struct TKeptCloseTime
 
 // What is still to pay of the order: the total of its lines as stored now less its order payments (net).
 Money OrderAmountDue(int OrderId);
+// What the order's payments (not its tips) add up to.
+Money OrderPaid(int OrderId);
 // The order has order payments and nothing is left to pay: its payment was taken (and committed) before, as
 // when the connection was lost between the payment and the close.
 bool OrderPaidInFull(int OrderId);

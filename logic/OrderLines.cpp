@@ -111,7 +111,8 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
 }
 
 int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, double Qty, const QString &SerialN,
-                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order, bool PriceAsGiven)
+                   const QDateTime &ExpDate, Money Price, TLockedOrder *Order, bool PriceAsGiven,
+                   const std::function<void()> &AlsoInWork)
 {
     if (!addCommandEnabled()) return -1;
     const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged &&
@@ -146,6 +147,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             if (merged) {
                 line = candidate.value(0).toInt();
                 SetLineQty(line, candidate.value(1).toDouble() + Qty);
+                if (AlsoInWork) AlsoInWork();
                 return;
             }
         }
@@ -160,6 +162,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                         SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
                         ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()})
                    .toInt();
+        if (AlsoInWork) AlsoInWork();
     });
     if (merged || line == -1) return line;
     showAddedItem(item, price);
@@ -333,8 +336,11 @@ void RefreshOrderLine(int MenuItemId)
         RefreshOrder();
         return;
     }
+    // The screen draws the line and the totals from the lines it holds: the order is not read again.
+    s->UpdateOrderControls();
+    s->LineChanged(MenuItemId);
+    s->RefreshFlaggedOrders();
     q.First(); // where a full read leaves it
-    redrawOrder(s);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 // The operations on single order lines (MenuItem rows) and their modifiers (MenuMod rows): adding with the
 // merge into an equal line, moving between orders, changing and removing quantities. They reach the order
@@ -40,10 +41,11 @@ struct TLockedOrder
 };
 // AddItemToOrder of an item whose facts were read already. With Order, only an open order takes the line
 // (-1 and nothing written otherwise), and Order receives what the lock read. PriceAsGiven: Price is the
-// line's own, 0 included (no fresh price), and only a line of that price takes the merge.
+// line's own, 0 included (no fresh price), and only a line of that price takes the merge. AlsoInWork runs
+// in the add's unit of work once the line is written (the log row of the add), and stands or falls with it.
 int AddItemToOrder(int OrderId, const TItemFacts &Item, bool NewLinesOnly, double Qty, const QString &SerialN,
                    const QDateTime &ExpDate, Money Price, TLockedOrder *Order = nullptr,
-                   bool PriceAsGiven = false);
+                   bool PriceAsGiven = false, const std::function<void()> &AlsoInWork = {});
 // The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
 // rows the one with the lowest key.
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);

@@ -209,8 +209,19 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     }
 
     const int orderId = s->CurrentOrderId();
+    const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
     TLockedOrder order;
-    const int line = AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price, &order);
+    // The log row is written in the add's unit of work: one commit for the add.
+    const auto logAdd = [&] {
+        if (WorkerLogger)
+            WorkerLogger->LogEvent(
+                int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
+                QStringLiteral("Added item %1 to %2 # %3")
+                    .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
+                    .arg(order.OrderNo));
+    };
+    const int line =
+        AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price, &order, false, logAdd);
     LastAddedOrderItemID = line;
     if (line == -1) {
         // Closed meanwhile: the screen tells so and leaves the order.
@@ -221,15 +232,8 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     if (item.ChooseHostess) ChooseHostess(line);
     if (item.AskForPrice) s->AskLinePrice(line);
     if (Prefs->AskForItemNote) s->EditLineNote(line);
-    const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
     if (isOrder && (Prefs->AutoSelectOrderType || Prefs->UseTickets)) s->SetOrderType(s->OrderTypeId());
     try {
-        if (WorkerLogger)
-            WorkerLogger->LogEvent(
-                int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
-                QStringLiteral("Added item %1 to %2 # %3")
-                    .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
-                    .arg(order.OrderNo));
         RefreshOrderLine(line);
     } catch (const AppError &e) {
         // The line is committed: told as saved, so that nobody adds it twice.

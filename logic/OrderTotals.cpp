@@ -258,8 +258,20 @@ Money CalcOrderTotals(const TOrderTotalsInput &Input, TOrderTotals &Totals, TOrd
     return sums.Subtotal;
 }
 
+TOrderLine OrderLineOfRow(Dataset &Row)
+{
+    TOrderLine line;
+    line.MenuItemId = Row.FieldByName(QStringLiteral("menuitemid")).AsInteger();
+    line.Price = Row.FieldByName(QStringLiteral("price")).AsMoney();
+    line.Qty = Row.FieldByName(QStringLiteral("qty")).AsFloat();
+    line.NonDisc = IsTrueField(Row.FieldByName(QStringLiteral("nondisc")));
+    line.NonTaxable = IsTrueField(Row.FieldByName(QStringLiteral("nontaxable")));
+    line.ApplyTax = Flags(Row, QStringLiteral("applytax"));
+    return line;
+}
+
 TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
-                                       const std::function<void(Dataset &)> &EachLineRow)
+                                       const std::function<void(Dataset &)> &EachLineRow, bool WithLines)
 {
     TOrderTotalsInput in;
     if (OrderId == 0) return in;
@@ -309,6 +321,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.WaitressTipsRate = f("waitressrate").AsFloat();
     in.WorkerTipsRate = f("workerrate").AsFloat();
     in.TipPayments = f("tippayments").AsMoney();
+    if (!WithLines) return in;
 
     // The lines with their modifiers, in line order and each line's modifiers in the order they were made.
     Dataset lines(co);
@@ -325,16 +338,8 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     for (; !lines.Eof(); lines.Next()) {
         if (EachLineRow) EachLineRow(lines);
         const int lineId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId) {
-            TOrderLine line;
-            line.MenuItemId = lineId;
-            line.Price = lines.FieldByName(QStringLiteral("price")).AsMoney();
-            line.Qty = lines.FieldByName(QStringLiteral("qty")).AsFloat();
-            line.NonDisc = IsTrueField(lines.FieldByName(QStringLiteral("nondisc")));
-            line.NonTaxable = IsTrueField(lines.FieldByName(QStringLiteral("nontaxable")));
-            line.ApplyTax = Flags(lines, QStringLiteral("applytax"));
-            in.Lines.push_back(line);
-        }
+        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId)
+            in.Lines.push_back(OrderLineOfRow(lines));
         if (!lines.FieldByName(QStringLiteral("menumodid")).IsNull())
             in.Lines.back().Modifiers.push_back({lines.FieldByName(QStringLiteral("modprice")).AsMoney(),
                                                  lines.FieldByName(QStringLiteral("modqty")).AsInteger()});

@@ -107,14 +107,19 @@ struct TOrderTotalsInput
 // A percent read from a FLOAT column, taken at four decimals (33.33 reads back as 33.3300018).
 double PercentAtFourDecimals(double Percent);
 
+// The line of the current row of a dataset that reads a line with its item (menuitemid, price, qty, nondisc,
+// nontaxable, applytax to applytax6), without its modifiers.
+TOrderLine OrderLineOfRow(Dataset &Row);
 // The order's inputs as stored now: its row, lines with their modifiers and item flags, its order type,
 // client type and waitress, the logged-in worker's tips rate and the tips payments. The discount is the
 // stored one; a screen that changed it since passes its own. Order 0 (a cleared screen) gives an empty open
 // order. EachLineRow, when given, sees each row the lines are read from: a line (menuitemid, name, altname,
 // price, qty, status, notes) once with each of its modifiers (menumodid, modname, modprice, modqty; null
-// without any), in line order.
+// without any), in line order. Without WithLines the order is known to have no lines (a caller that has just
+// read them all) and they are not read.
 TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
-                                       const std::function<void(Dataset &)> &EachLineRow = {});
+                                       const std::function<void(Dataset &)> &EachLineRow = {},
+                                       bool WithLines = true);
 
 // The order screen's CalcTotal without its grid: the totals of Input under the current settings into
 // Totals, and with UseTickets each taxed line's net unit price into Model. Returns what CalcTotal returns:

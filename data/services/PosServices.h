@@ -57,6 +57,13 @@ public:
     // Recomputes the lines and totals and returns the order's subtotal; the figures stay readable below, as
     // the program's current order totals (logic/OrderTotals.h) hold them.
     virtual Money CalcTotal() = 0;
+    // The one line MenuItemId of qryOrder changed (added, or merged into): its row and the totals are drawn
+    // again from the lines the screen holds; a screen that holds none recomputes all (CalcTotal).
+    virtual void LineChanged(int MenuItemId)
+    {
+        (void)MenuItemId;
+        CalcTotal();
+    }
     virtual Money OrderTotal() const = 0;
     virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal
     virtual Money OrderTips() const = 0;

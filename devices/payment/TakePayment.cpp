@@ -208,7 +208,7 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     edtTotalDue->setText(FormatMoney(m_taking->AmountToPay()));
     setPanelShown(!m_taking->IsRefund() && (!m_rows.IsEmpty() || Prefs->AlwaysMultiPayments));
     btnMore->setVisible(Prefs->ShowMoreButton && !m_taking->IsRefund() && !Prefs->AlwaysMultiPayments);
-    Refresh();
+    Refresh(false);
     OptionClick();
 }
 
@@ -243,18 +243,18 @@ void TfrmTakePayment::setPanelShown(bool Shown)
     adjustSize();
 }
 
-void TfrmTakePayment::reRead()
+void TfrmTakePayment::reRead(bool ReadRows)
 {
-    m_rows.Refresh();
+    if (ReadRows) m_rows.Refresh();
     m_taking->Refresh();
     edtTotalNet->setText(FormatMoney(PaymentTotalNet));
     btnAdd->setVisible(m_taking->AddAllowed(tips()));
     btnDelete->setVisible(!m_rows.IsEmpty());
 }
 
-void TfrmTakePayment::Refresh()
+void TfrmTakePayment::Refresh(bool ReadRows)
 {
-    reRead();
+    reRead(ReadRows);
     edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
     if (isVisible()) edtAmountPaid->setFocus();
 }
@@ -324,7 +324,7 @@ bool TfrmTakePayment::btnAddClick()
 bool TfrmTakePayment::addPayment()
 {
     // The amount typed stays: only the rows and the totals are read again.
-    reRead();
+    reRead(true);
     const int option = lvPayOptions->SelectedValue();
     if (option == 0) {
         ShowMessage(T(523, "Select payment method."));

@@ -37,7 +37,8 @@ public:
     bool Paid() const;
     bool PanelShown() const { return m_panelShown; }
 
-    void Refresh();
+    // Reads the payments and their sums again; without ReadRows the rows were read just now.
+    void Refresh(bool ReadRows = true);
     void OptionClick();
     // Add with its refusals shown; true when a payment was written.
     bool btnAddClick();
@@ -51,7 +52,7 @@ private:
     // False, with a message, when the amount box holds a text that is no amount to take.
     bool amountReadable();
     bool addPayment();
-    void reRead();
+    void reRead(bool ReadRows);
     // Processes the payments kept offline, asking for each; false, with the reason shown, when one is left
     // unprocessed (no connection, No) or was not approved (then removed, its amount due again).
     bool processStoredCards();

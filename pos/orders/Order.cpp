@@ -618,8 +618,19 @@ void TfrmOrder::RefreshMajorTables()
 {
     m_qryCurrOrders->Close();
     if (!m_qryCurrOrders->SQL().isEmpty()) m_qryCurrOrders->Open();
+    refreshClient();
+}
+
+void TfrmOrder::refreshClient()
+{
+    Param &client = m_qryClient->ParamByName(QStringLiteral("clientid"));
+    // An order without a client finds no client row: one read of none stays right.
+    if (m_clientId == 0 && m_qryClient->Active() && client.AsInteger() == 0) {
+        showClient();
+        return;
+    }
     m_qryClient->Close();
-    m_qryClient->ParamByName(QStringLiteral("clientid")).SetAsInteger(m_clientId);
+    client.SetAsInteger(m_clientId);
     m_qryClient->Open();
     showClient();
 }

@@ -2,6 +2,7 @@
 #include "data/services/PosServices.h"
 #include "logic/OrderClose.h"
 #include "logic/OrderModel.h"
+#include "logic/OrderTotals.h"
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
 #include <QIcon>
@@ -65,6 +66,7 @@ public:
     void GetOrder() override;
     void UpdateOrderControls() override;
     Money CalcTotal() override;
+    void LineChanged(int MenuItemId) override;
     Money OrderTotal() const override;
     double OrderDiscRate() const override;
     Money OrderTips() const override;
@@ -173,10 +175,14 @@ private:
     // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
     // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
     void startTablesOrder();
+    // Writes the new order with its log row; its orderid.
     int insertOrder(int ClientId);
+    // Reads the order's client again (the client box and qryClient).
+    void refreshClient();
     // NewOrder: the new order written and filled by Fill (none: left empty) in one unit of work, then current.
     void newOrderWith(int ClientId, const std::function<void(int)> &Fill);
-    QString ownOrdersCondition() const;
+    // The worker sees only the orders he opened: the order look-ups add "workerid = CurrentWorkerID".
+    bool seesOwnOrdersOnly() const;
     TOrderHeader screenHeader() const;
     // The screen's discount differs from the one loaded (or last saved).
     bool discountChanged() const;
@@ -186,6 +192,10 @@ private:
     void writeDetails();
     // Reads the order's totals inputs, filling the grid from the same rows (qryOrder opened on the order).
     TOrderTotalsInput readOrderFillingGrid();
+    // The grid's rows of the current row of a dataset of lines: the line, and its note on a row of its own.
+    QList<QTreeWidgetItem *> lineRows(Dataset &Lines);
+    // The totals of the lines held (m_shownLines) with the screen's discount, shown.
+    Money totalsOfShownLines();
     void showTotals();
     void runCommand(const std::function<void()> &Command);
     void popViews(bool Items);
@@ -228,6 +238,9 @@ private:
     int m_catParent = 0;
     int m_itemCatsHeight = 0; // the category pane's height, kept in the settings
     TOrderModel FOrderModel;
+    // The order's totals inputs as last read whole, kept up to date line by line after an add.
+    TOrderTotalsInput m_shownLines;
+    int m_shownLinesOf = 0; // the order they are of
 
     std::unique_ptr<Dataset> m_qryCurrOrders, m_qryClient, m_qryTables;
     QTabWidget *ctlOrder = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/DeleteOrder.h"
 #include "logic/FormHelpers.h"
+#include "logic/MoneyText.h"
 #include "logic/OrderClose.h"
 #include "logic/OrderTotals.h"
 #include "logic/PaymentValues.h"
@@ -76,8 +77,10 @@ void TfrmOrder::PayAndCloseOrder()
                 CalcTotal();
                 return;
             }
+            // The lines as stored now were just read for the screen: only the payments are read for what is
+            // due (the close checks it again in its unit of work).
             CalcTotal();
-        } while (OrderAmountDue(m_currentOrderId) > Money());
+        } while (RoundToCurrency(OrderTotal() - OrderPaid(m_currentOrderId)) > Money());
         RefreshMajorTables();
         ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
     }

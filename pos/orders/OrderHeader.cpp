@@ -32,6 +32,10 @@ void TfrmOrder::ensureOrder()
 
 void TfrmOrder::SetOrderType(int OrderTypeId)
 {
+    // The type the order holds already (as loaded or last written) is neither written nor drawn again: an add
+    // applies the screen's type at each line.
+    if (OrderTypeId != 0 && OrderTypeId == m_header.OrderTypeId && OrderTypeId == m_loadedHeader.OrderTypeId)
+        return;
     m_header.OrderTypeId = OrderTypeId != 0 ? OrderTypeId : FirstOrderTypeId(frmDM->co);
     // Written at once: the next save has nothing of it left to write.
     m_loadedHeader.OrderTypeId = m_header.OrderTypeId;

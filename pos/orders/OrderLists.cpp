@@ -78,7 +78,14 @@ constexpr int ModifierRowRole = Qt::UserRole + 1;
 
 Money TfrmOrder::CalcTotal()
 {
-    TOrderTotalsInput in = readOrderFillingGrid();
+    m_shownLines = readOrderFillingGrid();
+    m_shownLinesOf = m_currentOrderId;
+    return totalsOfShownLines();
+}
+
+Money TfrmOrder::totalsOfShownLines()
+{
+    TOrderTotalsInput in = m_shownLines;
     in.IsOrderOpen = m_isOrderOpen;
     // The discount as the screen holds it.
     in.DiscTypeID = CurrentOrderTotals.OrderDiscTypeID;
@@ -90,13 +97,59 @@ Money TfrmOrder::CalcTotal()
     return subtotal;
 }
 
+void TfrmOrder::LineChanged(int MenuItemId)
+{
+    Dataset &lines = *frmDM->qryOrder;
+    const QString key = QStringLiteral("menuitemid");
+    // Only the line is read again after an add: the other lines, the modifiers and the order's own inputs are
+    // those the screen holds. A screen that holds another order's lines reads all.
+    if (m_currentOrderId == 0 || m_shownLinesOf != m_currentOrderId || !lines.Active() ||
+        lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId ||
+        !lines.Locate(key, QVariant(MenuItemId))) {
+        CalcTotal();
+        return;
+    }
+    TOrderLine line = OrderLineOfRow(lines);
+    const QList<QTreeWidgetItem *> rows = lineRows(lines);
+    auto held = std::find_if(m_shownLines.Lines.begin(), m_shownLines.Lines.end(),
+                             [MenuItemId](const TOrderLine &l) { return l.MenuItemId == MenuItemId; });
+    // The grid's rows of the line (the line and its note) give way to the new ones; its modifier rows stay.
+    int at = grdOrder->topLevelItemCount();
+    for (int i = 0; i < grdOrder->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = grdOrder->topLevelItem(i);
+        if (row->data(0, Qt::UserRole).toInt() == MenuItemId && !row->data(0, ModifierRowRole).toBool()) {
+            at = i;
+            break;
+        }
+    }
+    const bool wasCurrent =
+        at < grdOrder->topLevelItemCount() && grdOrder->currentItem() == grdOrder->topLevelItem(at);
+    while (at < grdOrder->topLevelItemCount() &&
+           grdOrder->topLevelItem(at)->data(0, Qt::UserRole).toInt() == MenuItemId &&
+           !grdOrder->topLevelItem(at)->data(0, ModifierRowRole).toBool())
+        delete grdOrder->takeTopLevelItem(at);
+    grdOrder->insertTopLevelItems(at, rows);
+    if (wasCurrent) grdOrder->setCurrentItem(rows.first());
+    if (held != m_shownLines.Lines.end()) {
+        line.Modifiers = std::move(held->Modifiers);
+        *held = std::move(line);
+    } else {
+        // Lines are held in key order; a new line has the highest key.
+        m_shownLines.Lines.push_back(std::move(line));
+    }
+    totalsOfShownLines();
+}
+
 TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
 {
     Dataset &lines = *frmDM->qryOrder;
+    // Lines found none when read just now: an order without lines (a new one) reads only its row below.
+    bool withLines = true;
     if (!lines.Active() || lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId) {
         lines.Close();
         lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
         lines.Open();
+        withLines = !lines.IsEmpty();
     }
     // The selected row stays selected when the grid is filled again.
     const QTreeWidgetItem *was = grdOrder->currentItem();
@@ -121,36 +174,14 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
     } reselect{grdOrder, wasId, wasModifier};
     // The grid's rows come from the rows the totals are read from: a line once with each of its modifiers.
     int lastLine = -1;
-    return ReadOrderTotalsInput(frmDM->co, m_currentOrderId, [this, &lastLine](Dataset &q) {
+    return ReadOrderTotalsInput(
+        frmDM->co, m_currentOrderId,
+        [this, &lastLine](Dataset &q) {
         auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
         const int line = f("menuitemid").AsInteger();
         if (line != lastLine) {
             lastLine = line;
-            QString caption = f("name").AsString();
-            const QString notes = f("notes").AsString();
-            // A note emptied in the note dialog is no note: the line keeps its name.
-            if (Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty())
-                caption = notes;
-            else if (Prefs->ShowAltName && !caption.isEmpty() && !f("altname").AsString().isEmpty())
-                caption += QLatin1Char('\\') + f("altname").AsString();
-            const Money price = f("price").AsMoney();
-            const double qty = f("qty").AsFloat();
-            auto *row = new QTreeWidgetItem(grdOrder, {caption, FormatMoney(price), FormatQuantity(qty),
-                                                       FormatMoney(price.MulHalfEven(qty))});
-            row->setData(0, Qt::UserRole, line);
-            row->setIcon(0, statusIcon(m_statusIcons, f("status").AsInteger()));
-            for (int c = 1; c < 4; ++c)
-                row->setTextAlignment(c, Qt::AlignRight);
-            // The note, unless it stands in the name's place, on a row of its own under the line; choosing it
-            // chooses its line.
-            if (!Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty()) {
-                auto *note = new QTreeWidgetItem(
-                    grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + notes.simplified()});
-                note->setData(0, Qt::UserRole, line);
-                QFont font = note->font(0);
-                font.setItalic(true);
-                note->setFont(0, font);
-            }
+            grdOrder->addTopLevelItems(lineRows(q));
         }
         if (f("menumodid").IsNull()) return;
         const Money price = f("modprice").AsMoney();
@@ -162,7 +193,42 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
         mod->setData(0, ModifierRowRole, true);
         for (int c = 1; c < 4; ++c)
             mod->setTextAlignment(c, Qt::AlignRight);
-    });
+        },
+        withLines);
+}
+
+QList<QTreeWidgetItem *> TfrmOrder::lineRows(Dataset &Lines)
+{
+    auto f = [&Lines](const char *name) { return Lines.FieldByName(QLatin1String(name)); };
+    const int line = f("menuitemid").AsInteger();
+    QString caption = f("name").AsString();
+    const QString notes = f("notes").AsString();
+    // A note emptied in the note dialog is no note: the line keeps its name.
+    if (Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty())
+        caption = notes;
+    else if (Prefs->ShowAltName && !caption.isEmpty() && !f("altname").AsString().isEmpty())
+        caption += QLatin1Char('\\') + f("altname").AsString();
+    const Money price = f("price").AsMoney();
+    const double qty = f("qty").AsFloat();
+    auto *row = new QTreeWidgetItem(
+        QStringList{caption, FormatMoney(price), FormatQuantity(qty), FormatMoney(price.MulHalfEven(qty))});
+    row->setData(0, Qt::UserRole, line);
+    row->setIcon(0, statusIcon(m_statusIcons, f("status").AsInteger()));
+    for (int c = 1; c < 4; ++c)
+        row->setTextAlignment(c, Qt::AlignRight);
+    QList<QTreeWidgetItem *> rows{row};
+    // The note, unless it stands in the name's place, on a row of its own under the line; choosing it chooses
+    // its line.
+    if (!Prefs->DisplayItemNoteInsteadOfName && !notes.trimmed().isEmpty()) {
+        auto *note = new QTreeWidgetItem(
+            QStringList{QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + notes.simplified()});
+        note->setData(0, Qt::UserRole, line);
+        QFont font = note->font(0);
+        font.setItalic(true);
+        note->setFont(0, font);
+        rows.append(note);
+    }
+    return rows;
 }
 
 void TfrmOrder::showTotals()
@@ -320,8 +386,9 @@ void TfrmOrder::BuildCategoryList(int ParentId)
     cats.SetSQL(
         QStringLiteral("select distinct r.*, c.parenticid as haschilds  from ITEMCAT r left join itemcat c "
                        "on c.parenticid = r.ITEMCATID where r.parenticid ") +
-        (ParentId == 0 ? QStringLiteral("is null") : QStringLiteral("=%1").arg(ParentId)) +
+        (ParentId == 0 ? QStringLiteral("is null") : QStringLiteral("= :parentid")) +
         QStringLiteral(" order by r.itemcatid"));
+    if (ParentId != 0) cats.ParamByName(QStringLiteral("parentid")).SetAsInteger(ParentId);
     cats.Open();
     const int w = ItemIconWidth > 0 ? ItemIconWidth : 65, h = ItemIconHeight > 0 ? ItemIconHeight : 65;
     for (cats.First(); !cats.Eof(); cats.Next()) {

@@ -59,12 +59,10 @@ void setMainEnabled(const char *Name, bool Enabled)
 
 } // namespace
 
-QString TfrmOrder::ownOrdersCondition() const
+bool TfrmOrder::seesOwnOrdersOnly() const
 {
-    if (WorkerCanSeeOwnOrders && !(IsAdmin && AdminsCanSeeAllOrders) &&
-        !(IsCashier && CashiersCanSeeAllOrders))
-        return QStringLiteral(" and SOrder.workerid=%1").arg(CurrentWorkerID);
-    return QString();
+    return WorkerCanSeeOwnOrders && !(IsAdmin && AdminsCanSeeAllOrders) &&
+           !(IsCashier && CashiersCanSeeAllOrders);
 }
 
 int TfrmOrder::insertOrder(int ClientId)
@@ -120,6 +118,10 @@ int TfrmOrder::insertOrder(int ClientId)
         if (!tag.isNull())
             frmDM->co.Run(QStringLiteral("update SOrder set ordertagid=? where orderid=?"), {tag, orderId});
     }
+    // The log row stands or falls with the order.
+    if (WorkerLogger)
+        WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
+                               QStringLiteral("Created order # %1").arg(orderNo));
     return orderId;
 }
 
@@ -143,9 +145,6 @@ void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
         if (Fill) Fill(orderId);
     });
     m_currentOrderId = orderId;
-    if (WorkerLogger)
-        WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
-                               QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
     RefreshMajorTables();
     ClearOrderScreen();
     // The new order stays current for the caller (a client is given to it, the split dialog fills it;
@@ -163,12 +162,14 @@ void TfrmOrder::startTablesOrder()
         if (m_currentTableId != 0)
             frmDM->co.LockRow(QStringLiteral("select tableid from RTable where tableid=? with lock"),
                               {m_currentTableId});
+        const bool own = seesOwnOrdersOnly();
         const QVariant open = frmDM->co.SelectValue(
-            QStringLiteral(
-                "select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
-                "SOrder.status=0 and SOrder.tableid=?%1 order by SOrder.sdate desc, SOrder.orderid desc")
-                .arg(ownOrdersCondition()),
-            {m_orderKind, m_currentTableId});
+            QStringLiteral("select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
+                           "SOrder.status=0 and SOrder.tableid=?") +
+                (own ? QStringLiteral(" and SOrder.workerid=?") : QString()) +
+                QStringLiteral(" order by SOrder.sdate desc, SOrder.orderid desc"),
+            own ? QVariantList{m_orderKind, m_currentTableId, CurrentWorkerID}
+                : QVariantList{m_orderKind, m_currentTableId});
         if (!open.isNull()) {
             orderId = open.toInt();
             return;
@@ -177,12 +178,7 @@ void TfrmOrder::startTablesOrder()
         created = true;
     });
     m_currentOrderId = orderId;
-    if (created) {
-        ShowPoleMessage(QStringLiteral("OnNewOrder"));
-        if (WorkerLogger)
-            WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
-                                   QStringLiteral("Created order # %1").arg(GetOrderNo(frmDM->co, orderId)));
-    }
+    if (created) ShowPoleMessage(QStringLiteral("OnNewOrder"));
     GetOrder();
 }
 
@@ -240,17 +236,23 @@ void TfrmOrder::GetOrder()
 {
     Dataset &q = *m_qryCurrOrders;
     q.Close();
-    QString sql = CurrOrdersSelect;
-    QVariantList args;
+    // Values go in as parameters: the statement's text stays one of three, whatever the order.
+    const bool own = seesOwnOrdersOnly();
     if (m_currentOrderId != 0)
-        sql += QStringLiteral("WHERE SOrder.orderid=%1").arg(m_currentOrderId);
+        q.SetSQL(CurrOrdersSelect + QStringLiteral("WHERE SOrder.orderid=:orderid"));
     else
-        sql += QStringLiteral("WHERE SOrder.ordertype=%1 and SOrder.status=0 and SOrder.tableid=%2%3 "
-                              "ORDER BY SOrder.sdate desc")
-                   .arg(m_orderKind)
-                   .arg(m_currentTableId)
-                   .arg(ownOrdersCondition());
-    q.SetSQL(sql);
+        q.SetSQL(CurrOrdersSelect +
+                 QStringLiteral(
+                     "WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid") +
+                 (own ? QStringLiteral(" and SOrder.workerid=:workerid") : QString()) +
+                 QStringLiteral(" ORDER BY SOrder.sdate desc"));
+    if (m_currentOrderId != 0) {
+        q.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
+    } else {
+        q.ParamByName(QStringLiteral("ordertype")).SetAsInteger(m_orderKind);
+        q.ParamByName(QStringLiteral("tableid")).SetAsInteger(m_currentTableId);
+        if (own) q.ParamByName(QStringLiteral("workerid")).SetAsInteger(CurrentWorkerID);
+    }
     q.Open();
     if (q.IsEmpty()) {
         ClearOrderScreen();
@@ -295,7 +297,7 @@ void TfrmOrder::GetOrder()
     const int status = f("status").AsInteger();
     m_isOrderOpen = status == 0;
     m_clientId = f("clientid").AsInteger();
-    RefreshMajorTables();
+    refreshClient();
     showStartTime();
     CalcTotal();
     if (m_isOrderOpen) {
@@ -331,15 +333,18 @@ void TfrmOrder::cbxTablesChange()
 int TfrmOrder::chooseTableOrder()
 {
     Dataset orders(frmDM->co);
+    const bool own = seesOwnOrdersOnly();
     orders.SetSQL(
         QStringLiteral("select o.orderid, o.orderno, o.sdate, o.total, o.duedate, o.total - "
                        "coalesce((select sum(p.net) from OrderPmnt p where p.orderid = o.orderid and "
-                       "p.paidforid = %1), 0) as remdue from SOrder o where o.ordertype = %2 and "
-                       "o.status = 0 and o.tableid = %3%4 order by o.sdate desc")
-            .arg(int(TPaidFor::pfOrder))
-            .arg(m_orderKind)
-            .arg(m_currentTableId)
-            .arg(ownOrdersCondition().replace(QLatin1String("SOrder."), QLatin1String("o."))));
+                       "p.paidforid = :paidforid), 0) as remdue from SOrder o where o.ordertype = "
+                       ":ordertype and o.status = 0 and o.tableid = :tableid") +
+        (own ? QStringLiteral(" and o.workerid = :workerid") : QString()) +
+        QStringLiteral(" order by o.sdate desc"));
+    orders.ParamByName(QStringLiteral("paidforid")).SetAsInteger(int(TPaidFor::pfOrder));
+    orders.ParamByName(QStringLiteral("ordertype")).SetAsInteger(m_orderKind);
+    orders.ParamByName(QStringLiteral("tableid")).SetAsInteger(m_currentTableId);
+    if (own) orders.ParamByName(QStringLiteral("workerid")).SetAsInteger(CurrentWorkerID);
     for (const char *money : {"total", "remdue"})
         orders.DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
     orders.Open();

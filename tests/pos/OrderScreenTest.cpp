@@ -627,4 +627,79 @@ TEST_P(OrderScreenTest, QuantityDialogStartsFromTheLineAndEscAddsNothing)
     EXPECT_EQ(Qty(order, Tea), 1) << "without the dialog one is added";
 }
 
+// After an add the screen reads only the line back: the grid (a merged line keeping its modifier and its
+// note) and the totals drawn from the lines it holds are those a whole read of the order shows.
+TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
+{
+    CalcTax = true;
+    TaxRate = 10;
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 2);
+    const int order = screen->CurrentOrderId();
+    const int line = Value(QStringLiteral("select max(menuitemid) from MenuItem")).toInt();
+    const int cat =
+        Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+    const int ice =
+        Value(QStringLiteral(
+                  "insert into Modifier (modcatid, name, price) values (?, 'Ice', 0.3) returning modifierid"),
+              {cat})
+            .toInt();
+    Exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 2, 0.3)"),
+         {line, ice});
+    Exec(QStringLiteral("update MenuItem set notes = 'no straw' where menuitemid = ?"), {line});
+    screen->GetOrder();
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    const auto shown = [&] {
+        QStringList rows{Label("lblTotal"), Label("lblTotalInfo")};
+        for (int i = 0; i < grid->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << grid->topLevelItem(i)->text(c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    screen->AddItem(Tea, 1);  // a new line
+    screen->AddItem(Cola, 1); // merged into the first line, under its note and above its modifier
+    EXPECT_EQ(Qty(order, Cola), 3);
+    const QStringList afterAdds = shown();
+    ASSERT_EQ(afterAdds.size(), 2 + 4);
+    EXPECT_TRUE(afterAdds[2].startsWith(QStringLiteral("Cola|2.50|3|7.50"))) << afterAdds[2].toStdString();
+    EXPECT_TRUE(afterAdds[3].contains(QStringLiteral("no straw")));
+    EXPECT_TRUE(afterAdds[4].contains(QStringLiteral("Ice")));
+    EXPECT_TRUE(afterAdds[5].startsWith(QStringLiteral("Tea|"))) << afterAdds[5].toStdString();
+    screen->GetOrder();
+    EXPECT_EQ(afterAdds, shown());
+    CalcTax = false;
+    TaxRate = 0;
+}
+
+// With tickets each add applies the screen's order type: the first writes the first type to a new order, a
+// later one leaves the type alone, also the one another workstation set meanwhile.
+TEST_P(OrderScreenTest, AddAppliesTheOrderTypeOnce)
+{
+    const auto type = [this](const char *Name) {
+        return Value(QStringLiteral("insert into OrderType (name, calctax5, calctax6) values (?, '0', '0') "
+                                    "returning ordertypeid"),
+                     {QLatin1String(Name)})
+            .toInt();
+    };
+    type("Hall");
+    const int takeAway = type("Take away");
+    const int first = Value(QStringLiteral("select min(ordertypeid) from OrderType")).toInt();
+    Prefs->UseTickets = true;
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 1);
+    const int order = screen->CurrentOrderId();
+    const QString typeOf = QStringLiteral("select ordertypeid from SOrder where orderid = ?");
+    EXPECT_EQ(Value(typeOf, {order}).toInt(), first);
+    Exec(QStringLiteral("update SOrder set ordertypeid = ? where orderid = ?"), {takeAway, order});
+    screen->AddItem(Tea, 1);
+    EXPECT_EQ(Value(typeOf, {order}).toInt(), takeAway);
+    EXPECT_EQ(Qty(order, Tea), 1);
+    Prefs->UseTickets = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

@@ -28,7 +28,8 @@ QList<TImportRecord> records(int Count)
             {{QStringLiteral("B%1-%2").arg(batch).arg(i), QStringLiteral("Bench %1-%2").arg(batch).arg(i),
               QStringLiteral("2.50"), QStringLiteral("Drinks"), QStringLiteral("5"), QStringLiteral("1.25"),
               QStringLiteral("Bar")},
-             i + 1});
+             i + 1,
+             7});
     return list;
 }
 

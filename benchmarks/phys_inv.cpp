@@ -56,8 +56,9 @@ void BareOpenPage(benchmark::State &state)
 void CountEveryItem()
 {
     co->Run(
-        QStringLiteral("update or insert into PhysCount (itemid, stocklocid, physqty) select itemid, 1, 7 "
-                       "from Item where isstockitem = '1' matching (itemid, stocklocid)"),
+        QStringLiteral("merge into PhysCount p using (select itemid from Item where isstockitem = '1') i "
+                       "on p.itemid = i.itemid and p.stocklocid = 1 when matched then update set physqty = 7 "
+                       "when not matched then insert (itemid, stocklocid, physqty) values (i.itemid, 1, 7)"),
         {});
 }
 

@@ -143,12 +143,17 @@ struct ImportItemKeys
 
     void Read(Connection &co)
     {
-        QSqlQuery q =
-            co.Run(QStringLiteral("select itemid, name, code, barcode from Item order by itemid"), {});
-        while (q.next())
+        // Unsorted: a sort of the whole catalogue costs more than keeping the lowest key here.
+        QSqlQuery q = co.Run(QStringLiteral("select itemid, name, code, barcode from Item"), {});
+        while (q.next()) {
+            const int id = q.value(0).toInt();
             for (int c = 0; c < 3; ++c)
-                if (!q.value(c + 1).isNull())
-                    ByColumn[c].insert(q.value(c + 1).toString(), q.value(0).toInt());
+                if (!q.value(c + 1).isNull()) {
+                    const QString value = q.value(c + 1).toString();
+                    const auto kept = ByColumn[c].constFind(value);
+                    if (kept == ByColumn[c].cend() || id < *kept) ByColumn[c].insert(value, id);
+                }
+        }
     }
     // The item of the first of Names' name, code or bar code that an item has; 0 for none.
     int Find(const QStringList &Names, const QVariantList &Values) const
@@ -288,6 +293,9 @@ TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QL
                 logins.insert(q.value(0).toString());
         }
         QHash<QString, QSqlQuery> inserts;
+        QSqlQuery link = items ? co.Prepare(QStringLiteral("insert into itemsalesloc (itemid, saleslocid) "
+                                                           "values (?, ?)"))
+                               : QSqlQuery();
         TInvChange journal(co);
         int done = 0;
         for (const TImportRecord &record : Records) {
@@ -377,9 +385,7 @@ TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QL
                             result.Notices
                                 << QStringLiteral("Sales location: ") + name + QStringLiteral(" not found");
                         else
-                            co.Run(
-                                QStringLiteral("insert into itemsalesloc (itemid, saleslocid) values (?, ?)"),
-                                {id, *loc});
+                            co.Exec(link, {id, *loc});
                     }
                 }
                 ++result.Records;

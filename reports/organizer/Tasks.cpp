@@ -591,8 +591,9 @@ void TfrmTasks::LoadBranch(QTreeWidgetItem *Node)
         opened << Node;
     }
     // The opened branches in one statement, not one per task; the nodes are made apart from the tree and
-    // added to it at the end, so that the view is not told of each one.
-    const QString shown = m_showDone ? QString() : QStringLiteral(" and t.progress < 100");
+    // added to it at the end, so that the view is not told of each one. PROGRESS + 0 keeps Firebird from
+    // joining the progress index, which holds nearly every task, to each branch's parent look-up.
+    const QString shown = m_showDone ? QString() : QStringLiteral(" and t.progress + 0 < 100");
     QSqlQuery q = co.Run(
         QStringLiteral(
             "with recursive shown as (select t.taskid, t.title, t.ttype, t.priority, t.duedate, t.progress, "

@@ -40,6 +40,16 @@ TEST_P(DataImportDb, SameFileTwiceKeepsOneItemPerNameWithTheNewPrice)
     Prefs->ForbidDupItemsOnImport = false;
     Import("Item", ItemColumns, "T1,Tea,4\n");
     EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where name = 'Tea'")), 2) << "the setting off";
+
+    // Of two items of one name, the older one is the record's item.
+    Prefs->ForbidDupItemsOnImport = true;
+    Import("Item", ItemColumns, ",Tea,5\n");
+    EXPECT_EQ(Value(QStringLiteral("select first 1 price from Item where name = 'Tea' order by itemid"))
+                  .toDouble(),
+              5.0);
+    EXPECT_EQ(Value(QStringLiteral("select first 1 price from Item where name = 'Tea' order by itemid desc"))
+                  .toDouble(),
+              4.0);
 }
 
 TEST_P(DataImportDb, StockAndSalesLocations)

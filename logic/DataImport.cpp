@@ -374,9 +374,9 @@ TImportResult ImportIntoTable(Connection &co, const QString &TableName, const QL
                     if (forbidDups) known.Add(row.Names, row.Values, id);
                 }
                 if (items && row.HasStock) {
-                    journal.AddChange(id,
-                                      row.Qty >= 0 ? TInvChangeType::icStockIn : TInvChangeType::icStockOut,
-                                      row.Qty, 0, row.Cost);
+                    journal.AddChangeWithin(
+                        id, row.Qty >= 0 ? TInvChangeType::icStockIn : TInvChangeType::icStockOut, row.Qty, 0,
+                        row.Cost);
                     for (const QString &part : row.SalesLocs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                         const QString name = part.trimmed();
                         if (name.isEmpty()) continue;

@@ -158,23 +158,22 @@ Money TInvChange::averageCost(int ItemId, Money Cost)
 Money TInvChange::AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                             const QString &SerialN, const QDateTime &ExpDate)
 {
-    return RunWork(m_co, [&] { return writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
+    return RunWork(m_co,
+                   [&] { return writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
+}
+
+Money TInvChange::AddChangeWithin(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId,
+                                  Money Cost, const QString &SerialN, const QDateTime &ExpDate)
+{
+    Money cost;
+    RunWorkWithin(m_co,
+                  [&] { cost = writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
+    return cost;
 }
 
 Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                               const QString &SerialN, const QDateTime &ExpDate)
 {
-    // Without a cost the row counts neither in the stock nor among the layers while its cost is worked out.
-    QSqlQuery inserted = m_co.Run(
-        QStringLiteral(
-            "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
-            "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
-        {CurrentStockLocID, ItemId, Qty, Qty, int(ChangeType), OrderItemId, QDateTime::currentDateTime(),
-         nullableText(SerialN), nullableDate(ExpDate)});
-    inserted.next();
-    const int changeId = inserted.value(0).toInt();
-    inserted.finish();
-
     TInvChangeType costing = ChangeType;
     if (Cost.isZero()) {
         if (ChangeType == TInvChangeType::icStockIn || ChangeType == TInvChangeType::icTransferIn)
@@ -184,6 +183,9 @@ Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty,
     }
     const int method = invMethod();
     Money cost = Cost;
+    const bool computed = costing == TInvChangeType::icCountLoss || costing == TInvChangeType::icSale ||
+                          costing == TInvChangeType::icModSale;
+    bool consumes = false;
     if (IsIncomingChange(costing)) {
         if (costing == TInvChangeType::icCountGain || costing == TInvChangeType::icRefundReturn ||
             costing == TInvChangeType::icModRefundReturn) {
@@ -192,15 +194,41 @@ Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty,
             cost = layers.next() ? Money::fromDouble(layers.value(2).toDouble()) : averageCost(ItemId, Cost);
         }
     } else if (SerialN.isEmpty()) {
-        const bool computed = costing == TInvChangeType::icCountLoss || costing == TInvChangeType::icSale ||
-                              costing == TInvChangeType::icModSale;
-        if (method == imAverage) {
-            if (computed) cost = averageCost(ItemId, Cost);
-        } else {
-            const Money total = consumeLayers(ItemId, changeId, -Qty);
-            if (computed) cost = unitCost(total, Qty);
-        }
+        if (method != imAverage)
+            consumes = true;
+        else if (computed)
+            cost = averageCost(ItemId, Cost);
     }
+    QVariantList values{CurrentStockLocID,
+                        ItemId,
+                        Qty,
+                        Qty,
+                        int(ChangeType),
+                        OrderItemId,
+                        QDateTime::currentDateTime(),
+                        nullableText(SerialN),
+                        nullableDate(ExpDate)};
+    // A cost known before the row exists goes in with it: the row would not count in its own cost anyway.
+    if (!consumes) {
+        values << QVariant::fromValue(cost);
+        m_co.Run(QStringLiteral("INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, "
+                                "ORDERITEMID, SDATE, SERIALN, EXPDATE, COST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?)"),
+                 values);
+        return cost;
+    }
+    // The layers it consumes name the row: it goes in first, without a cost, so that it counts neither in
+    // the stock nor among the layers while its cost is worked out.
+    QSqlQuery inserted = m_co.Run(
+        QStringLiteral(
+            "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
+            "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
+        values);
+    inserted.next();
+    const int changeId = inserted.value(0).toInt();
+    inserted.finish();
+    const Money total = consumeLayers(ItemId, changeId, -Qty);
+    if (computed) cost = unitCost(total, Qty);
     m_co.Run(QStringLiteral("UPDATE INVCHANGE SET COST = ? WHERE INVCHANGEID = ?"),
              {QVariant::fromValue(cost), changeId});
     return cost;

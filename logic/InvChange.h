@@ -47,6 +47,11 @@ public:
     // unit of work (a savepoint) the conflict reaches the caller, whose RunWork starts the whole work again.
     Money AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                     const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
+    // AddChange as a part of the caller's unit of work, without a savepoint of its own: for callers that book
+    // many changes and roll back whole when one fails (a stocktake, a voucher, an import), to whom a savepoint
+    // per change is two statements each for nothing.
+    Money AddChangeWithin(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
+                          const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
 
     // Opens on Query() every row of the item with that serial number at every location, newest first.
     void OpenSerialHistory(int ItemId, const QString &SerialN);

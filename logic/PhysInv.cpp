@@ -103,8 +103,9 @@ int BookPhysCounts(Connection &co, int InvCatId, int WorkerId)
                 .toInt();
         TInvChange journal(co);
         for (const Difference &d : differences)
-            journal.AddChange(d.ItemId, d.Qty > 0 ? TInvChangeType::icCountGain : TInvChangeType::icCountLoss,
-                              d.Qty, stocktake, Money());
+            journal.AddChangeWithin(d.ItemId,
+                                    d.Qty > 0 ? TInvChangeType::icCountGain : TInvChangeType::icCountLoss,
+                                    d.Qty, stocktake, Money());
         ClearPhysCounts(co, InvCatId);
         return stocktake;
     });

@@ -94,7 +94,8 @@ void BookVendorDocLines(Connection &co, int VOrderId, const VendorDocRow &Doc, T
     q.finish();
     for (const Line &line : lines) {
         const Money cost = spread ? line.Cost.MulDiv(Doc.Total.raw(), Doc.Subtotal.raw()) : line.Cost;
-        journal.AddChange(line.ItemId, Type, Sign * line.Qty, line.Id, cost, line.SerialN, line.ExpDate);
+        journal.AddChangeWithin(line.ItemId, Type, Sign * line.Qty, line.Id, cost, line.SerialN,
+                                line.ExpDate);
     }
 }
 

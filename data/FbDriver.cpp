@@ -22,7 +22,7 @@ constexpr unsigned CharsetUtf8 = 4;
 constexpr unsigned BlobSegment = 32768;
 const QDate BaseDate(1858, 11, 17); // day 0 of the engine's dates
 
-// Units of work: what QIBASE's default transaction was (snapshot, wait, read-write); conflicts and waits between
+// Units of work: snapshot, wait, read-write, as the program has always run them; conflicts and waits between
 // workstations rely on it.
 const unsigned char WriteTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_wait, isc_tpb_write};
 const unsigned char ReadTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
@@ -232,6 +232,12 @@ private:
     bool readBlob(ITransaction *tra, ISC_QUAD id, QByteArray &data);
     void closeCursor(bool dead = false);
     void release();
+    bool attached()
+    {
+        if (m_driver && m_driver->m_att) return true;
+        setLastError(QSqlError(QStringLiteral("Driver not open"), QString(), QSqlError::ConnectionError));
+        return false;
+    }
     void fail(const QString &text, const CheckStatusWrapper &st, QSqlError::ErrorType type)
     {
         setLastError(sqlError(text, st, type));
@@ -253,12 +259,11 @@ private:
 
 bool FbResult::prepare(const QString &sql)
 {
-    if (!m_driver || !m_driver->m_att) return false;
+    if (!attached()) return false;
     release();
     setActive(false);
     setAt(QSql::BeforeFirstRow);
-    // Qt turned ":name" into "?"; in a block, ":name" is a variable of the block and stays (Qt's own
-    // Firebird driver keeps it too).
+    // Qt turned ":name" into "?"; in a block, ":name" is a variable of the block and stays.
     const QString original = lastQuery();
     m_sql = original.trimmed().startsWith(QLatin1String("execute block"), Qt::CaseInsensitive) ? original : sql;
     try {
@@ -274,7 +279,7 @@ bool FbResult::prepare(const QString &sql)
 
 bool FbResult::exec()
 {
-    if (!m_driver || !m_driver->m_att) return false;
+    if (!attached()) return false;
     closeCursor();
     m_rows.clear();
     m_row.clear();

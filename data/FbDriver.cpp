@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -363,13 +364,13 @@ bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
             return false;
         }
         m_cursorTra = tra;
-        // The first row comes at once: a select that turns out to write is run again where it may.
+        // The first row comes at once, so that a failure (a lost connection) is the run's and the read can be
+        // made again; a select that turns out to write runs again where it may.
         if (readOnly && !fetchRow() && m_pending.isValid()) {
             retryWritable = m_pendingReadOnly;
-            if (retryWritable) {
-                m_pending = QSqlError();
-                return false;
-            }
+            if (!retryWritable) setLastError(m_pending);
+            m_pending = QSqlError();
+            return false;
         }
         return true;
     }
@@ -395,8 +396,9 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
     IMessageMetadata *declared = m_statement->In;
     const unsigned count = declared->getCount(&st);
     const QVariantList &values = boundValues();
-    if (count == 0) return true;
-    if (unsigned(values.size()) > count) {
+    // Qt counts a block's own ":name" variables as values too; they stay unbound.
+    const auto bound = [](const QVariant &v) { return v.isValid(); };
+    if (std::any_of(values.cbegin() + qMin<qsizetype>(count, values.size()), values.cend(), bound)) {
         setLastError(QSqlError(QStringLiteral("Parameter mismatch"),
                                QStringLiteral("The statement has %1 parameters, %2 values were given.")
                                    .arg(count)
@@ -407,6 +409,7 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
     // Each value goes in as the kind it is; the engine converts it to the parameter's type and refuses what does
     // not fit (a text too long for its column), as it would a literal.
     enum Kind { Null, Zero, Integer, Scaled, Double, Text, Bytes, Date, Time, Stamp, Boolean, Blob };
+    if (count == 0) return true;
     struct In
     {
         Kind K = Null;

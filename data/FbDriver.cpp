@@ -479,32 +479,30 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
             p.K = Text;
             p.B = v.toString().toUtf8();
         }
+        const auto describe = [&](unsigned sqlType, unsigned length) {
+            builder->setType(&st, i, sqlType | 1);
+            builder->setLength(&st, i, length);
+        };
         switch (p.K) {
         case Integer:
         case Scaled:
-            builder->setType(&st, i, SQL_INT64 | 1);
-            builder->setLength(&st, i, sizeof(ISC_INT64));
+            describe(SQL_INT64, sizeof(ISC_INT64));
             break;
         case Double:
-            builder->setType(&st, i, SQL_DOUBLE | 1);
-            builder->setLength(&st, i, sizeof(double));
+            describe(SQL_DOUBLE, sizeof(double));
             break;
         case Date:
-            builder->setType(&st, i, SQL_TYPE_DATE | 1);
-            builder->setLength(&st, i, sizeof(ISC_DATE));
+            describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
             break;
         case Time:
-            builder->setType(&st, i, SQL_TYPE_TIME | 1);
-            builder->setLength(&st, i, sizeof(ISC_TIME));
+            describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
             break;
         case Stamp:
-            builder->setType(&st, i, SQL_TIMESTAMP | 1);
-            builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
             break;
         case Text:
         case Bytes:
-            builder->setType(&st, i, SQL_VARYING | 1);
-            builder->setLength(&st, i, unsigned(p.B.size()));
+            describe(SQL_VARYING, unsigned(p.B.size()));
             if (type != SQL_VARYING && type != SQL_TEXT)
                 builder->setCharSet(&st, i, p.K == Text ? CharsetUtf8 : CharsetOctets);
             break;

@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/FbDriver.h"
 #include "data/FirebirdStatus.h"
 #include "foundation/text/Money.h"
 #include "foundation/text/Translator.h"
@@ -82,9 +83,9 @@ EConnectionLost::EConnectionLost(bool Committing)
 {
 }
 
-Connection::Connection() : m_name(newConnectionName())
+Connection::Connection() : m_name(newConnectionName()), m_driver(new FbDriver)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
+    m_db = QSqlDatabase::addDatabase(m_driver, m_name);
 }
 
 Connection::~Connection()
@@ -92,16 +93,11 @@ Connection::~Connection()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
-    for (const QString &name : std::as_const(m_retired))
-        QSqlDatabase::removeDatabase(name);
 }
 
 void Connection::Connect()
 {
     if (m_db.isOpen()) return;
-    if (!m_db.isValid())
-        throw EDatabaseError(QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed."),
-                             QString());
     m_db.setDatabaseName(Database);
     m_db.setHostName(HostName);
     m_db.setPort(HostName.isEmpty() ? -1 : Port);
@@ -129,14 +125,10 @@ void Connection::Disconnect()
 
 void Connection::dropLostAttachment()
 {
-    // The driver keeps the handle of a transaction of the dead attachment across a close and an open, and
-    // every later unit of work would fail on it: the next attachment gets a driver of its own. The old one
-    // stays registered (closed) while queries made on it may still be held.
+    // Nothing of the dead attachment is asked again: its transactions and statements are let go, and the rows
+    // that queries already read stay theirs.
+    m_driver->DropLost();
     m_db.close();
-    m_db = QSqlDatabase();
-    m_retired.append(m_name);
-    m_name = newConnectionName();
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
     m_lostWork += m_depth;
     m_depth = 0;
     m_lost = true;
@@ -238,9 +230,7 @@ void Connection::Exec(QSqlQuery &query, const QVariantList &values)
     const QVariantList bound = query.boundValues();
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values[i];
-        const QVariant value =
-            v.metaType() == QMetaType::fromType<Money>() ? QVariant(v.value<Money>().toDouble()) : v;
-        if (i >= bound.size() || !boundAlready(bound[i], value)) query.bindValue(i, value);
+        if (i >= bound.size() || !boundAlready(bound[i], v)) query.bindValue(i, v);
     }
     if (!query.exec()) Fail(query.lastError(), query.lastQuery());
 }
@@ -266,15 +256,6 @@ bool Connection::LockRow(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = Run(sql, values);
     return FetchLocked(query);
-}
-
-QSqlRecord Connection::Columns(const QSqlQuery &query)
-{
-    auto it = m_columns.constFind(query.lastQuery());
-    if (it != m_columns.constEnd()) return *it;
-    const QSqlRecord record = query.record();
-    m_columns.insert(query.lastQuery(), record);
-    return record;
 }
 
 TableInfo Connection::Table(const QString &name)
@@ -347,12 +328,17 @@ void Connection::RollbackWork()
 
 bool Connection::isAlive()
 {
-    isc_db_handle handle = m_db.driver()->handle().value<isc_db_handle>();
-    if (!handle) return false;
-    ISC_STATUS_ARRAY status;
-    const char items[] = {isc_info_ods_version, isc_info_end};
-    char result[32];
-    return isc_database_info(status, &handle, sizeof items, items, sizeof result, result) == 0;
+    return m_driver->Alive();
+}
+
+qint64 Connection::Prepares() const
+{
+    return m_driver->Prepares();
+}
+
+int Connection::CachedStatements() const
+{
+    return m_driver->CachedStatements();
 }
 
 void Connection::EndLostWork()

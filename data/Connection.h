@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 
+class FbDriver;
 class QSqlError;
 
 // A failed database operation: the server's message and the statement that failed (empty for a connect).
@@ -44,11 +45,12 @@ struct TableInfo
     QStringList Required; // NOT NULL without a default: a row cannot be stored without a value
 };
 
-// The program's connection to its Firebird database through Qt's QIBASE driver. A database path without a
-// host opens the embedded engine in this process; with a host the server at HostName:Port is used. The user
-// and password come from the caller (values of the installation), never from code.
+// The program's connection to its Firebird database through our own Qt driver (FbDriver). A database path
+// without a host opens the embedded engine in this process; with a host the server at HostName:Port is used.
+// The user and password come from the caller (values of the installation), never from code.
 //
-// Every statement commits on its own unless a Transaction is open. A failure of the server becomes an
+// Statements are prepared once and kept by the driver. Outside a Transaction a select reads in a read-only
+// read-committed transaction kept open, and any other statement commits on its own. A failure of the server becomes an
 // EDatabaseError here and nowhere else. When the failure turns out to be a lost connection, every handle of
 // the dead attachment is dropped (the driver with its transaction and statements) and EConnectionLost is
 // raised; the next statement that needs the connection has Restore open it again first. A read outside a unit
@@ -86,8 +88,8 @@ public:
 
     // Runs one statement as it is, without parameters (scripts, DDL).
     void ExecSQL(const QString &sql);
-    // Runs a statement with positional values ("?"); Money values are bound as their rounded double. The
-    // query reads forward only; a select's rows are ready to be read.
+    // Runs a statement with positional values ("?"); Money values are bound exactly, as their scaled integer.
+    // The query reads forward only; a select's rows are ready to be read.
     QSqlQuery Run(const QString &sql, const QVariantList &values);
     // A statement prepared once, to be run many times by Exec with positional values.
     QSqlQuery Prepare(const QString &sql);
@@ -105,15 +107,11 @@ public:
 
     // Columns and key of a table, read once from the system tables.
     TableInfo Table(const QString &name);
-    // The columns a select gives, described once per statement text: the driver looks up every DECIMAL
-    // column in the system tables each time it is asked.
-    QSqlRecord Columns(const QSqlQuery &query);
-    // Forgets what was read of the tables and statements (after the schema changed).
-    void ForgetTables()
-    {
-        m_tables.clear();
-        m_columns.clear();
-    }
+    // Forgets what was read of the tables (after the schema changed).
+    void ForgetTables() { m_tables.clear(); }
+    // Statements prepared on this connection so far, and those the driver keeps ready for their next run.
+    qint64 Prepares() const;
+    int CachedStatements() const;
 
     // Explicit transactions (see Transaction): the depth of nesting and a number that changes with every
     // connect, so that a unit of work notices that its connection was lost underneath it.
@@ -138,12 +136,11 @@ private:
     QString hidePassword(QString text) const;
 
     QString m_name;
+    FbDriver *m_driver; // owned by m_db
     QSqlDatabase m_db;
-    QStringList m_retired; // driver connections of lost attachments, kept until the end for their queries
     int m_depth = 0;
     int m_lostWork = 0; // units of work of a lost attachment not ended yet
     bool m_lost = false;
     int m_generation = 0;
-    QHash<QString, TableInfo> m_tables;
-    QHash<QString, QSqlRecord> m_columns;
+    QHash<QString, TableInfo> m_tables; // one entry per table of the schema
 };

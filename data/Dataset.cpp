@@ -311,7 +311,7 @@ void Dataset::fetch()
         throw AppError(QStringLiteral("Rows are sorted when they are all read at once."));
     m_cursor.reset();
     auto q = std::make_unique<QSqlQuery>(m_co.Run(m_parsed.Sql, paramValues(m_parsed.Names)));
-    buildFields(m_co.Columns(*q));
+    buildFields(q->record());
     m_rows.Reset(m_stride);
     m_converted.clear();
     for (int i = 0; i < m_dataCount; ++i)
@@ -530,7 +530,7 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
     }
     QSqlQuery q = m_co.Run(parsed.Sql, values);
     if (!m_co.FetchLocked(q)) return false;
-    if (m_co.Columns(q).count() != m_dataCount)
+    if (q.record().count() != m_dataCount)
         throw AppError(
             QStringLiteral("The statement that reads a row again reads other columns than the dataset."));
     FetchAll();

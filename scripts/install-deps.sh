@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   libssl-dev liblua5.4-dev
   mdbtools mdbtools-dev libmdb3
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-server firebird3.0-utils

@@ -35,13 +35,13 @@ QList<TImportRecord> records(int Count)
 
 void OurImport(benchmark::State &state, int Count)
 {
-    const QList<TImportColumn> columns{{QStringLiteral("code"), QStringLiteral("string"), 25},
-                                       {QStringLiteral("name"), QStringLiteral("string"), 50},
-                                       {QStringLiteral("price"), QStringLiteral("float"), 0},
-                                       {QStringLiteral("itemcatname"), QString(), 0},
-                                       {QStringLiteral("onhqty"), QString(), 0},
-                                       {QStringLiteral("cost"), QString(), 0},
-                                       {QStringLiteral("salesloc"), QString(), 0}};
+    const QList<TImportColumn> columns{{QStringLiteral("code"), QStringLiteral("string"), 25, false, QString()},
+                                       {QStringLiteral("name"), QStringLiteral("string"), 50, false, QString()},
+                                       {QStringLiteral("price"), QStringLiteral("float"), 0, false, QString()},
+                                       {QStringLiteral("itemcatname"), QString(), 0, false, QString()},
+                                       {QStringLiteral("onhqty"), QString(), 0, false, QString()},
+                                       {QStringLiteral("cost"), QString(), 0, false, QString()},
+                                       {QStringLiteral("salesloc"), QString(), 0, false, QString()}};
     TImportOptions options;
     options.ForbidDupItems = true;
     for (auto _ : state) {

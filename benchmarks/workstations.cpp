@@ -371,6 +371,12 @@ template <class F> void serveOrders(const Options &O, QTextStream &Out, const F 
     if (!std::getline(std::cin, go) || go != "go") return;
     const auto start = Clock::now();
     const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    // Waiters do not work in step: each till begins somewhere within one order's round of steps, as they
+    // would at lunch, instead of all of them taking an order number in the same instant every round.
+    if (!O.Memory) {
+        std::mt19937 random(unsigned(O.Station) * 7919u);
+        think(std::uniform_int_distribution<int>(0, (LinesPerOrder + 3) * O.ThinkMs)(random));
+    }
     for (int served = 0; O.Memory ? served < O.Orders : seconds() < O.Seconds; ++served) {
         if (O.Memory && served % SampleEvery == 0) {
             const auto [inUse, rss] = memoryInUse();
@@ -759,6 +765,8 @@ QString keptDatabase(bool Year)
             c.Connect();
             c.ExecSQL(QLatin1String(CatalogueSql));
             if (Year) c.ExecSQL(QLatin1String(HistorySql));
+            // As the end of day that follows a day's sales would: the optimizer sees the rows as they are.
+            ComputeIndexStatistics(c);
             c.Disconnect();
         }
         Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), true);

@@ -770,6 +770,13 @@ QString keptDatabase(bool Year)
             c.Disconnect();
         }
         Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), true);
+        // The server keeps the year's working set in its page cache, as a hotel's server would be set up for
+        // its database (the default cache, 32 MB, holds a fifth of it): what is compared with the empty
+        // history is the program's look-ups, not the disk. Both databases get the same cache.
+        if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-buffers"), QStringLiteral("12288"),
+                                                       QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                       building}) != 0)
+            throw std::runtime_error("gfix could not set the page cache of the database");
         QFile::remove(kept);
         if (!QFile::rename(building, kept)) throw std::runtime_error("cannot keep the database");
     }

@@ -1,5 +1,6 @@
 // The tasks page reading a tree of 10,000 tasks in five levels, every branch opened, against one bare
-// statement reading the same rows. Prints the ratio.
+// statement reading the same rows in the tree's order. The page reads its rows unordered and puts them in
+// order itself, which spares the engine a sort that carries every title along. Prints the ratio.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"

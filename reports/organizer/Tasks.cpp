@@ -41,6 +41,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -592,7 +594,8 @@ void TfrmTasks::LoadBranch(QTreeWidgetItem *Node)
     }
     // The opened branches in one statement, not one per task; the nodes are made apart from the tree and
     // added to it at the end, so that the view is not told of each one. PROGRESS + 0 keeps Firebird from
-    // joining the progress index, which holds nearly every task, to each branch's parent look-up.
+    // joining the progress index, which holds nearly every task, to each branch's parent look-up. The rows
+    // are put in order here, not by the engine: its sort would carry every row's title along.
     const QString shown = m_showDone ? QString() : QStringLiteral(" and t.progress + 0 < 100");
     QSqlQuery q = co.Run(
         QStringLiteral(
@@ -603,28 +606,38 @@ void TfrmTasks::LoadBranch(QTreeWidgetItem *Node)
             "t on "
             "t.parentid = p.taskid where p.opened = '1'%1) "
             "select s.taskid, s.title, s.ttype, s.priority, s.duedate, s.progress, s.parentid, s.opened, "
-            "iif(s.opened = '1', 0, (select count(c.taskid) from task c where c.parentid = s.taskid)) "
-            "from shown s order by s.parentid, s.pos, s.taskid")
+            "iif(s.opened = '1', 0, (select count(c.taskid) from task c where c.parentid = s.taskid)), s.pos "
+            "from shown s")
             .arg(shown),
         {nodeTask(Node)});
+    struct TMade
+    {
+        int ParentId, Pos, TaskId;
+        QTreeWidgetItem *Node;
+    };
     QHash<int, QTreeWidgetItem *> nodes;
-    QList<std::pair<int, QTreeWidgetItem *>> made;
+    QList<TMade> made;
     while (q.next()) {
         auto *node = new QTreeWidgetItem;
         showTaskNode(node, q);
-        nodes.insert(q.value(0).toInt(), node);
-        made.append({q.value(6).toInt(), node});
+        const int id = q.value(0).toInt();
+        nodes.insert(id, node);
+        made.append({q.value(6).toInt(), q.value(9).toInt(), id, node});
         if (q.value(7).toString().trimmed() == QLatin1String("1"))
             opened << node;
         else
             markClosed(node, q.value(8).toInt());
     }
+    // Siblings by position, then by id.
+    std::sort(made.begin(), made.end(), [](const TMade &a, const TMade &b) {
+        return std::tie(a.ParentId, a.Pos, a.TaskId) < std::tie(b.ParentId, b.Pos, b.TaskId);
+    });
     QList<QTreeWidgetItem *> added;
-    for (const auto &[parentId, node] : made) {
-        if (QTreeWidgetItem *parent = nodes.value(parentId))
-            parent->addChild(node);
+    for (const TMade &m : made) {
+        if (QTreeWidgetItem *parent = nodes.value(m.ParentId))
+            parent->addChild(m.Node);
         else
-            added << node;
+            added << m.Node;
     }
     if (Node)
         Node->addChildren(added);

@@ -124,6 +124,20 @@ TEST_P(TasksTest, TheTreeComesBackWithTheLastNodeSelectedAndClosedBranchesUnread
     EXPECT_EQ(Node("[3] 0% Shop")->childCount(), 0);
 }
 
+// Siblings come by their position, equal positions by the older task first, whatever order the tasks were
+// made in.
+TEST_P(TasksTest, SiblingsComeByPositionThenByAge)
+{
+    const int a = Task(0, "A");
+    Task(0, "Z");
+    for (const char *title : {"C", "D", "B"})
+        Task(a, title);
+    Exec(QStringLiteral("update task set pos = case title when 'A' then 1 when 'C' then 2 else "
+                        "iif(title = 'Z', 0, 1) end"));
+    ShowPage();
+    EXPECT_EQ(Tree(), QStringList({"[3] 0% Z", "[3] 0% A", "  [3] 0% D", "  [3] 0% B", "  [3] 0% C"}));
+}
+
 // Ticking "Done" on an action hides it while done tasks are hidden, and its parent rises.
 TEST_P(TasksTest, DoneHidesTheActionAndRaisesItsParent)
 {

@@ -10,9 +10,7 @@
 namespace {
 
 const QDateTime Day(QDate(2024, 6, 15), QTime(0, 0));
-const QString DayCondition = QStringLiteral(
-    " where extract(MONTH FROM SOrder.edate)=6 And extract(YEAR FROM SOrder.edate)=2024 And extract(DAY FROM "
-    "SOrder.edate)=15 ");
+const QString DayCondition = QStringLiteral(" where SOrder.edate >= ? and SOrder.edate < ? ");
 
 template <class T> void Report(benchmark::State &state)
 {
@@ -26,8 +24,7 @@ template <class T> void Report(benchmark::State &state)
 // The page's statement for the day, as the page runs it, read to the end.
 void ReadDay(QString (*Sql)(const QString &))
 {
-    ReadBare(frmDM->co, Sql(DayCondition + DayRangeTest(QStringLiteral("SOrder.edate"))),
-             {Day, Day.addDays(1)});
+    ReadBare(frmDM->co, Sql(DayCondition), {Day, Day.addDays(1)});
 }
 
 void Bare(benchmark::State &state, QString (*Sql)(const QString &))

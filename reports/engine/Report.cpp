@@ -98,13 +98,10 @@ void TReport::Create()
 
 void TReport::BuildDateCondition()
 {
-    const QDate day = ForDate.date();
-    DateCondition = QStringLiteral(" where extract(MONTH FROM %1)=%2 And extract(YEAR FROM %1)=%3 "
-                                   "And extract(DAY FROM %1)=%4 ")
-                        .arg(DateField)
-                        .arg(day.month())
-                        .arg(day.year())
-                        .arg(day.day());
+    const QDateTime day(ForDate.date(), QTime(0, 0));
+    DateCondition = QStringLiteral(" where ") + DateField + QStringLiteral(" >= ? and ") + DateField +
+                    QStringLiteral(" < ? ");
+    DateValues = {day, day.addDays(1)};
 }
 
 void TReport::BuildBody()

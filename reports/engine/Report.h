@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -18,16 +19,19 @@ public:
     TReport(const TReport &) = delete;
     TReport &operator=(const TReport &) = delete;
 
-    QString Title;         // the page heading
-    QString Style;         // the page's CSS
-    QString ChildBody;     // the body gathered by AddBody, moved into the page by GetHTML
-    TTemplateEngine Page;  // the whole page, filled by GetHTML
-    QString DateCondition; // the SQL "where" for ForDate
-    QString DateField;     // the date column BuildDateCondition tests
-    QDateTime ForDate;     // the report's day, set by the caller
-    bool ShowDateForm;     // AddDateForm writes the date form only when set
+    QString Title;           // the page heading
+    QString Style;           // the page's CSS
+    QString ChildBody;       // the body gathered by AddBody, moved into the page by GetHTML
+    TTemplateEngine Page;    // the whole page, filled by GetHTML
+    QString DateCondition;   // the SQL "where" for ForDate, its values as positional parameters
+    QVariantList DateValues; // the values of DateCondition's parameters, in their order
+    QString DateField;       // the date column BuildDateCondition tests
+    QDateTime ForDate;       // the report's day, set by the caller
+    bool ShowDateForm;       // AddDateForm writes the date form only when set
 
-    // DateCondition for the day of ForDate on DateField; the business-day shift is not applied here.
+    // DateCondition and DateValues for the day of ForDate on DateField: the field from the day's first
+    // instant to the next day's, not included. The day's values are parameters, so that the statement's text
+    // is the same every day. The business-day shift is not applied here.
     virtual void BuildDateCondition();
     // Fills ChildBody; the base clears it.
     virtual void BuildBody();

@@ -32,9 +32,7 @@ bool AddSalesTable(TReport &Report, TSalesSql Sql, const QStringList &Captions,
 {
     Report.AddDateForm();
     Report.BuildDateCondition();
-    const QDateTime day(Report.ForDate.date(), QTime(0, 0));
-    QSqlQuery q =
-        frmDM->co.Run(Sql(Report.DateCondition + DayRangeTest(Report.DateField)), {day, day.addDays(1)});
+    QSqlQuery q = frmDM->co.Run(Sql(Report.DateCondition), Report.DateValues);
     if (!q.next()) {
         Report.AddBody(QStringLiteral("<p>No data</p>"));
         return false;
@@ -213,12 +211,6 @@ QString SalesItemLinesSql()
     return QStringLiteral(
         " join MenuItem on MenuItem.orderid = SOrder.orderid join Item on Item.itemid = MenuItem.itemid "
         "left join MenuModTotal on MenuModTotal.menuitemid = MenuItem.menuitemid ");
-}
-
-QString DayRangeTest(const QString &DateField)
-{
-    return QStringLiteral(" and ") + DateField + QStringLiteral(" >= ? and ") + DateField +
-           QStringLiteral(" < ? ");
 }
 
 QString SalesByItemSql(const QString &DateCondition)

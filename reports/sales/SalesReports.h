@@ -87,10 +87,6 @@ QString SalesSignedCountSql(); // the quantity with the sign of the price
 QString SalesTotalRatioSql();  // the order's total to its subtotal, 1 for a subtotal of 0
 QString SalesItemLinesSql();
 
-// The test that DateField lies on the day that two positional values give (its first instant and the next
-// day's): the same day as the report's date condition, but one that the field's index serves. The pages add
-// it to their date condition.
-QString DayRangeTest(const QString &DateField);
 // The statements of the pages for the orders DateCondition chooses. By item: code, name, ItemsCount,
 // ItemsTotal, Total. By table: code, orders, subtotal, total. By category: name, Orders, ItemsTotal, Total.
 QString SalesByItemSql(const QString &DateCondition);

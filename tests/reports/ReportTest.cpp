@@ -167,28 +167,27 @@ TEST_F(ReportTest, CustomerDocumentsUseTheirOwnPageTemplate)
     EXPECT_EQ(report->GetHTML(), "<p>Folio</p><b>1</b>{$guest}");
 }
 
-TEST_F(ReportTest, DateConditionTestsDayMonthAndYearOfTheDateField)
+// The day is a range on the date field, given as values: the statement's text is the same every day.
+TEST_F(ReportTest, DateConditionTakesTheDayAsValues)
 {
     struct Case
     {
         QString field;
         QDateTime day;
-        QString condition;
+        QDate first;
     };
     const Case cases[] = {
-        {"SOrder.edate", QDateTime(QDate(2024, 3, 5), QTime(23, 59)),
-         " where extract(MONTH FROM SOrder.edate)=3 And extract(YEAR FROM SOrder.edate)=2024 And "
-         "extract(DAY FROM SOrder.edate)=5 "},
-        {"Stay.sdate", QDateTime(QDate(1999, 12, 31), QTime(0, 0)),
-         " where extract(MONTH FROM Stay.sdate)=12 And extract(YEAR FROM Stay.sdate)=1999 And "
-         "extract(DAY FROM Stay.sdate)=31 "},
+        {"SOrder.edate", QDateTime(QDate(2024, 3, 5), QTime(23, 59)), QDate(2024, 3, 5)},
+        {"Stay.sdate", QDateTime(QDate(1999, 12, 31), QTime(0, 0)), QDate(1999, 12, 31)},
     };
     for (const Case &c : cases) {
         auto report = NewReport<TFixedReport>();
         report->DateField = c.field;
         report->ForDate = c.day;
         report->BuildDateCondition();
-        EXPECT_EQ(report->DateCondition, c.condition);
+        EXPECT_EQ(report->DateCondition, " where " + c.field + " >= ? and " + c.field + " < ? ");
+        EXPECT_EQ(report->DateValues,
+                  QVariantList({c.first.startOfDay(), c.first.addDays(1).startOfDay()}));
     }
 }
 

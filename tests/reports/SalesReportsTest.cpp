@@ -150,6 +150,36 @@ TEST_P(SalesReportsTest, FiguresOfTheDay)
         EXPECT_TRUE(html.contains(QStringLiteral("</form><p>No data</p></body>"))) << html.toStdString();
 }
 
+// A day runs from its first instant up to the next day's: orders closed (or, open, started) on either side
+// of midnight fall on their own day.
+TEST_P(SalesReportsTest, DayBoundaries)
+{
+    const QDateTime instants[] = {At(9).addSecs(-12 * 3600 - 1), At(9, 0), At(10, 0).addMSecs(-100),
+                                  At(10, 0)};
+    const int category = Category(QStringLiteral("Day"));
+    for (int n = 0; n < 4; ++n) {
+        const int item = Item(QStringLiteral("D%1").arg(n), QStringLiteral("Day item"), category);
+        for (const bool open : {false, true})
+            Line(Value(QStringLiteral("insert into SOrder (orderno, status, ordertype, sdate, edate, subtotal, "
+                                      "total) values (?, ?, 1, ?, ?, 1, 1) returning orderid"),
+                       {100 + 2 * n + int(open), open ? 0 : 1, instants[n],
+                        open ? QVariant() : QVariant(instants[n])})
+                     .toInt(),
+                 item, 1, "1");
+    }
+    const auto codes = [](const QString &Html) {
+        static const QRegularExpression code(QStringLiteral("<td>(D\\d)</td>"));
+        QStringList found;
+        for (const QRegularExpressionMatch &m : code.globalMatch(Html))
+            found << m.captured(1);
+        return found;
+    };
+    EXPECT_EQ(codes(Page<TSalesByItem>(At(9))), QStringList({"D1", "D2"}));
+    EXPECT_EQ(codes(Page<TSalesByItemOpenOrders>(At(9, 23))), QStringList({"D1", "D2"}));
+    EXPECT_EQ(codes(Page<TSalesByItem>(At(8))), QStringList({"D0"}));
+    EXPECT_EQ(codes(Page<TSalesByItemOpenOrders>(At(10))), QStringList({"D3"}));
+}
+
 // Returns and parts: the lines of one closed order of a day of its own (the 7th) and the row of its item.
 TEST_P(SalesReportsTest, ReturnsAndParts)
 {

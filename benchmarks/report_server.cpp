@@ -2,7 +2,7 @@
 // browser, 200 pages one after the other, and by 50 browsers at once, 20 pages each. Against building the
 // same page directly, and against the server's HTTP alone (a fixed page of the same size, one browser).
 // Prints the median, the 95th percentile and the longest answer of each, and the ratios to building the page
-// directly.
+// directly, alone and with the fixed page's HTTP.
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Prefs.h"
@@ -105,10 +105,18 @@ void FixedPage(benchmark::State &state)
     Load(state, "FixedPage", server, "/", 1, 200);
 }
 
+// Each page timed on its own, for a median to set beside the served pages' median.
 void DirectPage(benchmark::State &state)
 {
-    for (auto _ : state)
+    TServerLoad pages;
+    QElapsedTimer elapsed;
+    for (auto _ : state) {
+        elapsed.start();
         benchmark::DoNotOptimize(SalesPage());
+        pages.TimesMs << double(elapsed.nsecsElapsed()) / 1e6;
+    }
+    Figures["DirectPage"].P50 = pages.Percentile(0.5);
+    state.counters["p50_ms"] = pages.Percentile(0.5);
 }
 
 } // namespace
@@ -139,24 +147,29 @@ int main(int argc, char **argv)
     const auto once = [](benchmark::internal::Benchmark *b) {
         b->Iterations(1)->Unit(benchmark::kMillisecond);
     };
+    // The pages built directly come first, the served ones right after, so that both meet the machine alike.
+    benchmark::RegisterBenchmark("DirectPage", DirectPage)->Unit(benchmark::kMillisecond);
     once(benchmark::RegisterBenchmark("OneBrowser", ServedPage, "OneBrowser", 1, 200));
     once(benchmark::RegisterBenchmark("FixedPage", FixedPage));
     once(benchmark::RegisterBenchmark("ServerLoad", ServedPage, "ServerLoad", 50, 20));
-    benchmark::RegisterBenchmark("DirectPage", DirectPage)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto direct = reporter.times.find("DirectPage");
     if (direct == reporter.times.end()) return 0;
-    const double page = direct->second;
+    const double page = direct->second, pageP50 = Figures["DirectPage"].P50;
     const auto one = Figures.find("OneBrowser"), fixed = Figures.find("FixedPage"),
                load = Figures.find("ServerLoad");
-    if (one != Figures.end()) {
-        std::printf("ratio p50 of a served page, one browser / DirectPage: %.2f\n", one->second.P50 / page);
-        if (fixed != Figures.end())
-            std::printf(
-                "of it HTTP's own cost, a fixed page of the same size served: %.2f ms; the served page "
-                "less that / DirectPage: %.2f\n",
-                fixed->second.P50, (one->second.P50 - fixed->second.P50) / page);
-    }
+    if (one != Figures.end() && fixed != Figures.end())
+        std::printf(
+            "ratio p50 of a served page, one browser / (p50 of DirectPage + p50 of FixedPage): %.2f (a "
+            "served "
+            "page is built as DirectPage builds it and sent as FixedPage sends a page of the same size, "
+            "whose "
+            "%.2f ms are HTTP's own cost with curl's connection; built after the thread waited for the next "
+            "request, it also meets colder processor caches than in DirectPage's loop)\n",
+            one->second.P50 / (pageP50 + fixed->second.P50), fixed->second.P50);
+    if (one != Figures.end())
+        std::printf("ratio p50 of a served page, one browser / p50 of DirectPage: %.2f\n",
+                    one->second.P50 / pageP50);
     if (load != Figures.end())
         std::printf(
             "50 browsers at once: the server's time per page / DirectPage: %.2f, its thread's processor "

@@ -160,12 +160,10 @@ int main(int argc, char **argv)
                load = Figures.find("ServerLoad");
     if (one != Figures.end() && fixed != Figures.end())
         std::printf(
-            "ratio p50 of a served page, one browser / (p50 of DirectPage + p50 of FixedPage): %.2f (a "
-            "served "
-            "page is built as DirectPage builds it and sent as FixedPage sends a page of the same size, "
-            "whose "
-            "%.2f ms are HTTP's own cost with curl's connection; built after the thread waited for the next "
-            "request, it also meets colder processor caches than in DirectPage's loop)\n",
+            "ratio p50 of a served page, one browser / (p50 of DirectPage + p50 of FixedPage): %.2f "
+            "(a served page is built as DirectPage builds it and sent as FixedPage sends a page of the "
+            "same size, whose %.2f ms are HTTP's own cost with curl's connection; built after the thread "
+            "waited for the next request, it also meets colder processor caches than in DirectPage's loop)\n",
             one->second.P50 / (pageP50 + fixed->second.P50), fixed->second.P50);
     if (one != Figures.end())
         std::printf("ratio p50 of a served page, one browser / p50 of DirectPage: %.2f\n",

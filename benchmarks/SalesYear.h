@@ -1,13 +1,15 @@
 #pragma once
 #include "benchmarks/BenchDatabase.h"
 #include "data/DM.h"
+#include "data/DbUpgrader.h"
 #include "data/Prefs.h"
 #include <QFile>
 
 // A year of sales in 2024, kept in the build folder and made only when it is missing (making it takes a
 // while): 250,000 closed orders of four lines each at one of 20 tables, about 683 a day from 08:00, every
 // tenth order divided in two parts and every fifth with a discount rate; 200 items in 10 categories, every
-// 50th line a return, every third line with a modifier. Connected on co through the embedded engine.
+// 50th line a return, every third line with a modifier. Connected on co through the embedded engine, its index
+// statistics computed.
 inline void ConnectSalesYearDatabase(Connection &co)
 {
     const QString path =
@@ -58,6 +60,9 @@ inline void ConnectSalesYearDatabase(Connection &co)
     co.Database = path;
     co.User = QStringLiteral("SYSDBA");
     co.Connect();
+    // The index statistics as the end of day leaves them (a database kept from before has none), so that the
+    // engine chooses its plans as it does for a shop's year of sales.
+    ComputeIndexStatistics(co);
 }
 
 // The main data module on the year of sales with the default settings, for as long as it lives.

@@ -180,6 +180,23 @@ TEST_P(SalesReportsTest, DayBoundaries)
     EXPECT_EQ(codes(Page<TSalesByItemOpenOrders>(At(10))), QStringList({"D3"}));
 }
 
+// Another day's pages run the statements that the first day's prepared: the day is a value, not text.
+TEST_P(SalesReportsTest, AnotherDayPreparesNoNewStatement)
+{
+    const auto pages = [](const QDateTime &Day) {
+        Page<TSalesByItemByOrderStatus>(Day);
+        Page<TSalesByTable>(Day);
+        Page<TSalesByCategories>(Day);
+        Page<TJournal>(Day);
+        Page<TJournalOpenOrders>(Day);
+    };
+    pages(At(5));
+    const qint64 prepared = dm->co.Prepares();
+    pages(At(6));
+    pages(At(28));
+    EXPECT_EQ(dm->co.Prepares(), prepared);
+}
+
 // Returns and parts: the lines of one closed order of a day of its own (the 7th) and the row of its item.
 TEST_P(SalesReportsTest, ReturnsAndParts)
 {

@@ -1,7 +1,8 @@
 // The daily room charges of 1,000 checked-in stays of two daily rooms each, among 1,000,000 earlier charges
 // of other stays: each run moves every room's end one night later and posts that night. Our ChargeDailyStays
 // against the bare SQL of the same work (per stay one unit of work: the stay locked, its rooms, each room's
-// last charge and rate, the charge, its account move and the payer's balance). Prints the ratio.
+// last charge and rate, the charge, its account move and the payer's balance). Both are measured after one
+// untimed round of postings. Prints the ratio.
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/Transaction.h"
@@ -152,6 +153,10 @@ int main(int argc, char **argv)
     Connection &connection = bench.connection;
     co = &connection;
     fillDatabase();
+    // One untimed round first: the first posting after the seeded charges costs about eight times any later
+    // one, whichever side runs it, and would be charged to the side that happens to run first.
+    co->ExecSQL(QStringLiteral("update StayRoom set todate = dateadd(1 day to todate)"));
+    ChargeDailyStays(*co);
 
     RatioReporter reporter;
     benchmark::RegisterBenchmark("ChargeDailyStays", OurChargeDailyStays)
@@ -163,7 +168,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double charges =
         co->SelectValue(QStringLiteral("select count(*) from RoomCharge where stayid < 100000")).toDouble();
-    std::printf("room charges posted: %.0f (two per stay and run)\n", charges);
+    std::printf("room charges posted: %.0f (two per stay and run, the untimed first round among them); "
+                "both sides measured after that round, which costs several times a later one whichever "
+                "side runs it\n",
+                charges);
     reporter.PrintRatio("ChargeDailyStays", "BareChargeDailyStays");
     return 0;
 }

@@ -64,7 +64,9 @@ void BareInsertOfTheLines(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv); // the old upgrade lets the window system process messages
+    // The old upgrade lets the window system process messages; no screen is needed for that.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     work = &dir;
     AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));

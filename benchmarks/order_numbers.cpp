@@ -1,5 +1,6 @@
 // The next order number (taken under its row lock in a unit of work) and one worker-log row, against the bare
-// SQL of the same work (the same select without the lock, the same insert). Measured first on a database of
+// SQL of the same work (the kind's counter row locked with the newest number read in the same statement, in
+// one transaction; the same insert). Measured first on a database of
 // 1,000 orders and log rows and then of 1,000,000 of each, one order in 50 a quote. Prints the ratio of our
 // code to the bare SQL at each size and how much each slows down when the tables grow.
 #include "benchmarks/BenchDatabase.h"
@@ -11,7 +12,9 @@
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
 #include <QDateTime>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -43,10 +46,14 @@ void BareNextOrderNo(benchmark::State &state, TOrderKind kind)
 {
     for (auto _ : state) {
         Transaction work(*co);
-        benchmark::DoNotOptimize(
-            co->SelectValue(QStringLiteral("select first 1 orderno from SOrder where ordertype = ? "
-                                           "order by ordertype desc, orderid desc"),
-                            {int(kind)}));
+        QSqlQuery row =
+            co->Run(QStringLiteral("select (select first 1 orderno from SOrder where ordertype = ? "
+                                   "order by ordertype desc, orderid desc) from DbInfo where param = "
+                                   "? with lock"),
+                    {int(kind), QStringLiteral("orderno%1").arg(int(kind))});
+        co->FetchLocked(row);
+        benchmark::DoNotOptimize(row.value(0).toInt() + 1);
+        row.finish();
         work.Commit();
     }
 }
@@ -101,6 +108,9 @@ int main(int argc, char **argv)
     insertRows(LargeRows - SmallRows);
     runAt("large", reporter);
 
+    std::printf(
+        "the bare number locks its kind's counter row as a number must, so that two workstations never "
+        "take the same one\n");
     for (const std::string our : {"NextOrderNo", "NextQuoteNo", "LogEvent"}) {
         reporter.PrintRatio(our + "/small", "Bare" + our + "/small");
         reporter.PrintRatio(our + "/large", "Bare" + our + "/large");

@@ -3,10 +3,10 @@
 // the line back and drawing the totals with the grid) on an order of 20 lines with a modifier each, against
 // the bare engine doing the same reads, checks and writes: Firebird's own interface on an attachment of its
 // own, each statement prepared once, the item's facts read, one transaction per add (the order locked in it,
-// the merge look-up, the line, the log row), the line read back with what the totals need of it, and the reads
-// in a read-committed read-only transaction kept open. Measured in a database of
-// 30,000 items and 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the
-// ratio at each size and how much an add slows down when the tables grow tenfold (it should not).
+// the merge look-up, the line, the log row), the line read back with what the totals need of it, and the
+// reads in a read-committed read-only transaction kept open. Measured in a database of 30,000 items and
+// 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the ratio at each size
+// and how much an add slows down when the tables grow tenfold (it should not).
 //
 // Each size's database is built once and kept beside this program (rebuilt when the template is newer); every
 // run works on a copy in a temporary folder, removed at the end.
@@ -14,8 +14,8 @@
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
-#include "data/DbUpgrader.h"
 #include "data/Dataset.h"
+#include "data/DbUpgrader.h"
 #include "data/SqlText.h"
 #include "data/services/Services.h"
 #include "logic/OrderLines.h"
@@ -354,8 +354,8 @@ void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioR
         {
             // The main window's commands that the screen enables after each add, as the program has them.
             QWidget mainWindow;
-            for (const char *name :
-                 {"actPrintBill", "actCloseOrder", "actSplitOrder", "actTransferOrder", "actPrintNotifications"})
+            for (const char *name : {"actPrintBill", "actCloseOrder", "actSplitOrder", "actTransferOrder",
+                                     "actPrintNotifications"})
                 (new QAction(&mainWindow))->setObjectName(QLatin1String(name));
             TfrmOrder page;
             screen = &page;
@@ -413,7 +413,8 @@ int main(int argc, char **argv)
 
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
     // The bare side does what the screen must: the item's facts read, the order locked in the add's
-    // transaction, the merge look-up, the line, the log row, and the line read back with what the totals need.
+    // transaction, the merge look-up, the line, the log row, and the line read back with what the totals
+    // need.
     std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
                 "once), 30,000 items and 100,000 order lines: %.2f\n",
                 ratio("ScreenAdd/tenth", "BareAdd/tenth"));

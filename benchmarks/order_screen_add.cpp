@@ -1,11 +1,12 @@
 // Adding an item to a table's order on the order screen: the whole path (the add command's checks, its unit
 // of work that locks the order, looks for a line to merge into and writes the line and the log row, reading
 // the line back and drawing the totals with the grid) on an order of 20 lines with a modifier each, against
-// the bare engine doing the same checks and writes: Firebird's own interface on an attachment of its own,
-// each statement prepared once, one transaction per add (the order locked in it, the merge look-up, the line,
-// the log row) and the reads in a read-committed read-only transaction kept open. Measured in a database of
-// 30,000 items and 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the
-// ratio at each size and how much an add slows down when the tables grow tenfold (it should not).
+// the bare engine doing the same reads, checks and writes: Firebird's own interface on an attachment of its
+// own, each statement prepared once, the item's facts read, one transaction per add (the order locked in it,
+// the merge look-up, the line, the log row), the line read back with what the totals need of it, and the
+// reads in a read-committed read-only transaction kept open. Measured in a database of 30,000 items and
+// 100,000 order lines and in one of 300,000 items and 1,000,000 order lines; prints the ratio at each size
+// and how much an add slows down when the tables grow tenfold (it should not).
 //
 // Each size's database is built once and kept beside this program (rebuilt when the template is newer); every
 // run works on a copy in a temporary folder, removed at the end.
@@ -13,12 +14,15 @@
 #include "benchmarks/BenchDatabase.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
+#include "data/Dataset.h"
 #include "data/DbUpgrader.h"
+#include "data/SqlText.h"
 #include "data/services/Services.h"
 #include "logic/OrderLines.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/Order.h"
 #include "tests/pos/OrderScreenSettings.h"
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -242,7 +246,10 @@ public:
         m_read =
             m_att->startTransaction(&m_status, tpb->getBufferLength(&m_status), tpb->getBuffer(&m_status));
         tpb->dispose();
-        m_item.Prepare(m_status, m_att, m_read, "select name, price from Item where itemid = ?");
+        // What the add must know of the item (name and price first), as the screen reads it.
+        m_item.Prepare(m_status, m_att, m_read,
+                       "select name, price, modcatid, choosehostess, askforprice, usepricesched, serialized, "
+                       "hasexpdate, itemtype, isstockitem, ropoint from Item where itemid = ?");
         m_lock.Prepare(m_status, m_att, m_read,
                        "select status, orderno from SOrder where orderid = ? with lock");
         m_merge.Prepare(
@@ -256,9 +263,10 @@ public:
         m_log.Prepare(m_status, m_att, m_read,
                       "insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
                       "values (2, current_timestamp, ?, 1, 1)");
-        m_line.Prepare(m_status, m_att, m_read,
-                       "select m.menuitemid, i.name, m.price, m.qty, m.status, m.notes from MenuItem m "
-                       "join Item i on i.itemid = m.itemid where m.menuitemid = ? and m.orderid = ?");
+        // The line read back with what the order's totals need of it (its item's taxes and category, the
+        // order's rates): the screen's own statement for it, by the line and the order.
+        const QByteArray line = ParseParams(frmDM->qryOrder->RefreshSQL).Sql.toUtf8();
+        m_line.Prepare(m_status, m_att, m_read, line.constData());
     }
     ~BareEngine()
     {
@@ -344,6 +352,11 @@ void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioR
         WorkerLogger = std::make_unique<TWorkerLog>(dm.co);
         firstItem = co->SelectValue(QStringLiteral("select min(itemid) from Item")).toInt();
         {
+            // The main window's commands that the screen enables after each add, as the program has them.
+            QWidget mainWindow;
+            for (const char *name : {"actPrintBill", "actCloseOrder", "actSplitOrder", "actTransferOrder",
+                                     "actPrintNotifications"})
+                (new QAction(&mainWindow))->setObjectName(QLatin1String(name));
             TfrmOrder page;
             screen = &page;
             Services::Register<TOrderScreen>(&page);
@@ -399,13 +412,14 @@ int main(int argc, char **argv)
     runAt("full", 300000, 1000000, dir.path(), reporter);
 
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
-    // The bare side does what the screen must: the order locked in the add's transaction, the merge look-up,
-    // the line, the log row, and the line read back.
-    std::printf("ratio screen add / bare engine (the same checks and writes, each statement prepared once), "
-                "30,000 items and 100,000 order lines: %.2f\n",
+    // The bare side does what the screen must: the item's facts read, the order locked in the add's
+    // transaction, the merge look-up, the line, the log row, and the line read back with what the totals
+    // need.
+    std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
+                "once), 30,000 items and 100,000 order lines: %.2f\n",
                 ratio("ScreenAdd/tenth", "BareAdd/tenth"));
-    std::printf("ratio screen add / bare engine (the same checks and writes, each statement prepared once), "
-                "300,000 items and 1,000,000 order lines: %.2f\n",
+    std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
+                "once), 300,000 items and 1,000,000 order lines: %.2f\n",
                 ratio("ScreenAdd/full", "BareAdd/full"));
     std::printf("growth at ten times the rows: screen add %.2f, bare engine %.2f\n",
                 ratio("ScreenAdd/full", "ScreenAdd/tenth"), ratio("BareAdd/full", "BareAdd/tenth"));

@@ -521,7 +521,11 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
         indexes.append(FieldIndex(keys[k]));
         wanted.append(normalize(indexes[k], KeyValues[k]));
     }
-    const ParsedSql parsed = ParseParams(RefreshSQL);
+    if (m_refreshText != RefreshSQL) {
+        m_refreshParsed = ParseParams(RefreshSQL);
+        m_refreshText = RefreshSQL;
+    }
+    const ParsedSql &parsed = m_refreshParsed;
     QVariantList values;
     for (const QString &name : parsed.Names) {
         const auto key =

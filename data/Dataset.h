@@ -327,6 +327,9 @@ private:
     QString m_sql;
     QList<Param> m_params;
     ParsedSql m_parsed;
+    // RefreshSQL as last parsed, and what it was parsed from: a row is read again after every add.
+    QString m_refreshText;
+    ParsedSql m_refreshParsed;
     // Definitions made by the program (events, calculated and look-up fields) and those of the open query;
     // a definition made by the program is shared by both lists and so outlives a re-open.
     QList<std::shared_ptr<FieldDef>> m_declared;

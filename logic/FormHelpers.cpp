@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLayout>
+#include <QPointer>
 
 QPointer<QWidget> DockedForm;
 
@@ -197,7 +199,15 @@ void OpenItemById(int ItemId)
 
 QAction *MainWindowAction(const char *Name)
 {
+    // The main window's actions live as long as it does: each is searched for among its many children once.
+    static QHash<QByteArray, QPointer<QAction>> found;
+    const QLatin1String name(Name);
+    auto it = found.constFind(QByteArray::fromRawData(Name, qstrlen(Name)));
+    if (it != found.constEnd() && *it && (*it)->objectName() == name) return *it;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *a = w->findChild<QAction *>(QLatin1String(Name))) return a;
+        if (auto *a = w->findChild<QAction *>(name)) {
+            found.insert(QByteArray(Name), a);
+            return a;
+        }
     return nullptr;
 }

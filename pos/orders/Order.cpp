@@ -39,12 +39,106 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The order grid lays its rows out again whenever a line is added and measures its first row each time; the
+// text of a cell is measured once for the look it is drawn in. The measures kept are few: a grid's texts.
+class TMeasuredCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
+    {
+        QStyleOptionViewItem o = Option;
+        initStyleOption(&o, Index);
+        const QWidget *w = o.widget;
+        const Look look{o.text,
+                        o.font,
+                        o.icon.cacheKey(),
+                        o.decorationSize,
+                        o.rect.size(),
+                        int(o.features),
+                        int(o.displayAlignment),
+                        int(o.decorationPosition),
+                        int(o.textElideMode),
+                        w ? w->style() : nullptr};
+        if (const auto it = m_sizes.constFind(look); it != m_sizes.constEnd()) return *it;
+        if (m_sizes.size() >= 4096) m_sizes.clear();
+        const QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        m_sizes.insert(look, size);
+        return size;
+    }
+
+private:
+    struct Look
+    {
+        QString Text;
+        QFont Font;
+        qint64 Icon;
+        QSize Decoration, Rect;
+        int Features, Alignment, Position, Elide;
+        const QStyle *Style;
+        bool operator==(const Look &) const = default;
+    };
+    friend size_t qHash(const Look &L, size_t Seed = 0)
+    {
+        return qHashMulti(Seed, L.Text, L.Font, L.Icon, L.Features);
+    }
+    mutable QHash<Look, QSize> m_sizes;
+};
+
+// The order grid's header, whose captions are measured once for the look they are drawn in: the grid asks its
+// height at every layout, and its stretched first section has it measure them all again each time.
+class TMeasuredHeader : public QHeaderView
+{
+public:
+    // Takes the place of the grid's own header, as that one was set up.
+    explicit TMeasuredHeader(QTreeView *Grid) : QHeaderView(Qt::Horizontal, Grid)
+    {
+        const QHeaderView *was = Grid->header();
+        setSectionsMovable(was->sectionsMovable());
+        setFirstSectionMovable(was->isFirstSectionMovable());
+        setSectionsClickable(was->sectionsClickable());
+        setHighlightSections(was->highlightSections());
+        setStretchLastSection(was->stretchLastSection());
+        setDefaultAlignment(was->defaultAlignment());
+        Grid->setHeader(this);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int Section) const override
+    {
+        const QAbstractItemModel *m = model();
+        const QVariant font = m ? m->headerData(Section, orientation(), Qt::FontRole) : QVariant();
+        const Caption caption{m ? m->headerData(Section, orientation()).toString() : QString(),
+                              font.isValid() ? qvariant_cast<QFont>(font) : this->font(), style(),
+                              isSortIndicatorShown()};
+        if (const auto it = m_sizes.constFind(caption); it != m_sizes.constEnd()) return *it;
+        if (m_sizes.size() >= 256) m_sizes.clear();
+        const QSize size = QHeaderView::sectionSizeFromContents(Section);
+        m_sizes.insert(caption, size);
+        return size;
+    }
+
+private:
+    struct Caption
+    {
+        QString Text;
+        QFont Font;
+        const QStyle *Style;
+        bool SortIndicator;
+        bool operator==(const Caption &) const = default;
+    };
+    friend size_t qHash(const Caption &C, size_t Seed = 0) { return qHashMulti(Seed, C.Text, C.Font); }
+    mutable QHash<Caption, QSize> m_sizes;
+};
 
 QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
@@ -295,6 +389,8 @@ void TfrmOrder::setupUi()
     // Every row is one line of text: the view need not measure each row again whenever it scrolls to the
     // newest line.
     grdOrder->setUniformRowHeights(true);
+    grdOrder->setItemDelegate(new TMeasuredCells(grdOrder));
+    new TMeasuredHeader(grdOrder);
     grdOrder->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdOrder->header()->setStretchLastSection(false);
     grdOrder->setAcceptDrops(true);

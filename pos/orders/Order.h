@@ -5,7 +5,9 @@
 #include "logic/OrderTotals.h"
 #include "logic/OrderUpdate.h"
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -203,6 +205,8 @@ private:
     // Runs Command on the selected line (not a modifier row); RefreshOrder when it reports a change.
     void lineCommand(const std::function<bool(int Line)> &Command);
     void styleItemCode();
+    // The child of that name, searched for once: the screen's controls live as long as it does.
+    template <class T> T *named(const char *Name);
     void ensureOrder();
     void showClient();
     void itemCatClicked();
@@ -241,6 +245,7 @@ private:
     // The order's totals inputs as last read whole, kept up to date line by line after an add.
     TOrderTotalsInput m_shownLines;
     int m_shownLinesOf = 0; // the order they are of
+    QHash<QByteArray, QPointer<QObject>> m_named;
 
     std::unique_ptr<Dataset> m_qryCurrOrders, m_qryClient, m_qryTables;
     QTabWidget *ctlOrder = nullptr;

@@ -523,6 +523,14 @@ bool TfrmOrder::OrderNoLongerOpen()
     return true;
 }
 
+template <class T> T *TfrmOrder::named(const char *Name)
+{
+    auto it = m_named.find(QByteArray::fromRawData(Name, qstrlen(Name)));
+    if (it == m_named.end()) it = m_named.insert(QByteArray(Name), nullptr);
+    if (!*it) *it = findChild<T *>(QLatin1String(Name));
+    return qobject_cast<T *>(it->data());
+}
+
 void TfrmOrder::UpdateOrderControls()
 {
     const bool lines = frmDM->qryOrder->Active() && !frmDM->qryOrder->IsEmpty();
@@ -531,15 +539,15 @@ void TfrmOrder::UpdateOrderControls()
     const bool O = m_orderKind == 1;
     for (const char *name : {"edtPersons", "btnChooseDiscount", "edtItemCode", "mmoAddress", "cbxOrderTag",
                              "dtDueDate", "cbxPriceLevel"})
-        if (auto *w = findChild<QWidget *>(QLatin1String(name))) w->setEnabled(open);
+        if (auto *w = named<QWidget>(name)) w->setEnabled(open);
     // Choosing the client needs the clients window.
-    findChild<QWidget *>(QStringLiteral("btnChooseClient"))
+    named<QWidget>("btnChooseClient")
         ->setEnabled(open && Services::IsRegistered<THotelServices>() &&
                      Services::Get<THotelServices>().HasOpenClients());
     edtChitNumber->setEnabled(open);
     styleItemCode();
-    auto btn = [this](const char *name) { return findChild<QPushButton *>(QLatin1String(name)); };
-    auto act = [this](const char *name) { return findChild<QAction *>(QLatin1String(name)); };
+    auto btn = [this](const char *name) { return named<QPushButton>(name); };
+    auto act = [this](const char *name) { return named<QAction>(name); };
     btn("btnNewOrder")->setVisible(Prefs->ShowNewOrderButton);
     btn("btnClientType")->setVisible(O && open && Prefs->ShowClientTypeButton);
     btn("btnOrderType")->setVisible(O && A && Prefs->ShowOrderTypeButton);

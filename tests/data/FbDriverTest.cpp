@@ -182,6 +182,48 @@ TEST_P(FbDriverTest, ValuesRoundTripExactly)
               1);
 }
 
+// One statement run again and again takes each run's values as they are, whatever the run before bound: texts
+// longer and shorter than before, nulls, a number where a text was, an amount as money or as a double; a text
+// too long for its column is refused and the next run goes in.
+TEST_P(FbDriverTest, EachRunOfAStatementBindsItsOwnValues)
+{
+    co.ExecSQL(QStringLiteral("create table w (id integer, s varchar(100), n numeric(18,4))"));
+    const QString insert = QStringLiteral("insert into w (id, s, n) values (?, ?, ?)");
+    const QString full = QStringLiteral("ü").repeated(100); // 200 bytes: the column's whole length
+    const struct
+    {
+        QVariant Text, Amount;
+        QString WantText;
+        QVariant WantAmount;
+    } runs[] = {
+        {QStringLiteral("a"), 1.5, QStringLiteral("a"), 1.5},
+        {full, QVariant::fromValue(Money::fromRaw(123456789)), full, 12345.6789},
+        {QStringLiteral("bc"), QVariant(), QStringLiteral("bc"), QVariant()},
+        {QVariant(), 7, QString(), 7.0},
+        {42, QStringLiteral("2.25"), QStringLiteral("42"), 2.25},
+        {QString(), 2.71828, QString(), 2.7183},
+    };
+    for (int i = 0; i < int(std::size(runs)); ++i)
+        co.Run(insert, {i, runs[i].Text, runs[i].Amount});
+    EXPECT_THROW(co.Run(insert, {99, full + QStringLiteral("x"), 1}), EDatabaseError);
+    co.Run(insert, {100, QStringLiteral("after"), 1});
+
+    QSqlQuery q = co.Run(QStringLiteral("select id, s, n from w order by id"), {});
+    for (int i = 0; i < int(std::size(runs)); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(co.FetchLocked(q));
+        EXPECT_EQ(q.value(0).toInt(), i);
+        EXPECT_EQ(q.value(1).isNull(), runs[i].WantText.isNull());
+        EXPECT_EQ(q.value(1).toString(), runs[i].WantText);
+        EXPECT_EQ(q.value(2).isNull(), runs[i].WantAmount.isNull());
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), runs[i].WantAmount.toDouble());
+    }
+    ASSERT_TRUE(co.FetchLocked(q));
+    EXPECT_EQ(q.value(0).toInt(), 100);
+    EXPECT_EQ(q.value(1).toString(), "after");
+    EXPECT_FALSE(co.FetchLocked(q));
+}
+
 // The statements kept stay few however many texts a long day runs, and the attachment holds no more.
 TEST_P(FbDriverTest, StatementCacheStaysBounded)
 {

@@ -1,9 +1,11 @@
+#include "logic/FormHelpers.h"
 #include "data/Dataset.h"
 #include "foundation/system/FileHelpers.h"
-#include "logic/FormHelpers.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include <QAction>
 #include <QComboBox>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -23,6 +25,31 @@ TEST(FormHelpers, StripLocalComputerPrefixOnlyForThisComputer)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StripLocalComputerPrefix(c.path), c.expected) << c.path.toStdString();
+}
+
+// A main window's command is found by its name while the window lives; a window that takes the place of a
+// closed one is found with its own, and a renamed command is no longer found by its old name.
+TEST(FormHelpers, MainWindowActionFollowsTheWindowsThatLive)
+{
+    const auto window = [](const char *Name) {
+        auto w = std::make_unique<QWidget>();
+        (new QAction(w.get()))->setObjectName(QLatin1String(Name));
+        return w;
+    };
+    auto first = window("actCloseOrder");
+    QAction *was = MainWindowAction("actCloseOrder");
+    ASSERT_NE(was, nullptr);
+    EXPECT_EQ(was->parent(), first.get());
+    EXPECT_EQ(MainWindowAction("actCloseOrder"), was);
+    first.reset();
+    EXPECT_EQ(MainWindowAction("actCloseOrder"), nullptr);
+    auto second = window("actCloseOrder");
+    QAction *now = MainWindowAction("actCloseOrder");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->parent(), second.get());
+    now->setObjectName(QStringLiteral("actOther"));
+    EXPECT_EQ(MainWindowAction("actCloseOrder"), nullptr);
+    EXPECT_EQ(MainWindowAction("actOther"), now);
 }
 
 class FormHelpersDb : public DMTestBase

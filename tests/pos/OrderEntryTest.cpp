@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -266,6 +267,26 @@ TEST_P(OrderEntryTest, ANoteShowsUnderItsLine)
     Prefs->DisplayItemNoteInsteadOfName = true;
     screen->GetOrder();
     EXPECT_EQ(Grid()->topLevelItemCount(), 2) << "the note in the name's place is not shown twice";
+}
+
+// The grid's rows and captions take the size of the font they are drawn in, also when the lines were drawn in
+// another first; a column fitted to its contents fits its text in the new font.
+TEST_P(OrderEntryTest, GridSizesFollowItsFont)
+{
+    OpenOrderWithCola(1);
+    screen->AddItem(Tea, 1);
+    QTreeWidget *grid = Grid();
+    const auto rowHeight = [grid] { return grid->visualItemRect(grid->topLevelItem(1)).height(); };
+    const int row = rowHeight(), caption = grid->header()->sizeHint().height();
+    ASSERT_GT(row, 0);
+    QFont large = grid->font();
+    large.setPointSizeF(large.pointSizeF() * 3);
+    grid->setFont(large);
+    screen->AddItem(Cola, 1);
+    EXPECT_GT(rowHeight(), row * 2);
+    EXPECT_GT(grid->header()->sizeHint().height(), caption * 2);
+    grid->resizeColumnToContents(1);
+    EXPECT_GE(grid->columnWidth(1), QFontMetrics(large).horizontalAdvance(grid->topLevelItem(1)->text(1)));
 }
 
 // A code typed into the table box by mistake names no table: an add that would start the order is refused

@@ -135,6 +135,36 @@ TEST_P(TwoWorkstationsTest, OneTable)
     }
 }
 
+// A cleared screen's first add goes to the open order another workstation started at the table meanwhile: the
+// screen then shows that order, its header and every line, as a whole read of it does.
+TEST_P(TwoWorkstationsTest, FirstAddJoinsTheOrderStartedElsewhere)
+{
+    CalcTax = true;
+    TaxRate = 10;
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    Workstation b(Path, programDir.path());
+    b.Send("open", QStringLiteral("T1"));
+    ASSERT_EQ(b.Answer().first, 0);
+    b.Send("add", Cola);
+    const int order = b.Answer().first;
+    ASSERT_NE(order, 0);
+    Exec(QStringLiteral("update SOrder set chit = 'B7', persons = 3, disctypeid = 0, disc_perc = 10 "
+                        "where orderid = ?"),
+         {order});
+    screen->AddItem(Tea, 1);
+    EXPECT_EQ(screen->CurrentOrderId(), order);
+    EXPECT_EQ(OpenOrders(T1), 1);
+    EXPECT_EQ(Qty(order, Cola), 1);
+    EXPECT_EQ(Qty(order, Tea), 1);
+    const QStringList afterAdd = ShownOrder();
+    EXPECT_TRUE(afterAdd.contains(QStringLiteral("edtChitNumber=B7 1"))) << afterAdd.join('\n').toStdString();
+    screen->GetOrder();
+    EXPECT_EQ(afterAdd, ShownOrder());
+    CalcTax = false;
+    TaxRate = 0;
+}
+
 // Two workstations close one order at once: A closes it while B waits for the row; B is then refused with 639
 // and the stock of the order is booked once.
 TEST_P(TwoWorkstationsTest, OneOrderClosedAtOnce)

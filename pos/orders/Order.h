@@ -67,8 +67,9 @@ public:
 
     void NewOrder(int ClientId) override;
     bool StartsOrderWithLine() const override { return m_starting; }
-    // Joins the open order this worker may see when one was started meanwhile, else inserts a new one, under
-    // a lock of the table's row.
+    // Joins the open order of the table this worker may see when one was started meanwhile, else inserts a
+    // new one, which locks the row of the order number (the other workstations starting an order queue
+    // there).
     TStartedOrder StartOrderInWork() override;
     void OrderStarted(const TStartedOrder &Order) override;
     void GetOrder() override;

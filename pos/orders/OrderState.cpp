@@ -67,8 +67,10 @@ bool TfrmOrder::seesOwnOrdersOnly() const
 
 TOrderScreen::TStartedOrder TfrmOrder::insertOrder(int ClientId)
 {
-    // The preset number is given up once the order is committed (orderCommitted): the work may run again.
-    const int orderNo = PresetOrderNo > 0 ? PresetOrderNo : NextOrderNo(frmDM->co, TOrderKind(m_orderKind));
+    // The kind's number row is locked even for a preset number: every new order queues there. The preset
+    // number is given up once the order is committed (orderCommitted): the work may run again.
+    const int next = NextOrderNo(frmDM->co, TOrderKind(m_orderKind));
+    const int orderNo = PresetOrderNo > 0 ? PresetOrderNo : next;
     const int shortNo = Prefs->UseShortNumbers ? NextShortNo(frmDM->co) : 0;
     QString columns, values;
     QVariantList extra;
@@ -160,22 +162,24 @@ void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
 
 TOrderScreen::TStartedOrder TfrmOrder::StartOrderInWork()
 {
-    // Workstations starting this table's order queue up on its row; the later one sees the first's order.
-    QString code;
-    if (m_currentTableId != 0) {
-        QSqlQuery table = frmDM->co.Run(QStringLiteral("select code from RTable where tableid=? with lock"),
-                                        {m_currentTableId});
-        if (frmDM->co.FetchLocked(table)) code = table.value(0).toString();
-    }
+    // Workstations starting orders queue up on the row of the order number, which each locks in the unit of
+    // work that writes its order (insertOrder): of two starting this table's order at once, the later one
+    // meets the first's number, runs again and then finds the first's order. The table's code comes along for
+    // the screen.
     const bool own = seesOwnOrdersOnly();
-    const QVariant open = frmDM->co.SelectValue(
-        QStringLiteral("select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
-                       "SOrder.status=0 and SOrder.tableid=?") +
+    QVariantList values{m_currentTableId, m_orderKind, m_currentTableId};
+    if (own) values << CurrentWorkerID;
+    QSqlQuery row = frmDM->co.Run(
+        QStringLiteral(
+            "select (select code from RTable where tableid=?), (select first 1 SOrder.orderid from "
+            "SOrder where SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=?") +
             (own ? QStringLiteral(" and SOrder.workerid=?") : QString()) +
-            QStringLiteral(" order by SOrder.sdate desc, SOrder.orderid desc"),
-        own ? QVariantList{m_orderKind, m_currentTableId, CurrentWorkerID}
-            : QVariantList{m_orderKind, m_currentTableId});
-    if (!open.isNull()) return {open.toInt(), 0, false};
+            QStringLiteral(" order by SOrder.sdate desc, SOrder.orderid desc) from rdb$database"),
+        values);
+    row.next();
+    if (!row.value(1).isNull()) return {row.value(1).toInt(), 0, false};
+    const QString code = row.value(0).toString();
+    row.finish();
     const TStartedOrder order = insertOrder(0);
     m_startedRow.insert(QStringLiteral("code"), code);
     return order;

@@ -190,8 +190,9 @@ private:
     void orderCommitted(int OrderNo);
     // Opens qryCurrOrders on CurrentOrderId, or else on the newest open order of the current table.
     void openCurrOrders();
-    // Shows the order whose row's values Column gives by name (a null value for a column not given).
-    void showOrder(const std::function<QVariant(const char *)> &Column);
+    // Shows the order whose row's values Column gives by name (a null value for a column not given), with its
+    // lines read (ReadLines) or, for an order just written, none.
+    void showOrder(const std::function<QVariant(const char *)> &Column, bool ReadLines);
     // Reads the order's client again (the client box and qryClient).
     void refreshClient();
     // NewOrder: the new order written and filled by Fill (none: left empty) in one unit of work, then current.

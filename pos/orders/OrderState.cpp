@@ -193,7 +193,7 @@ void TfrmOrder::OrderStarted(const TStartedOrder &Order)
         ShowPoleMessage(QStringLiteral("OnNewOrder"));
         // The row is shown as written: read again only when another window asks for it (qryCurrOrders).
         m_currOrdersStale = true;
-        showOrder([this](const char *Name) { return m_startedRow.value(QLatin1String(Name)); });
+        showOrder([this](const char *Name) { return m_startedRow.value(QLatin1String(Name)); }, false);
         return;
     }
     GetOrder();
@@ -262,7 +262,7 @@ void TfrmOrder::GetOrder()
         ClearOrderScreen();
         return;
     }
-    showOrder([&q](const char *Name) { return q.FieldByName(QLatin1String(Name)).Value(); });
+    showOrder([&q](const char *Name) { return q.FieldByName(QLatin1String(Name)).Value(); }, true);
 }
 
 Dataset &TfrmOrder::qryCurrOrders()
@@ -296,7 +296,7 @@ void TfrmOrder::openCurrOrders()
     q.Open();
 }
 
-void TfrmOrder::showOrder(const std::function<QVariant(const char *)> &Column)
+void TfrmOrder::showOrder(const std::function<QVariant(const char *)> &Column, bool ReadLines)
 {
     auto f = [&Column](const char *Name) {
         Param value;
@@ -343,7 +343,12 @@ void TfrmOrder::showOrder(const std::function<QVariant(const char *)> &Column)
     m_clientId = f("clientid").AsInteger();
     refreshClient();
     showStartTime();
-    CalcTotal();
+    // A new order has no lines yet: the cleared screen's empty grid stands, with the totals of the order's
+    // own values (the caller reads the line it adds afterwards).
+    if (ReadLines)
+        CalcTotal();
+    else
+        totalsOfShownLines();
     if (m_isOrderOpen) {
         tmrServTime->start();
         tmrServTimeTimer();

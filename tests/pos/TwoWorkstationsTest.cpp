@@ -4,6 +4,7 @@
 #include "logic/InvChange.h"
 #include "logic/OrderClose.h"
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -51,6 +52,16 @@ protected:
              {order});
         return order;
     }
+    // This screen and a second workstation, B, both on table T1 with nothing open there.
+    std::unique_ptr<Workstation> BothAtT1()
+    {
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        auto b = std::make_unique<Workstation>(Path, programDir.path());
+        b->Send("open", QStringLiteral("T1"));
+        EXPECT_EQ(b->Answer().first, 0);
+        return b;
+    }
     // Every stored value of the order, its lines, modifiers and payments that a command could change.
     QString Snapshot(int OrderId)
     {
@@ -78,11 +89,8 @@ protected:
 // deleted while shown.
 TEST_P(TwoWorkstationsTest, OneTable)
 {
-    Show();
-    ChooseTable(QStringLiteral("T1"));
-    Workstation b(Path, programDir.path());
-    b.Send("open", QStringLiteral("T1"));
-    ASSERT_EQ(b.Answer().first, 0);
+    const std::unique_ptr<Workstation> station = BothAtT1();
+    Workstation &b = *station;
 
     // Both add a first item to a cleared screen at once: one open order holds both lines.
     b.Send("add", Cola);
@@ -141,13 +149,9 @@ TEST_P(TwoWorkstationsTest, FirstAddJoinsTheOrderStartedElsewhere)
 {
     CalcTax = true;
     TaxRate = 10;
-    Show();
-    ChooseTable(QStringLiteral("T1"));
-    Workstation b(Path, programDir.path());
-    b.Send("open", QStringLiteral("T1"));
-    ASSERT_EQ(b.Answer().first, 0);
-    b.Send("add", Cola);
-    const int order = b.Answer().first;
+    const std::unique_ptr<Workstation> b = BothAtT1();
+    b->Send("add", Cola);
+    const int order = b->Answer().first;
     ASSERT_NE(order, 0);
     Exec(QStringLiteral("update SOrder set chit = 'B7', persons = 3, disctypeid = 0, disc_perc = 10 "
                         "where orderid = ?"),

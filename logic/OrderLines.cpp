@@ -120,23 +120,37 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
     int line = 0;
     bool merged = false;
     Money price;
+    TOrderScreen *s = screen();
+    const bool starting = OrderId == 0;
+    TOrderScreen::TStartedOrder started;
     // Workstations adding to one order at once take turns on the order's row, so that the later one merges
     // into the line the first has just written instead of writing a second or losing a quantity.
     RunWork(frmDM->co, [&] {
-        // The lock reads what the caller checks of the order, in the same statement.
-        QSqlQuery row = frmDM->co.Run(
-            QStringLiteral("select status, orderno from SOrder where orderid = ? with lock"), {OrderId});
-        const bool found = frmDM->co.FetchLocked(row);
-        if (Order) {
-            *Order = {true,
-                      found && !row.value(0).isNull() && row.value(0).toInt() == int(TOrderStatus::osOpen),
-                      found ? row.value(1).toInt() : 0};
-            if (!Order->Open) {
-                line = -1;
-                return;
+        // The first line of a cleared screen starts its order here: one commit for the order and the line.
+        if (starting) {
+            started = s->StartOrderInWork();
+            OrderId = started.OrderId;
+        }
+        if (started.Created) {
+            // Written in this unit of work: locked already, open and without lines.
+            if (Order) *Order = {true, true, started.OrderNo};
+        } else {
+            // The lock reads what the caller checks of the order, in the same statement.
+            QSqlQuery row = frmDM->co.Run(
+                QStringLiteral("select status, orderno from SOrder where orderid = ? with lock"), {OrderId});
+            const bool found = frmDM->co.FetchLocked(row);
+            if (Order) {
+                *Order = {true,
+                          found && !row.value(0).isNull() &&
+                              row.value(0).toInt() == int(TOrderStatus::osOpen),
+                          found ? row.value(1).toInt() : 0};
+                if (!Order->Open) {
+                    line = -1;
+                    return;
+                }
             }
         }
-        if (mergeable) {
+        if (mergeable && !started.Created) {
             QSqlQuery candidate =
                 frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
                                              "where orderid = ? and itemid = ? and (? = 0 or status = 0) and "
@@ -164,6 +178,7 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                    .toInt();
         if (AlsoInWork) AlsoInWork();
     });
+    if (starting && line != -1) s->OrderStarted(started);
     if (merged || line == -1) return line;
     showAddedItem(item, price);
     return line;

@@ -187,7 +187,10 @@ void AddToOrder(int ItemId, double Qty, Money Price)
 {
     TOrderScreen *s = screen();
     if (!s) return;
-    if (s->CurrentOrderId() == 0) s->NewOrder(0);
+    // A screen that starts its order with the first line writes nothing before the line's unit of work: a
+    // refused or failed add leaves no empty order behind.
+    const bool starting = s->CurrentOrderId() == 0 && s->StartsOrderWithLine();
+    if (s->CurrentOrderId() == 0 && !starting) s->NewOrder(0);
     if (!s->actAddToOrder() || !s->actAddToOrder()->isEnabled() || !s->CanChangeItems()) return;
     const TItemFacts item = ReadItemFacts(ItemId);
     const bool checksStock = Prefs->UseInventoryModule && item.IsStockItem;
@@ -195,7 +198,7 @@ void AddToOrder(int ItemId, double Qty, Money Price)
                                Services::IsRegistered<TGiftCardServices>();
     // An order closed elsewhere is told before anything is asked, and before a vanished item ends the add
     // silently; otherwise the unit of work that writes the line finds it closed.
-    if ((AutoClockIn || AutoClockInOnLogon || !item.Found || checksStock || sellsGiftCard) &&
+    if (!starting && (AutoClockIn || AutoClockInOnLogon || !item.Found || checksStock || sellsGiftCard) &&
         s->OrderNoLongerOpen())
         return;
     AskClockIn();

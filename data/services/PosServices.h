@@ -52,6 +52,21 @@ public:
     virtual bool CanChangeItems() const = 0;
 
     virtual void NewOrder(int ClientId) = 0;
+    // An add to a cleared screen starts the order in the add's own unit of work (true), not by NewOrder
+    // beforehand (false).
+    virtual bool StartsOrderWithLine() const { return false; }
+    // Inside the unit of work of that add: the order the line goes to, the open order of the table that
+    // another workstation started meanwhile or a new one written here (Created, with its number). It runs
+    // again when the work does.
+    struct TStartedOrder
+    {
+        int OrderId = 0;
+        int OrderNo = 0; // of an order written here
+        bool Created = false;
+    };
+    virtual TStartedOrder StartOrderInWork() { return {}; }
+    // Once that unit of work has committed: the order becomes the current one and is shown.
+    virtual void OrderStarted(const TStartedOrder &Order) { (void)Order; }
     virtual void GetOrder() = 0;
     virtual void UpdateOrderControls() = 0;
     // Recomputes the lines and totals and returns the order's subtotal; the figures stay readable below, as

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -57,7 +58,8 @@ public:
     const TOrderModel &OrderModel() const override { return FOrderModel; }
     void SetTicketStatus(int Status) override { m_header.TicketStatus = Status; }
     bool SaveOrder() override { return UpdateAll(); }
-    Dataset &qryCurrOrders() override { return *m_qryCurrOrders; }
+    // Read again first when the order shown was started here and shown as written.
+    Dataset &qryCurrOrders() override;
     Dataset &qryClient() override { return *m_qryClient; }
     QAction *actAddToOrder() override { return m_actAddToOrder; }
     QAction *actRemoveItem() override { return m_actRemoveItem; }
@@ -65,6 +67,12 @@ public:
     bool CanChangeItems() const override;
 
     void NewOrder(int ClientId) override;
+    bool StartsOrderWithLine() const override { return m_starting; }
+    // Joins the open order of the table this worker may see when one was started meanwhile, else inserts a
+    // new one, which locks the row of the order number (the other workstations starting an order queue
+    // there).
+    TStartedOrder StartOrderInWork() override;
+    void OrderStarted(const TStartedOrder &Order) override;
     void GetOrder() override;
     void UpdateOrderControls() override;
     Money CalcTotal() override;
@@ -174,11 +182,18 @@ private:
     void changeTable(bool OfferOrders);
     // The open order of the current table the user picks; 0 (the newest) with one order or on Cancel.
     int chooseTableOrder();
-    // Starts the table's order for the first item on a cleared screen: joins the open order this worker may
-    // see when one was started meanwhile, else inserts a new one, under a lock of the table's row.
+    // Starts the table's order in a unit of work of its own (StartOrderInWork) and shows it: a header command
+    // on a cleared screen.
     void startTablesOrder();
-    // Writes the new order with its log row; its orderid.
-    int insertOrder(int ClientId);
+    // Writes the new order with its log row, numbered from PresetOrderNo when one is set.
+    TStartedOrder insertOrder(int ClientId);
+    // After the unit of work that wrote the order numbered OrderNo: a preset number is used up.
+    void orderCommitted(int OrderNo);
+    // Opens qryCurrOrders on CurrentOrderId, or else on the newest open order of the current table.
+    void openCurrOrders();
+    // Shows the order whose row's values Column gives by name (a null value for a column not given), with its
+    // lines read (ReadLines) or, for an order just written, none.
+    void showOrder(const std::function<QVariant(const char *)> &Column, bool ReadLines);
     // Reads the order's client again (the client box and qryClient).
     void refreshClient();
     // NewOrder: the new order written and filled by Fill (none: left empty) in one unit of work, then current.
@@ -220,7 +235,9 @@ private:
     bool m_setUpOnShow = false; // the first show has filled the categories, tables and panels
     bool m_digitKeyAdds = true;
     bool m_detailsShown = false;
-    bool m_starting = false; // NewOrder runs from AddToOrder
+    bool m_starting = false;        // an add of the screen runs: its first line starts the order
+    bool m_currOrdersStale = false; // qryCurrOrders holds another row than the order shown
+    QVariantHash m_startedRow;      // the columns insertOrder wrote last, and the table's code
     bool m_lastScanFound = true;
     bool m_scanFlash = false; // the code box shows a code not found
     bool m_scannerHandler = false;

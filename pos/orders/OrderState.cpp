@@ -65,15 +65,12 @@ bool TfrmOrder::seesOwnOrdersOnly() const
            !(IsCashier && CashiersCanSeeAllOrders);
 }
 
-int TfrmOrder::insertOrder(int ClientId)
+TOrderScreen::TStartedOrder TfrmOrder::insertOrder(int ClientId)
 {
-    int orderNo = 0;
-    if (PresetOrderNo > 0) {
-        orderNo = PresetOrderNo;
-        PresetOrderNo = 0;
-    } else {
-        orderNo = NextOrderNo(frmDM->co, TOrderKind(m_orderKind));
-    }
+    // The kind's number row is locked even for a preset number: every new order queues there. The preset
+    // number is given up once the order is committed (orderCommitted): the work may run again.
+    const int next = NextOrderNo(frmDM->co, TOrderKind(m_orderKind));
+    const int orderNo = PresetOrderNo > 0 ? PresetOrderNo : next;
     const int shortNo = Prefs->UseShortNumbers ? NextShortNo(frmDM->co) : 0;
     QString columns, values;
     QVariantList extra;
@@ -89,6 +86,11 @@ int TfrmOrder::insertOrder(int ClientId)
             values += QStringLiteral(", ?");
             extra << disc;
         }
+    }
+    // The first tag goes in with the row.
+    if (Prefs->AutoSelectTag) {
+        columns += QStringLiteral(", ordertagid");
+        values += QStringLiteral(", (select first 1 ordertagid from OrderTag order by ordertagid)");
     }
     const QDateTime now = QDateTime::currentDateTime();
     QVariantList params{orderNo,
@@ -107,43 +109,49 @@ int TfrmOrder::insertOrder(int ClientId)
         QStringLiteral(
             "INSERT INTO SOrder (orderno, shortno, ordertype, tableid, persons, sdate, edate, duedate, "
             "pricelevelid, status, workerid, workstationid, partscount, istaxfree%1) VALUES (?, ?, ?, "
-            "?, ?, ?, null, ?, ?, ?, ?, ?, 1, '0'%2) RETURNING orderid")
+            "?, ?, ?, null, ?, ?, ?, ?, ?, 1, '0'%2) RETURNING orderid, ordertagid")
             .arg(columns, values),
         params);
     q.next();
     const int orderId = q.value(0).toInt();
-    if (Prefs->AutoSelectTag) {
-        const QVariant tag = frmDM->co.SelectValue(
-            QStringLiteral("select first 1 ordertagid from OrderTag order by ordertagid"));
-        if (!tag.isNull())
-            frmDM->co.Run(QStringLiteral("update SOrder set ordertagid=? where orderid=?"), {tag, orderId});
-    }
+    // What the screen shows of the new order, as written.
+    m_startedRow = {
+        {QStringLiteral("orderid"), orderId},   {QStringLiteral("orderno"), orderNo},
+        {QStringLiteral("shortno"), shortNo},   {QStringLiteral("tableid"), m_currentTableId},
+        {QStringLiteral("persons"), 1},         {QStringLiteral("sdate"), now},
+        {QStringLiteral("duedate"), params[6]}, {QStringLiteral("pricelevelid"), Prefs->DefaultPriceLevel},
+        {QStringLiteral("status"), 0},          {QStringLiteral("ordertagid"), q.value(1)}};
+    if (ClientId != 0) m_startedRow.insert(QStringLiteral("clientid"), ClientId);
+    if (extra.size() > 1) m_startedRow.insert(QStringLiteral("disc_perc"), extra[1]);
     // The log row stands or falls with the order.
     if (WorkerLogger)
         WorkerLogger->LogEvent(int(TWorkerLogEvent::weOrderCreated),
                                QStringLiteral("Created order # %1").arg(orderNo));
-    return orderId;
+    return {orderId, orderNo, true};
+}
+
+void TfrmOrder::orderCommitted(int OrderNo)
+{
+    if (OrderNo == PresetOrderNo) PresetOrderNo = 0;
 }
 
 void TfrmOrder::NewOrder(int ClientId)
 {
-    if (m_starting) {
-        startTablesOrder();
-        return;
-    }
     newOrderWith(ClientId, nullptr);
 }
 
 void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
 {
     ShowPoleMessage(QStringLiteral("OnNewOrder"));
-    int orderId = 0;
+    TStartedOrder order;
     // The number is taken in the unit of work that writes the order, and what fills it stands or falls with
     // it.
     RunWork(frmDM->co, [&] {
-        orderId = insertOrder(ClientId);
-        if (Fill) Fill(orderId);
+        order = insertOrder(ClientId);
+        if (Fill) Fill(order.OrderId);
     });
+    orderCommitted(order.OrderNo);
+    const int orderId = order.OrderId;
     m_currentOrderId = orderId;
     RefreshMajorTables();
     ClearOrderScreen();
@@ -152,34 +160,48 @@ void TfrmOrder::newOrderWith(int ClientId, const std::function<void(int)> &Fill)
     m_currentOrderId = orderId;
 }
 
+TOrderScreen::TStartedOrder TfrmOrder::StartOrderInWork()
+{
+    // Workstations starting orders queue up on the row of the order number, which each locks in the unit of
+    // work that writes its order (insertOrder): of two starting this table's order at once, the later one
+    // meets the first's number, runs again and then finds the first's order. The table's code comes along for
+    // the screen.
+    const bool own = seesOwnOrdersOnly();
+    QVariantList values{m_currentTableId, m_orderKind, m_currentTableId};
+    if (own) values << CurrentWorkerID;
+    QSqlQuery row = frmDM->co.Run(
+        QStringLiteral(
+            "select (select code from RTable where tableid=?), (select first 1 SOrder.orderid from "
+            "SOrder where SOrder.ordertype=? and SOrder.status=0 and SOrder.tableid=?") +
+            (own ? QStringLiteral(" and SOrder.workerid=?") : QString()) +
+            QStringLiteral(" order by SOrder.sdate desc, SOrder.orderid desc) from rdb$database"),
+        values);
+    row.next();
+    if (!row.value(1).isNull()) return {row.value(1).toInt(), 0, false};
+    const QString code = row.value(0).toString();
+    row.finish();
+    const TStartedOrder order = insertOrder(0);
+    m_startedRow.insert(QStringLiteral("code"), code);
+    return order;
+}
+
+void TfrmOrder::OrderStarted(const TStartedOrder &Order)
+{
+    m_currentOrderId = Order.OrderId;
+    if (Order.Created) {
+        orderCommitted(Order.OrderNo);
+        ShowPoleMessage(QStringLiteral("OnNewOrder"));
+        // The row is shown as written: read again only when another window asks for it (qryCurrOrders).
+        m_currOrdersStale = true;
+        showOrder([this](const char *Name) { return m_startedRow.value(QLatin1String(Name)); }, false);
+        return;
+    }
+    GetOrder();
+}
+
 void TfrmOrder::startTablesOrder()
 {
-    bool created = false;
-    int orderId = 0;
-    RunWork(frmDM->co, [&] {
-        created = false;
-        // Workstations starting this table's order queue up on its row; the later one sees the first's order.
-        if (m_currentTableId != 0)
-            frmDM->co.LockRow(QStringLiteral("select tableid from RTable where tableid=? with lock"),
-                              {m_currentTableId});
-        const bool own = seesOwnOrdersOnly();
-        const QVariant open = frmDM->co.SelectValue(
-            QStringLiteral("select first 1 SOrder.orderid from SOrder where SOrder.ordertype=? and "
-                           "SOrder.status=0 and SOrder.tableid=?") +
-                (own ? QStringLiteral(" and SOrder.workerid=?") : QString()) +
-                QStringLiteral(" order by SOrder.sdate desc, SOrder.orderid desc"),
-            own ? QVariantList{m_orderKind, m_currentTableId, CurrentWorkerID}
-                : QVariantList{m_orderKind, m_currentTableId});
-        if (!open.isNull()) {
-            orderId = open.toInt();
-            return;
-        }
-        orderId = insertOrder(0);
-        created = true;
-    });
-    m_currentOrderId = orderId;
-    if (created) ShowPoleMessage(QStringLiteral("OnNewOrder"));
-    GetOrder();
+    OrderStarted(RunWork(frmDM->co, [this] { return StartOrderInWork(); }));
 }
 
 void TfrmOrder::showStartTime()
@@ -235,6 +257,24 @@ void TfrmOrder::ClearOrderScreen()
 void TfrmOrder::GetOrder()
 {
     Dataset &q = *m_qryCurrOrders;
+    openCurrOrders();
+    if (q.IsEmpty()) {
+        ClearOrderScreen();
+        return;
+    }
+    showOrder([&q](const char *Name) { return q.FieldByName(QLatin1String(Name)).Value(); }, true);
+}
+
+Dataset &TfrmOrder::qryCurrOrders()
+{
+    if (m_currOrdersStale) openCurrOrders();
+    return *m_qryCurrOrders;
+}
+
+void TfrmOrder::openCurrOrders()
+{
+    m_currOrdersStale = false;
+    Dataset &q = *m_qryCurrOrders;
     q.Close();
     // Values go in as parameters: the statement's text stays one of three, whatever the order.
     const bool own = seesOwnOrdersOnly();
@@ -254,11 +294,15 @@ void TfrmOrder::GetOrder()
         if (own) q.ParamByName(QStringLiteral("workerid")).SetAsInteger(CurrentWorkerID);
     }
     q.Open();
-    if (q.IsEmpty()) {
-        ClearOrderScreen();
-        return;
-    }
-    auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
+}
+
+void TfrmOrder::showOrder(const std::function<QVariant(const char *)> &Column, bool ReadLines)
+{
+    auto f = [&Column](const char *Name) {
+        Param value;
+        value.SetValue(Column(Name));
+        return value;
+    };
     m_orderStartTime = f("sdate").AsDateTime();
     m_header.OrderId = f("orderid").AsInteger();
     m_header.TableId = f("tableid").AsInteger();
@@ -299,7 +343,12 @@ void TfrmOrder::GetOrder()
     m_clientId = f("clientid").AsInteger();
     refreshClient();
     showStartTime();
-    CalcTotal();
+    // A new order has no lines yet: the cleared screen's empty grid stands, with the totals of the order's
+    // own values (the caller reads the line it adds afterwards).
+    if (ReadLines)
+        CalcTotal();
+    else
+        totalsOfShownLines();
     if (m_isOrderOpen) {
         tmrServTime->start();
         tmrServTimeTimer();

@@ -649,17 +649,7 @@ TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
          {line, ice});
     Exec(QStringLiteral("update MenuItem set notes = 'no straw' where menuitemid = ?"), {line});
     screen->GetOrder();
-    auto *grid = Child<QTreeWidget>("grdOrder");
-    const auto shown = [&] {
-        QStringList rows{Label("lblTotal"), Label("lblTotalInfo")};
-        for (int i = 0; i < grid->topLevelItemCount(); ++i) {
-            QStringList cells;
-            for (int c = 0; c < 4; ++c)
-                cells << grid->topLevelItem(i)->text(c);
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    };
+    const auto shown = [&] { return QStringList{Label("lblTotal"), Label("lblTotalInfo")} + ShownGrid(); };
     screen->AddItem(Tea, 1);  // a new line
     screen->AddItem(Cola, 1); // merged into the first line, under its note and above its modifier
     EXPECT_EQ(Qty(order, Cola), 3);
@@ -673,6 +663,86 @@ TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
     EXPECT_EQ(afterAdds, shown());
     CalcTax = false;
     TaxRate = 0;
+}
+
+// The first add to a cleared screen writes the order with its line in one unit of work: an add refused (an
+// item gone, the stock short) or failing in that unit of work leaves no order and keeps a preset number for
+// the next order; the add that succeeds shows the new order as a whole read of it does.
+TEST_P(OrderScreenTest, FirstAddStartsTheOrderWithItsLine)
+{
+    Exec(QStringLiteral("create exception refused_line 'thirteen refused'"));
+    Exec(QStringLiteral("create trigger refuse_thirteen for MenuItem before insert as begin "
+                        "if (new.qty = 13) then exception refused_line; end"));
+    const int shortItem = Item("Juice", "3.00", "1003");
+    Exec(QStringLiteral("update Item set isstockitem = '1' where itemid = ?"), {shortItem});
+    const int tag =
+        Value(QStringLiteral("insert into OrderTag (name) values ('Hall') returning ordertagid")).toInt();
+    const int level =
+        Value(QStringLiteral(
+                  "insert into PriceLevel (name, markdown) values ('Staff', 0) returning pricelevelid"))
+            .toInt();
+    RegisterStockJournal(frmDM->co);
+    Prefs->UseInventoryModule = true;
+    Prefs->AllowSellWithZeroQty = false;
+    PresetOrderNo = 777;
+    struct Case
+    {
+        const char *Name;
+        int Item;
+        double Qty;
+        int Errors;
+    };
+    for (const Case &c : {Case{"an item gone", Cola + Tea + shortItem + 1, 1, 0},
+                          Case{"no stock", shortItem, 1, 1}, Case{"the line's insert fails", Tea, 13, 1}}) {
+        SCOPED_TRACE(c.Name);
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        const QStringList cleared = ShownOrder();
+        prompt.Errors.clear();
+        screen->AddItem(c.Item, c.Qty);
+        EXPECT_EQ(prompt.Errors.size(), c.Errors) << prompt.ErrorTexts().join('|').toStdString();
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder")).toInt(), 0);
+        EXPECT_EQ(ShownOrder(), cleared);
+        EXPECT_EQ(PresetOrderNo, 777);
+        screen.reset();
+    }
+    prompt.Errors.clear();
+
+    struct Shown
+    {
+        const char *Name;
+        bool Everything; // short numbers, a tag, a price level, due dates and taxes
+        const char *Table;
+    };
+    for (const Shown &c : {Shown{"plain", false, "T1"}, Shown{"every header field in use", true, "T2"}}) {
+        SCOPED_TRACE(c.Name);
+        Prefs->UseShortNumbers = Prefs->AutoSelectTag = Prefs->UsePriceLevels = Prefs->UseDueDates =
+            c.Everything;
+        Prefs->DefaultPriceLevel = c.Everything ? level : 0;
+        CalcTax = c.Everything;
+        TaxRate = c.Everything ? 10 : 0;
+        Show();
+        ChooseTable(QLatin1String(c.Table));
+        screen->AddItem(Cola, 2);
+        const int order = screen->CurrentOrderId();
+        ASSERT_NE(order, 0) << prompt.ErrorTexts().join('|').toStdString();
+        EXPECT_EQ(Value(QStringLiteral("select orderno from SOrder where orderid = ?"), {order}).toInt(),
+                  c.Everything ? 778 : 777);
+        EXPECT_EQ(
+            Value(QStringLiteral("select coalesce(ordertagid, 0) from SOrder where orderid = ?"), {order})
+                .toInt(),
+            c.Everything ? tag : 0);
+        EXPECT_EQ(Qty(order, Cola), 2);
+        const QStringList afterAdd = ShownOrder();
+        screen->GetOrder();
+        EXPECT_EQ(afterAdd, ShownOrder());
+        screen.reset();
+    }
+    EXPECT_EQ(PresetOrderNo, 0);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('|').toStdString();
+    CalcTax = false;
+    TaxRate = 0;
+    FreeStockJournal();
 }
 
 // With tickets each add applies the screen's order type: the first writes the first type to a new order, a

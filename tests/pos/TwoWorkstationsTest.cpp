@@ -4,6 +4,7 @@
 #include "logic/InvChange.h"
 #include "logic/OrderClose.h"
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -51,6 +52,16 @@ protected:
              {order});
         return order;
     }
+    // This screen and a second workstation, B, both on table T1 with nothing open there.
+    std::unique_ptr<Workstation> BothAtT1()
+    {
+        Show();
+        ChooseTable(QStringLiteral("T1"));
+        auto b = std::make_unique<Workstation>(Path, programDir.path());
+        b->Send("open", QStringLiteral("T1"));
+        EXPECT_EQ(b->Answer().first, 0);
+        return b;
+    }
     // Every stored value of the order, its lines, modifiers and payments that a command could change.
     QString Snapshot(int OrderId)
     {
@@ -78,11 +89,8 @@ protected:
 // deleted while shown.
 TEST_P(TwoWorkstationsTest, OneTable)
 {
-    Show();
-    ChooseTable(QStringLiteral("T1"));
-    Workstation b(Path, programDir.path());
-    b.Send("open", QStringLiteral("T1"));
-    ASSERT_EQ(b.Answer().first, 0);
+    const std::unique_ptr<Workstation> station = BothAtT1();
+    Workstation &b = *station;
 
     // Both add a first item to a cleared screen at once: one open order holds both lines.
     b.Send("add", Cola);
@@ -133,6 +141,32 @@ TEST_P(TwoWorkstationsTest, OneTable)
         EXPECT_EQ(current, next);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuItem")).toInt(), before);
     }
+}
+
+// A cleared screen's first add goes to the open order another workstation started at the table meanwhile: the
+// screen then shows that order, its header and every line, as a whole read of it does.
+TEST_P(TwoWorkstationsTest, FirstAddJoinsTheOrderStartedElsewhere)
+{
+    CalcTax = true;
+    TaxRate = 10;
+    const std::unique_ptr<Workstation> b = BothAtT1();
+    b->Send("add", Cola);
+    const int order = b->Answer().first;
+    ASSERT_NE(order, 0);
+    Exec(QStringLiteral("update SOrder set chit = 'B7', persons = 3, disctypeid = 0, disc_perc = 10 "
+                        "where orderid = ?"),
+         {order});
+    screen->AddItem(Tea, 1);
+    EXPECT_EQ(screen->CurrentOrderId(), order);
+    EXPECT_EQ(OpenOrders(T1), 1);
+    EXPECT_EQ(Qty(order, Cola), 1);
+    EXPECT_EQ(Qty(order, Tea), 1);
+    const QStringList afterAdd = ShownOrder();
+    EXPECT_TRUE(afterAdd.contains(QStringLiteral("edtChitNumber=B7 1"))) << afterAdd.join('\n').toStdString();
+    screen->GetOrder();
+    EXPECT_EQ(afterAdd, ShownOrder());
+    CalcTax = false;
+    TaxRate = 0;
 }
 
 // Two workstations close one order at once: A closes it while B waits for the row; B is then refused with 639

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -410,7 +411,8 @@ TEST_P(LayoutTest, FieldsTheQueryDoesNotReturnLeaveTheirObjectsEmpty)
 }
 
 // Each object's pattern over the first sales row: fixed decimals and width for "%B.Af" alone (amounts and
-// counts alike), the shortest form for any other pattern, a day alone at midnight; sums and aggregates.
+// counts alike, halves to the even neighbour), the shortest form for any other pattern, a day alone at
+// midnight; sums and aggregates. A number alone is kept as the number its text reads as.
 TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
 {
     const struct
@@ -429,6 +431,13 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
         {"[Orders]", "%1.2F", "12"},
         {"[Orders]", "%f", "12"},
         {"[Orders + Orders]", "%1.1f", "24.0"},
+        {"[Subtotal * 0.001]", "%1.3f", "0.340"},
+        {"[Subtotal * 0.001]", "%g", "0.3405"},
+        {"[Subtotal / 7]", "%1.2f", "48.64"},
+        {"[0 - Subtotal]", "%1.2f", "-340.50"},
+        {"[Orders / 7]", "%1.3f", "1.714"},
+        {"[Orders / 7]", "%g", "1.71428571428571"},
+        {"[0 * -1]", "%g", "0"},
         {"[SUM(Orders)]", "%g", "40"},
         {"[Date]", "yyyy-mm-dd hh:nn", "2024-03-01 00:00"},
     };
@@ -452,6 +461,13 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TDrawnObject &first = report.Objects.at(qsizetype(i));
         EXPECT_EQ(first.Text, QLatin1String(cases[i].Expected)) << cases[i].Text << " " << cases[i].Format;
+        bool number = false;
+        const double read = first.Text.trimmed().toDouble(&number);
+        EXPECT_EQ(first.Number.has_value(), number) << cases[i].Text << " " << cases[i].Format;
+        if (number && first.Number) {
+            EXPECT_EQ(*first.Number, read) << cases[i].Text << " " << cases[i].Format;
+            EXPECT_EQ(std::signbit(*first.Number), std::signbit(read)) << cases[i].Text << " " << cases[i].Format;
+        }
     }
     EXPECT_EQ(report.Objects.at(qsizetype(std::size(cases)) - 1).Date, QVariant(QDate(2024, 3, 1)));
 }

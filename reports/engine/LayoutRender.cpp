@@ -391,8 +391,12 @@ private:
             drawn.Object = B.Objects.at(i);
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
             if (o.Type == TObjectType::Text)
-                drawn.Text = Shared(B.Texts[i].Shown, Evaluate(o, B, B.Texts[i].Parts, drawn.Date, drawn.Number));
-            if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
+                drawn.Text = Shared(B.Texts[i].Shown, Evaluate(o, B, B.Texts[i].Parts, drawn));
+            if (o.Type == TObjectType::Chart) {
+                const QSharedPointer<TLayoutObject> chart = QSharedPointer<TLayoutObject>::create(o);
+                chart->Bars = Bars(o);
+                drawn.Object = chart;
+            }
         }
         m_y += B.Height;
     }
@@ -439,10 +443,10 @@ private:
         return parts;
     }
 
-    // The object's text with every expression replaced; empty when one of them names nothing known. Date is
-    // set when the text is one date expression alone, Number when it is one number alone.
-    QString Evaluate(const TLayoutObject &O, const TArrangedBand &B, QList<TTextPart> &Parts, QVariant &Date,
-                     std::optional<double> &Number)
+    // The object's text with every expression replaced; empty when one of them names nothing known. The
+    // drawing's Date is set when the text is one date expression alone, its Number when it is one number
+    // alone.
+    QString Evaluate(const TLayoutObject &O, const TArrangedBand &B, QList<TTextPart> &Parts, TDrawnObject &Drawn)
     {
         if (Parts.isEmpty()) return {};
         QString out = QStringLiteral("");
@@ -460,18 +464,20 @@ private:
                 if (const std::optional<QString> answer = m_handler(part.Expression, B.Data)) {
                     // The quantities the caller writes itself (in the program's number formats, which group
                     // thousands with ",").
-                    if (part.Alone) Number = NumberOf(QString(*answer).remove(u','));
+                    if (part.Alone) Drawn.Number = NumberOf(QString(*answer).remove(u','));
                     append(*answer);
                     continue;
                 }
             bool ok = true;
             const TValue v = Expression(part.Expression, B, ok, &part.FieldHint);
             if (!ok) return {};
-            if (part.Alone && (v.Type == TValue::Date || v.Type == TValue::DateTime))
-                Date = v.Type == TValue::Date ? QVariant(v.T.date()) : QVariant(v.T);
+            if (part.Alone && (v.Type == TValue::Date || v.Type == TValue::DateTime)) {
+                Drawn.Date = v.T;
+                Drawn.DateOnly = v.Type == TValue::Date;
+            }
             QString shown = FormatValue(v, O.Format);
             if (v.IsNumeric()) {
-                if (part.Alone) Number = ShownNumber(v, O.Format, shown);
+                if (part.Alone) Drawn.Number = ShownNumber(v, O.Format, shown);
                 if (O.DecimalSeparator != u'.') shown.replace(u'.', O.DecimalSeparator);
             }
             if (O.CurrencySign && v.IsNumeric()) shown = AddCurrencySymbol(shown.trimmed());
@@ -679,7 +685,7 @@ QString TRenderedLayout::GoldenText() const
             break;
         }
         case TObjectType::Chart:
-            text += QStringLiteral("bars=%1").arg(o.Bars.size());
+            text += QStringLiteral("bars=%1").arg(o.Object->Bars.size());
             break;
         case TObjectType::Picture:
             text += o.Object->Picture.isNull() ? QStringLiteral("picture empty")

@@ -469,7 +469,10 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
             EXPECT_EQ(std::signbit(*first.Number), std::signbit(read)) << cases[i].Text << " " << cases[i].Format;
         }
     }
-    EXPECT_EQ(report.Objects.at(qsizetype(std::size(cases)) - 1).Date, QVariant(QDate(2024, 3, 1)));
+    const TDrawnObject &day = report.Objects.at(qsizetype(std::size(cases)) - 1);
+    EXPECT_TRUE(day.DateOnly);
+    EXPECT_EQ(day.Date.date(), QDate(2024, 3, 1));
+    EXPECT_EQ(day.Date.time(), QTime(0, 0));
 }
 
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
@@ -549,12 +552,15 @@ TEST_P(LayoutTest, ExportsWriteEveryFormat)
     int dates = 0;
     for (const TDrawnObject &o : report.Objects)
         if (o.Object->Name == QLatin1String("dmmoDate")) {
-            EXPECT_EQ(o.Date, QVariant(QDate::fromString(o.Text, Qt::ISODate))) << o.Text.toStdString();
+            EXPECT_TRUE(o.DateOnly) << o.Text.toStdString();
+            EXPECT_EQ(o.Date.date(), QDate::fromString(o.Text, Qt::ISODate)) << o.Text.toStdString();
             ++dates;
         } else if (o.Object->Name == QLatin1String("mPrintDate")) {
-            EXPECT_EQ(o.Date, QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15))));
+            EXPECT_FALSE(o.DateOnly);
+            EXPECT_EQ(o.Date, QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
         } else {
-            EXPECT_FALSE(o.Date.isValid()) << o.Object->Name.toStdString() << " " << o.Text.toStdString();
+            EXPECT_FALSE(o.Date.isValid() || o.DateOnly)
+                << o.Object->Name.toStdString() << " " << o.Text.toStdString();
         }
     EXPECT_GT(dates, 0);
     ExportLayout(report, TLayoutExport::Html, dir.filePath(QStringLiteral("r.htm")));

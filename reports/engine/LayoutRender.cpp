@@ -183,6 +183,9 @@ struct TTextPart
     bool Alone = false;    // the text is this expression alone
     bool Variable = false; // one of the caller's variables, in a band of a dataset
     int FieldHint = -1;    // the field the expression named last time
+    // The last day or time shown and its text: the rows of one order show its time again and again.
+    TValue LastDate;
+    QString LastDateText;
 };
 
 // What every drawing of one text object shares: its text cut once into parts, and the texts it showed, so
@@ -421,7 +424,7 @@ private:
             O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
         QList<TTextPart> parts;
         if (O.Literal) {
-            if (!text.isEmpty()) parts.append({text, {}, false, false, false, -1});
+            if (!text.isEmpty()) parts.append({text, {}, false, false, false, -1, {}, {}});
             return parts;
         }
         qsizetype pos = 0;
@@ -429,11 +432,11 @@ private:
             const qsizetype open = text.indexOf(u'[', pos);
             const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open);
             if (close < 0) {
-                parts.append({text.mid(pos), {}, false, false, false, -1});
+                parts.append({text.mid(pos), {}, false, false, false, -1, {}, {}});
                 break;
             }
             TTextPart part{text.mid(pos, open - pos), text.mid(open + 1, close - open - 1).trimmed(), true,
-                           open == 0 && close == text.size() - 1, false, -1};
+                           open == 0 && close == text.size() - 1, false, -1, {}, {}};
             // The caller's variables answer only in a band of a dataset.
             part.Variable = m_handler && !Band.DatasetName.isEmpty() &&
                             m_variables.contains(part.Expression, Qt::CaseInsensitive);
@@ -475,7 +478,17 @@ private:
                 Drawn.Date = v.T;
                 Drawn.DateOnly = v.Type == TValue::Date;
             }
-            QString shown = FormatValue(v, O.Format);
+            QString shown;
+            if (v.Type != TValue::Date && v.Type != TValue::DateTime) {
+                shown = FormatValue(v, O.Format);
+            } else if (v.Type == part.LastDate.Type && v.T.date() == part.LastDate.T.date() &&
+                       v.T.time() == part.LastDate.T.time()) {
+                shown = part.LastDateText;
+            } else {
+                shown = FormatValue(v, O.Format);
+                part.LastDate = v;
+                part.LastDateText = shown;
+            }
             if (v.IsNumeric()) {
                 if (part.Alone) Drawn.Number = ShownNumber(v, O.Format, shown);
                 if (O.DecimalSeparator != u'.') shown.replace(u'.', O.DecimalSeparator);

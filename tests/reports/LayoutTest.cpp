@@ -475,6 +475,42 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
     EXPECT_EQ(day.Date.time(), QTime(0, 0));
 }
 
+// Each row shows its own day and time, also where the row before showed the same day at another time or the
+// same time on another day.
+TEST_P(LayoutTest, EveryRowShowsItsOwnTime)
+{
+    QString sql;
+    for (const char *when : {"2024-03-01 08:00", "2024-03-01 09:30", "2024-03-01 09:30", "2024-03-02 09:30"})
+        sql += (sql.isEmpty() ? QString() : QStringLiteral(" union all ")) +
+               QStringLiteral("select timestamp '%1' as T, cast(timestamp '%1' as date) as D from rdb$database")
+                   .arg(QLatin1String(when));
+    TLayout layout;
+    layout.Name = QStringLiteral("frxTimes");
+    TLayoutBand band;
+    band.Name = QStringLiteral("MasterData1");
+    band.Height = 6;
+    band.DatasetName = QStringLiteral("frDBDataSet");
+    for (const char *text : {"[T]", "[D]"}) {
+        TLayoutObject object;
+        object.Name = QLatin1String(text).mid(1, 1);
+        object.Text = QLatin1String(text);
+        object.Format = QStringLiteral("yyyy-mm-dd hh:nn");
+        object.W = 30;
+        object.H = 6;
+        band.Objects.append(object);
+    }
+    layout.Bands.append(band);
+    const TRenderedLayout report = Render(layout, sql);
+    EXPECT_EQ(Texts(report, QStringLiteral("T")),
+              QStringList({QStringLiteral("2024-03-01 08:00"), QStringLiteral("2024-03-01 09:30"),
+                           QStringLiteral("2024-03-01 09:30"), QStringLiteral("2024-03-02 09:30")}));
+    EXPECT_EQ(Texts(report, QStringLiteral("D")),
+              QStringList({QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-01 00:00"),
+                           QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-02 00:00")}));
+    for (const TDrawnObject &o : report.Objects)
+        EXPECT_EQ(o.DateOnly, o.Object->Name == QLatin1String("D")) << o.Text.toStdString();
+}
+
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
 {
     const QString page = QStringLiteral(R"("name": "x", "page": {"size": "A4"}, )");

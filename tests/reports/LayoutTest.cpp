@@ -121,6 +121,28 @@ protected:
         ASSERT_TRUE(Image.save(folder + QStringLiteral("/layout-") + Name + QStringLiteral(".png")));
     }
 
+    // A layout of one master band over frDBDataSet with a text object of each text and pattern, named m0, m1...
+    static TLayout MasterTexts(const QList<std::pair<QString, QString>> &TextsAndFormats)
+    {
+        TLayout layout;
+        layout.Name = QStringLiteral("frxTexts");
+        TLayoutBand band;
+        band.Name = QStringLiteral("MasterData1");
+        band.Height = 6;
+        band.DatasetName = QStringLiteral("frDBDataSet");
+        for (const auto &[text, format] : TextsAndFormats) {
+            TLayoutObject object;
+            object.Name = QStringLiteral("m%1").arg(band.Objects.size());
+            object.Text = text;
+            object.Format = format;
+            object.W = 30;
+            object.H = 6;
+            band.Objects.append(object);
+        }
+        layout.Bands.append(band);
+        return layout;
+    }
+
     static QStringList Texts(const TRenderedLayout &Report, const QString &ObjectName)
     {
         QStringList texts;
@@ -441,23 +463,10 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
         {"[SUM(Orders)]", "%g", "40"},
         {"[Date]", "yyyy-mm-dd hh:nn", "2024-03-01 00:00"},
     };
-    TLayout layout;
-    layout.Name = QStringLiteral("frxPatterns");
-    TLayoutBand band;
-    band.Name = QStringLiteral("MasterData1");
-    band.Height = 6;
-    band.DatasetName = QStringLiteral("frDBDataSet");
-    for (const auto &c : cases) {
-        TLayoutObject object;
-        object.Name = QStringLiteral("m%1").arg(band.Objects.size());
-        object.Text = QLatin1String(c.Text);
-        object.Format = QLatin1String(c.Format);
-        object.W = 30;
-        object.H = 6;
-        band.Objects.append(object);
-    }
-    layout.Bands.append(band);
-    const TRenderedLayout report = Render(layout, SalesSql);
+    QList<std::pair<QString, QString>> objects;
+    for (const auto &c : cases)
+        objects.append({QLatin1String(c.Text), QLatin1String(c.Format)});
+    const TRenderedLayout report = Render(MasterTexts(objects), SalesSql);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TDrawnObject &first = report.Objects.at(qsizetype(i));
         EXPECT_EQ(first.Text, QLatin1String(cases[i].Expected)) << cases[i].Text << " " << cases[i].Format;
@@ -484,31 +493,17 @@ TEST_P(LayoutTest, EveryRowShowsItsOwnTime)
         sql += (sql.isEmpty() ? QString() : QStringLiteral(" union all ")) +
                QStringLiteral("select timestamp '%1' as T, cast(timestamp '%1' as date) as D from rdb$database")
                    .arg(QLatin1String(when));
-    TLayout layout;
-    layout.Name = QStringLiteral("frxTimes");
-    TLayoutBand band;
-    band.Name = QStringLiteral("MasterData1");
-    band.Height = 6;
-    band.DatasetName = QStringLiteral("frDBDataSet");
-    for (const char *text : {"[T]", "[D]"}) {
-        TLayoutObject object;
-        object.Name = QLatin1String(text).mid(1, 1);
-        object.Text = QLatin1String(text);
-        object.Format = QStringLiteral("yyyy-mm-dd hh:nn");
-        object.W = 30;
-        object.H = 6;
-        band.Objects.append(object);
-    }
-    layout.Bands.append(band);
-    const TRenderedLayout report = Render(layout, sql);
-    EXPECT_EQ(Texts(report, QStringLiteral("T")),
+    const QString minutes = QStringLiteral("yyyy-mm-dd hh:nn");
+    const TRenderedLayout report =
+        Render(MasterTexts({{QStringLiteral("[T]"), minutes}, {QStringLiteral("[D]"), minutes}}), sql);
+    EXPECT_EQ(Texts(report, QStringLiteral("m0")),
               QStringList({QStringLiteral("2024-03-01 08:00"), QStringLiteral("2024-03-01 09:30"),
                            QStringLiteral("2024-03-01 09:30"), QStringLiteral("2024-03-02 09:30")}));
-    EXPECT_EQ(Texts(report, QStringLiteral("D")),
+    EXPECT_EQ(Texts(report, QStringLiteral("m1")),
               QStringList({QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-01 00:00"),
                            QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-02 00:00")}));
     for (const TDrawnObject &o : report.Objects)
-        EXPECT_EQ(o.DateOnly, o.Object->Name == QLatin1String("D")) << o.Text.toStdString();
+        EXPECT_EQ(o.DateOnly, o.Object->Name == QLatin1String("m1")) << o.Text.toStdString();
 }
 
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)

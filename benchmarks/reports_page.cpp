@@ -137,7 +137,8 @@ void BareJournal(benchmark::State &state)
         "SOrder.orderid join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid where SOrder.edate "
         "between ? and ? and OrderPmnt.paidforid in (0, 1) order by OrderPmnt.orderid, "
         "OrderPmnt.orderpmntid");
-    const double left = 10, top = 10, header = 7, row = 6, rowsOnPage = 28;
+    const double left = 10, top = 10, header = 7, row = 6;
+    const int rowsOnPage = 28;
     const QString printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     for (auto _ : state) {
         QHash<int, QString> names;
@@ -148,8 +149,8 @@ void BareJournal(benchmark::State &state)
             name = name.isEmpty() ? paid.value(1).toString() : name + u',' + paid.value(1).toString();
         }
         std::vector<BareCell> cells;
-        cells.reserve(MonthLines * 10 + (MonthLines / 28 + 1) * 12);
-        int page = 0, onPage = int(rowsOnPage);
+        cells.reserve(MonthLines * 10 + (MonthLines / rowsOnPage + 1) * 12);
+        int page = 0, onPage = rowsOnPage;
         const auto footer = [&] {
             cells.push_back({page, QRectF(left, 193, 50, 5), printed});
             cells.push_back({page, QRectF(left + 237, 193, 40, 5), QStringLiteral("Page %1").arg(page)});
@@ -204,11 +205,10 @@ int main(int argc, char **argv)
                layout = reporter.times.find("JournalLayout");
     if (preview != reporter.times.end() && bare != reporter.times.end() && layout != reporter.times.end())
         std::printf(
-            "of the preview, laying out %d objects on %d pages (the bare side lays out the same rows' cells on "
-            "as many pages, keeping each cell's page, box and text; the preview keeps with each also its band, "
-            "its object, and the number or date that an export writes): %.0f ms; the preview less that / "
-            "BareJournalAndPayments: %.2f\n",
-            Objects, Pages, layout->second, (preview->second - layout->second) / bare->second);
+            "both sides read the same rows and lay their cells out on as many pages, the bare side keeping each "
+            "cell's page, box and text, the preview with each also its band, its object and the number or date "
+            "that an export writes; of the preview, laying out %d objects on %d pages: %.0f ms\n",
+            Objects, Pages, layout->second);
     dmReports.reset();
     Prefs.reset();
     return 0;

@@ -33,19 +33,20 @@ void BareChart(QPainter &Painter, const TDrawnObject &Chart, const QRectF &Box, 
     Painter.fillRect(Box, Qt::white);
     Painter.drawRect(Box);
     double highest = 0;
-    for (const auto &[label, height] : Chart.Bars)
+    const QList<std::pair<QString, double>> &bars = Chart.Object->Bars;
+    for (const auto &[label, height] : bars)
         highest = std::max(highest, height);
     const QRectF plot = Box.adjusted(2 * Dots, 2 * Dots, -2 * Dots, -5 * Dots);
-    const double slot = plot.width() / std::max<qsizetype>(1, Chart.Bars.size());
+    const double slot = plot.width() / std::max<qsizetype>(1, bars.size());
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPointSizeF(6);
     Painter.setFont(small);
-    for (qsizetype i = 0; i < Chart.Bars.size(); ++i) {
-        const double h = highest > 0 ? std::max(0.0, Chart.Bars[i].second) / highest * plot.height() : 0;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const double h = highest > 0 ? std::max(0.0, bars[i].second) / highest * plot.height() : 0;
         const double left = plot.left() + i * slot;
         Painter.fillRect(QRectF(left + slot * 0.15, plot.bottom() - h, slot * 0.7, h),
                          QColor(0x4f, 0x81, 0xbd));
-        Painter.drawText(QRectF(left, plot.bottom(), slot, 5 * Dots), Qt::AlignCenter, Chart.Bars[i].first);
+        Painter.drawText(QRectF(left, plot.bottom(), slot, 5 * Dots), Qt::AlignCenter, bars[i].first);
     }
 }
 

@@ -1,8 +1,9 @@
 // The Reports page's journal (code 13) over a month of 80,000 order lines in 20,000 orders, each order paid
 // in one or two payment options: the page's designed report with the payment names of each order, rendered
-// as its preview shows it, against the bare statements of those rows and of their payments, read to the end.
-// Prints the ratio, and the share of it that lays out the preview's pages (measured alone over the rows
-// already read), which the bare statements have no counterpart of.
+// as its preview shows it, against the bare statements of those rows and of their payments, read to the end
+// and laid out by hand on the same pages: each row's ten cells and each page's header and footer written as
+// text and kept with their page and box, as a preview must keep its pages to show and print them. Prints the
+// ratio, and the share of the preview that lays out its pages (measured alone over the rows already read).
 #include "benchmarks/BenchApp.h"
 #include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
@@ -15,7 +16,10 @@
 #include "reports/engine/ReportPeriod.h"
 #include "reports/sales/SalesReports.h"
 #include <benchmark/benchmark.h>
+#include <QHash>
+#include <QRectF>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,8 @@ TReportPeriod June()
     period.ToDate = To.date();
     return period;
 }
+
+constexpr int MonthLines = 80000;
 
 // 20,000 orders of four lines in June 2024, about 667 a day from 08:00; every third order paid in cash and by
 // card, the others in cash.
@@ -99,7 +105,26 @@ void JournalLayout(benchmark::State &state)
     dmReports->Close();
 }
 
-// The journal's rows and the payments of their orders, each statement read to the end.
+// A cell as the bare side keeps it: its page, its box and its text.
+struct BareCell
+{
+    int Page;
+    QRectF Box;
+    QString Text;
+};
+
+// The journal's columns: left edge and width in millimetres on an A4 page across, as the report lays them.
+constexpr std::pair<double, double> Columns[] = {{0, 19.5},     {19.5, 19.5},  {39, 15.6},   {54.6, 39},
+                                                 {93.6, 27.3},  {120.9, 35.1}, {156.1, 27.3}, {183.4, 27.3},
+                                                 {210.7, 27.3}, {238, 39}};
+const QString Headings[] = {QStringLiteral("Table"),    QStringLiteral("OrderNum"), QStringLiteral("Qty"),
+                            QStringLiteral("Menu Item"), QStringLiteral("Category"), QStringLiteral("Date"),
+                            QStringLiteral("Subtotal"), QStringLiteral("Discount"), QStringLiteral("Total"),
+                            QStringLiteral("Payment Method")};
+
+// The journal's rows and the payments of their orders, each statement read to the end, and every row's cells
+// laid out on pages of 28 rows of 6 mm under a header of 7 mm, with a footer of the print date and the page
+// number on each page.
 void BareJournal(benchmark::State &state)
 {
     TReportPeriod period = June();
@@ -112,9 +137,51 @@ void BareJournal(benchmark::State &state)
         "SOrder.orderid join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid where SOrder.edate "
         "between ? and ? and OrderPmnt.paidforid in (0, 1) order by OrderPmnt.orderid, "
         "OrderPmnt.orderpmntid");
+    const double left = 10, top = 10, header = 7, row = 6;
+    const int rowsOnPage = 28;
+    const QString printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     for (auto _ : state) {
-        ReadBare(frmDM->co, rows, {From, To});
-        ReadBare(frmDM->co, payments, {From, To});
+        QHash<int, QString> names;
+        QSqlQuery paid = frmDM->co.Run(payments, {From, To});
+        paid.setForwardOnly(true);
+        while (paid.next()) {
+            QString &name = names[paid.value(0).toInt()];
+            name = name.isEmpty() ? paid.value(1).toString() : name + u',' + paid.value(1).toString();
+        }
+        std::vector<BareCell> cells;
+        cells.reserve(MonthLines * 10 + (MonthLines / rowsOnPage + 1) * 12);
+        int page = 0, onPage = rowsOnPage;
+        const auto footer = [&] {
+            cells.push_back({page, QRectF(left, 193, 50, 5), printed});
+            cells.push_back({page, QRectF(left + 237, 193, 40, 5), QStringLiteral("Page %1").arg(page)});
+        };
+        QSqlQuery q = frmDM->co.Run(rows, {From, To});
+        q.setForwardOnly(true);
+        while (q.next()) {
+            if (onPage == rowsOnPage) {
+                if (page > 0) footer();
+                ++page;
+                onPage = 0;
+                for (int c = 0; c < 10; ++c)
+                    cells.push_back({page, QRectF(left + Columns[c].first, top, Columns[c].second, header),
+                                     Headings[c]});
+            }
+            const double y = top + header + onPage++ * row;
+            const QString texts[] = {q.value(0).toString(),
+                                     QString::number(q.value(2).toInt()),
+                                     QString::number(q.value(3).toDouble(), 'f', 3),
+                                     q.value(4).toString(),
+                                     q.value(5).toString(),
+                                     q.value(6).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                                     QString::number(q.value(7).toDouble(), 'f', 2),
+                                     QString::number(q.value(8).toDouble(), 'f', 2),
+                                     QString::number(q.value(9).toDouble(), 'f', 2),
+                                     names.value(q.value(1).toInt())};
+            for (int c = 0; c < 10; ++c)
+                cells.push_back({page, QRectF(left + Columns[c].first, y, Columns[c].second, row), texts[c]});
+        }
+        footer();
+        benchmark::DoNotOptimize(cells.data());
     }
 }
 
@@ -138,9 +205,10 @@ int main(int argc, char **argv)
                layout = reporter.times.find("JournalLayout");
     if (preview != reporter.times.end() && bare != reporter.times.end() && layout != reporter.times.end())
         std::printf(
-            "of the preview, laying out %d objects on %d pages, which the bare statements do not: %.0f ms; "
-            "the preview less that / BareJournalAndPayments: %.2f\n",
-            Objects, Pages, layout->second, (preview->second - layout->second) / bare->second);
+            "both sides read the same rows and lay their cells out on as many pages, the bare side keeping each "
+            "cell's page, box and text, the preview with each also its band, its object and the number or date "
+            "that an export writes; of the preview, laying out %d objects on %d pages: %.0f ms\n",
+            Objects, Pages, layout->second);
     dmReports.reset();
     Prefs.reset();
     return 0;

@@ -59,6 +59,7 @@ struct TLayoutObject
     bool WhiteBackground = false;
     bool FixedPitch = false; // texts laid out in characters (the bill's lines) keep their columns
     QImage Picture;
+    QList<std::pair<QString, double>> Bars; // charts, as rendered: label and height of each bar
 };
 
 struct TLayoutBand

@@ -49,22 +49,23 @@ void PaintChart(QPainter &Painter, const TDrawnObject &O, const QRectF &Box, dou
     if (O.Object->WhiteBackground) Painter.fillRect(Box, Qt::white);
     Painter.setPen(QPen(Qt::black, 0.2 * DotsPerMm));
     Painter.drawRect(Box);
-    if (O.Bars.isEmpty()) return;
+    const QList<std::pair<QString, double>> &bars = O.Object->Bars;
+    if (bars.isEmpty()) return;
     double top = 0;
-    for (const auto &bar : O.Bars)
+    for (const auto &bar : bars)
         top = std::max(top, bar.second);
     const double label = 5 * DotsPerMm;
     const QRectF plot = Box.adjusted(2 * DotsPerMm, 2 * DotsPerMm, -2 * DotsPerMm, -label);
-    const double slot = plot.width() / O.Bars.size();
+    const double slot = plot.width() / bars.size();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(6);
     Painter.setFont(font);
-    for (int i = 0; i < O.Bars.size(); ++i) {
-        const double h = top > 0 ? std::max(0.0, O.Bars[i].second) / top * plot.height() : 0;
+    for (int i = 0; i < bars.size(); ++i) {
+        const double h = top > 0 ? std::max(0.0, bars[i].second) / top * plot.height() : 0;
         const QRectF bar(plot.left() + i * slot + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
         Painter.fillRect(bar, QColor(0x4f, 0x81, 0xbd));
         Painter.drawText(QRectF(plot.left() + i * slot, plot.bottom(), slot, label), Qt::AlignCenter,
-                         O.Bars[i].first);
+                         bars[i].first);
     }
 }
 
@@ -488,14 +489,14 @@ lxw_error FillWorkbook(lxw_workbook *Book, const TRenderedLayout &Report, bool S
             }
             lxw_error rc;
             if (o.Date.isValid()) {
-                const QDateTime when = o.Date.toDateTime();
+                const QDateTime &when = o.Date;
                 lxw_datetime cell = {
                     when.date().year(),   when.date().month(),
                     when.date().day(),    when.time().hour(),
                     when.time().minute(), when.time().second() + when.time().msec() / 1000.0};
                 rc = worksheet_write_datetime(
                     sheet, row, lxw_col_t(column), &cell,
-                    format(*o.Object, o.Date.metaType().id() == QMetaType::QDate ? ShortDate : DateAndTime));
+                    format(*o.Object, o.DateOnly ? ShortDate : DateAndTime));
             } else if (number) {
                 rc =
                     worksheet_write_number(sheet, row, lxw_col_t(column), value, format(*o.Object, decimals));

@@ -4,6 +4,7 @@
 #include "foundation/text/Money.h"
 #include "logic/MoneyText.h"
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -148,6 +149,53 @@ std::optional<double> NumberOf(const QString &Text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+// The number a value's shown text reads as, worked out without reading the text where the text is exact: an
+// amount (below 2^53 ten-thousandths, where its double is the nearest to its decimals) and a whole number.
+std::optional<double> ShownNumber(const TValue &V, const QString &Format, const QString &Shown)
+{
+    if (V.Type == TValue::Amount) {
+        const std::optional<std::pair<int, int>> fixed = FixedFormat(Format);
+        const Money shown = fixed ? V.M.RoundTo(std::min(fixed->second, Money::Decimals)) : V.M;
+        if (std::abs(shown.raw()) < (std::int64_t(1) << 53)) return shown.toDouble();
+    } else if (std::abs(V.D) < 1e15 && V.D == std::floor(V.D)) {
+        return V.D + 0.0; // never a negative zero, which no text reads as
+    }
+    return NumberOf(Shown);
+}
+
+// Text, or the equal text an object showed before: the cells of a long report repeat a few texts many
+// thousand times, and each copy would be memory of its own. A few thousand texts per object at most.
+QString Shared(QSet<QString> &Shown, const QString &Text)
+{
+    if (Text.isEmpty()) return Text;
+    if (const auto it = Shown.constFind(Text); it != Shown.cend()) return *it;
+    if (Shown.size() < 4096) Shown.insert(Text);
+    return Text;
+}
+
+// A piece of an object's text: what it shows as it is, then the expression between "[" and "]" after it (none
+// after the last expression).
+struct TTextPart
+{
+    QString Literal;
+    QString Expression; // trimmed
+    bool HasExpression = false;
+    bool Alone = false;    // the text is this expression alone
+    bool Variable = false; // one of the caller's variables, in a band of a dataset
+    int FieldHint = -1;    // the field the expression named last time
+    // The last day or time shown and its text: the rows of one order show its time again and again.
+    TValue LastDate;
+    QString LastDateText;
+};
+
+// What every drawing of one text object shares: its text cut once into parts, and the texts it showed, so
+// that a report's many equal cells hold one copy.
+struct TObjectText
+{
+    QList<TTextPart> Parts;
+    QSet<QString> Shown;
+};
+
 // A band with its shown objects in place: stacked rows close up over hidden ones and the band shrinks by
 // their height.
 struct TArrangedBand
@@ -155,11 +203,13 @@ struct TArrangedBand
     const TLayoutBand *Band = nullptr;
     QList<QSharedPointer<const TLayoutObject>> Objects;
     double Height = 0;
+    ::Dataset *Data = nullptr;  // of its expressions' fields
+    QList<TObjectText> Texts;   // of Objects, one for one
 };
 
 TArrangedBand Arrange(const TLayoutBand &Band)
 {
-    TArrangedBand arranged{&Band, {}, Band.Height};
+    TArrangedBand arranged{&Band, {}, Band.Height, nullptr, {}};
     // Stack name -> row top -> whether any object of the row is shown, and the row's height.
     std::map<QString, std::map<double, std::pair<bool, double>>> stacks;
     for (const TLayoutObject &o : Band.Objects) {
@@ -199,14 +249,18 @@ public:
           m_printDate(PrintDate)
     {
         for (const TLayoutBand &band : Layout.Bands) {
-            const TArrangedBand arranged = Arrange(band);
-            m_bands.append(arranged);
+            m_bands.append(Arrange(band));
             if (band.Kind == TBandKind::Master && !m_master) m_master = Named(band.DatasetName);
             if (band.Kind == TBandKind::Detail && !m_detail) {
                 m_detail = Named(band.DatasetName);
                 m_detailName = band.DatasetName;
             }
             if (band.Kind == TBandKind::SubDetail && !m_subDetail) m_subDetail = Named(band.DatasetName);
+        }
+        for (TArrangedBand &b : m_bands) {
+            b.Data = b.Band->DatasetName.isEmpty() ? m_master : Named(b.Band->DatasetName);
+            for (const QSharedPointer<const TLayoutObject> &o : std::as_const(b.Objects))
+                b.Texts.append({Cut(*o, *b.Band), {}});
         }
         m_out.Name = Layout.Name;
         for (const TLayoutBand &band : Layout.Bands)
@@ -301,21 +355,21 @@ private:
     }
     void PlaceHeaders()
     {
-        for (const TArrangedBand &b : m_bands)
+        for (TArrangedBand &b : m_bands)
             if (b.Band->Kind == TBandKind::PageHeader) Place(b);
     }
     void EndPage()
     {
         m_bandsOnPage = 0;
         m_y = Bottom();
-        for (const TArrangedBand &b : m_bands)
+        for (TArrangedBand &b : m_bands)
             if (b.Band->Kind == TBandKind::PageFooter) Place(b);
     }
 
     // A band that does not fit goes to a new page, unless the page holds nothing else yet.
     void Print(TBandKind Kind)
     {
-        for (const TArrangedBand &b : m_bands) {
+        for (TArrangedBand &b : m_bands) {
             if (b.Band->Kind != Kind) continue;
             if (m_y + b.Height > Bottom() + 1e-9 && m_bandsOnPage > 0) {
                 EndPage();
@@ -327,26 +381,25 @@ private:
         }
     }
 
-    ::Dataset *BandDataset(const TLayoutBand &Band) const
-    {
-        if (!Band.DatasetName.isEmpty()) return Named(Band.DatasetName);
-        return m_master;
-    }
-
-    void Place(const TArrangedBand &B)
+    void Place(TArrangedBand &B)
     {
         const double top = m_y;
         ++m_instance;
-        for (const QSharedPointer<const TLayoutObject> &object : B.Objects) {
-            const TLayoutObject &o = *object;
+        for (qsizetype i = 0; i < B.Objects.size(); ++i) {
+            const TLayoutObject &o = *B.Objects.at(i);
             TDrawnObject &drawn = m_out.Objects.emplace_back();
             drawn.Page = m_page;
             drawn.BandInstance = m_instance;
             drawn.Band = B.Band->Name;
-            drawn.Object = object;
+            drawn.Object = B.Objects.at(i);
             drawn.Box = QRectF(m_layout.MarginLeft + o.X, top + o.Y, o.W, o.H);
-            if (o.Type == TObjectType::Text) drawn.Text = Evaluate(o, *B.Band, drawn.Date, drawn.Number);
-            if (o.Type == TObjectType::Chart) drawn.Bars = Bars(o);
+            if (o.Type == TObjectType::Text)
+                drawn.Text = Shared(B.Texts[i].Shown, Evaluate(o, B, B.Texts[i].Parts, drawn));
+            if (o.Type == TObjectType::Chart) {
+                const QSharedPointer<TLayoutObject> chart = QSharedPointer<TLayoutObject>::create(o);
+                chart->Bars = Bars(o);
+                drawn.Object = chart;
+            }
         }
         m_y += B.Height;
     }
@@ -364,64 +417,93 @@ private:
         return bars;
     }
 
-    // The object's text with every expression replaced; empty when one of them names nothing known. Date is
-    // set when the text is one date expression alone, Number when it is one number alone.
-    QString Evaluate(const TLayoutObject &O, const TLayoutBand &Band, QVariant &Date,
-                     std::optional<double> &Number)
+    // The object's text cut into literal parts and expressions; a literal object's text is one part.
+    QList<TTextPart> Cut(const TLayoutObject &O, const TLayoutBand &Band) const
     {
         const QString text =
             O.Text.isEmpty() && !O.Field.isEmpty() ? QStringLiteral("[%1]").arg(O.Field) : O.Text;
-        if (O.Literal) return text;
-        QString out;
+        QList<TTextPart> parts;
+        if (O.Literal) {
+            if (!text.isEmpty()) parts.append({text, {}, false, false, false, -1, {}, {}});
+            return parts;
+        }
         qsizetype pos = 0;
         while (pos < text.size()) {
             const qsizetype open = text.indexOf(u'[', pos);
             const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open);
             if (close < 0) {
-                out += text.mid(pos);
+                parts.append({text.mid(pos), {}, false, false, false, -1, {}, {}});
                 break;
             }
-            out += text.mid(pos, open - pos);
-            const QString expression = text.mid(open + 1, close - open - 1).trimmed();
-            const bool alone = open == 0 && close == text.size() - 1;
-            if (const std::optional<QString> answer = Variable(expression, Band)) {
-                // The quantities the caller writes itself (in the program's number formats, which group
-                // thousands with ",").
-                if (alone) Number = NumberOf(QString(*answer).remove(u','));
-                out += *answer;
-                pos = close + 1;
-                continue;
-            }
+            TTextPart part{text.mid(pos, open - pos), text.mid(open + 1, close - open - 1).trimmed(), true,
+                           open == 0 && close == text.size() - 1, false, -1, {}, {}};
+            // The caller's variables answer only in a band of a dataset.
+            part.Variable = m_handler && !Band.DatasetName.isEmpty() &&
+                            m_variables.contains(part.Expression, Qt::CaseInsensitive);
+            parts.append(part);
+            pos = close + 1;
+        }
+        return parts;
+    }
+
+    // The object's text with every expression replaced; empty when one of them names nothing known. The
+    // drawing's Date is set when the text is one date expression alone, its Number when it is one number
+    // alone.
+    QString Evaluate(const TLayoutObject &O, const TArrangedBand &B, QList<TTextPart> &Parts, TDrawnObject &Drawn)
+    {
+        if (Parts.isEmpty()) return {};
+        QString out = QStringLiteral("");
+        // A text that is one value alone is that value's text, not a copy of it.
+        const auto append = [&out](const QString &Text) {
+            if (out.isEmpty() && !Text.isNull())
+                out = Text;
+            else
+                out += Text;
+        };
+        for (TTextPart &part : Parts) {
+            append(part.Literal);
+            if (!part.HasExpression) break;
+            if (part.Variable)
+                if (const std::optional<QString> answer = m_handler(part.Expression, B.Data)) {
+                    // The quantities the caller writes itself (in the program's number formats, which group
+                    // thousands with ",").
+                    if (part.Alone) Drawn.Number = NumberOf(QString(*answer).remove(u','));
+                    append(*answer);
+                    continue;
+                }
             bool ok = true;
-            const TValue v = Expression(expression, Band, ok);
+            const TValue v = Expression(part.Expression, B, ok, &part.FieldHint);
             if (!ok) return {};
-            if (alone && (v.Type == TValue::Date || v.Type == TValue::DateTime))
-                Date = v.Type == TValue::Date ? QVariant(v.T.date()) : QVariant(v.T);
-            QString shown = FormatValue(v, O.Format);
+            if (part.Alone && (v.Type == TValue::Date || v.Type == TValue::DateTime)) {
+                Drawn.Date = v.T;
+                Drawn.DateOnly = v.Type == TValue::Date;
+            }
+            QString shown;
+            if (v.Type != TValue::Date && v.Type != TValue::DateTime) {
+                shown = FormatValue(v, O.Format);
+            } else if (v.Type == part.LastDate.Type && v.T.date() == part.LastDate.T.date() &&
+                       v.T.time() == part.LastDate.T.time()) {
+                shown = part.LastDateText;
+            } else {
+                shown = FormatValue(v, O.Format);
+                part.LastDate = v;
+                part.LastDateText = shown;
+            }
             if (v.IsNumeric()) {
-                if (alone) Number = NumberOf(shown);
+                if (part.Alone) Drawn.Number = ShownNumber(v, O.Format, shown);
                 if (O.DecimalSeparator != u'.') shown.replace(u'.', O.DecimalSeparator);
             }
             if (O.CurrencySign && v.IsNumeric()) shown = AddCurrencySymbol(shown.trimmed());
-            out += shown;
-            pos = close + 1;
+            append(shown);
         }
         return out;
     }
 
-    // The caller's answer for one of its variables standing alone in a band of a dataset.
-    std::optional<QString> Variable(const QString &Name, const TLayoutBand &Band) const
-    {
-        if (!m_handler || Band.DatasetName.isEmpty() || !m_variables.contains(Name, Qt::CaseInsensitive))
-            return std::nullopt;
-        return m_handler(Name, BandDataset(Band));
-    }
-
-    // "A / B", "A * B", or terms joined by " + " and " - ".
-    TValue Expression(const QString &Text, const TLayoutBand &Band, bool &Ok)
+    // "A / B", "A * B", or terms joined by " + " and " - ". FieldHint keeps where a name alone was found.
+    TValue Expression(const QString &Text, const TArrangedBand &Band, bool &Ok, int *FieldHint = nullptr)
     {
         // Most expressions are one name: no search for operators.
-        if (!Text.contains(u' ')) return Term(Text, Band, Ok);
+        if (!Text.contains(u' ')) return Term(Text, Band, Ok, FieldHint);
         const qsizetype slash = Text.indexOf(QLatin1String(" / "));
         if (slash >= 0)
             return Divide(Expression(Text.left(slash).trimmed(), Band, Ok),
@@ -446,7 +528,7 @@ private:
         return sum;
     }
 
-    TValue Term(const QString &Text, const TLayoutBand &Band, bool &Ok)
+    TValue Term(const QString &Text, const TArrangedBand &Band, bool &Ok, int *FieldHint = nullptr)
     {
         static const QRegularExpression aggregate(QStringLiteral("^(SUM|AVG)\\((.+)\\)$"),
                                                   QRegularExpression::CaseInsensitiveOption);
@@ -457,39 +539,51 @@ private:
             if (number) return TValue::FromNumber(d);
         }
         if (Text.compare(QLatin1String("COUNT"), Qt::CaseInsensitive) == 0)
-            return TValue::FromNumber(Count(Band.Kind));
+            return TValue::FromNumber(Count(Band.Band->Kind));
         // In a band of its own dataset a field named Date is the field; elsewhere the print date.
         if (Text.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0 &&
-            (Band.DatasetName.isEmpty() || !HasField(Band, Text)))
+            (Band.Band->DatasetName.isEmpty() || !HasField(Band, Text)))
             return {TValue::DateTime, {}, 0, {}, m_printDate};
         if (Text.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0) return TValue::FromNumber(m_page);
-        if (const QRegularExpressionMatch m =
-                Text.endsWith(u')') ? aggregate.match(Text) : QRegularExpressionMatch();
-            m.hasMatch()) {
-            const TValue sum = Sum(m.captured(2).trimmed(), Band.Kind, Ok);
-            if (m.captured(1).compare(QLatin1String("AVG"), Qt::CaseInsensitive) != 0) return sum;
-            return Divide(sum, TValue::FromNumber(Count(Band.Kind, m.captured(2).trimmed())));
-        }
-        ::Dataset *data = BandDataset(Band);
+        // Only a term that ends like an aggregate is matched: an empty match is made on the heap too.
+        if (Text.endsWith(u')'))
+            if (const QRegularExpressionMatch m = aggregate.match(Text); m.hasMatch()) {
+                const TValue sum = Sum(m.captured(2).trimmed(), Band.Band->Kind, Ok);
+                if (m.captured(1).compare(QLatin1String("AVG"), Qt::CaseInsensitive) != 0) return sum;
+                return Divide(sum, TValue::FromNumber(Count(Band.Band->Kind, m.captured(2).trimmed())));
+            }
+        ::Dataset *data = Band.Data;
         QString field = Text;
         if (const qsizetype dot = Text.indexOf(u'.'); dot > 0 && Named(Text.left(dot))) {
             data = Named(Text.left(dot));
             field = Text.mid(dot + 1);
         }
         if (data && data->Active() && data->CurrentRow() >= 0) {
-            const int index = data->FieldIndex(field);
+            const int index = FieldOf(*data, field, FieldHint);
             if (index >= 0) return FieldValue(*data, data->CurrentRow(), index);
         }
         if (m_handler)
-            if (const std::optional<QString> answer = m_handler(Text, BandDataset(Band)))
+            if (const std::optional<QString> answer = m_handler(Text, Band.Data))
                 return TValue::FromText(*answer);
         Ok = false;
         return {};
     }
 
-    bool HasField(const TLayoutBand &Band, const QString &Name) const
+    // Where a field of that name is, asked first where it was the last time (a dataset read again for each
+    // master row keeps its fields).
+    static int FieldOf(const ::Dataset &Data, const QString &Name, int *Hint)
     {
-        const ::Dataset *data = BandDataset(Band);
+        if (Hint && *Hint >= 0 && *Hint < Data.FieldCount() &&
+            Data.Def(*Hint).Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return *Hint;
+        const int index = Data.FieldIndex(Name);
+        if (Hint) *Hint = index;
+        return index;
+    }
+
+    bool HasField(const TArrangedBand &Band, const QString &Name) const
+    {
+        const ::Dataset *data = Band.Data;
         return data && data->Active() && data->FieldIndex(Name) >= 0;
     }
 
@@ -604,7 +698,7 @@ QString TRenderedLayout::GoldenText() const
             break;
         }
         case TObjectType::Chart:
-            text += QStringLiteral("bars=%1").arg(o.Bars.size());
+            text += QStringLiteral("bars=%1").arg(o.Object->Bars.size());
             break;
         case TObjectType::Picture:
             text += o.Object->Picture.isNull() ? QStringLiteral("picture empty")

@@ -19,16 +19,17 @@ struct TDrawnObject
     int BandInstance = 0; // the running number of the printed band it belongs to
     QString Band;
     // The object as the layout gave it, shared by every drawing of it (a report draws its rows' objects many
-    // thousand times); set on every drawn object.
+    // thousand times); set on every drawn object. A chart's own copy holds its bars.
     QSharedPointer<const TLayoutObject> Object;
     QRectF Box;
     QString Text;
-    // A QDate or QDateTime when the text is one date expression alone: a spreadsheet keeps it as a date.
-    QVariant Date;
+    // The day (DateOnly, at midnight) or the time when the text is one date expression alone: a spreadsheet
+    // keeps it as a date. Kept small: a long report holds hundreds of thousands of drawn objects.
+    QDateTime Date;
     // The value shown when the text is one number alone (an amount, a count, a quantity): a spreadsheet keeps
     // it as a number.
     std::optional<double> Number;
-    QList<std::pair<QString, double>> Bars; // charts: label and height of each bar
+    bool DateOnly = false;
 };
 // Every member moves in memory as it is: a growing list of a report's many objects moves them without
 // copying.

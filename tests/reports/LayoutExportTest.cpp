@@ -197,7 +197,8 @@ TEST(LayoutExport, WorkbookKeepsDatesAndTakesASheetPerPage)
     for (TDrawnObject &o : report.Objects)
         if (o.Object->Name == QLatin1String("mmoName") && o.BandInstance == 1) {
             o.Text = QStringLiteral("31.05.2024");
-            o.Date = QDate(2024, 5, 31);
+            o.Date = QDateTime(QDate(2024, 5, 31), QTime(0, 0));
+            o.DateOnly = true;
         } else if (o.Object->Name == QLatin1String("mmoName") && o.BandInstance == 4) {
             o.Text = QStringLiteral("01.06.2024 00:30");
             o.Date = QDateTime(QDate(2024, 6, 1), QTime(0, 30));

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +119,28 @@ protected:
         const QString folder = TestBinDir() + QStringLiteral("/renderings");
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(Image.save(folder + QStringLiteral("/layout-") + Name + QStringLiteral(".png")));
+    }
+
+    // A layout of one master band over frDBDataSet with a text object of each text and pattern, named m0, m1...
+    static TLayout MasterTexts(const QList<std::pair<QString, QString>> &TextsAndFormats)
+    {
+        TLayout layout;
+        layout.Name = QStringLiteral("frxTexts");
+        TLayoutBand band;
+        band.Name = QStringLiteral("MasterData1");
+        band.Height = 6;
+        band.DatasetName = QStringLiteral("frDBDataSet");
+        for (const auto &[text, format] : TextsAndFormats) {
+            TLayoutObject object;
+            object.Name = QStringLiteral("m%1").arg(band.Objects.size());
+            object.Text = text;
+            object.Format = format;
+            object.W = 30;
+            object.H = 6;
+            band.Objects.append(object);
+        }
+        layout.Bands.append(band);
+        return layout;
     }
 
     static QStringList Texts(const TRenderedLayout &Report, const QString &ObjectName)
@@ -410,7 +433,8 @@ TEST_P(LayoutTest, FieldsTheQueryDoesNotReturnLeaveTheirObjectsEmpty)
 }
 
 // Each object's pattern over the first sales row: fixed decimals and width for "%B.Af" alone (amounts and
-// counts alike), the shortest form for any other pattern, a day alone at midnight; sums and aggregates.
+// counts alike, halves to the even neighbour), the shortest form for any other pattern, a day alone at
+// midnight; sums and aggregates. A number alone is kept as the number its text reads as.
 TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
 {
     const struct
@@ -429,31 +453,57 @@ TEST_P(LayoutTest, ObjectPatternsShapeTheirValues)
         {"[Orders]", "%1.2F", "12"},
         {"[Orders]", "%f", "12"},
         {"[Orders + Orders]", "%1.1f", "24.0"},
+        {"[Subtotal * 0.001]", "%1.3f", "0.340"},
+        {"[Subtotal * 0.001]", "%g", "0.3405"},
+        {"[Subtotal / 7]", "%1.2f", "48.64"},
+        {"[0 - Subtotal]", "%1.2f", "-340.50"},
+        {"[Orders / 7]", "%1.3f", "1.714"},
+        {"[Orders / 7]", "%g", "1.71428571428571"},
+        {"[0 * -1]", "%g", "0"},
         {"[SUM(Orders)]", "%g", "40"},
         {"[Date]", "yyyy-mm-dd hh:nn", "2024-03-01 00:00"},
     };
-    TLayout layout;
-    layout.Name = QStringLiteral("frxPatterns");
-    TLayoutBand band;
-    band.Name = QStringLiteral("MasterData1");
-    band.Height = 6;
-    band.DatasetName = QStringLiteral("frDBDataSet");
-    for (const auto &c : cases) {
-        TLayoutObject object;
-        object.Name = QStringLiteral("m%1").arg(band.Objects.size());
-        object.Text = QLatin1String(c.Text);
-        object.Format = QLatin1String(c.Format);
-        object.W = 30;
-        object.H = 6;
-        band.Objects.append(object);
-    }
-    layout.Bands.append(band);
-    const TRenderedLayout report = Render(layout, SalesSql);
+    QList<std::pair<QString, QString>> objects;
+    for (const auto &c : cases)
+        objects.append({QLatin1String(c.Text), QLatin1String(c.Format)});
+    const TRenderedLayout report = Render(MasterTexts(objects), SalesSql);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TDrawnObject &first = report.Objects.at(qsizetype(i));
         EXPECT_EQ(first.Text, QLatin1String(cases[i].Expected)) << cases[i].Text << " " << cases[i].Format;
+        bool number = false;
+        const double read = first.Text.trimmed().toDouble(&number);
+        EXPECT_EQ(first.Number.has_value(), number) << cases[i].Text << " " << cases[i].Format;
+        if (number && first.Number) {
+            EXPECT_EQ(*first.Number, read) << cases[i].Text << " " << cases[i].Format;
+            EXPECT_EQ(std::signbit(*first.Number), std::signbit(read)) << cases[i].Text << " " << cases[i].Format;
+        }
     }
-    EXPECT_EQ(report.Objects.at(qsizetype(std::size(cases)) - 1).Date, QVariant(QDate(2024, 3, 1)));
+    const TDrawnObject &day = report.Objects.at(qsizetype(std::size(cases)) - 1);
+    EXPECT_TRUE(day.DateOnly);
+    EXPECT_EQ(day.Date.date(), QDate(2024, 3, 1));
+    EXPECT_EQ(day.Date.time(), QTime(0, 0));
+}
+
+// Each row shows its own day and time, also where the row before showed the same day at another time or the
+// same time on another day.
+TEST_P(LayoutTest, EveryRowShowsItsOwnTime)
+{
+    QString sql;
+    for (const char *when : {"2024-03-01 08:00", "2024-03-01 09:30", "2024-03-01 09:30", "2024-03-02 09:30"})
+        sql += (sql.isEmpty() ? QString() : QStringLiteral(" union all ")) +
+               QStringLiteral("select timestamp '%1' as T, cast(timestamp '%1' as date) as D from rdb$database")
+                   .arg(QLatin1String(when));
+    const QString minutes = QStringLiteral("yyyy-mm-dd hh:nn");
+    const TRenderedLayout report =
+        Render(MasterTexts({{QStringLiteral("[T]"), minutes}, {QStringLiteral("[D]"), minutes}}), sql);
+    EXPECT_EQ(Texts(report, QStringLiteral("m0")),
+              QStringList({QStringLiteral("2024-03-01 08:00"), QStringLiteral("2024-03-01 09:30"),
+                           QStringLiteral("2024-03-01 09:30"), QStringLiteral("2024-03-02 09:30")}));
+    EXPECT_EQ(Texts(report, QStringLiteral("m1")),
+              QStringList({QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-01 00:00"),
+                           QStringLiteral("2024-03-01 00:00"), QStringLiteral("2024-03-02 00:00")}));
+    for (const TDrawnObject &o : report.Objects)
+        EXPECT_EQ(o.DateOnly, o.Object->Name == QLatin1String("m1")) << o.Text.toStdString();
 }
 
 TEST(LayoutFile, MalformedFilesNameTheFileAndTheObject)
@@ -533,12 +583,15 @@ TEST_P(LayoutTest, ExportsWriteEveryFormat)
     int dates = 0;
     for (const TDrawnObject &o : report.Objects)
         if (o.Object->Name == QLatin1String("dmmoDate")) {
-            EXPECT_EQ(o.Date, QVariant(QDate::fromString(o.Text, Qt::ISODate))) << o.Text.toStdString();
+            EXPECT_TRUE(o.DateOnly) << o.Text.toStdString();
+            EXPECT_EQ(o.Date.date(), QDate::fromString(o.Text, Qt::ISODate)) << o.Text.toStdString();
             ++dates;
         } else if (o.Object->Name == QLatin1String("mPrintDate")) {
-            EXPECT_EQ(o.Date, QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 15))));
+            EXPECT_FALSE(o.DateOnly);
+            EXPECT_EQ(o.Date, QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
         } else {
-            EXPECT_FALSE(o.Date.isValid()) << o.Object->Name.toStdString() << " " << o.Text.toStdString();
+            EXPECT_FALSE(o.Date.isValid() || o.DateOnly)
+                << o.Object->Name.toStdString() << " " << o.Text.toStdString();
         }
     EXPECT_GT(dates, 0);
     ExportLayout(report, TLayoutExport::Html, dir.filePath(QStringLiteral("r.htm")));

@@ -345,8 +345,8 @@ void RefreshOrderLine(int MenuItemId)
         s && q.Active() && q.ParamByName(QStringLiteral("orderid")).AsInteger() == s->CurrentOrderId();
     // The rows are in key order: a line read alone is one held already or a new one after them all.
     const bool inPlace =
-        sameOrder && (q.IsEmpty() || !q.Lookup(key, {MenuItemId}, key).isNull() ||
-                      MenuItemId > q.ValueAt(q.RecordCount() - 1, q.FieldIndex(key)).toInt());
+        sameOrder && (q.IsEmpty() || MenuItemId > q.ValueAt(q.RecordCount() - 1, q.FieldIndex(key)).toInt() ||
+                      !q.Lookup(key, {MenuItemId}, key).isNull());
     if (!inPlace || !q.RefreshRow({MenuItemId})) {
         RefreshOrder();
         return;

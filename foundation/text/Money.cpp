@@ -141,6 +141,13 @@ Money RoundMoneyQuotient(__int128 RawNumerator, __int128 Denominator, int decima
 
 Money Money::MulHalfEven(double quantity) const
 {
+    // A whole quantity (the usual one) multiplies exactly in integers, which is what the rounding below gives
+    // it, without the cost of rounding in long double.
+    if (quantity == std::trunc(quantity) && std::fabs(quantity) < 9007199254740992.0) {
+        const std::int64_t product = checkedMul(m_raw, static_cast<std::int64_t>(quantity));
+        if (product == std::numeric_limits<std::int64_t>::min()) overflow();
+        return fromRaw(product);
+    }
     // long double keeps the 64 significant bits of the amount; nearbyint rounds half to even in the default
     // mode.
     const long double product = std::nearbyint(static_cast<long double>(m_raw) * quantity);

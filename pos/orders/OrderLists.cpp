@@ -74,6 +74,19 @@ QPixmap pictureOf(const QVariant &Blob)
 // Marks a modifier row of the order grid, whatever the indent of its caption.
 constexpr int ModifierRowRole = Qt::UserRole + 1;
 
+// Makes the order's line the current row of Lines; false when they do not hold it. The rows are in key order:
+// the line just added is the last one, found without a search.
+bool locateLine(Dataset &Lines, int MenuItemId)
+{
+    const QString key = QStringLiteral("menuitemid");
+    const int last = Lines.RecordCount() - 1;
+    if (last >= 0 && Lines.ValueAt(last, Lines.FieldIndex(key)).toInt() == MenuItemId) {
+        Lines.SetCurrentRow(last);
+        return true;
+    }
+    return Lines.Locate(key, QVariant(MenuItemId));
+}
+
 } // namespace
 
 Money TfrmOrder::CalcTotal()
@@ -85,9 +98,9 @@ Money TfrmOrder::CalcTotal()
 
 Money TfrmOrder::totalsOfShownLines()
 {
-    TOrderTotalsInput in = m_shownLines;
+    // The order's state and discount as the screen holds them: the lines held are not copied at each add.
+    TOrderTotalsInput &in = m_shownLines;
     in.IsOrderOpen = m_isOrderOpen;
-    // The discount as the screen holds it.
     in.DiscTypeID = CurrentOrderTotals.OrderDiscTypeID;
     in.DiscRate = CurrentOrderTotals.OrderDiscRate;
     in.Discount = CurrentOrderTotals.OrderDiscount;
@@ -100,22 +113,25 @@ Money TfrmOrder::totalsOfShownLines()
 void TfrmOrder::LineChanged(int MenuItemId)
 {
     Dataset &lines = *frmDM->qryOrder;
-    const QString key = QStringLiteral("menuitemid");
     // Only the line is read again after an add: the other lines, the modifiers and the order's own inputs are
     // those the screen holds. A screen that holds another order's lines reads all.
     if (m_currentOrderId == 0 || m_shownLinesOf != m_currentOrderId || !lines.Active() ||
         lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId ||
-        !lines.Locate(key, QVariant(MenuItemId))) {
+        !locateLine(lines, MenuItemId)) {
         CalcTotal();
         return;
     }
     TOrderLine line = OrderLineOfRow(lines);
     const QList<QTreeWidgetItem *> rows = lineRows(lines);
-    auto held = std::find_if(m_shownLines.Lines.begin(), m_shownLines.Lines.end(),
-                             [MenuItemId](const TOrderLine &l) { return l.MenuItemId == MenuItemId; });
-    // The grid's rows of the line (the line and its note) give way to the new ones; its modifier rows stay.
+    // Lines are held in key order: a new line, the usual case, is past the last one and not searched for.
+    auto held = m_shownLines.Lines.end();
+    if (m_shownLines.Lines.empty() || m_shownLines.Lines.back().MenuItemId >= MenuItemId)
+        held = std::find_if(m_shownLines.Lines.begin(), m_shownLines.Lines.end(),
+                            [MenuItemId](const TOrderLine &l) { return l.MenuItemId == MenuItemId; });
+    // The grid's rows of the line (the line and its note) give way to the new ones; its modifier rows stay. The
+    // grid holds rows of the lines held only.
     int at = grdOrder->topLevelItemCount();
-    for (int i = 0; i < grdOrder->topLevelItemCount(); ++i) {
+    for (int i = 0; held != m_shownLines.Lines.end() && i < grdOrder->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = grdOrder->topLevelItem(i);
         if (row->data(0, Qt::UserRole).toInt() == MenuItemId && !row->data(0, ModifierRowRole).toBool()) {
             at = i;

@@ -652,6 +652,7 @@ TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
     const auto shown = [&] { return QStringList{Label("lblTotal"), Label("lblTotalInfo")} + ShownGrid(); };
     screen->AddItem(Tea, 1);  // a new line
     screen->AddItem(Cola, 1); // merged into the first line, under its note and above its modifier
+    screen->AddItem(Tea, 1);  // merged into the last line, which keeps its one row
     EXPECT_EQ(Qty(order, Cola), 3);
     const QStringList afterAdds = shown();
     ASSERT_EQ(afterAdds.size(), 2 + 4);
@@ -659,6 +660,7 @@ TEST_P(OrderScreenTest, AddDrawsWhatAWholeReadShows)
     EXPECT_TRUE(afterAdds[3].contains(QStringLiteral("no straw")));
     EXPECT_TRUE(afterAdds[4].contains(QStringLiteral("Ice")));
     EXPECT_TRUE(afterAdds[5].startsWith(QStringLiteral("Tea|"))) << afterAdds[5].toStdString();
+    EXPECT_EQ(afterAdds[5].section(QLatin1Char('|'), 2, 2), QStringLiteral("2"));
     screen->GetOrder();
     EXPECT_EQ(afterAdds, shown());
     CalcTax = false;

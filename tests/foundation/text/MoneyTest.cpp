@@ -110,4 +110,10 @@ TEST(Money, TimesAQuantityRoundsHalfToEven)
     EXPECT_EQ(Money::fromText(u"1.15").MulHalfEven(0.1), Money::fromText(u"0.115"));
     EXPECT_EQ(Money::fromText(u"99999999.9999").MulHalfEven(-1), Money::fromText(u"-99999999.9999"));
     EXPECT_THROW(Money::fromText(u"900000000000").MulHalfEven(1e9), AppError);
+    // Whole quantities up to the edge of the range: exact, and a product beyond it refused, the lowest raw
+    // value included.
+    EXPECT_EQ(Money::fromRaw(4611686018427387903).MulHalfEven(2).raw(), 9223372036854775806);
+    EXPECT_EQ(Money::fromRaw(-3074457345618258602).MulHalfEven(-3).raw(), 9223372036854775806);
+    EXPECT_THROW(Money::fromRaw(4611686018427387904).MulHalfEven(2), AppError);
+    EXPECT_THROW(Money::fromRaw(-4611686018427387904).MulHalfEven(2), AppError);
 }

@@ -1,9 +1,11 @@
-// Converting an old desktop database whose order lines number 100,000 (the whole conversion: reading the old
-// file, its working copy, the copy of every table), against the bare cost of the order lines alone: the same
-// rows inserted into the new database with one prepared statement in one transaction. Prints the ratio.
+// Converting an old desktop database at the last old version whose order lines number 100,000 (the whole
+// conversion: reading the old file, the copy of every table), against the bare cost of the order lines alone:
+// the lines read from the old file and inserted into the new database with one prepared statement in one
+// transaction. Both sides read the old file, which no conversion can skip. Prints the ratio.
 #include "benchmarks/RatioReporter.h"
 #include "data/Connection.h"
 #include "data/DbConverter.h"
+#include "data/MdbReader.h"
 #include "data/Transaction.h"
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/FileHelpers.h"
@@ -35,10 +37,9 @@ void ConvertOldFile(benchmark::State &state)
     }
 }
 
-void BareInsertOfTheLines(benchmark::State &state)
+void BareReadAndInsertOfTheLines(benchmark::State &state)
 {
     const QString target = work->filePath(QStringLiteral("bare.fdb"));
-    const QDateTime added(QDate(2005, 3, 1), QTime(12, 0));
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
@@ -49,14 +50,31 @@ void BareInsertOfTheLines(benchmark::State &state)
         co.Connect();
         state.ResumeTiming();
         Transaction work(co);
-        QSqlQuery insert = co.Prepare(QStringLiteral(
-            "INSERT INTO MENUITEM (ADDTIME, COOKERID, COST, FNSHTIME, HOSTESSID, ITEMID, MENUITEMID, NOTES, "
-            "ORDERID, "
-            "PRICE, QTY, RCVDTIME, REFUNDMENUITEMID, REFUNDORDERID, REFUNDREASON, SERIALN, STATUS) VALUES "
-            "(?, NULL, ?, NULL, NULL, 1, ?, NULL, 1, ?, 1, NULL, NULL, NULL, NULL, NULL, 0)"));
-        for (int i = 1; i <= Lines; ++i)
-            co.Exec(insert,
-                    {added, QVariant::fromValue(Money()), i, QVariant::fromValue(Money::fromText(u"2.5"))});
+        const TMdbReader old(oldFile);
+        const QStringList names{
+            "ADDTIME",          "COOKERID",      "COST",         "FNSHTIME", "HOSTESSID", "ITEMID",
+            "MENUITEMID",       "NOTES",         "ORDERID",      "PRICE",    "QTY",       "RCVDTIME",
+            "REFUNDMENUITEMID", "REFUNDORDERID", "REFUNDREASON", "SERIALN",  "STATUS"};
+        QList<int> at;
+        QList<bool> money;
+        const QList<TMdbColumn> columns = old.Columns(QStringLiteral("MenuItem"));
+        for (const QString &name : names)
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].Name.toUpper() == name) {
+                    at << i;
+                    money << (columns[i].Kind == TMdbKind::Money);
+                }
+        QSqlQuery insert =
+            co.Prepare(QStringLiteral("INSERT INTO MENUITEM (%1) VALUES (?%2)")
+                           .arg(names.join(u','), QStringLiteral(", ?").repeated(names.size() - 1)));
+        old.ReadRows(QStringLiteral("MenuItem"), [&](const QVariantList &row) {
+            QVariantList values;
+            for (int i = 0; i < at.size(); ++i)
+                values << (money[i] && !row[at[i]].isNull()
+                               ? QVariant::fromValue(Money::fromText(row[at[i]].toString()))
+                               : row[at[i]]);
+            co.Exec(insert, values);
+        });
         work.Commit();
     }
 }
@@ -84,15 +102,17 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("ConvertOldFile", ConvertOldFile)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark("BareInsertOfTheLines", BareInsertOfTheLines)
+    benchmark::RegisterBenchmark("BareReadAndInsertOfTheLines", BareReadAndInsertOfTheLines)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.times.count("ConvertOldFile") && reporter.times.count("BareInsertOfTheLines"))
-        std::printf("ratio conversion / bare insert of the lines: %.2f\n",
-                    reporter.times["ConvertOldFile"] / reporter.times["BareInsertOfTheLines"]);
+    if (reporter.times.count("ConvertOldFile") && reporter.times.count("BareReadAndInsertOfTheLines"))
+        std::printf(
+            "ratio conversion / bare read and insert of the lines: %.2f (both sides read the lines from "
+            "the old file, which no conversion can skip)\n",
+            reporter.times["ConvertOldFile"] / reporter.times["BareReadAndInsertOfTheLines"]);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,10 +9,14 @@
 #include "foundation/system/FileHelpers.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Money.h"
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <algorithm>
+#include <memory>
 #include <sys/file.h>
+#include <vector>
 
 namespace {
 // One table of the copy. Columns are the new names; "NEW=OLD" takes the value of an old column of another
@@ -187,6 +191,7 @@ QVariant convValue(const QVariant &old, TConvKind kind)
     case TConvKind::Flag:
         return old.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
     case TConvKind::Number:
+        if (old.metaType() == QMetaType::fromType<Money>()) return old;
         return QVariant::fromValue(old.isNull() ? Money() : Money::fromDouble(old.toDouble()));
     case TConvKind::Text:
         return old.isNull() ? QStringLiteral("") : old.toString();
@@ -195,6 +200,150 @@ QVariant convValue(const QVariant &old, TConvKind kind)
     }
     return old;
 }
+// The old tables as the copy reads them: each in key order, an empty key first as the database sorts it.
+class TOldTables
+{
+public:
+    virtual ~TOldTables() = default;
+    // Starts reading Table: its number of rows. Next gives the values of Columns (upper case), in their
+    // order.
+    virtual int Open(const QString &Table, const QString &Key, const QStringList &Columns) = 0;
+    virtual bool Next(QVariantList &Values) = 0;
+
+protected:
+    static AppError missing(const QString &Table, const QString &Column)
+    {
+        return AppError(QStringLiteral("The old table %1 has no column %2.").arg(Table, Column));
+    }
+};
+
+// The working copy, where the old upgrade steps ran.
+class TStagedTables : public TOldTables
+{
+public:
+    explicit TStagedTables(Connection &co) : m_co(co) {}
+
+    int Open(const QString &Table, const QString &Key, const QStringList &Columns) override
+    {
+        const QString from = TAccessStaging::Quoted(Table);
+        const int count = m_co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
+        // The rows are read in key order through an index: sorting whole rows costs several times more.
+        m_co.ExecSQL(QStringLiteral("CREATE INDEX CONV_%1 ON %2 (%1)").arg(Key, from));
+        m_rows = m_co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, Key), {});
+        // The driver describes the columns anew at each call: they are taken once.
+        const QSqlRecord columns = m_rows.record();
+        m_at.clear();
+        for (const QString &c : Columns) {
+            const int i = columns.indexOf(c);
+            if (i < 0) throw missing(Table, c);
+            m_at << i;
+        }
+        return count;
+    }
+
+    bool Next(QVariantList &Values) override
+    {
+        if (!m_rows.next()) return false;
+        Values.clear();
+        for (const int i : m_at)
+            Values << m_rows.value(i);
+        return true;
+    }
+
+private:
+    Connection &m_co;
+    QSqlQuery m_rows;
+    QList<int> m_at;
+};
+
+// The old file itself, when no upgrade step has to run: its rows need no working copy. A table is read whole
+// and put in key order; the values are those the working copy would give back (a currency exact, an empty
+// long value none), so that both give the same new database. Without a key, a table keeps the file's order.
+class TFileTables : public TOldTables
+{
+public:
+    explicit TFileTables(const TMdbReader &Old) : m_old(Old) {}
+
+    int Open(const QString &Table, const QString &Key, const QStringList &Columns) override
+    {
+        const QList<TMdbColumn> columns = m_old.Columns(Table);
+        QList<int> at;
+        QList<TMdbKind> kinds;
+        for (const QString &c : Columns) {
+            const auto it = std::find_if(columns.begin(), columns.end(),
+                                         [&](const TMdbColumn &col) { return col.Name.toUpper() == c; });
+            if (it == columns.end()) throw missing(Table, c);
+            at << int(it - columns.begin());
+            kinds << it->Kind;
+        }
+        m_rows.clear();
+        m_next = 0;
+        m_old.ReadRows(Table, [&](const QVariantList &row) {
+            QVariantList values;
+            values.reserve(at.size());
+            for (int i = 0; i < at.size(); ++i) {
+                const QVariant &v = row[at[i]];
+                if (v.isNull())
+                    values << v;
+                else if (kinds[i] == TMdbKind::Money)
+                    values << QVariant::fromValue(Money::fromText(v.toString()));
+                // The working copy gives an empty long text or picture back as none.
+                else if ((kinds[i] == TMdbKind::Memo || kinds[i] == TMdbKind::Binary) &&
+                         (v.typeId() == QMetaType::QString ? v.toString().isEmpty()
+                                                           : v.toByteArray().isEmpty()))
+                    values << QVariant();
+                else
+                    values << v;
+            }
+            m_rows.push_back(std::move(values));
+            // A large old file takes a while: the window stays responsive.
+            if (m_rows.size() % 1000 == 0) QCoreApplication::processEvents();
+        });
+        const qsizetype key = Columns.indexOf(Key);
+        const auto before = [key](const QVariantList &a, const QVariantList &b) {
+            const QVariant &x = a.value(key), &y = b.value(key);
+            return !y.isNull() && (x.isNull() || x.toLongLong() < y.toLongLong());
+        };
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), before))
+            std::stable_sort(m_rows.begin(), m_rows.end(), before);
+        return int(m_rows.size());
+    }
+
+    bool Next(QVariantList &Values) override
+    {
+        if (m_next == m_rows.size()) return false;
+        Values = std::move(m_rows[m_next++]);
+        return true;
+    }
+
+private:
+    const TMdbReader &m_old;
+    std::vector<QVariantList> m_rows;
+    size_t m_next = 0;
+};
+
+// The old file's version as the working copy reads it: 1 without a DbInfo table, else the value of its
+// 'version' row (blanks after the name do not count) as a number.
+int oldVersion(const TMdbReader &Old)
+{
+    const QStringList tables = Old.TableNames();
+    const auto dbInfo = std::find_if(tables.begin(), tables.end(), [](const QString &t) {
+        return t.compare(QLatin1String("DbInfo"), Qt::CaseInsensitive) == 0;
+    });
+    if (dbInfo == tables.end()) return 1;
+    TFileTables info(Old);
+    QVariantList row;
+    info.Open(*dbInfo, QString(), {QStringLiteral("PARAM"), QStringLiteral("VAL")});
+    // The first row in the file's order, as the working copy, loaded in that order, gives it.
+    while (info.Next(row)) {
+        QString param = row[0].toString();
+        while (param.endsWith(QLatin1Char(' ')))
+            param.chop(1);
+        if (param == QLatin1String("version")) return row[1].toString().trimmed().toInt();
+    }
+    return 0;
+}
+
 // True when another program holds the file: the Firebird engine keeps an exclusive lock on an open database.
 bool inUse(const QString &path)
 {
@@ -242,16 +391,20 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     const TMdbReader old(MdbPath);
 
     log(QStringLiteral("Checking old Access database for upgrade."));
-    TAccessStaging staging(old);
-    TAccessDbUpgrader upgrader(staging.co);
-    const int version = upgrader.ReadAccessDbVersion();
+    const int version = oldVersion(old);
+    std::unique_ptr<TAccessStaging> staging;
+    std::unique_ptr<TOldTables> tables;
     if (version > 55) {
         log(QStringLiteral("Old Access database is up to date. No actions required"));
+        tables = std::make_unique<TFileTables>(old);
     } else {
-        // The old file stays as it is; its copy is the file converted now, replacing an older copy.
+        // The steps run on a working copy: the old file stays as it is; its copy is the file converted now,
+        // replacing an older copy.
+        staging = std::make_unique<TAccessStaging>(old);
         BackupFile(MdbPath);
         log(QStringLiteral("Upgrading old Access database..."));
-        upgrader.RunAccessUpgrade(version, 56);
+        TAccessDbUpgrader(staging->co).RunAccessUpgrade(version, 56);
+        tables = std::make_unique<TStagedTables>(staging->co);
     }
     stepDone();
 
@@ -276,7 +429,6 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     log(QStringLiteral("Please wait it may require several minutes"));
     for (const TConvTable &t : ConvTables) {
         log(QString::fromLatin1(t.Log));
-        const QString from = TAccessStaging::Quoted(QString::fromLatin1(t.Old));
         const QString key = QString::fromLatin1(t.Key);
         const QStringList flags = words(t.Flags), numbers = words(t.Numbers), texts = words(t.Texts);
         QStringList targets, sources;
@@ -290,34 +442,22 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
                       : texts.contains(names[0])   ? TConvKind::Text
                                                    : TConvKind::AsIs);
         }
-        const int count = staging.co.SelectValue(QStringLiteral("SELECT COUNT(*) FROM ") + from).toInt();
-        // The rows are read in key order through an index: sorting whole rows costs several times more.
-        staging.co.ExecSQL(QStringLiteral("CREATE INDEX CONV_%1 ON %2 (%1)").arg(key, from));
-        QSqlQuery rows = staging.co.Run(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(from, key), {});
-        // The driver describes the columns anew at each call: they are taken once.
-        const QSqlRecord columns = rows.record();
-        QList<int> at;
-        for (const QString &s : sources) {
-            const int i = columns.indexOf(s);
-            if (i < 0)
-                throw AppError(
-                    QStringLiteral("The old table %1 has no column %2.").arg(QString::fromLatin1(t.Old), s));
-            at << i;
-        }
-        const int keyAt = columns.indexOf(key);
+        const int count = tables->Open(QString::fromLatin1(t.Old), key, sources);
+        const qsizetype keyAt = sources.indexOf(key);
         const bool keyRequired = key == QStringLiteral("MENUITEMID") || key == QStringLiteral("ORDERID");
         qint64 highest = 0;
         int row = 0;
         Transaction work(fb);
         TBatchInsert insert(fb, QString::fromLatin1(t.New), targets);
-        while (rows.next()) {
-            const QVariant keyValue = rows.value(keyAt);
+        QVariantList read;
+        while (tables->Next(read)) {
+            const QVariant keyValue = read.value(keyAt);
             // An order or order line without a key cannot be referred to: it is left out.
             if (keyValue.isNull() && keyRequired) continue;
             QVariantList values;
             values.reserve(targets.size());
             for (int i = 0; i < targets.size(); ++i)
-                values << convValue(rows.value(at[i]), kinds[i]);
+                values << convValue(read[i], kinds[i]);
             insert.Add(values);
             if (!t.HasGenerator) continue;
             ++row;
@@ -335,7 +475,8 @@ void TDbConverter::convert(const QString &MdbPath, const QString &FdbPath)
     fb.Run(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('version', '57')"), {});
     fb.Run(QStringLiteral("INSERT INTO DBINFO (PARAM, VAL) VALUES ('name', 'velno')"), {});
     fb.Disconnect();
-    staging.co.Disconnect();
+    tables.reset();
+    staging.reset();
     Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), true);
     SyncFile(building);
 

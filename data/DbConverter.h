@@ -2,14 +2,15 @@
 #include <QString>
 #include <functional>
 
-// Converts an old desktop database (".mdb") into a new Firebird database: the old file is loaded into a
-// working copy (TAccessStaging), brought there to version 56 by TAccessDbUpgrader, and 47 of its tables are
-// copied into a copy of the template "empty.dat" at version 57, keeping their keys; the generators go on
-// after the copied keys. The old file is never written; its ".bak" copy is made before an upgrade when none
-// exists. The new database is built under a temporary name and takes the target's name only when complete; a
-// target that exists becomes target + ".bak" at that moment, and a target that another program has open is
-// refused. Each table is copied in one unit of work, its rows written in blocks (TBatchInsert); the new file
-// waits for the disk once, when complete, instead of at every write.
+// Converts an old desktop database (".mdb") into a new Firebird database: 47 of its tables are copied into a
+// copy of the template "empty.dat" at version 57, keeping their keys; the generators go on after the copied
+// keys. A file at version 56 is copied straight from the file; an older one is first loaded into a working
+// copy (TAccessStaging) and brought there to version 56 by TAccessDbUpgrader, and copied from there. The old
+// file is never written; its ".bak" copy is made before an upgrade when none exists. The new database is built
+// under a temporary name and takes the target's name only when complete; a target that exists becomes
+// target + ".bak" at that moment, and a target that another program has open is refused. Each table is copied
+// in one unit of work, its rows written in blocks (TBatchInsert); the new file waits for the disk once, when
+// complete, instead of at every write.
 class TDbConverter
 {
 public:

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <time.h>
@@ -331,6 +332,84 @@ TEST_F(AccessConverterTest, Version56FileIsCopiedByTheRulesWithoutUpgrade)
         << "a line without key is left out";
     EXPECT_EQ(db.value(QStringLiteral("SELECT COUNT(*) FROM INVCHANGE")).toInt(), 250);
     EXPECT_EQ(db.value(QStringLiteral("SELECT GEN_ID(GEN_INVCHANGEID, 1) FROM RDB$DATABASE")).toInt(), 251);
+}
+
+// A file at the last old version is copied straight from the file, one older goes through its working copy
+// and the upgrade: both give the same database, row for row in the same order, with the same generators.
+TEST_F(AccessConverterTest, UpToDateFileCopiedDirectlyEqualsTheUpgradedCopy)
+{
+    const auto change = [](Connection &co) {
+        // Lines stored out of key order, exact and negative amounts, empty and missing texts, a picture.
+        const QDateTime added(QDate(2005, 3, 26), QTime(23, 59, 58));
+        for (const int id : {9, 4, 7})
+            co.Run(
+                QStringLiteral("INSERT INTO MenuItem (menuitemid, itemid, orderid, qty, status, price, cost, "
+                               "notes, serialn, addtime) VALUES (?, 1, 1, 1.5, 0, ?, ?, ?, ?, ?)"),
+                {id, QVariant::fromValue(Money::fromText(u"1.2345")),
+                 QVariant::fromValue(Money::fromText(u"-0.005")),
+                 id == 4 ? QVariant(QStringLiteral("")) : QVariant(QStringLiteral("no ice")),
+                 id == 7 ? QVariant() : QVariant(QStringLiteral("")), added.addSecs(id)});
+        co.Run(QStringLiteral("UPDATE Item SET largeicon = ?, recipe = ?, altname = '' WHERE itemid = 1"),
+               {QByteArray("\x89PNG\0\1", 6), QStringLiteral("")});
+        for (const int id : {3, 1, 2})
+            co.Run(
+                QStringLiteral("INSERT INTO InvChange (invchangeid, itemid, qty, cost) VALUES (?, 1, ?, ?)"),
+                {id, -id, QVariant::fromValue(Money::fromText(u"0.0001"))});
+    };
+    const QString older = writeUpgraded(QStringLiteral("v55.mdb"), 55, change);
+    const QString newest = writeUpgraded(QStringLiteral("v56.mdb"), 56, change);
+    const Run upgraded = convert(older, FdbPathForMdb(older));
+    const Run direct = convert(newest, FdbPathForMdb(newest));
+    ASSERT_TRUE(upgraded.Ok) << upgraded.Log.join('\n').toStdString();
+    ASSERT_TRUE(direct.Ok) << direct.Log.join('\n').toStdString();
+    QStringList expectedLog = upgraded.Log;
+    expectedLog.replace(expectedLog.indexOf(QStringLiteral("Upgrading old Access database...")),
+                        QStringLiteral("Old Access database is up to date. No actions required"));
+    EXPECT_EQ(direct.Log, expectedLog);
+    EXPECT_EQ(direct.Progress, upgraded.Progress);
+
+    NewDb a(FdbPathForMdb(older)), b(FdbPathForMdb(newest));
+    const auto contents = [](NewDb &db) {
+        QStringList out;
+        QSqlQuery tables =
+            db.co.Run(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                     "RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"),
+                      {});
+        while (tables.next()) {
+            // In the order the rows are stored: the copy writes them in key order.
+            QSqlQuery rows =
+                db.co.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(tables.value(0).toString()), {});
+            while (rows.next()) {
+                QString line = tables.value(0).toString();
+                for (int i = 0; i < rows.record().count(); ++i) {
+                    const QVariant v = rows.value(i);
+                    line += QStringLiteral("|%1:%2").arg(QString::fromLatin1(v.typeName()),
+                                                         v.isNull() ? QStringLiteral("NULL")
+                                                         : v.typeId() == QMetaType::QByteArray
+                                                             ? QString::fromLatin1(v.toByteArray().toHex())
+                                                             : v.toString());
+                }
+                out << line;
+            }
+        }
+        QSqlQuery gens = db.co.Run(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                                  "RDB$SYSTEM_FLAG = 0 ORDER BY 1"),
+                                   {});
+        while (gens.next())
+            out << gens.value(0).toString() + QLatin1Char('=') +
+                       db.value(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE")
+                                    .arg(gens.value(0).toString()))
+                           .toString();
+        return out;
+    };
+    const QStringList expected = contents(a), actual = contents(b);
+    EXPECT_EQ(actual, expected);
+    // The cases above reached the new file.
+    EXPECT_TRUE(expected.filter(QStringLiteral("MENUITEM|")).size() == 5)
+        << expected.join('\n').toStdString();
+    EXPECT_EQ(b.value(QStringLiteral("SELECT LIST(MENUITEMID) FROM MENUITEM")).toString(),
+              QStringLiteral("1,2,4,7,9"));
+    EXPECT_EQ(b.value(QStringLiteral("SELECT COST FROM MENUITEM WHERE MENUITEMID = 9")).toDouble(), -0.005);
 }
 
 TEST_F(AccessConverterTest, AFailingDataLoopEndsTheConversionAndLeavesNoNewFile)

@@ -1,6 +1,8 @@
 // The time from starting the program to its login window on the screen, against a bare Qt program that shows
 // one empty window. Both run as child processes, offscreen, with a home folder of their own whose database was
-// made by a first, untimed start and whose settings skip the welcome note.
+// made by a first, untimed start and whose settings skip the welcome note. The two start in turn, a bare window
+// before each start of the program, and the ratio is of their medians, so that a change in the load of a shared
+// machine during the run weighs on both sides alike.
 #include "data/DM.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Installation.h"
@@ -11,8 +13,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -58,15 +62,13 @@ void writeSettings()
                         ConfigFileText(ini, installation.ConfigKeyText()), OwnerFileMode);
 }
 
-double bareSeconds = 0, programSeconds = 0;
+std::vector<double> bareSeconds, programSeconds;
 
-void BM_BareWindow(benchmark::State &state)
+double median(std::vector<double> Values)
 {
-    for (auto _ : state) {
-        const double s = timeToShown(Bare, "");
-        bareSeconds += s;
-        state.SetIterationTime(s);
-    }
+    std::sort(Values.begin(), Values.end());
+    const std::size_t n = Values.size();
+    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
 void BM_ProgramStartUp(benchmark::State &state)
@@ -74,14 +76,14 @@ void BM_ProgramStartUp(benchmark::State &state)
     writeSettings();
     timeToShown(Program, FirstWindow); // the first start makes the database
     for (auto _ : state) {
+        bareSeconds.push_back(timeToShown(Bare, ""));
         const double s = timeToShown(Program, FirstWindow);
-        programSeconds += s;
+        programSeconds.push_back(s);
         state.SetIterationTime(s);
     }
 }
 
-BENCHMARK(BM_BareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProgramStartUp)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramStartUp)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -89,8 +91,10 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (bareSeconds > 0) std::printf("start-up to %s / bare window: %.2f\n", qPrintable(FirstWindow),
-                                     programSeconds / bareSeconds);
+    if (!bareSeconds.empty())
+        std::printf("start-up to %s / bare window: %.2f (medians of %zu starts in turn: %.1f ms / %.1f ms)\n",
+                    qPrintable(FirstWindow), median(programSeconds) / median(bareSeconds), bareSeconds.size(),
+                    median(programSeconds) * 1e3, median(bareSeconds) * 1e3);
     benchmark::Shutdown();
     return 0;
 }

@@ -78,9 +78,14 @@ public:
 
 } // namespace
 
+QStyle *NewDeferredIconStyle(QStyle *Base)
+{
+    return new TDeferredIconStyle(Base);
+}
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setStyle(new TDeferredIconStyle(style()));
+    setStyle(NewDeferredIconStyle(style()));
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *e)

@@ -1095,6 +1095,11 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
     }
     limit("first add p50 / later add p50", year->FirstP50 / year->LaterP50, 2, "x");
     limit("first add p95 / later add p95", year->FirstP95 / year->LaterP95, 2, "x");
+    // A first add also writes the order row into every index of SOrder: the engine's own first add shows
+    // what of the ratio the schema sets.
+    if (bare)
+        std::printf("  %-52s %8.2fx and %.2fx\n", "the bare engine's first add / later add, p50 and p95",
+                    bare->FirstP50 / bare->LaterP50, bare->FirstP95 / bare->LaterP95);
     limit("close and pay p95", year->PayP95, 300, " ms");
     if (empty) {
         const std::vector<double> y = row(*year), e = row(*empty);

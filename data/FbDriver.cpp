@@ -8,6 +8,7 @@
 #include <QSqlResult>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -119,6 +120,36 @@ QTime fromTime(ISC_TIME t)
     return QTime(0, 0).addMSecs(int(t / 10));
 }
 
+// How a value goes into a statement's message.
+enum ValueKind
+{
+    Null,
+    Zero,
+    Integer,
+    Scaled,
+    Double,
+    Text,
+    Bytes,
+    Date,
+    Time,
+    Stamp,
+    Boolean,
+    Blob
+};
+
+// The room a text of that many bytes is given in the message: a few sizes, so that a message described once
+// serves the texts of the next runs; the engine takes the text's own length from it.
+unsigned roomFor(qsizetype Bytes)
+{
+    constexpr unsigned Largest = 32765; // of a VARCHAR in a message
+    const unsigned need = unsigned(Bytes);
+    if (need > Largest) return need;
+    unsigned room = 32;
+    while (room < need)
+        room *= 2;
+    return qMin(room, Largest);
+}
+
 struct Column
 {
     unsigned Type; // without the nullable bit
@@ -150,6 +181,10 @@ struct FbStatement
     std::shared_ptr<const Shape> Output;
     int Schema = 0; // the driver's schema count when it was prepared
     bool Monitoring = false; // reads the monitoring tables
+    // The values' message as last described, and what for (each value's kind, scale and room): a run with
+    // values of the same kinds takes it again instead of describing it anew.
+    IMessageMetadata *Bound = nullptr;
+    std::vector<std::array<int, 3>> BoundFor;
 
     bool HasCursor() const
     {
@@ -184,6 +219,7 @@ public:
         closeCursor(dead);
         if (m_statement) {
             if (dead) {
+                drop(m_statement->Bound);
                 drop(m_statement->In);
                 drop(m_statement->Out);
                 drop(m_statement->Handle);
@@ -226,6 +262,8 @@ private:
     // Runs the statement in a transaction of its own that ends at once, its rows read before.
     bool runAlone(bool write);
     bool buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray &buffer);
+    // Describes the message of values of those kinds (kind, scale, room), kept with the statement.
+    bool describeInput(const std::vector<std::array<int, 3>> &Kinds, IMessageMetadata *&meta);
     bool writeBlob(ITransaction *tra, const QByteArray &data, ISC_QUAD &id);
     // Reads one row of the cursor into the queue; false at the end or on a failure (then lastError).
     bool fetchRow();
@@ -406,24 +444,19 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
                                QSqlError::StatementError));
         return false;
     }
-    // Each value goes in as the kind it is; the engine converts it to the parameter's type and refuses what does
-    // not fit (a text too long for its column), as it would a literal.
-    enum Kind { Null, Zero, Integer, Scaled, Double, Text, Bytes, Date, Time, Stamp, Boolean, Blob };
+    // Each value goes in as the kind it is; the engine converts it to the parameter's type and refuses what
+    // does not fit (a text too long for its column), as it would a literal.
     if (count == 0) return true;
     struct In
     {
-        Kind K = Null;
+        ValueKind K = Null;
         int Scale = 0;
         qint64 I = 0;
         double D = 0;
         QByteArray B;
     };
     std::vector<In> in(count);
-    IMetadataBuilder *builder = declared->getBuilder(&st);
-    if (failed(st)) {
-        fail(QStringLiteral("Unable to describe parameters"), st, QSqlError::StatementError);
-        return false;
-    }
+    std::vector<std::array<int, 3>> kinds(count);
     for (unsigned i = 0; i < count; ++i) {
         const unsigned type = declared->getType(&st, i) & ~1u;
         const bool nullable = declared->isNullable(&st, i);
@@ -479,46 +512,13 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
             p.K = Text;
             p.B = v.toString().toUtf8();
         }
-        const auto describe = [&](unsigned sqlType, unsigned length) {
-            builder->setType(&st, i, sqlType | 1);
-            builder->setLength(&st, i, length);
-        };
-        switch (p.K) {
-        case Integer:
-        case Scaled:
-            describe(SQL_INT64, sizeof(ISC_INT64));
-            break;
-        case Double:
-            describe(SQL_DOUBLE, sizeof(double));
-            break;
-        case Date:
-            describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
-            break;
-        case Time:
-            describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
-            break;
-        case Stamp:
-            describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
-            break;
-        case Text:
-        case Bytes:
-            describe(SQL_VARYING, unsigned(p.B.size()));
-            if (type != SQL_VARYING && type != SQL_TEXT)
-                builder->setCharSet(&st, i, p.K == Text ? CharsetUtf8 : CharsetOctets);
-            break;
-        case Null:
-        case Zero:
-        case Boolean:
-        case Blob:
-            builder->setType(&st, i, type | 1);
-            break;
-        }
-        if (p.K != Null && p.K != Zero && p.K != Boolean && p.K != Blob) builder->setScale(&st, i, p.Scale);
+        kinds[i] = {p.K, p.Scale, p.K == Text || p.K == Bytes ? int(roomFor(p.B.size())) : 0};
     }
-    meta = failed(st) ? nullptr : builder->getMetadata(&st);
-    builder->release();
-    if (failed(st)) {
-        fail(QStringLiteral("Unable to bind values"), st, QSqlError::StatementError);
+    FbStatement &s = *m_statement;
+    if (s.Bound && s.BoundFor == kinds) {
+        meta = s.Bound;
+        meta->addRef();
+    } else if (!describeInput(kinds, meta)) {
         return false;
     }
     buffer = QByteArray(int(meta->getMessageLength(&st)), '\0');
@@ -572,6 +572,67 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
         }
         }
     }
+    return true;
+}
+
+bool FbResult::describeInput(const std::vector<std::array<int, 3>> &Kinds, IMessageMetadata *&meta)
+{
+    CheckStatusWrapper st(m_driver->m_status);
+    FbStatement &s = *m_statement;
+    IMetadataBuilder *builder = s.In->getBuilder(&st);
+    if (failed(st)) {
+        fail(QStringLiteral("Unable to describe parameters"), st, QSqlError::StatementError);
+        return false;
+    }
+    for (unsigned i = 0; i < unsigned(Kinds.size()); ++i) {
+        const auto [kind, scale, room] = Kinds[i];
+        const unsigned type = s.In->getType(&st, i) & ~1u;
+        const auto describe = [&](unsigned sqlType, unsigned length) {
+            builder->setType(&st, i, sqlType | 1);
+            builder->setLength(&st, i, length);
+        };
+        switch (ValueKind(kind)) {
+        case Integer:
+        case Scaled:
+            describe(SQL_INT64, sizeof(ISC_INT64));
+            break;
+        case Double:
+            describe(SQL_DOUBLE, sizeof(double));
+            break;
+        case Date:
+            describe(SQL_TYPE_DATE, sizeof(ISC_DATE));
+            break;
+        case Time:
+            describe(SQL_TYPE_TIME, sizeof(ISC_TIME));
+            break;
+        case Stamp:
+            describe(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+            break;
+        case Text:
+        case Bytes:
+            describe(SQL_VARYING, unsigned(room));
+            if (type != SQL_VARYING && type != SQL_TEXT)
+                builder->setCharSet(&st, i, kind == Text ? CharsetUtf8 : CharsetOctets);
+            break;
+        case Null:
+        case Zero:
+        case Boolean:
+        case Blob:
+            builder->setType(&st, i, type | 1);
+            break;
+        }
+        if (kind != Null && kind != Zero && kind != Boolean && kind != Blob) builder->setScale(&st, i, scale);
+    }
+    meta = failed(st) ? nullptr : builder->getMetadata(&st);
+    builder->release();
+    if (failed(st)) {
+        fail(QStringLiteral("Unable to bind values"), st, QSqlError::StatementError);
+        return false;
+    }
+    drop(s.Bound);
+    s.Bound = meta;
+    s.BoundFor = Kinds;
+    meta->addRef();
     return true;
 }
 
@@ -800,6 +861,7 @@ void FbDriver::releaseAll(bool dead)
         r->Drop(dead);
     if (dead) {
         for (auto &s : m_idle) {
+            drop(s->Bound);
             drop(s->In);
             drop(s->Out);
             drop(s->Handle);
@@ -989,6 +1051,7 @@ void FbDriver::giveBack(std::unique_ptr<FbStatement> statement)
 
 void FbDriver::freeStatement(std::unique_ptr<FbStatement> statement)
 {
+    drop(statement->Bound);
     drop(statement->In);
     drop(statement->Out);
     if (!statement->Handle) return;

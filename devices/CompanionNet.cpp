@@ -8,7 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
-#include <curl/curl.h>
+#include "logic/CurlCalls.h"
 #include <optional>
 
 namespace {
@@ -21,12 +21,12 @@ TCompanionResult post(TNetTransfer &Transfer, const QByteArray &Body, const char
 {
     if (Transfer.Ready()) {
         CURL *curl = Transfer.Handle();
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, Body.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Body.size()));
+        Curl().easy_setopt(curl, CURLOPT_POST, 1L);
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, Body.constData());
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Body.size()));
         Transfer.AddToList(QByteArray("Content-Type: ") + ContentType);
         // No wait for a "100 Continue" that some servers never send.
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, Transfer.AddToList("Expect:"));
+        Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, Transfer.AddToList("Expect:"));
     }
     return Transfer.Perform("POST", TranslateText(3741, QStringLiteral("The request to %1 failed: %2")),
                             true);
@@ -102,10 +102,10 @@ TCompanionResult TKeltroCompanionLib::PostWithClientCert(const QString &URL, con
     if (transfer.Ready() && !CertFile.isEmpty()) {
         CURL *curl = transfer.Handle();
         const QByteArray file = QFile::encodeName(CertFile);
-        curl_easy_setopt(curl, CURLOPT_SSLCERT, file.constData());
-        curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM");
-        curl_easy_setopt(curl, CURLOPT_SSLKEY, file.constData());
-        curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE, "PEM");
+        Curl().easy_setopt(curl, CURLOPT_SSLCERT, file.constData());
+        Curl().easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM");
+        Curl().easy_setopt(curl, CURLOPT_SSLKEY, file.constData());
+        Curl().easy_setopt(curl, CURLOPT_SSLKEYTYPE, "PEM");
         transfer.SetSecret(CURLOPT_KEYPASSWD, CertPassword);
     }
     return post(transfer, Body, "application/json");

@@ -2,7 +2,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/NetTransfer.h"
 #include <QUrl>
-#include <curl/curl.h>
+#include "logic/CurlCalls.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ void ftpLogin(TNetTransfer &Transfer, long UseSsl, bool Passive, const QString &
               const QString &Password, const std::function<void(const QString &)> &Status)
 {
     CURL *curl = Transfer.Handle();
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, UseSsl);
-    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-    if (!Passive) curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
+    Curl().easy_setopt(curl, CURLOPT_USE_SSL, UseSsl);
+    Curl().easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    if (!Passive) Curl().easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    Curl().easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
     Transfer.SetSecret(CURLOPT_PASSWORD, Password);
     Transfer.KeepServerReplies();
     Transfer.OnServerReply(Status);
@@ -51,7 +51,7 @@ TCompanionResult TestFtpLogin(const QString &Site, int Port, bool Passive, const
         // The login goes only over TLS (AUTH TLS): a server that offers none is refused before the password.
         ftpLogin(transfer, long(CURLUSESSL_ALL), Passive, UserName, Password, Status);
         // Connecting logs in; nothing is transferred.
-        curl_easy_setopt(transfer.Handle(), CURLOPT_CONNECT_ONLY, 1L);
+        Curl().easy_setopt(transfer.Handle(), CURLOPT_CONNECT_ONLY, 1L);
     }
     return transfer.Perform(
         "FTP LOGIN", TranslateText(12401, QStringLiteral("The FTP server at %1 did not let us in: %2")),
@@ -77,15 +77,15 @@ TCompanionResult FtpUploadText(const QString &Site, int Port, bool Passive, cons
         // As for the test: without TLS the password would travel in clear, so nothing is sent.
         ftpLogin(transfer, long(CURLUSESSL_ALL), Passive, UserName, Password, Status);
         CURL *curl = transfer.Handle();
-        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(
+        Curl().easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
+        Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(
             curl, CURLOPT_XFERINFOFUNCTION,
             +[](void *Check, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
                 const auto &cancelled = *static_cast<const std::function<bool()> *>(Check);
                 return cancelled && cancelled() ? 1 : 0;
             });
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &Cancelled);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &Cancelled);
         transfer.SetUpload(Text);
     }
     return transfer.Perform(

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
-#include <curl/curl.h>
+#include "logic/CurlCalls.h"
 #include <mutex>
 
 namespace {
@@ -69,7 +69,9 @@ std::size_t appendTo(char *Data, std::size_t Size, std::size_t Count, void *Targ
 void StartNetTransfers()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (const TCurlCalls *curl = LoadCurl()) curl->global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 bool HasLineBreak(const QString &Text)
@@ -97,53 +99,56 @@ TNetTransfer::TNetTransfer(const QString &URL, const char *Scheme) : m_url(URL)
         m_error = e.fullText();
         return;
     }
-    m_curl = curl_easy_init();
+    const TCurlCalls *curl = LoadCurl();
+    m_curl = curl ? curl->easy_init() : nullptr;
     if (!m_curl) {
         m_error = TranslateText(3749, QStringLiteral("The network library could not be started."));
         return;
     }
     static_assert(sizeof(m_errorBuffer) >= CURL_ERROR_SIZE);
-    curl_easy_setopt(m_curl, CURLOPT_URL, URL.toUtf8().constData());
-    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, Scheme);
-    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.CaFile.isEmpty()) curl_easy_setopt(m_curl, CURLOPT_CAINFO, settings.CaFile.constData());
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectMs);
-    curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, settings.RequestMs);
-    curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    Curl().easy_setopt(m_curl, CURLOPT_URL, URL.toUtf8().constData());
+    Curl().easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, Scheme);
+    Curl().easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.CaFile.isEmpty()) Curl().easy_setopt(m_curl, CURLOPT_CAINFO, settings.CaFile.constData());
+    Curl().easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectMs);
+    Curl().easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, settings.RequestMs);
+    Curl().easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
 }
 
 TNetTransfer::~TNetTransfer()
 {
-    curl_slist_free_all(m_list);
-    if (m_curl) curl_easy_cleanup(m_curl);
+    if (m_list) Curl().slist_free_all(m_list);
+    if (m_curl) Curl().easy_cleanup(m_curl);
 }
 
 curl_slist *TNetTransfer::AddToList(const QByteArray &Line)
 {
-    m_list = curl_slist_append(m_list, Line.constData());
+    m_list = Curl().slist_append(m_list, Line.constData());
     return m_list;
 }
 
 void TNetTransfer::ClearList()
 {
-    curl_slist_free_all(m_list);
+    if (m_list) Curl().slist_free_all(m_list);
     m_list = nullptr;
 }
 
 void TNetTransfer::SetSecret(int Option, const QString &Secret)
 {
+    if (!m_curl) return;
     QByteArray bytes = Secret.toUtf8();
-    curl_easy_setopt(m_curl, CURLoption(Option), bytes.constData());
+    Curl().easy_setopt(m_curl, CURLoption(Option), bytes.constData());
     bytes.fill('\0');
 }
 
 void TNetTransfer::SetUpload(const QByteArray &Data)
 {
     m_upload = {&Data, 0};
-    curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(
+    if (!m_curl) return;
+    Curl().easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(
         m_curl, CURLOPT_READFUNCTION,
         +[](char *Buffer, std::size_t Size, std::size_t Count, void *Source) -> std::size_t {
             auto *upload = static_cast<TUpload *>(Source);
@@ -152,16 +157,17 @@ void TNetTransfer::SetUpload(const QByteArray &Data)
             upload->Sent += n;
             return std::size_t(n);
         });
-    curl_easy_setopt(m_curl, CURLOPT_READDATA, &m_upload);
-    curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(Data.size()));
+    Curl().easy_setopt(m_curl, CURLOPT_READDATA, &m_upload);
+    Curl().easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(Data.size()));
 }
 
 void TNetTransfer::KeepServerReplies()
 {
     // Only what the server says is looked at: what we send may hold the login.
-    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &TNetTransfer::debugLine);
-    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    if (!m_curl) return;
+    Curl().easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &TNetTransfer::debugLine);
+    Curl().easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
 }
 
 int TNetTransfer::debugLine(CURL *, int Type, char *Data, std::size_t Size, void *Self)
@@ -182,14 +188,14 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
         result.Error = m_error;
         return result;
     }
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
-    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &result.Response);
+    Curl().easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
+    Curl().easy_setopt(m_curl, CURLOPT_WRITEDATA, &result.Response);
     DebugTrace(QStringLiteral("companion: %1 %2").arg(QLatin1String(Verb), ShownUrl(m_url)));
     m_lastReply.clear();
     m_refusal.clear();
-    const CURLcode code = curl_easy_perform(m_curl);
+    const CURLcode code = Curl().easy_perform(m_curl);
     m_lastCode = int(code);
-    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
+    Curl().easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &result.Status);
     if (code == CURLE_USE_SSL_FAILED) {
         result.Error =
             TranslateText(16640, QStringLiteral("The server at %1 offers no encrypted connection (TLS); "
@@ -197,7 +203,7 @@ TCompanionResult TNetTransfer::Perform(const char *Verb, const QString &Failure,
                 .arg(ShownUrl(m_url));
     } else if (code != CURLE_OK) {
         // The kind of failure, with the details libcurl noted first (which may be an earlier symptom).
-        QString message = QString::fromUtf8(curl_easy_strerror(code));
+        QString message = QString::fromUtf8(Curl().easy_strerror(code));
         if (m_errorBuffer[0]) message += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(m_errorBuffer));
         if (result.Status) message += QStringLiteral(", status %1").arg(result.Status);
         if (const QString &reply = m_refusal.isEmpty() ? m_lastReply : m_refusal; !reply.isEmpty())
@@ -225,9 +231,9 @@ TSmtpConnection::TSmtpConnection(const QString &URL, const QString &UserName, co
     // STARTTLS whenever the server offers it. A login needs it: the password never goes over a plain
     // connection, so a server without STARTTLS (or one whose offer was stripped on the way) is refused.
     if (m_plain)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(UserName.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+        Curl().easy_setopt(curl, CURLOPT_USE_SSL, long(UserName.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     if (!UserName.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
+        Curl().easy_setopt(curl, CURLOPT_USERNAME, UserName.toUtf8().constData());
         m_transfer->SetSecret(CURLOPT_PASSWORD, Password);
     }
     m_transfer->KeepServerReplies();
@@ -256,12 +262,12 @@ TCompanionResult TSmtpConnection::Send(const QByteArray &Message, const QString 
                                                              "mail is not sent.")));
     if (m_transfer->Ready()) {
         CURL *curl = m_transfer->Handle();
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, FromAddress.toUtf8().constData());
+        Curl().easy_setopt(curl, CURLOPT_MAIL_FROM, FromAddress.toUtf8().constData());
         m_transfer->ClearList();
         curl_slist *recipients = nullptr;
         for (const QString &to : Recipients)
             recipients = m_transfer->AddToList(to.toUtf8());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+        Curl().easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
         m_transfer->SetUpload(Message);
     }
     const TCompanionResult result = m_transfer->Perform(

@@ -287,7 +287,6 @@ QString TKeltroCompanionLib::RunScript(const QString &Script)
 
 void RegisterCompanionLib()
 {
-    StartCompanionNet();
     static TKeltroCompanionLib library;
     Services::Register<TCompanionLib>(&library);
 }

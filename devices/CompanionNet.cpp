@@ -34,11 +34,6 @@ TCompanionResult post(TNetTransfer &Transfer, const QByteArray &Body, const char
 
 } // namespace
 
-void StartCompanionNet()
-{
-    StartNetTransfers();
-}
-
 TCompanionResult WhilePainting(const std::function<TCompanionResult()> &Call)
 {
     TCompanionResult result;

@@ -12,9 +12,6 @@
 // ends in a failure. Passwords go to libcurl only; no message, trace or file holds one, and traced addresses
 // carry no user information.
 
-// libcurl's global start, once per process; the program does it at start-up, before any thread mails.
-void StartCompanionNet();
-
 // The message that procedure 5 sends: "Subject: " + Subject, a content type when one is needed, an empty
 // line and the body, all separated by CR LF. For an Arabic user locale the content type names ISO-8859-6 and
 // the text is encoded in it; any other text that is not plain ASCII is sent as UTF-8 with an encoded subject

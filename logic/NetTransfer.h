@@ -18,7 +18,8 @@ struct curl_slist;
 // message, trace or file holds one, and traced addresses carry no user information. A call that needs TLS
 // (CURLOPT_USE_SSL CURLUSESSL_ALL) from a server that offers none fails with a message naming the server.
 
-// libcurl's global start, once per process; the program does it at start-up, before any thread mails.
+// libcurl's loading and global start, once per process. Each transfer makes sure of it as it is made; a caller
+// that hands mail to a thread of its own does it first.
 void StartNetTransfers();
 
 bool HasLineBreak(const QString &Text);

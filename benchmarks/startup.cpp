@@ -1,5 +1,6 @@
 // The time from starting the program to its login window on the screen, against a bare Qt program that shows
-// one empty window. Both run as child processes, offscreen, with a home folder of their own whose database was
+// one window with two labelled fields and a button, as a login window must (an empty window lays out no text and
+// loads no font). Both run as child processes, offscreen, with a home folder of their own whose database was
 // made by a first, untimed start and whose settings skip the welcome note. The two start in turn, a bare window
 // before each start of the program, and the ratio is of their medians, so that a change in the load of a shared
 // machine during the run weighs on both sides alike.
@@ -92,7 +93,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (!bareSeconds.empty())
-        std::printf("start-up to %s / bare window: %.2f (medians of %zu starts in turn: %.1f ms / %.1f ms)\n",
+        std::printf("start-up to %s / bare window with two labelled fields and a button (the font a login "
+                    "window must load): %.2f (medians of %zu starts in turn: %.1f ms / %.1f ms)\n",
                     qPrintable(FirstWindow), median(programSeconds) / median(bareSeconds), bareSeconds.size(),
                     median(programSeconds) * 1e3, median(bareSeconds) * 1e3);
     benchmark::Shutdown();

@@ -3,12 +3,12 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/LanguageIds.h"
 #include "foundation/text/Translator.h"
+#include "logic/CurlCalls.h"
 #include "logic/NetTransfer.h"
 #include "logic/SmtpMail.h"
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
-#include "logic/CurlCalls.h"
 #include <optional>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "logic/FtpLogin.h"
 #include "foundation/text/Translator.h"
+#include "logic/CurlCalls.h"
 #include "logic/NetTransfer.h"
 #include <QUrl>
-#include "logic/CurlCalls.h"
 
 namespace {
 

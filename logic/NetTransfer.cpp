@@ -4,13 +4,13 @@
 #include "foundation/system/Errors.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
+#include "logic/CurlCalls.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <cstring>
-#include "logic/CurlCalls.h"
 #include <mutex>
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -120,13 +121,23 @@ TEST_P(EndOfDayCrashTest, KilledAtRandomMomentsThenCompleted)
         QFile file(printed);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().contains("Z-Out Restaurant Close"));
         // Archives are never written over: a run killed after its archive took its name, before the step was
-        // marked done, leaves that archive, and the run after it places its own beside it. A killed run's work
-        // folder is cleared by the next backup.
+        // marked done, leaves that archive, and the run after it places its own beside it. A killed run's
+        // work folder is cleared by the next backup, except one killed in the moment between making its
+        // folder and writing its lock, or between removing its last file and the folder: nothing in it, or an
+        // empty lock, is what a backup starting elsewhere shows, so it stays for a minute.
         const QDir backups(dataDir.filePath(QStringLiteral("Backup")));
         const qsizetype archives = backups.entryList({QStringLiteral("*.zip")}).size();
         EXPECT_GE(archives, 1);
         EXPECT_LE(archives, 2);
-        EXPECT_EQ(backups.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden).size(), 0);
+        for (const QString &left :
+             backups.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden)) {
+            const QDir work(backups.filePath(left));
+            const QStringList inside =
+                work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_TRUE(inside.isEmpty() || (inside == QStringList{QStringLiteral(".lock")} &&
+                                             QFileInfo(work.filePath(inside.first())).size() == 0))
+                << "left over: " << inside.join(QLatin1Char(' ')).toStdString();
+        }
     }
     RecordProperty("killed after the end of day", after);
     dm->co.Connect();

@@ -69,25 +69,31 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// The work folders of backups that never ended (a kill, a power cut) hold partial archives: each goes once
-// its lock is stale (its process is gone) or, without a lock, once it is older than a running backup could
-// have left it lockless. A backup running elsewhere holds its lock and keeps its folder.
+// The work folders of backups that never ended (a kill, a power cut) hold partial archives: the next backup
+// clears each that no backup owns. A running one holds a lock naming its process (stale once that is gone);
+// one starting has made its folder but not yet written its lock, so a folder without a named owner and
+// holding nothing else waits until it is older than a start could take. Files beside no owner are left over.
 void clearLeftoverBackups(const QString &Folder)
 {
     const QDateTime young = QDateTime::currentDateTime().addSecs(-60);
     const QFileInfoList found = QDir(Folder).entryInfoList({QStringLiteral(".backup-*")},
                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &dir : found) {
-        const QString lockPath = dir.filePath() + QStringLiteral("/.lock");
-        if (QFileInfo::exists(lockPath)) {
-            QLockFile lock(lockPath);
-            lock.setStaleLockTime(0);
+        QDir work(dir.filePath());
+        QLockFile lock(work.filePath(QStringLiteral(".lock")));
+        lock.setStaleLockTime(0);
+        qint64 pid = 0;
+        QString host, application;
+        if (lock.getLockInfo(&pid, &host, &application)) {
             if (!lock.tryLock()) continue;
             lock.unlock();
         } else if (dir.lastModified() > young) {
-            continue;
+            QStringList inside =
+                work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            inside.removeOne(QStringLiteral(".lock"));
+            if (inside.isEmpty()) continue;
         }
-        QDir(dir.filePath()).removeRecursively();
+        work.removeRecursively();
     }
 }
 

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 #include <unistd.h>
@@ -50,6 +52,13 @@ protected:
     {
         QProcess probe;
         probe.setChildProcessModifier([] { setpgid(0, 0); });
+        // The engine keeps its shared memory (trace, locks) in a folder of its own for each run: killed while
+        // it held a mutex there, it would hang every engine that shares the folder, the next run's and any
+        // other embedded one on the machine.
+        const QTemporaryDir shared;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), shared.path());
+        probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(
             TestBinDir() + QStringLiteral("/eod_probe"),
@@ -120,13 +129,23 @@ TEST_P(EndOfDayCrashTest, KilledAtRandomMomentsThenCompleted)
         QFile file(printed);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll().contains("Z-Out Restaurant Close"));
         // Archives are never written over: a run killed after its archive took its name, before the step was
-        // marked done, leaves that archive, and the run after it places its own beside it. A killed run's work
-        // folder is cleared by the next backup.
+        // marked done, leaves that archive, and the run after it places its own beside it. A killed run's
+        // work folder is cleared by the next backup, except one killed in the moment between making its
+        // folder and writing its lock, or between removing its last file and the folder: nothing in it, or an
+        // empty lock, is what a backup starting elsewhere shows, so it stays for a minute.
         const QDir backups(dataDir.filePath(QStringLiteral("Backup")));
         const qsizetype archives = backups.entryList({QStringLiteral("*.zip")}).size();
         EXPECT_GE(archives, 1);
         EXPECT_LE(archives, 2);
-        EXPECT_EQ(backups.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden).size(), 0);
+        for (const QString &left :
+             backups.entryList({QStringLiteral(".backup-*")}, QDir::Dirs | QDir::Hidden)) {
+            const QDir work(backups.filePath(left));
+            const QStringList inside =
+                work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_TRUE(inside.isEmpty() || (inside == QStringList{QStringLiteral(".lock")} &&
+                                             QFileInfo(work.filePath(inside.first())).size() == 0))
+                << "left over: " << inside.join(QLatin1Char(' ')).toStdString();
+        }
     }
     RecordProperty("killed after the end of day", after);
     dm->co.Connect();

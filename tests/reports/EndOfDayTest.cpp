@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QLockFile>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -480,18 +481,52 @@ TEST_P(EndOfDayTest, ArchiveHoldsTheThreeFilesAndRestores)
 }
 
 // Two end of days in one minute leave two archives, and a fixed name is never written over. A work folder
-// left by a backup that never ended goes at the next backup; one that a running backup holds stays.
+// left by a backup that never ended goes at the next backup; one that a running backup holds stays, and so
+// does a young one holding nothing or an empty lock alone, as a backup starting elsewhere has it.
 TEST_P(EndOfDayTest, EveryBackupKeepsItsArchiveAndLeftoversGo)
 {
     const QString folder = dm->DataFolder + "Backup";
-    ASSERT_TRUE(QDir().mkpath(folder + "/.backup-killed"));
-    QFile partial(folder + "/.backup-killed/partial.zip");
-    ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
-    partial.write("PK half");
-    partial.close();
-    const QByteArray killed = QFile::encodeName(folder + "/.backup-killed");
-    const timeval old[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
-    ASSERT_EQ(utimes(killed.constData(), old), 0);
+    enum Lock
+    {
+        NoLock,
+        EmptyLock,
+        DeadOwner
+    };
+    const struct
+    {
+        const char *name;
+        const char *file; // beside the lock, when set
+        Lock lock;
+        bool old;
+        bool stays;
+    } leftovers[] = {{".backup-killed", "partial.zip", NoLock, true, false},
+                     {".backup-removing", "database.fbk", NoLock, false, false},
+                     {".backup-dead", "database.fbk", DeadOwner, false, false},
+                     {".backup-locking", "database.fbk", EmptyLock, false, false},
+                     {".backup-emptylock", nullptr, EmptyLock, true, false},
+                     {".backup-starting", nullptr, EmptyLock, false, true},
+                     {".backup-abandoned", nullptr, NoLock, true, false},
+                     {".backup-made", nullptr, NoLock, false, true}};
+    for (const auto &c : leftovers) {
+        const QString work = folder + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(work));
+        if (c.file) {
+            QFile partial(work + "/" + c.file);
+            ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+            partial.write("PK half");
+        }
+        if (c.lock != NoLock) {
+            QFile lock(work + "/.lock");
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            // A process that cannot be running: above the kernel's largest pid.
+            if (c.lock == DeadOwner)
+                lock.write("4194304\nkeltro\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        }
+        const timeval old[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+        if (c.old) {
+            ASSERT_EQ(utimes(QFile::encodeName(work).constData(), old), 0);
+        }
+    }
     ASSERT_TRUE(QDir().mkpath(folder + "/.backup-running"));
     QLockFile running(folder + "/.backup-running/.lock");
     ASSERT_TRUE(running.tryLock());
@@ -503,7 +538,8 @@ TEST_P(EndOfDayTest, EveryBackupKeepsItsArchiveAndLeftoversGo)
     }
     EXPECT_EQ(Archives().size(), 2) << Archives().join(' ').toStdString();
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder + "/.backup-killed"));
+    for (const auto &c : leftovers)
+        EXPECT_EQ(QFileInfo::exists(folder + "/" + c.name), c.stays) << c.name;
     EXPECT_TRUE(QFileInfo::exists(folder + "/.backup-running/.lock")) << "a running backup's folder stays";
 
     Prefs->BackupFileName = QStringLiteral("hotel.zip");

@@ -105,7 +105,10 @@ TEST_P(InterruptedUpgrade, NextLoginFinishesItAndTheBackupIsTheOldFile)
         const int killAt = QRandomGenerator::global()->bounded(int(duration) + 1);
         SCOPED_TRACE(QStringLiteral("killed after %1 of %2 ms").arg(killAt).arg(duration).toStdString());
         {
+            // Killed inside its engine, the probe must not hang the engines of other tests.
+            const QTemporaryDir shared;
             QProcess p;
+            UseOwnEngineLockFolder(p, shared.path());
             Upgrade(p);
             QThread::msleep(killAt);
             p.kill();

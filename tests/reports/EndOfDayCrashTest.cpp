@@ -52,13 +52,8 @@ protected:
     {
         QProcess probe;
         probe.setChildProcessModifier([] { setpgid(0, 0); });
-        // The engine keeps its shared memory (trace, locks) in a folder of its own for each run: killed while
-        // it held a mutex there, it would hang every engine that shares the folder, the next run's and any
-        // other embedded one on the machine.
         const QTemporaryDir shared;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("FIREBIRD_LOCK"), shared.path());
-        probe.setProcessEnvironment(environment);
+        UseOwnEngineLockFolder(probe, shared.path());
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(
             TestBinDir() + QStringLiteral("/eod_probe"),

@@ -67,3 +67,10 @@ void SaveRendering(const QString &Name, QWidget *Window)
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_TRUE(Window->grab().save(folder + QLatin1Char('/') + Name + QStringLiteral(".png")));
 }
+
+void UseOwnEngineLockFolder(QProcess &P, const QString &Folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), Folder);
+    P.setProcessEnvironment(environment);
+}

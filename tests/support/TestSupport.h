@@ -14,6 +14,11 @@ QString ProgramDir();
 QString TestBinDir();
 // The text of a PDF file as pdftotext (Debian package poppler-utils) reads it.
 QString PdfText(const QString &Pdf);
+class QProcess;
+// Gives the embedded engine of P its shared memory (trace, lock tables) in Folder: an engine killed while it held
+// a mutex there hangs only the engines that share Folder, not every embedded one on the machine. Only for a
+// process that never has a database open at the same time as another.
+void UseOwnEngineLockFolder(QProcess &P, const QString &Folder);
 
 class QWidget;
 

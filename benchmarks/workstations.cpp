@@ -1110,7 +1110,8 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
         const auto found = Results.find({QLatin1String(History), QLatin1String(Side), JudgedStations});
         return found == Results.end() ? nullptr : &found->second;
     };
-    const Figures *year = at("year", "program"), *bare = at("year", "bare"), *empty = at("empty", "program");
+    const Figures *year = at("year", "program"), *bare = at("year", "bare"), *empty = at("empty", "program"),
+                  *emptyBare = at("empty", "bare");
     if (!year) return;
     std::printf("\nlimits at %d workstations, year of history:\n", JudgedStations);
     const auto limit = [](const char *What, double Value, double Limit, const char *Unit) {
@@ -1142,6 +1143,13 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
                   ratio, 1.2, "x");
         }
     }
+    // The same page writes cost more in the larger file of the year on some disks (a synchronous write to a
+    // random page of it): the engine's own ratios show what of the year's ratios the storage sets.
+    if (bare && emptyBare)
+        std::printf("  %-52s add p50 %.2fx, p95 %.2fx; first p50 %.2fx, p95 %.2fx\n",
+                    "the bare engine's year / empty history", bare->AddP50 / emptyBare->AddP50,
+                    bare->AddP95 / emptyBare->AddP95, bare->FirstP50 / emptyBare->FirstP50,
+                    bare->FirstP95 / emptyBare->FirstP95);
 }
 
 // Growth of the memory in use per 1,000 orders, by least squares over the samples from the first 500 orders

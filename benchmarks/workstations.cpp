@@ -14,8 +14,16 @@
 // databases are built once beside this program (rebuilt when the template is newer); every run works on a
 // copy in the server's folder.
 //
-// Flags: --stations=N (only that N), --seconds=S (per run, default 12), --think_ms=T (default 200),
-// --memory, --orders=K (of the memory run, default 3000); the Google Benchmark flags.
+// The limits are judged at 20 workstations: that N alone runs on the empty history too (or the one N that
+// --stations asks for), and it runs twice as long, in two rounds of its four runs (year and empty, program
+// and bare), the second in the reverse order, so that the tails of the first add and of the close-and-pay
+// rest on some hundred samples a side and a change in the load of the machine weighs on both histories alike.
+// Each workstation first serves a few orders without think time and unmeasured, as a till already in service
+// would have: its statements are prepared and the server's page cache holds what a till reads (each run
+// starts on a fresh copy of the database, with a cold cache).
+//
+// Flags: --stations=N (only that N), --seconds=S (per run, default 10), --think_ms=T (default 200), --memory,
+// --orders=K (of the memory run, default 3000); the Google Benchmark flags.
 #include "data/Connection.h"
 #include "data/DM.h"
 #include "data/DbUpgrader.h"
@@ -70,11 +78,14 @@ constexpr int Items = 2000;
 constexpr int LinesPerOrder = 8;
 constexpr int TablesPerStation = 4;
 constexpr int SampleEvery = 500; // orders, in the memory run
+constexpr int WarmUpOrders = 3;
+constexpr int JudgedStations = 20; // where the limits are judged
+constexpr int JudgedRounds = 2;
 
 struct Options
 {
     std::vector<int> Stations{1, 5, 10, 20, 40};
-    int Seconds = 12;
+    int Seconds = 10;
     int ThinkMs = 200;
     bool Memory = false;
     int Orders = 3000;
@@ -361,11 +372,15 @@ void think(int Ms)
     loop.exec();
 }
 
-// A workstation's loop: waits for the word to start, then serves orders one after another until the time is
-// up (or, in the memory run, until Orders orders are served; a new order starts only within the time),
-// writing its report as it goes. Order serves one order.
+// A workstation's loop: serves its warm-up orders, waits for the word to start, then serves orders one after
+// another until the time is up (or, in the memory run, until Orders orders are served; a new order starts
+// only within the time), writing its report as it goes. Order(Timed) serves one order; a warm-up order (Timed
+// false) has no think time and reports nothing.
 template <class F> void serveOrders(const Options &O, QTextStream &Out, const F &Order)
 {
+    if (!O.Memory)
+        for (int i = 0; i < WarmUpOrders; ++i)
+            Order(false);
     std::cout << "ready" << std::endl;
     std::string go;
     if (!std::getline(std::cin, go) || go != "go") return;
@@ -382,7 +397,7 @@ template <class F> void serveOrders(const Options &O, QTextStream &Out, const F 
             const auto [inUse, rss] = memoryInUse();
             Out << "M " << served << ' ' << qint64(inUse) << ' ' << qint64(rss) << '\n';
         }
-        Order();
+        Order(true);
     }
     if (O.Memory) {
         const auto [inUse, rss] = memoryInUse();
@@ -483,29 +498,31 @@ int runProgramStation(const Options &O, QTextStream &Out)
         });
         std::mt19937 random(unsigned(O.Station));
         std::uniform_int_distribution<int> table(1, TablesPerStation);
-        serveOrders(O, Out, [&] {
+        serveOrders(O, Out, [&](bool Timed) {
+            const int pause = Timed ? O.ThinkMs : 0;
             tables->setEditText(QStringLiteral("W%1-%2").arg(O.Station).arg(table(random)));
             screen.cbxTablesChange();
-            think(O.ThinkMs);
+            think(pause);
             for (int item : orderItems(random, O.FirstItem)) {
                 const bool first = screen.CurrentOrderId() == 0;
                 const auto start = Clock::now();
                 screen.AddItem(item, 1);
                 const double ms = msSince(start);
-                Out << "A " << ms << ' ' << int(first) << ' ' << screen.CurrentOrderId() << ' '
-                    << LastAddedOrderItemID << '\n';
-                think(O.ThinkMs);
+                if (Timed)
+                    Out << "A " << ms << ' ' << int(first) << ' ' << screen.CurrentOrderId() << ' '
+                        << LastAddedOrderItemID << '\n';
+                think(pause);
             }
             Services::Get<TPaymentServices>().actPrintNotificationsExecute();
-            think(O.ThinkMs);
+            think(pause);
             const int order = screen.CurrentOrderId();
             cashier.start();
             const auto start = Clock::now();
             screen.PayAndCloseOrder();
             const double ms = msSince(start);
             cashier.stop();
-            Out << "P " << ms << ' ' << order << '\n';
-            think(O.ThinkMs);
+            if (Timed) Out << "P " << ms << ' ' << order << '\n';
+            think(pause);
         });
         Services::Register<TOrderScreen>(nullptr);
     }
@@ -590,14 +607,15 @@ int runBareStation(const Options &O, QTextStream &Out)
         db.Exec(tra, insertLog, &logIn);
     };
     try {
-        serveOrders(O, Out, [&] {
+        serveOrders(O, Out, [&](bool Timed) {
+            const int pause = Timed ? O.ThinkMs : 0;
             const int table = tables[size_t(pickTable(random))];
             int order = 0;
             db.Work([&](ITransaction *tra) {
                 id.SetInt(0, table);
                 order = db.Row(tra, tableOrder, &id, found) ? found.GetInt(0) : 0;
             });
-            think(O.ThinkMs);
+            think(pause);
             for (int itemId : orderItems(random, O.FirstItem)) {
                 const bool first = order == 0;
                 int line = 0;
@@ -632,14 +650,15 @@ int runBareStation(const Options &O, QTextStream &Out)
                     }
                     log(tra, 2, item.GetText(0));
                 });
-                Out << "A " << msSince(start) << ' ' << int(first) << ' ' << order << ' ' << line << '\n';
-                think(O.ThinkMs);
+                if (Timed)
+                    Out << "A " << msSince(start) << ' ' << int(first) << ' ' << order << ' ' << line << '\n';
+                think(pause);
             }
             db.Work([&](ITransaction *tra) {
                 id.SetInt(0, order);
                 db.Exec(tra, markSent, &id);
             });
-            think(O.ThinkMs);
+            think(pause);
             const auto start = Clock::now();
             db.Work([&](ITransaction *tra) {
                 id.SetInt(0, order);
@@ -660,8 +679,8 @@ int runBareStation(const Options &O, QTextStream &Out)
                 db.Exec(tra, closeOrder, &closeIn);
                 log(tra, 4, "Closed order # " + QByteArray::number(orderNo));
             });
-            Out << "P " << msSince(start) << ' ' << order << '\n';
-            think(O.ThinkMs);
+            if (Timed) Out << "P " << msSince(start) << ' ' << order << '\n';
+            think(pause);
         });
     } catch (const FbException &e) {
         std::fprintf(stderr, "%s\n", bareErrorText(e).c_str());
@@ -795,6 +814,7 @@ struct Figures
 {
     double AddP50 = 0, AddP95 = 0, AddP99 = 0, LaterP50 = 0, LaterP95 = 0, FirstP50 = 0, FirstP95 = 0,
            PayP50 = 0, PayP95 = 0, LinesPerSecond = 0;
+    size_t Adds = 0, Firsts = 0, Pays = 0; // the samples the percentiles rest on
 };
 
 double percentile(std::vector<double> Values, double Q)
@@ -805,18 +825,23 @@ double percentile(std::vector<double> Values, double Q)
     return Values[std::clamp<size_t>(rank, 1, Values.size()) - 1];
 }
 
-Figures figuresOf(const std::vector<Report> &Reports)
+// The figures of the workstations' reports of one or more runs (rounds) of the same side and history.
+Figures figuresOf(const std::vector<std::vector<Report>> &Rounds)
 {
     std::vector<double> adds, later, first, pays;
     double seconds = 0;
-    for (const Report &r : Reports) {
-        for (const Report::Add &a : r.Adds) {
-            adds.push_back(a.Ms);
-            (a.First ? first : later).push_back(a.Ms);
+    for (const std::vector<Report> &round : Rounds) {
+        double roundSeconds = 0;
+        for (const Report &r : round) {
+            for (const Report::Add &a : r.Adds) {
+                adds.push_back(a.Ms);
+                (a.First ? first : later).push_back(a.Ms);
+            }
+            for (const auto &p : r.Pays)
+                pays.push_back(p.first);
+            roundSeconds = std::max(roundSeconds, r.Seconds);
         }
-        for (const auto &p : r.Pays)
-            pays.push_back(p.first);
-        seconds = std::max(seconds, r.Seconds);
+        seconds += roundSeconds;
     }
     Figures f;
     f.AddP50 = percentile(adds, 0.5);
@@ -829,6 +854,9 @@ Figures figuresOf(const std::vector<Report> &Reports)
     f.PayP50 = percentile(pays, 0.5);
     f.PayP95 = percentile(pays, 0.95);
     f.LinesPerSecond = seconds > 0 ? double(adds.size()) / seconds : 0;
+    f.Adds = adds.size();
+    f.Firsts = first.size();
+    f.Pays = pays.size();
     return f;
 }
 
@@ -1047,13 +1075,14 @@ const char *const Columns[] = {"add p50",   "add p95", "add p99", "first p50",
 
 void printTable(const std::map<std::tuple<QString, QString, int>, Figures> &Results, const Options &O)
 {
-    std::printf("\nmilliseconds per step (lines/s: lines a second of all workstations), %d ms think time, %d "
-                "s a run\n",
-                O.ThinkMs, O.Seconds);
+    std::printf(
+        "\nmilliseconds per step (lines/s: lines a second of all workstations), %d ms think time, %d s "
+        "a run (%d runs at %d workstations); samples: adds, first adds, closes and pays\n",
+        O.ThinkMs, O.Seconds, JudgedRounds, JudgedStations);
     std::printf("%-28s", "");
     for (const char *c : Columns)
         std::printf(" %9s", c);
-    std::printf("\n");
+    std::printf("   samples\n");
     for (const char *history : {"year", "empty"})
         for (int n : O.Stations) {
             const auto program = Results.find({QLatin1String(history), QStringLiteral("program"), n});
@@ -1063,7 +1092,7 @@ void printTable(const std::map<std::tuple<QString, QString, int>, Figures> &Resu
                 std::printf("%-5s %2d workstations %-7s", history, n, label);
                 for (double v : row(found->second))
                     printMs(v);
-                std::printf("\n");
+                std::printf("   %zu/%zu/%zu\n", found->second.Adds, found->second.Firsts, found->second.Pays);
             }
             if (program == Results.end() || bare == Results.end()) continue;
             std::printf("%-5s %2d   program / bare      ", history, n);
@@ -1078,12 +1107,13 @@ void printTable(const std::map<std::tuple<QString, QString, int>, Figures> &Resu
 void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Results)
 {
     const auto at = [&](const char *History, const char *Side) -> const Figures * {
-        const auto found = Results.find({QLatin1String(History), QLatin1String(Side), 20});
+        const auto found = Results.find({QLatin1String(History), QLatin1String(Side), JudgedStations});
         return found == Results.end() ? nullptr : &found->second;
     };
-    const Figures *year = at("year", "program"), *bare = at("year", "bare"), *empty = at("empty", "program");
+    const Figures *year = at("year", "program"), *bare = at("year", "bare"), *empty = at("empty", "program"),
+                  *emptyBare = at("empty", "bare");
     if (!year) return;
-    std::printf("\nlimits at 20 workstations, year of history:\n");
+    std::printf("\nlimits at %d workstations, year of history:\n", JudgedStations);
     const auto limit = [](const char *What, double Value, double Limit, const char *Unit) {
         const bool met = Value <= Limit;
         std::printf("  %-52s %8.2f%s (limit %.2f%s): %s\n", What, Value, Unit, Limit, Unit,
@@ -1113,6 +1143,13 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
                   ratio, 1.2, "x");
         }
     }
+    // The same page writes cost more in the larger file of the year on some disks (a synchronous write to a
+    // random page of it): the engine's own ratios show what of the year's ratios the storage sets.
+    if (bare && emptyBare)
+        std::printf("  %-52s add p50 %.2fx, p95 %.2fx; first p50 %.2fx, p95 %.2fx\n",
+                    "the bare engine's year / empty history", bare->AddP50 / emptyBare->AddP50,
+                    bare->AddP95 / emptyBare->AddP95, bare->FirstP50 / emptyBare->FirstP50,
+                    bare->FirstP95 / emptyBare->FirstP95);
 }
 
 // Growth of the memory in use per 1,000 orders, by least squares over the samples from the first 500 orders
@@ -1227,34 +1264,48 @@ int main(int argc, char **argv)
             runMemory(options, parent);
         } else {
             const QString kept[] = {keptDatabase(true), keptDatabase(false)};
-            std::map<std::tuple<QString, QString, int>, Figures> results;
-            for (int n : options.Stations)
-                for (int h = 0; h < 2; ++h)
-                    for (const char *side : {"program", "bare"}) {
-                        const QString history = h == 0 ? QStringLiteral("year") : QStringLiteral("empty");
-                        const std::string name = QStringLiteral("Workstations/%1/%2/%3")
-                                                     .arg(QLatin1String(side), history)
-                                                     .arg(n)
-                                                     .toStdString();
-                        benchmark::RegisterBenchmark(name.c_str(),
-                                                     [&, n, h, side, history](benchmark::State &state) {
-                                                         for (auto _ : state) {
-                                                             const auto start = Clock::now();
-                                                             const Figures f = figuresOf(parent.Run(
-                                                                 kept[h], QLatin1String(side), n, false));
-                                                             state.SetIterationTime(msSince(start) / 1000);
-                                                             results[{history, QLatin1String(side), n}] = f;
-                                                             state.counters["add_p50_ms"] = f.AddP50;
-                                                             state.counters["add_p95_ms"] = f.AddP95;
-                                                             state.counters["pay_p95_ms"] = f.PayP95;
-                                                             state.counters["lines/s"] = f.LinesPerSecond;
-                                                         }
-                                                     })
-                            ->Iterations(1)
-                            ->UseManualTime()
-                            ->Unit(benchmark::kSecond);
-                    }
+            std::map<std::tuple<QString, QString, int>, std::vector<std::vector<Report>>> rounds;
+            const auto registerRun = [&](int n, int h, const char *side, int round) {
+                const QString history = h == 0 ? QStringLiteral("year") : QStringLiteral("empty");
+                const QString name =
+                    QStringLiteral("Workstations/%1/%2/%3").arg(QLatin1String(side), history).arg(n) +
+                    (round > 0 ? QStringLiteral("/round:%1").arg(round + 1) : QString());
+                benchmark::RegisterBenchmark(
+                    name.toStdString().c_str(),
+                    [&, n, h, side, history](benchmark::State &state) {
+                        for (auto _ : state) {
+                            const auto start = Clock::now();
+                            std::vector<Report> reports = parent.Run(kept[h], QLatin1String(side), n, false);
+                            state.SetIterationTime(msSince(start) / 1000);
+                            const Figures f = figuresOf({reports});
+                            rounds[{history, QLatin1String(side), n}].push_back(std::move(reports));
+                            state.counters["add_p50_ms"] = f.AddP50;
+                            state.counters["add_p95_ms"] = f.AddP95;
+                            state.counters["pay_p95_ms"] = f.PayP95;
+                            state.counters["lines/s"] = f.LinesPerSecond;
+                        }
+                    })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            };
+            for (int n : options.Stations) {
+                // The empty history is what the year is judged against, at the judged N.
+                const bool judged = n == JudgedStations || options.Stations.size() == 1;
+                std::vector<std::pair<int, const char *>> runs;
+                for (int h = 0; h < (judged ? 2 : 1); ++h)
+                    for (const char *side : {"program", "bare"})
+                        runs.emplace_back(h, side);
+                for (int round = 0; round < (judged ? JudgedRounds : 1); ++round) {
+                    for (const auto &[h, side] : runs)
+                        registerRun(n, h, side, round);
+                    std::reverse(runs.begin(), runs.end());
+                }
+            }
             benchmark::RunSpecifiedBenchmarks();
+            std::map<std::tuple<QString, QString, int>, Figures> results;
+            for (const auto &[key, reports] : rounds)
+                results[key] = figuresOf(reports);
             printTable(results, options);
             printLimits(results);
         }

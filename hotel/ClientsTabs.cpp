@@ -98,8 +98,9 @@ void TfrmClients::NewClientDetails()
 
     qryOrders = new Dataset(frmDM->co, this);
     qryOrders->setObjectName(QStringLiteral("qryOrders"));
-    qryOrders->SetSQL(
-        QStringLiteral("select * from SOrder where clientid=:clientid and ordertype=1 order by sdate desc"));
+    // The client's orders sorted once found: walking the date index would pass every order ever taken.
+    qryOrders->SetSQL(QStringLiteral(
+        "select * from SOrder where clientid=:clientid and ordertype=1 order by sdate desc, orderid desc"));
     qryOrders->AddLookupField(QStringLiteral("tablecode"), QStringLiteral("tableid"), frmDM->qryTables,
                               QStringLiteral("tableid"), QStringLiteral("code"));
 

@@ -151,10 +151,12 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             }
         }
         if (mergeable && !started.Created) {
+            // The item is matched among the order's own lines (itemid + 0 keeps its index out): that index
+            // would read the entries of every line of the item ever sold.
             QSqlQuery candidate =
                 frmDM->co.Run(QStringLiteral("select first 1 menuitemid, qty from MenuItem "
-                                             "where orderid = ? and itemid = ? and (? = 0 or status = 0) and "
-                                             "(? = 0 or price = ?) order by menuitemid"),
+                                             "where orderid = ? and itemid + 0 = ? and (? = 0 or status = 0) "
+                                             "and (? = 0 or price = ?) order by menuitemid"),
                               {OrderId, item.ItemId, NewLinesOnly ? 1 : 0, PriceAsGiven ? 1 : 0,
                                QVariant::fromValue(Price)});
             merged = frmDM->co.FetchLocked(candidate);

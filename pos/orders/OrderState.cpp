@@ -281,11 +281,13 @@ void TfrmOrder::openCurrOrders()
     if (m_currentOrderId != 0)
         q.SetSQL(CurrOrdersSelect + QStringLiteral("WHERE SOrder.orderid=:orderid"));
     else
+        // Sorted once the table's index has found its few open orders: no index has this order, so the engine
+        // does not walk the date index through every order ever taken to give it.
         q.SetSQL(CurrOrdersSelect +
                  QStringLiteral(
                      "WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and SOrder.tableid=:tableid") +
                  (own ? QStringLiteral(" and SOrder.workerid=:workerid") : QString()) +
-                 QStringLiteral(" ORDER BY SOrder.sdate desc"));
+                 QStringLiteral(" ORDER BY SOrder.sdate desc, SOrder.orderid desc"));
     if (m_currentOrderId != 0) {
         q.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
     } else {
@@ -389,7 +391,7 @@ int TfrmOrder::chooseTableOrder()
                        "p.paidforid = :paidforid), 0) as remdue from SOrder o where o.ordertype = "
                        ":ordertype and o.status = 0 and o.tableid = :tableid") +
         (own ? QStringLiteral(" and o.workerid = :workerid") : QString()) +
-        QStringLiteral(" order by o.sdate desc"));
+        QStringLiteral(" order by o.sdate desc, o.orderid desc"));
     orders.ParamByName(QStringLiteral("paidforid")).SetAsInteger(int(TPaidFor::pfOrder));
     orders.ParamByName(QStringLiteral("ordertype")).SetAsInteger(m_orderKind);
     orders.ParamByName(QStringLiteral("tableid")).SetAsInteger(m_currentTableId);

@@ -9,10 +9,12 @@ CREATE DESCENDING INDEX SORDER_TYPE_ORDERID_DESC_IDX ON SORDER (ORDERTYPE, ORDER
 CREATE INDEX ITEM_NAME_IDX ON ITEM (NAME);
 CREATE DESCENDING INDEX ITEM_NAME_DESC_IDX ON ITEM (NAME);
 
--- An order's lines, and a line's modifiers, in key order: read through the order's (the line's) own entries
--- instead of walking the key index of every line (every modifier) ever written.
+-- An order's lines, a line's modifiers and an order's payments, in key order: read through the order's (the
+-- line's) own entries instead of walking the key index of every line (every modifier, every payment) ever
+-- written.
 CREATE INDEX MENUITEM_ORDERID_KEY_IDX ON MENUITEM (ORDERID, MENUITEMID);
 CREATE INDEX MENUMOD_MENUITEMID_KEY_IDX ON MENUMOD (MENUITEMID, MENUMODID);
+CREATE INDEX ORDERPMNT_ORDERID_KEY_IDX ON ORDERPMNT (ORDERID, ORDERPMNTID);
 
 -- A gift-card code belongs to one card whatever its letter case, so that two workstations cannot sell the same
 -- code; cards without a code are left out.

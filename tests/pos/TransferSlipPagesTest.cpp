@@ -2,6 +2,7 @@
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "logic/InvChange.h"
 #include "logic/SmtpMail.h"
 #include "logic/WorkStation.h"

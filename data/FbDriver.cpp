@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
@@ -230,6 +231,18 @@ public:
         }
     }
     void Orphan() { m_driver = nullptr; }
+    // The program's own prepare and run (FbDriver::Prepare, FbDriver::Exec).
+    bool PrepareText(const QString &sql)
+    {
+        if (lastError().isValid()) setLastError(QSqlError());
+        setQuery(sql);
+        return prepare(sql);
+    }
+    bool ExecWith(const QVariantList &values)
+    {
+        if (lastError().isValid()) setLastError(QSqlError());
+        return run(values);
+    }
 
 protected:
     QVariant data(int i) override { return i >= 0 && i < m_row.size() ? m_row[i] : QVariant(); }
@@ -253,15 +266,17 @@ protected:
     int size() override { return -1; }
     int numRowsAffected() override;
     bool prepare(const QString &sql) override;
-    bool exec() override;
+    bool exec() override { return run(boundValues()); }
     QSqlRecord record() const override { return m_shape && isActive() ? m_shape->Record : QSqlRecord(); }
     void detachFromResultSet() override { release(); }
 
 private:
-    bool execute(ITransaction *tra, bool readOnly, bool &retryWritable);
+    // Runs the statement with the values of its "?" places in order.
+    bool run(const QVariantList &values);
+    bool execute(ITransaction *tra, const QVariantList &values, bool readOnly, bool &retryWritable);
     // Runs the statement in a transaction of its own that ends at once, its rows read before.
-    bool runAlone(bool write);
-    bool buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray &buffer);
+    bool runAlone(const QVariantList &values, bool write);
+    bool buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta, QByteArray &buffer);
     // Describes the message of values of those kinds (kind, scale, room), kept with the statement.
     bool describeInput(const std::vector<std::array<int, 3>> &Kinds, IMessageMetadata *&meta);
     bool writeBlob(ITransaction *tra, const QByteArray &data, ISC_QUAD &id);
@@ -316,7 +331,7 @@ bool FbResult::prepare(const QString &sql)
     return true;
 }
 
-bool FbResult::exec()
+bool FbResult::run(const QVariantList &values)
 {
     if (!attached()) return false;
     closeCursor();
@@ -341,24 +356,24 @@ bool FbResult::exec()
     bool retry = false;
     const bool plainSelect = m_statement->Type == isc_info_sql_stmt_select;
     if (m_driver->m_work) {
-        ok = execute(m_driver->m_work, false, retry);
+        ok = execute(m_driver->m_work, values, false, retry);
     } else if (plainSelect && !m_statement->Monitoring) {
         ITransaction *read = m_driver->readTransaction();
-        ok = read && execute(read, true, retry);
+        ok = read && execute(read, values, true, retry);
         if (!read) setLastError(m_driver->lastError());
         // A select that writes (a generator, a block) runs again where it may.
-        if (retry) ok = runAlone(true);
+        if (retry) ok = runAlone(values, true);
     } else {
         // The engine keeps what a transaction read of the monitoring tables until that transaction ends: such
         // a select reads in one of its own, to see the present.
-        ok = runAlone(!plainSelect);
+        ok = runAlone(values, !plainSelect);
     }
     if (!ok) return false;
     setActive(true);
     return true;
 }
 
-bool FbResult::runAlone(bool write)
+bool FbResult::runAlone(const QVariantList &values, bool write)
 {
     ITransaction *own = m_driver->start(write);
     if (!own) {
@@ -366,7 +381,7 @@ bool FbResult::runAlone(bool write)
         return false;
     }
     bool retry = false;
-    bool ok = execute(own, false, retry);
+    bool ok = execute(own, values, false, retry);
     ReadRest();
     if (ok && m_pending.isValid()) {
         setLastError(m_pending);
@@ -384,12 +399,12 @@ bool FbResult::runAlone(bool write)
     return ok;
 }
 
-bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
+bool FbResult::execute(ITransaction *tra, const QVariantList &values, bool readOnly, bool &retryWritable)
 {
     CheckStatusWrapper st(m_driver->m_status);
     IMessageMetadata *inMeta = nullptr;
     QByteArray input;
-    if (!buildInput(tra, inMeta, input)) return false;
+    if (!buildInput(tra, values, inMeta, input)) return false;
     FbStatement &s = *m_statement;
     m_message.resize(int(m_shape->Length));
     if (s.HasCursor()) {
@@ -428,12 +443,12 @@ bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
     return true;
 }
 
-bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray &buffer)
+bool FbResult::buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta,
+                          QByteArray &buffer)
 {
     CheckStatusWrapper st(m_driver->m_status);
     IMessageMetadata *declared = m_statement->In;
     const unsigned count = declared->getCount(&st);
-    const QVariantList &values = boundValues();
     // Qt counts a block's own ":name" variables as values too; they stay unbound.
     const auto bound = [](const QVariant &v) { return v.isValid(); };
     if (std::any_of(values.cbegin() + qMin<qsizetype>(count, values.size()), values.cend(), bound)) {
@@ -910,6 +925,29 @@ bool FbDriver::Alive()
 QSqlResult *FbDriver::createResult() const
 {
     return new FbResult(const_cast<FbDriver *>(this));
+}
+
+namespace {
+
+// A query of this driver holds a result of ours.
+FbResult *resultOf(QSqlQuery &query)
+{
+    return static_cast<FbResult *>(const_cast<QSqlResult *>(query.result()));
+}
+
+} // namespace
+
+bool FbDriver::Prepare(QSqlQuery &Query, const QString &Sql)
+{
+    // Qt rewrites ":name" places into "?" and notes them for binding by name; a text without a colon has
+    // nothing to rewrite, and the program's statements bind by position.
+    if (Sql.contains(QLatin1Char(':'))) return Query.prepare(Sql);
+    return resultOf(Query)->PrepareText(Sql);
+}
+
+bool FbDriver::Exec(QSqlQuery &Query, const QVariantList &Values)
+{
+    return resultOf(Query)->ExecWith(Values);
 }
 
 ITransaction *FbDriver::start(bool write)

@@ -204,9 +204,14 @@ void Dataset::AddLookupField(const QString &name, const QString &keyField, Datas
 
 int Dataset::FieldIndex(const QString &name) const
 {
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        if (sameName(m_defs[i]->Name, name)) return int(i);
-    return -1;
+    // Screens ask the same few names at every row they draw: each spelling asked is found once.
+    if (const auto it = m_fieldIndexes.constFind(name); it != m_fieldIndexes.constEnd()) return *it;
+    int index = -1;
+    for (size_t i = 0; index < 0 && i < m_defs.size(); ++i)
+        if (sameName(m_defs[i]->Name, name)) index = int(i);
+    if (m_fieldIndexes.size() >= MaxFieldIndexes) m_fieldIndexes.clear();
+    m_fieldIndexes.insert(name, index);
+    return index;
 }
 
 Field Dataset::Fields(int index)
@@ -270,6 +275,7 @@ bool Dataset::fillFromMaster(bool apply)
 void Dataset::buildFields(const QSqlRecord &record)
 {
     m_defs.clear();
+    m_fieldIndexes.clear();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         std::shared_ptr<FieldDef> def;
@@ -533,10 +539,11 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
         values.append(key != keys.cend() ? wanted[key - keys.cbegin()] : ParamByName(name).Value());
     }
     QSqlQuery q = m_co.Run(parsed.Sql, values);
-    if (!m_co.FetchLocked(q)) return false;
+    // Asked before the row is fetched: the record of a fetched row is a copy with each of its values.
     if (q.record().count() != m_dataCount)
         throw AppError(
             QStringLiteral("The statement that reads a row again reads other columns than the dataset."));
+    if (!m_co.FetchLocked(q)) return false;
     FetchAll();
     int row = 0;
     while (row < RecordCount() && !matches(row, indexes, wanted, {}))

@@ -6,6 +6,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <ibase.h>
 
 namespace {
@@ -274,8 +275,8 @@ bool Dataset::fillFromMaster(bool apply)
 
 void Dataset::buildFields(const QSqlRecord &record)
 {
-    m_defs.clear();
-    m_fieldIndexes.clear();
+    std::vector<std::shared_ptr<FieldDef>> was;
+    was.swap(m_defs);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         std::shared_ptr<FieldDef> def;
@@ -294,6 +295,10 @@ void Dataset::buildFields(const QSqlRecord &record)
     for (const auto &d : std::as_const(m_declared))
         if (d->Kind != FieldKind::Data) m_defs.push_back(d);
     m_stride = m_defs.size();
+    // A dataset opened again mostly reads the same fields: the names asked of it stay found.
+    const auto sameField = [](const auto &a, const auto &b) { return a->Name == b->Name; };
+    if (!std::equal(m_defs.cbegin(), m_defs.cend(), was.cbegin(), was.cend(), sameField))
+        m_fieldIndexes.clear();
 }
 
 // Values cross from the driver here and only here: DECIMAL columns arrive as double and become Money at once,

@@ -276,7 +276,8 @@ private:
     bool execute(ITransaction *tra, const QVariantList &values, bool readOnly, bool &retryWritable);
     // Runs the statement in a transaction of its own that ends at once, its rows read before.
     bool runAlone(const QVariantList &values, bool write);
-    bool buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta, QByteArray &buffer);
+    bool buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta,
+                    QByteArray &buffer);
     // Describes the message of values of those kinds (kind, scale, room), kept with the statement.
     bool describeInput(const std::vector<std::array<int, 3>> &Kinds, IMessageMetadata *&meta);
     bool writeBlob(ITransaction *tra, const QByteArray &data, ISC_QUAD &id);

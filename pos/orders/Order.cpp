@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -46,6 +47,20 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The order grid, which scrolls to its newest line once it has laid its rows out again: scrollToBottom
+// measures the grid's geometry a second time after that layout, which a tree view's layout has just done.
+class TOrderGrid : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+    void ScrollToEnd()
+    {
+        executeDelayedItemsLayout();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+};
 
 // The order grid lays its rows out again whenever a line is added and measures its first row each time; the
 // text of a cell is measured once for the look it is drawn in. The measures kept are few: a grid's texts.
@@ -87,10 +102,9 @@ private:
         const QStyle *Style;
         bool operator==(const Look &) const = default;
     };
-    friend size_t qHash(const Look &L, size_t Seed = 0)
-    {
-        return qHashMulti(Seed, L.Text, L.Font, L.Icon, L.Features);
-    }
+    // The font is compared, not hashed: hashing it costs more than the rest of the look, and a grid draws in
+    // few fonts.
+    friend size_t qHash(const Look &L, size_t Seed = 0) { return qHashMulti(Seed, L.Text, L.Icon, L.Features); }
     mutable QHash<Look, QSize> m_sizes;
 };
 
@@ -110,9 +124,18 @@ public:
         setStretchLastSection(was->stretchLastSection());
         setDefaultAlignment(was->defaultAlignment());
         Grid->setHeader(this);
+        keepMinimumSectionSize();
     }
 
 protected:
+    // Qt works the narrowest section out from the font and the style each time the grid lays its rows out;
+    // it is kept, and worked out again when the font or the style changes.
+    void changeEvent(QEvent *Event) override
+    {
+        QHeaderView::changeEvent(Event);
+        if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) keepMinimumSectionSize();
+    }
+
     QSize sectionSizeFromContents(int Section) const override
     {
         const QAbstractItemModel *m = model();
@@ -128,6 +151,12 @@ protected:
     }
 
 private:
+    void keepMinimumSectionSize()
+    {
+        setMinimumSectionSize(-1);
+        setMinimumSectionSize(minimumSectionSize());
+    }
+
     struct Caption
     {
         QString Text;
@@ -381,7 +410,7 @@ void TfrmOrder::setupUi()
     boxes->addWidget(pnlPriceLevel);
     sheet->addLayout(boxes);
 
-    grdOrder = new QTreeWidget(shtOrder);
+    grdOrder = new TOrderGrid(shtOrder);
     grdOrder->setObjectName(QStringLiteral("grdOrder"));
     grdOrder->setHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Total")});
@@ -734,4 +763,9 @@ void TfrmOrder::refreshClient()
 int TfrmOrder::GetTableId(const QString &Code)
 {
     return frmDM->co.SelectValue(QStringLiteral("select tableid from RTable where code = ?"), {Code}).toInt();
+}
+
+void TfrmOrder::ScrollOrderLinesToEnd()
+{
+    static_cast<TOrderGrid *>(grdOrder)->ScrollToEnd();
 }

@@ -67,10 +67,35 @@ public:
 class TMeasuredCells : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TMeasuredCells(QAbstractItemView *Grid) : QStyledItemDelegate(Grid)
+    {
+        // A row whose data changed or that went (its item's place may serve another) is measured anew.
+        const QAbstractItemModel *m = Grid->model();
+        const auto forget = [this] { m_last.clear(); };
+        connect(m, &QAbstractItemModel::dataChanged, this, forget);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsMoved, this, forget);
+        connect(m, &QAbstractItemModel::modelReset, this, forget);
+        connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
+        // The first row is the same at each layout: a cell measured last, unchanged since and drawn alike, is
+        // not looked at again.
+        const Drawn drawn{Option.font,
+                          Option.decorationSize,
+                          Option.rect.size(),
+                          int(Option.features),
+                          int(Option.displayAlignment),
+                          int(Option.decorationPosition),
+                          int(Option.textElideMode),
+                          int(Option.direction),
+                          Option.widget ? Option.widget->style() : nullptr};
+        Last &last = m_last[Index.column()];
+        if (last.Item && last.Item == Index.internalPointer() && last.As == drawn) return last.Size;
         QStyleOptionViewItem o = Option;
         initStyleOption(&o, Index);
         const QWidget *w = o.widget;
@@ -84,11 +109,13 @@ public:
                         int(o.decorationPosition),
                         int(o.textElideMode),
                         w ? w->style() : nullptr};
-        if (const auto it = m_sizes.constFind(look); it != m_sizes.constEnd()) return *it;
-        if (m_sizes.size() >= 4096) m_sizes.clear();
-        const QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-        m_sizes.insert(look, size);
-        return size;
+        auto it = m_sizes.constFind(look);
+        if (it == m_sizes.constEnd()) {
+            if (m_sizes.size() >= 4096) m_sizes.clear();
+            it = m_sizes.insert(look, QStyledItemDelegate::sizeHint(Option, Index));
+        }
+        last = {Index.internalPointer(), drawn, *it};
+        return *it;
     }
 
 private:
@@ -106,6 +133,23 @@ private:
     // few fonts.
     friend size_t qHash(const Look &L, size_t Seed = 0) { return qHashMulti(Seed, L.Text, L.Icon, L.Features); }
     mutable QHash<Look, QSize> m_sizes;
+    // How the view asks for a cell's measure, besides the cell's own data.
+    struct Drawn
+    {
+        QFont Font;
+        QSize Decoration, Rect;
+        int Features, Alignment, Position, Elide, Direction;
+        const QStyle *Style;
+        bool operator==(const Drawn &) const = default;
+    };
+    // The cell measured last in each column, by its row's item.
+    struct Last
+    {
+        const void *Item = nullptr;
+        Drawn As;
+        QSize Size;
+    };
+    mutable QHash<int, Last> m_last;
 };
 
 // The order grid's header, whose captions are measured once for the look they are drawn in: the grid asks its

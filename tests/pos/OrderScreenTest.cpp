@@ -804,4 +804,29 @@ TEST_P(OrderScreenTest, AddScrollsToTheNewestLine)
     EXPECT_EQ(grid->topLevelItemCount(), 61);
 }
 
+// The grid's rows take the height of its first row, which it measures once while the row stays as it was:
+// a first row drawn larger, or another row first, is measured anew.
+TEST_P(OrderScreenTest, GridMeasuresItsFirstRowAgainWhenItChanges)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 1);
+    screen->AddItem(Tea, 1);
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    const auto rowHeight = [grid] {
+        grid->doItemsLayout();
+        return grid->visualItemRect(grid->topLevelItem(grid->topLevelItemCount() - 1)).height();
+    };
+    const int plain = rowHeight();
+    EXPECT_EQ(rowHeight(), plain);
+    QFont large = grid->font();
+    large.setPointSize(large.pointSize() * 3);
+    grid->topLevelItem(0)->setFont(0, large);
+    EXPECT_GT(rowHeight(), plain);
+    QTreeWidgetItem *first = grid->takeTopLevelItem(0);
+    EXPECT_EQ(rowHeight(), plain);
+    grid->insertTopLevelItem(0, first);
+    EXPECT_GT(rowHeight(), plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

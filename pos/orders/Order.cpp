@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -71,7 +72,10 @@ public:
     {
         // A row whose data changed or that went (its item's place may serve another) is measured anew.
         const QAbstractItemModel *m = Grid->model();
-        const auto forget = [this] { m_last.clear(); };
+        const auto forget = [this] {
+            for (Last &l : m_last)
+                l.Item = nullptr;
+        };
         connect(m, &QAbstractItemModel::dataChanged, this, forget);
         connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
         connect(m, &QAbstractItemModel::columnsInserted, this, forget);
@@ -94,7 +98,8 @@ public:
                           int(Option.textElideMode),
                           int(Option.direction),
                           Option.widget ? Option.widget->style() : nullptr};
-        Last &last = m_last[Index.column()];
+        if (Index.column() >= int(m_last.size())) m_last.resize(size_t(Index.column()) + 1);
+        Last &last = m_last[size_t(Index.column())];
         if (last.Item && last.Item == Index.internalPointer() && last.As == drawn) return last.Size;
         QStyleOptionViewItem o = Option;
         initStyleOption(&o, Index);
@@ -149,7 +154,7 @@ private:
         Drawn As;
         QSize Size;
     };
-    mutable QHash<int, Last> m_last;
+    mutable std::vector<Last> m_last;
 };
 
 // The order grid's header, whose captions are measured once for the look they are drawn in: the grid asks its

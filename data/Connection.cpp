@@ -7,7 +7,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
-#include <cstring>
 
 namespace {
 
@@ -19,35 +18,6 @@ QString quoted(QString text)
 QString connectionString(const QString &database, const QString &hostName, int port)
 {
     return hostName.isEmpty() ? database : QStringLiteral("%1/%2:%3").arg(hostName).arg(port).arg(database);
-}
-
-// True when a parameter already holds the value: a query keeps its values between executions, and binding one
-// costs more than comparing the simple kinds that rows are mostly made of. Same kind, same nullness, same
-// bits.
-bool boundAlready(const QVariant &bound, const QVariant &value)
-{
-    if (bound.metaType() != value.metaType() || bound.isNull() != value.isNull()) return false;
-    const auto same = [&](auto kind) {
-        using T = decltype(kind);
-        return std::memcmp(bound.constData(), value.constData(), sizeof(T)) == 0;
-    };
-    switch (value.metaType().id()) {
-    case QMetaType::UnknownType:
-        return true;
-    case QMetaType::Int:
-        return same(int());
-    case QMetaType::LongLong:
-        return same(qint64());
-    case QMetaType::Double:
-        return same(double());
-    case QMetaType::QString: {
-        const QString &a = *static_cast<const QString *>(bound.constData());
-        const QString &b = *static_cast<const QString *>(value.constData());
-        return a.isNull() == b.isNull() && a == b;
-    }
-    default:
-        return false;
-    }
 }
 
 // Workstation threads make connections at the same moment; a name given twice would let one replace the
@@ -221,18 +191,13 @@ QSqlQuery Connection::Prepare(const QString &sql)
     requireConnected();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) Fail(q.lastError(), sql);
+    if (!FbDriver::Prepare(q, sql)) Fail(q.lastError(), sql);
     return q;
 }
 
 void Connection::Exec(QSqlQuery &query, const QVariantList &values)
 {
-    const QVariantList bound = query.boundValues();
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values[i];
-        if (i >= bound.size() || !boundAlready(bound[i], v)) query.bindValue(i, v);
-    }
-    if (!query.exec()) Fail(query.lastError(), query.lastQuery());
+    if (!FbDriver::Exec(query, values)) Fail(query.lastError(), query.lastQuery());
 }
 
 QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)

@@ -6,6 +6,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <ibase.h>
 
 namespace {
@@ -204,9 +205,14 @@ void Dataset::AddLookupField(const QString &name, const QString &keyField, Datas
 
 int Dataset::FieldIndex(const QString &name) const
 {
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        if (sameName(m_defs[i]->Name, name)) return int(i);
-    return -1;
+    // Screens ask the same few names at every row they draw: each spelling asked is found once.
+    if (const auto it = m_fieldIndexes.constFind(name); it != m_fieldIndexes.constEnd()) return *it;
+    int index = -1;
+    for (size_t i = 0; index < 0 && i < m_defs.size(); ++i)
+        if (sameName(m_defs[i]->Name, name)) index = int(i);
+    if (m_fieldIndexes.size() >= MaxFieldIndexes) m_fieldIndexes.clear();
+    m_fieldIndexes.insert(name, index);
+    return index;
 }
 
 Field Dataset::Fields(int index)
@@ -269,7 +275,8 @@ bool Dataset::fillFromMaster(bool apply)
 
 void Dataset::buildFields(const QSqlRecord &record)
 {
-    m_defs.clear();
+    std::vector<std::shared_ptr<FieldDef>> was;
+    was.swap(m_defs);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         std::shared_ptr<FieldDef> def;
@@ -288,6 +295,10 @@ void Dataset::buildFields(const QSqlRecord &record)
     for (const auto &d : std::as_const(m_declared))
         if (d->Kind != FieldKind::Data) m_defs.push_back(d);
     m_stride = m_defs.size();
+    // A dataset opened again mostly reads the same fields: the names asked of it stay found.
+    const auto sameField = [](const auto &a, const auto &b) { return a->Name == b->Name; };
+    if (!std::equal(m_defs.cbegin(), m_defs.cend(), was.cbegin(), was.cend(), sameField))
+        m_fieldIndexes.clear();
 }
 
 // Values cross from the driver here and only here: DECIMAL columns arrive as double and become Money at once,
@@ -533,10 +544,11 @@ bool Dataset::RefreshRow(const QVariantList &KeyValues)
         values.append(key != keys.cend() ? wanted[key - keys.cbegin()] : ParamByName(name).Value());
     }
     QSqlQuery q = m_co.Run(parsed.Sql, values);
-    if (!m_co.FetchLocked(q)) return false;
+    // Asked before the row is fetched: the record of a fetched row is a copy with each of its values.
     if (q.record().count() != m_dataCount)
         throw AppError(
             QStringLiteral("The statement that reads a row again reads other columns than the dataset."));
+    if (!m_co.FetchLocked(q)) return false;
     FetchAll();
     int row = 0;
     while (row < RecordCount() && !matches(row, indexes, wanted, {}))

@@ -3,6 +3,7 @@
 #include "data/SqlText.h"
 #include "foundation/text/Money.h"
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -334,6 +335,9 @@ private:
     // a definition made by the program is shared by both lists and so outlives a re-open.
     QList<std::shared_ptr<FieldDef>> m_declared;
     std::vector<std::shared_ptr<FieldDef>> m_defs;
+    // The index of each field name as asked (any case), -1 for none; emptied with the fields.
+    static constexpr qsizetype MaxFieldIndexes = 512;
+    mutable QHash<QString, int> m_fieldIndexes;
     int m_dataCount = 0;
     size_t m_stride = 0;
     RowStore m_rows;

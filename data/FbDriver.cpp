@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
@@ -185,6 +186,19 @@ struct FbStatement
     // values of the same kinds takes it again instead of describing it anew.
     IMessageMetadata *Bound = nullptr;
     std::vector<std::array<int, 3>> BoundFor;
+    // Where each value lies in that message (offset, null offset), and its length.
+    std::vector<std::pair<unsigned, unsigned>> BoundAt;
+    unsigned BoundLength = 0;
+    // Each value's place as the statement declares it, read once when it is prepared.
+    struct Declared
+    {
+        unsigned Type; // without the nullable bit
+        bool Nullable;
+        int Scale;
+    };
+    std::vector<Declared> Params;
+    // The room a run's output message is read into, made once for the statement's runs.
+    QByteArray Message;
 
     bool HasCursor() const
     {
@@ -230,6 +244,18 @@ public:
         }
     }
     void Orphan() { m_driver = nullptr; }
+    // The program's own prepare and run (FbDriver::Prepare, FbDriver::Exec).
+    bool PrepareText(const QString &sql)
+    {
+        if (lastError().isValid()) setLastError(QSqlError());
+        setQuery(sql);
+        return prepare(sql);
+    }
+    bool ExecWith(const QVariantList &values)
+    {
+        if (lastError().isValid()) setLastError(QSqlError());
+        return run(values);
+    }
 
 protected:
     QVariant data(int i) override { return i >= 0 && i < m_row.size() ? m_row[i] : QVariant(); }
@@ -253,15 +279,18 @@ protected:
     int size() override { return -1; }
     int numRowsAffected() override;
     bool prepare(const QString &sql) override;
-    bool exec() override;
+    bool exec() override { return run(boundValues()); }
     QSqlRecord record() const override { return m_shape && isActive() ? m_shape->Record : QSqlRecord(); }
     void detachFromResultSet() override { release(); }
 
 private:
-    bool execute(ITransaction *tra, bool readOnly, bool &retryWritable);
+    // Runs the statement with the values of its "?" places in order.
+    bool run(const QVariantList &values);
+    bool execute(ITransaction *tra, const QVariantList &values, bool readOnly, bool &retryWritable);
     // Runs the statement in a transaction of its own that ends at once, its rows read before.
-    bool runAlone(bool write);
-    bool buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray &buffer);
+    bool runAlone(const QVariantList &values, bool write);
+    bool buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta,
+                    QByteArray &buffer);
     // Describes the message of values of those kinds (kind, scale, room), kept with the statement.
     bool describeInput(const std::vector<std::array<int, 3>> &Kinds, IMessageMetadata *&meta);
     bool writeBlob(ITransaction *tra, const QByteArray &data, ISC_QUAD &id);
@@ -288,7 +317,6 @@ private:
     std::shared_ptr<const Shape> m_shape;
     IResultSet *m_cursor = nullptr;
     ITransaction *m_cursorTra = nullptr;
-    QByteArray m_message;
     std::deque<QVariantList> m_rows; // read and not yet handed out
     QSqlError m_pending;             // a failure met while the rows were read ahead
     bool m_pendingReadOnly = false;  // that failure was a write in a read-only transaction
@@ -316,7 +344,7 @@ bool FbResult::prepare(const QString &sql)
     return true;
 }
 
-bool FbResult::exec()
+bool FbResult::run(const QVariantList &values)
 {
     if (!attached()) return false;
     closeCursor();
@@ -341,24 +369,24 @@ bool FbResult::exec()
     bool retry = false;
     const bool plainSelect = m_statement->Type == isc_info_sql_stmt_select;
     if (m_driver->m_work) {
-        ok = execute(m_driver->m_work, false, retry);
+        ok = execute(m_driver->m_work, values, false, retry);
     } else if (plainSelect && !m_statement->Monitoring) {
         ITransaction *read = m_driver->readTransaction();
-        ok = read && execute(read, true, retry);
+        ok = read && execute(read, values, true, retry);
         if (!read) setLastError(m_driver->lastError());
         // A select that writes (a generator, a block) runs again where it may.
-        if (retry) ok = runAlone(true);
+        if (retry) ok = runAlone(values, true);
     } else {
         // The engine keeps what a transaction read of the monitoring tables until that transaction ends: such
         // a select reads in one of its own, to see the present.
-        ok = runAlone(!plainSelect);
+        ok = runAlone(values, !plainSelect);
     }
     if (!ok) return false;
     setActive(true);
     return true;
 }
 
-bool FbResult::runAlone(bool write)
+bool FbResult::runAlone(const QVariantList &values, bool write)
 {
     ITransaction *own = m_driver->start(write);
     if (!own) {
@@ -366,7 +394,7 @@ bool FbResult::runAlone(bool write)
         return false;
     }
     bool retry = false;
-    bool ok = execute(own, false, retry);
+    bool ok = execute(own, values, false, retry);
     ReadRest();
     if (ok && m_pending.isValid()) {
         setLastError(m_pending);
@@ -384,14 +412,13 @@ bool FbResult::runAlone(bool write)
     return ok;
 }
 
-bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
+bool FbResult::execute(ITransaction *tra, const QVariantList &values, bool readOnly, bool &retryWritable)
 {
     CheckStatusWrapper st(m_driver->m_status);
     IMessageMetadata *inMeta = nullptr;
     QByteArray input;
-    if (!buildInput(tra, inMeta, input)) return false;
+    if (!buildInput(tra, values, inMeta, input)) return false;
     FbStatement &s = *m_statement;
-    m_message.resize(int(m_shape->Length));
     if (s.HasCursor()) {
         m_cursor = s.Handle->openCursor(&st, tra, inMeta, input.data(), s.Out, 0);
         if (inMeta) inMeta->release();
@@ -413,7 +440,7 @@ bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
         return true;
     }
     IMessageMetadata *out = m_shape->Columns.empty() ? nullptr : s.Out;
-    s.Handle->execute(&st, tra, inMeta, input.data(), out, out ? m_message.data() : nullptr);
+    s.Handle->execute(&st, tra, inMeta, input.data(), out, out ? s.Message.data() : nullptr);
     if (inMeta) inMeta->release();
     if (failed(st)) {
         retryWritable = readOnly && hasError(st, isc_read_only_trans);
@@ -422,18 +449,17 @@ bool FbResult::execute(ITransaction *tra, bool readOnly, bool &retryWritable)
     }
     if (out) {
         QVariantList row;
-        if (!convertRow(reinterpret_cast<const unsigned char *>(m_message.constData()), tra, row)) return false;
+        if (!convertRow(reinterpret_cast<const unsigned char *>(s.Message.constData()), tra, row)) return false;
         m_rows.push_back(std::move(row));
     }
     return true;
 }
 
-bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray &buffer)
+bool FbResult::buildInput(ITransaction *tra, const QVariantList &values, IMessageMetadata *&meta,
+                          QByteArray &buffer)
 {
-    CheckStatusWrapper st(m_driver->m_status);
-    IMessageMetadata *declared = m_statement->In;
-    const unsigned count = declared->getCount(&st);
-    const QVariantList &values = boundValues();
+    FbStatement &s = *m_statement;
+    const unsigned count = unsigned(s.Params.size());
     // Qt counts a block's own ":name" variables as values too; they stay unbound.
     const auto bound = [](const QVariant &v) { return v.isValid(); };
     if (std::any_of(values.cbegin() + qMin<qsizetype>(count, values.size()), values.cend(), bound)) {
@@ -458,9 +484,7 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
     std::vector<In> in(count);
     std::vector<std::array<int, 3>> kinds(count);
     for (unsigned i = 0; i < count; ++i) {
-        const unsigned type = declared->getType(&st, i) & ~1u;
-        const bool nullable = declared->isNullable(&st, i);
-        const int scale = declared->getScale(&st, i);
+        const auto [type, nullable, scale] = s.Params[i];
         const QVariant v = i < unsigned(values.size()) ? values[int(i)] : QVariant();
         In &p = in[i];
         const int id = v.metaType().id();
@@ -514,18 +538,17 @@ bool FbResult::buildInput(ITransaction *tra, IMessageMetadata *&meta, QByteArray
         }
         kinds[i] = {p.K, p.Scale, p.K == Text || p.K == Bytes ? int(roomFor(p.B.size())) : 0};
     }
-    FbStatement &s = *m_statement;
     if (s.Bound && s.BoundFor == kinds) {
         meta = s.Bound;
         meta->addRef();
     } else if (!describeInput(kinds, meta)) {
         return false;
     }
-    buffer = QByteArray(int(meta->getMessageLength(&st)), '\0');
+    buffer = QByteArray(int(s.BoundLength), '\0');
     for (unsigned i = 0; i < count; ++i) {
         const In &p = in[i];
-        char *at = buffer.data() + meta->getOffset(&st, i);
-        *reinterpret_cast<short *>(buffer.data() + meta->getNullOffset(&st, i)) = p.K == Null ? -1 : 0;
+        char *at = buffer.data() + s.BoundAt[i].first;
+        *reinterpret_cast<short *>(buffer.data() + s.BoundAt[i].second) = p.K == Null ? -1 : 0;
         switch (p.K) {
         case Null:
         case Zero:
@@ -586,7 +609,7 @@ bool FbResult::describeInput(const std::vector<std::array<int, 3>> &Kinds, IMess
     }
     for (unsigned i = 0; i < unsigned(Kinds.size()); ++i) {
         const auto [kind, scale, room] = Kinds[i];
-        const unsigned type = s.In->getType(&st, i) & ~1u;
+        const unsigned type = s.Params[i].Type;
         const auto describe = [&](unsigned sqlType, unsigned length) {
             builder->setType(&st, i, sqlType | 1);
             builder->setLength(&st, i, length);
@@ -626,6 +649,16 @@ bool FbResult::describeInput(const std::vector<std::array<int, 3>> &Kinds, IMess
     meta = failed(st) ? nullptr : builder->getMetadata(&st);
     builder->release();
     if (failed(st)) {
+        fail(QStringLiteral("Unable to bind values"), st, QSqlError::StatementError);
+        return false;
+    }
+    s.BoundAt.resize(Kinds.size());
+    for (unsigned i = 0; i < unsigned(Kinds.size()); ++i)
+        s.BoundAt[i] = {meta->getOffset(&st, i), meta->getNullOffset(&st, i)};
+    s.BoundLength = meta->getMessageLength(&st);
+    if (failed(st)) {
+        meta->release();
+        meta = nullptr;
         fail(QStringLiteral("Unable to bind values"), st, QSqlError::StatementError);
         return false;
     }
@@ -741,10 +774,11 @@ bool FbResult::convertRow(const unsigned char *message, ITransaction *tra, QVari
 bool FbResult::fetchRow()
 {
     CheckStatusWrapper st(m_driver->m_status);
-    const int r = m_cursor->fetchNext(&st, m_message.data());
+    QByteArray &message = m_statement->Message;
+    const int r = m_cursor->fetchNext(&st, message.data());
     if (r == IStatus::RESULT_OK) {
         QVariantList row;
-        if (convertRow(reinterpret_cast<const unsigned char *>(m_message.constData()), m_cursorTra, row)) {
+        if (convertRow(reinterpret_cast<const unsigned char *>(message.constData()), m_cursorTra, row)) {
             m_rows.push_back(std::move(row));
             return true;
         }
@@ -912,6 +946,29 @@ QSqlResult *FbDriver::createResult() const
     return new FbResult(const_cast<FbDriver *>(this));
 }
 
+namespace {
+
+// A query of this driver holds a result of ours.
+FbResult *resultOf(QSqlQuery &query)
+{
+    return static_cast<FbResult *>(const_cast<QSqlResult *>(query.result()));
+}
+
+} // namespace
+
+bool FbDriver::Prepare(QSqlQuery &Query, const QString &Sql)
+{
+    // Qt rewrites ":name" places into "?" and notes them for binding by name; a text without a colon has
+    // nothing to rewrite, and the program's statements bind by position.
+    if (Sql.contains(QLatin1Char(':'))) return Query.prepare(Sql);
+    return resultOf(Query)->PrepareText(Sql);
+}
+
+bool FbDriver::Exec(QSqlQuery &Query, const QVariantList &Values)
+{
+    return resultOf(Query)->ExecWith(Values);
+}
+
 ITransaction *FbDriver::start(bool write)
 {
     CheckStatusWrapper st(m_status);
@@ -1001,6 +1058,10 @@ std::unique_ptr<FbStatement> FbDriver::borrow(const QString &sql)
     s->Type = s->Handle->getType(&st);
     s->In = s->Handle->getInputMetadata(&st);
     s->Out = s->Handle->getOutputMetadata(&st);
+    const unsigned params = failed(st) ? 0 : s->In->getCount(&st);
+    for (unsigned i = 0; i < params && !failed(st); ++i)
+        s->Params.push_back(
+            {s->In->getType(&st, i) & ~1u, s->In->isNullable(&st, i) != 0, s->In->getScale(&st, i)});
     auto shape = std::make_shared<Shape>();
     const unsigned count = failed(st) ? 0 : s->Out->getCount(&st);
     for (unsigned i = 0; i < count; ++i) {
@@ -1022,6 +1083,7 @@ std::unique_ptr<FbStatement> FbDriver::borrow(const QString &sql)
         shape->Record.append(f);
     }
     if (!failed(st)) shape->Length = s->Out->getMessageLength(&st);
+    s->Message.resize(qsizetype(shape->Length));
     if (failed(st)) {
         const QSqlError e = sqlError(QStringLiteral("Could not describe statement"), st, QSqlError::StatementError);
         freeStatement(std::move(s));

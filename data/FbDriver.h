@@ -2,6 +2,7 @@
 #include <QSqlDriver>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 #include <list>
 #include <QMultiHash>
 #include <memory>
@@ -14,6 +15,7 @@ class IStatus;
 } // namespace Firebird
 
 class FbResult;
+class QSqlQuery;
 struct FbStatement;
 
 // The Qt SQL driver of the program on Firebird's own interface (firebird/Interface.h). A database name without a
@@ -54,6 +56,11 @@ public:
     // The attachment died: forgets every handle of it (transactions, statements, cursors) without waiting on
     // it, and ends up closed. Rows already read stay readable.
     void DropLost();
+    // The program's prepare and run of a query made on this driver: the statement is taken from the cache,
+    // and Values go into its "?" places in order as they are, without being bound to the query first (Qt's
+    // binding keeps each value under a name of its own). False with the query's lastError on a failure.
+    static bool Prepare(QSqlQuery &Query, const QString &Sql);
+    static bool Exec(QSqlQuery &Query, const QVariantList &Values);
     // How many statements were prepared since the driver was made, and how many wait in the cache.
     qint64 Prepares() const { return m_prepares; }
     int CachedStatements() const { return int(m_idle.size()); }

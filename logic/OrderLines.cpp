@@ -35,9 +35,9 @@ bool addCommandEnabled()
 }
 
 // The price of a new line when the caller gives none: scheduled, then the order's price-level markdown.
-Money newLinePrice(int OrderId, const TItemFacts &item)
+Money newLinePrice(int OrderId, const TItemFacts &item, const QDateTime &Now)
 {
-    Money price = item.UsePriceSched ? ScheduledPrice(item.ItemId, false, item.Price) : item.Price;
+    Money price = item.UsePriceSched ? ScheduledPrice(item.ItemId, false, item.Price, Now) : item.Price;
     if (!Prefs->UsePriceLevels) return price;
     const int level =
         frmDM->co.SelectValue(QStringLiteral("select pricelevelid from SOrder where orderid = ?"), {OrderId})
@@ -112,7 +112,7 @@ int AddItemToOrder(int OrderId, int ItemId, bool NewLinesOnly, double Qty, const
 
 int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, double Qty, const QString &SerialN,
                    const QDateTime &ExpDate, Money Price, TLockedOrder *Order, bool PriceAsGiven,
-                   const std::function<void()> &AlsoInWork)
+                   const std::function<void(const QDateTime &Now)> &AlsoInWork)
 {
     if (!addCommandEnabled()) return -1;
     const bool mergeable = Prefs->GroupSameItems && !item.HasModCat && !item.NeverMerged &&
@@ -123,6 +123,9 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
     TOrderScreen *s = screen();
     const bool starting = OrderId == 0;
     TOrderScreen::TStartedOrder started;
+    // One time for what the add writes (the line, the log row) and for the price schedule: the local time
+    // costs a look at the system's time zone each time it is taken.
+    const QDateTime now = QDateTime::currentDateTime();
     // Workstations adding to one order at once take turns on the order's row, so that the later one merges
     // into the line the first has just written instead of writing a second or losing a quantity.
     RunWork(frmDM->co, [&] {
@@ -163,11 +166,11 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             if (merged) {
                 line = candidate.value(0).toInt();
                 SetLineQty(line, candidate.value(1).toDouble() + Qty);
-                if (AlsoInWork) AlsoInWork();
+                if (AlsoInWork) AlsoInWork(now);
                 return;
             }
         }
-        price = Price.isZero() && !PriceAsGiven ? newLinePrice(OrderId, item) : Price;
+        price = Price.isZero() && !PriceAsGiven ? newLinePrice(OrderId, item, now) : Price;
         line = frmDM->co
                    .SelectValue(
                        QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, "
@@ -176,9 +179,9 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
                                       "returning menuitemid"),
                        {OrderId, item.ItemId, Qty, QVariant::fromValue(price),
                         SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
-                        ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), QDateTime::currentDateTime()})
+                        ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), now})
                    .toInt();
-        if (AlsoInWork) AlsoInWork();
+        if (AlsoInWork) AlsoInWork(now);
     });
     if (starting && line != -1) s->OrderStarted(started);
     if (merged || line == -1) return line;

@@ -42,12 +42,14 @@ struct TLockedOrder
 // AddItemToOrder of an item whose facts were read already. With Order, only an open order takes the line
 // (-1 and nothing written otherwise), and Order receives what the lock read. PriceAsGiven: Price is the
 // line's own, 0 included (no fresh price), and only a line of that price takes the merge. AlsoInWork runs
-// in the add's unit of work once the line is written (the log row of the add), and stands or falls with it.
+// in the add's unit of work once the line is written (the log row of the add), and stands or falls with it;
+// it is given the time of the add, the line's own.
 // OrderId 0: the order screen starts the order in the add's unit of work (TOrderScreen::StartOrderInWork)
 // and takes it once the line is committed (OrderStarted); a refused or failed add leaves no order.
 int AddItemToOrder(int OrderId, const TItemFacts &Item, bool NewLinesOnly, double Qty, const QString &SerialN,
                    const QDateTime &ExpDate, Money Price, TLockedOrder *Order = nullptr,
-                   bool PriceAsGiven = false, const std::function<void()> &AlsoInWork = {});
+                   bool PriceAsGiven = false,
+                   const std::function<void(const QDateTime &Now)> &AlsoInWork = {});
 // The price of the item's (or modifier's) schedule row that applies at Now, else DefaultPrice; of several
 // rows the one with the lowest key.
 Money ScheduledPrice(int Id, bool IsModifier, Money DefaultPrice, const QDateTime &Now);

@@ -215,13 +215,14 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     const bool isOrder = s->OrderKind() == int(TOrderKind::okOrder);
     TLockedOrder order;
     // The log row is written in the add's unit of work: one commit for the add.
-    const auto logAdd = [&] {
+    const auto logAdd = [&](const QDateTime &Now) {
         if (WorkerLogger)
             WorkerLogger->LogEvent(
                 int(isOrder ? TWorkerLogEvent::weOrderItemAdded : TWorkerLogEvent::weQuoteItemAdded),
                 QStringLiteral("Added item %1 to %2 # %3")
                     .arg(item.Name, isOrder ? QStringLiteral("order") : QStringLiteral("quote"))
-                    .arg(order.OrderNo));
+                    .arg(order.OrderNo),
+                Now);
     };
     const int line =
         AddItemToOrder(orderId, item, true, Qty, QString(), QDateTime(), Price, &order, false, logAdd);

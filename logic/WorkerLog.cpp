@@ -13,13 +13,18 @@ std::unique_ptr<TWorkerLog> WorkerLogger;
 
 void TWorkerLog::LogEvent(int EventType, const QString &Msg)
 {
+    LogEvent(EventType, Msg, QDateTime::currentDateTime());
+}
+
+void TWorkerLog::LogEvent(int EventType, const QString &Msg, const QDateTime &At)
+{
     constexpr int MaxMsgLength = 255;
     if (!Prefs || !Prefs->UseWorkerLogging ||
         !IsInDelimitedList(Prefs->WorkerLogggingEvents, QString::number(EventType), QStringLiteral(",")))
         return;
     m_co.Run(QStringLiteral("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
                             "values (?, ?, ?, ?, ?)"),
-             {EventType, QDateTime::currentDateTime(), Msg.left(MaxMsgLength), CurrentWorkerID,
+             {EventType, At, Msg.left(MaxMsgLength), CurrentWorkerID,
               CurrentWorkStationID});
 }
 

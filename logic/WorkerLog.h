@@ -3,6 +3,7 @@
 #include <memory>
 
 class Connection;
+class QDateTime;
 
 // The worker activity log: one WorkerLog row per order event (TWorkerLogEvent) that the settings choose
 // (UseWorkerLogging and the ","-separated event numbers of WorkerLogggingEvents), with the worker and the
@@ -16,6 +17,8 @@ public:
     // Writes the event when logging is on and its number is one of the chosen tokens exactly (no blanks
     // trimmed); Msg is cut to its first 255 characters.
     void LogEvent(int EventType, const QString &Msg);
+    // The same for an event that happened At (an operation that took the time once for all it writes).
+    void LogEvent(int EventType, const QString &Msg, const QDateTime &At);
 
 private:
     Connection &m_co;

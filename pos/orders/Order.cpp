@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
@@ -44,18 +45,62 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
+
+// The order grid, which scrolls to its newest line once it has laid its rows out again: scrollToBottom
+// measures the grid's geometry a second time after that layout, which a tree view's layout has just done.
+class TOrderGrid : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+    void ScrollToEnd()
+    {
+        executeDelayedItemsLayout();
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+};
 
 // The order grid lays its rows out again whenever a line is added and measures its first row each time; the
 // text of a cell is measured once for the look it is drawn in. The measures kept are few: a grid's texts.
 class TMeasuredCells : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TMeasuredCells(QAbstractItemView *Grid) : QStyledItemDelegate(Grid)
+    {
+        // A row whose data changed or that went (its item's place may serve another) is measured anew.
+        const QAbstractItemModel *m = Grid->model();
+        const auto forget = [this] {
+            for (Last &l : m_last)
+                l.Item = nullptr;
+        };
+        connect(m, &QAbstractItemModel::dataChanged, this, forget);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(m, &QAbstractItemModel::columnsMoved, this, forget);
+        connect(m, &QAbstractItemModel::modelReset, this, forget);
+        connect(m, &QAbstractItemModel::layoutChanged, this, forget);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
+        // The first row is the same at each layout: a cell measured last, unchanged since and drawn alike, is
+        // not looked at again.
+        const Drawn drawn{Option.font,
+                          Option.decorationSize,
+                          Option.rect.size(),
+                          int(Option.features),
+                          int(Option.displayAlignment),
+                          int(Option.decorationPosition),
+                          int(Option.textElideMode),
+                          int(Option.direction),
+                          Option.widget ? Option.widget->style() : nullptr};
+        if (Index.column() >= int(m_last.size())) m_last.resize(size_t(Index.column()) + 1);
+        Last &last = m_last[size_t(Index.column())];
+        if (last.Item && last.Item == Index.internalPointer() && last.As == drawn) return last.Size;
         QStyleOptionViewItem o = Option;
         initStyleOption(&o, Index);
         const QWidget *w = o.widget;
@@ -69,11 +114,13 @@ public:
                         int(o.decorationPosition),
                         int(o.textElideMode),
                         w ? w->style() : nullptr};
-        if (const auto it = m_sizes.constFind(look); it != m_sizes.constEnd()) return *it;
-        if (m_sizes.size() >= 4096) m_sizes.clear();
-        const QSize size = QStyledItemDelegate::sizeHint(Option, Index);
-        m_sizes.insert(look, size);
-        return size;
+        auto it = m_sizes.constFind(look);
+        if (it == m_sizes.constEnd()) {
+            if (m_sizes.size() >= 4096) m_sizes.clear();
+            it = m_sizes.insert(look, QStyledItemDelegate::sizeHint(Option, Index));
+        }
+        last = {Index.internalPointer(), drawn, *it};
+        return *it;
     }
 
 private:
@@ -87,11 +134,27 @@ private:
         const QStyle *Style;
         bool operator==(const Look &) const = default;
     };
-    friend size_t qHash(const Look &L, size_t Seed = 0)
-    {
-        return qHashMulti(Seed, L.Text, L.Font, L.Icon, L.Features);
-    }
+    // The font is compared, not hashed: hashing it costs more than the rest of the look, and a grid draws in
+    // few fonts.
+    friend size_t qHash(const Look &L, size_t Seed = 0) { return qHashMulti(Seed, L.Text, L.Icon, L.Features); }
     mutable QHash<Look, QSize> m_sizes;
+    // How the view asks for a cell's measure, besides the cell's own data.
+    struct Drawn
+    {
+        QFont Font;
+        QSize Decoration, Rect;
+        int Features, Alignment, Position, Elide, Direction;
+        const QStyle *Style;
+        bool operator==(const Drawn &) const = default;
+    };
+    // The cell measured last in each column, by its row's item.
+    struct Last
+    {
+        const void *Item = nullptr;
+        Drawn As;
+        QSize Size;
+    };
+    mutable std::vector<Last> m_last;
 };
 
 // The order grid's header, whose captions are measured once for the look they are drawn in: the grid asks its
@@ -110,9 +173,18 @@ public:
         setStretchLastSection(was->stretchLastSection());
         setDefaultAlignment(was->defaultAlignment());
         Grid->setHeader(this);
+        keepMinimumSectionSize();
     }
 
 protected:
+    // Qt works the narrowest section out from the font and the style each time the grid lays its rows out;
+    // it is kept, and worked out again when the font or the style changes.
+    void changeEvent(QEvent *Event) override
+    {
+        QHeaderView::changeEvent(Event);
+        if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) keepMinimumSectionSize();
+    }
+
     QSize sectionSizeFromContents(int Section) const override
     {
         const QAbstractItemModel *m = model();
@@ -128,6 +200,12 @@ protected:
     }
 
 private:
+    void keepMinimumSectionSize()
+    {
+        setMinimumSectionSize(-1);
+        setMinimumSectionSize(minimumSectionSize());
+    }
+
     struct Caption
     {
         QString Text;
@@ -381,7 +459,7 @@ void TfrmOrder::setupUi()
     boxes->addWidget(pnlPriceLevel);
     sheet->addLayout(boxes);
 
-    grdOrder = new QTreeWidget(shtOrder);
+    grdOrder = new TOrderGrid(shtOrder);
     grdOrder->setObjectName(QStringLiteral("grdOrder"));
     grdOrder->setHeaderLabels(
         {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Total")});
@@ -734,4 +812,9 @@ void TfrmOrder::refreshClient()
 int TfrmOrder::GetTableId(const QString &Code)
 {
     return frmDM->co.SelectValue(QStringLiteral("select tableid from RTable where code = ?"), {Code}).toInt();
+}
+
+void TfrmOrder::ScrollOrderLinesToEnd()
+{
+    static_cast<TOrderGrid *>(grdOrder)->ScrollToEnd();
 }

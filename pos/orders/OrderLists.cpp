@@ -309,11 +309,6 @@ void TfrmOrder::RemoveItem()
     RemoveSelectedLine(line, qty);
 }
 
-void TfrmOrder::ScrollOrderLinesToEnd()
-{
-    grdOrder->scrollToBottom();
-}
-
 void TfrmOrder::SetFlaggedText(const QString &Text)
 {
     pnlFlagged->setText(Text);

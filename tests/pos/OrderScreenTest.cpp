@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -772,6 +773,60 @@ TEST_P(OrderScreenTest, AddAppliesTheOrderTypeOnce)
     EXPECT_EQ(Value(typeOf, {order}).toInt(), takeAway);
     EXPECT_EQ(Qty(order, Tea), 1);
     Prefs->UseTickets = false;
+}
+
+// An add shows the order's newest line: the grid scrolls to its end after a new line and after a merge,
+// also when the user had scrolled up.
+TEST_P(OrderScreenTest, AddScrollsToTheNewestLine)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    QScrollBar *bar = grid->verticalScrollBar();
+    const auto atEnd = [&] {
+        QTreeWidgetItem *last = grid->topLevelItem(grid->topLevelItemCount() - 1);
+        return bar->value() == bar->maximum() &&
+               grid->viewport()->rect().contains(grid->visualItemRect(last).bottomLeft());
+    };
+    for (int i = 0; i < 60; ++i) {
+        screen->AddItem(Item(qPrintable(QStringLiteral("Dish %1").arg(i)), "1.00",
+                             qPrintable(QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')))),
+                        1);
+        ASSERT_TRUE(atEnd()) << i;
+    }
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    screen->AddItem(Cola, 1); // a new line
+    EXPECT_TRUE(atEnd());
+    bar->setValue(0);
+    screen->AddItem(Cola, 1); // merged into it
+    EXPECT_TRUE(atEnd());
+    EXPECT_EQ(grid->topLevelItemCount(), 61);
+}
+
+// The grid's rows take the height of its first row, which it measures once while the row stays as it was:
+// a first row drawn larger, or another row first, is measured anew.
+TEST_P(OrderScreenTest, GridMeasuresItsFirstRowAgainWhenItChanges)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Cola, 1);
+    screen->AddItem(Tea, 1);
+    auto *grid = Child<QTreeWidget>("grdOrder");
+    const auto rowHeight = [grid] {
+        grid->doItemsLayout();
+        return grid->visualItemRect(grid->topLevelItem(grid->topLevelItemCount() - 1)).height();
+    };
+    const int plain = rowHeight();
+    EXPECT_EQ(rowHeight(), plain);
+    QFont large = grid->font();
+    large.setPointSize(large.pointSize() * 3);
+    grid->topLevelItem(0)->setFont(0, large);
+    EXPECT_GT(rowHeight(), plain);
+    QTreeWidgetItem *first = grid->takeTopLevelItem(0);
+    EXPECT_EQ(rowHeight(), plain);
+    grid->insertTopLevelItem(0, first);
+    EXPECT_GT(rowHeight(), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderScreenTest, ::testing::Values(Where::Embedded), WhereName);

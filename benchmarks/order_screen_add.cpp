@@ -327,6 +327,9 @@ void BareAdd(benchmark::State &state)
         bare->Add(order, itemToAdd(i++));
         state.PauseTiming();
         dropAddedLine();
+        // The same untimed work between adds as the screen's side: without it the bare add always met the
+        // processor's caches as its own last add left them, while the screen's met them after the reload.
+        RefreshOrder();
         state.ResumeTiming();
     }
 }
@@ -414,12 +417,14 @@ int main(int argc, char **argv)
     auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
     // The bare side does what the screen must: the item's facts read, the order locked in the add's
     // transaction, the merge look-up, the line, the log row, and the line read back with what the totals
-    // need.
+    // need. Between adds, untimed, both sides reload the screen's order.
     std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
-                "once), 30,000 items and 100,000 order lines: %.2f\n",
+                "once; the same untimed reload of the screen's order between adds), "
+                "30,000 items and 100,000 order lines: %.2f\n",
                 ratio("ScreenAdd/tenth", "BareAdd/tenth"));
     std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
-                "once), 300,000 items and 1,000,000 order lines: %.2f\n",
+                "once; the same untimed reload of the screen's order between adds), "
+                "300,000 items and 1,000,000 order lines: %.2f\n",
                 ratio("ScreenAdd/full", "BareAdd/full"));
     std::printf("growth at ten times the rows: screen add %.2f, bare engine %.2f\n",
                 ratio("ScreenAdd/full", "ScreenAdd/tenth"), ratio("BareAdd/full", "BareAdd/tenth"));

@@ -2,10 +2,10 @@
 // one window with two labelled fields and a button, as a login window must (an empty window lays out no text and
 // loads no font). The bare window runs twice: with the shared libraries the program loads preloaded (those its
 // features call into, which any start of it pays), the side the program is judged against; and plain, shown
-// beside it for what the libraries alone cost. Both run as child processes, offscreen, with a home folder of their own whose database was
-// made by a first, untimed start and whose settings skip the welcome note. The two start in turn, a bare window
-// before each start of the program, and the ratio is of their medians, so that a change in the load of a shared
-// machine during the run weighs on both sides alike.
+// beside it for what the libraries alone cost. All run as child processes, offscreen, with a home folder of
+// their own whose database was made by a first, untimed start and whose settings skip the welcome note. They
+// start in turn, the bare windows before each start of the program, and the ratio is of their medians, so that
+// a change in the load of a shared machine during the run weighs on every side alike.
 #include "data/DM.h"
 #include "foundation/system/AtomicFile.h"
 #include "foundation/system/Installation.h"

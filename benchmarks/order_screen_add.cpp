@@ -12,7 +12,6 @@
 // run works on a copy in a temporary folder, removed at the end.
 #include "benchmarks/BenchData.h"
 #include "benchmarks/BenchDatabase.h"
-#include "benchmarks/RatioReporter.h"
 #include "data/DM.h"
 #include "data/Dataset.h"
 #include "data/DbUpgrader.h"
@@ -29,10 +28,14 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <firebird/Interface.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,19 +136,6 @@ void dropAddedLine()
 int itemToAdd(int i)
 {
     return firstItem + OrderLines + i % 50;
-}
-
-void ScreenAdd(benchmark::State &state)
-{
-    int i = 0;
-    for (auto _ : state) {
-        screen->AddItem(itemToAdd(i++), 1);
-        state.PauseTiming();
-        dropAddedLine();
-        // The screen holds the order's 20 lines again, as the next add would meet them.
-        RefreshOrder();
-        state.ResumeTiming();
-    }
 }
 
 using namespace Firebird;
@@ -320,22 +310,48 @@ private:
 
 BareEngine *bare = nullptr;
 
-void BareAdd(benchmark::State &state)
+// Each add's time in microseconds, by side and size.
+std::map<std::string, std::vector<double>> micros;
+
+// The screen's add and the bare engine's add of the same item in turn, each timed alone, so that a change in
+// the load of the machine or its disk weighs on both sides alike. Between adds, untimed, the added line goes
+// and the screen shows the order's 20 lines again, as the next add meets them; the bare side gets the same
+// reload, or its add would always meet the processor's caches warm from its own last add.
+void AddInTurn(benchmark::State &state, const std::string &Size)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto microsSince = [](Clock::time_point Start) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - Start).count();
+    };
     int i = 0;
     for (auto _ : state) {
-        bare->Add(order, itemToAdd(i++));
-        state.PauseTiming();
+        const int item = itemToAdd(i++);
+        Clock::time_point start = Clock::now();
+        screen->AddItem(item, 1);
+        const double screenMicros = microsSince(start);
         dropAddedLine();
-        // The same untimed work between adds as the screen's side: without it the bare add always met the
-        // processor's caches as its own last add left them, while the screen's met them after the reload.
         RefreshOrder();
-        state.ResumeTiming();
+        start = Clock::now();
+        bare->Add(order, item);
+        const double bareMicros = microsSince(start);
+        dropAddedLine();
+        RefreshOrder();
+        micros["screen/" + Size].push_back(screenMicros);
+        micros["bare/" + Size].push_back(bareMicros);
+        state.SetIterationTime(screenMicros / 1e6);
     }
 }
 
+double medianMicros(const std::string &Name)
+{
+    std::vector<double> values = micros.at(Name);
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Opens the screen on table B1 of a copy of the database of that size and measures both ways of adding.
-void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioReporter &reporter)
+void runAt(const char *Size, int Items, int Lines, const QString &Folder, benchmark::BenchmarkReporter &Reporter)
 {
     const QString path = Folder + QStringLiteral("/orders-%1.fdb").arg(Items);
     copyDatabase(Items, Lines, path);
@@ -381,13 +397,11 @@ void runAt(const char *Size, int Items, int Lines, const QString &Folder, RatioR
                 dropAddedLine();
             }
             benchmark::ClearRegisteredBenchmarks();
-            using Bench = void (*)(benchmark::State &);
-            const std::pair<const char *, Bench> benches[] = {{"ScreenAdd/", ScreenAdd}, {"BareAdd/", BareAdd}};
-            for (const auto &[name, bench] : benches)
-                benchmark::RegisterBenchmark((name + std::string(Size)).c_str(), bench)
-                    ->Unit(benchmark::kMicrosecond)
-                    ->Iterations(Iterations);
-            benchmark::RunSpecifiedBenchmarks(&reporter);
+            benchmark::RegisterBenchmark(("AddInTurn/" + std::string(Size)).c_str(), AddInTurn, std::string(Size))
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(Iterations);
+            benchmark::RunSpecifiedBenchmarks(&Reporter);
             Services::Register<TOrderScreen>(nullptr);
             screen = nullptr;
             bare = nullptr;
@@ -410,24 +424,30 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     AppFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/"));
     QTemporaryDir dir;
-    RatioReporter reporter;
+    // One reporter for both sizes: the library's own default one does not outlive a second run.
+    benchmark::ConsoleReporter reporter;
     runAt("tenth", 30000, 100000, dir.path(), reporter);
     runAt("full", 300000, 1000000, dir.path(), reporter);
 
-    auto ratio = [&](const char *a, const char *b) { return reporter.times[a] / reporter.times[b]; };
     // The bare side does what the screen must: the item's facts read, the order locked in the add's
     // transaction, the merge look-up, the line, the log row, and the line read back with what the totals
-    // need. Between adds, untimed, both sides reload the screen's order.
-    std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
-                "once; the same untimed reload of the screen's order between adds), "
-                "30,000 items and 100,000 order lines: %.2f\n",
-                ratio("ScreenAdd/tenth", "BareAdd/tenth"));
-    std::printf("ratio screen add / bare engine (the same reads, checks and writes, each statement prepared "
-                "once; the same untimed reload of the screen's order between adds), "
-                "300,000 items and 1,000,000 order lines: %.2f\n",
-                ratio("ScreenAdd/full", "BareAdd/full"));
-    std::printf("growth at ten times the rows: screen add %.2f, bare engine %.2f\n",
-                ratio("ScreenAdd/full", "ScreenAdd/tenth"), ratio("BareAdd/full", "BareAdd/tenth"));
+    // need. The two sides add in turn; the ratio is of their medians.
+    const auto ratio = [](const std::string &Size) {
+        return medianMicros("screen/" + Size) / medianMicros("bare/" + Size);
+    };
+    for (const auto &[size, rows] :
+         {std::pair<std::string, const char *>{"tenth", "30,000 items and 100,000 order lines"},
+          {"full", "300,000 items and 1,000,000 order lines"}})
+        if (micros.count("screen/" + size))
+            std::printf(
+                "ratio screen add / bare engine (the same reads, checks and writes, each statement "
+                "prepared once; the two add in turn, with the same untimed reload of the screen's order "
+                "between adds; medians %.0f us / %.0f us), %s: %.2f\n",
+                medianMicros("screen/" + size), medianMicros("bare/" + size), rows, ratio(size));
+    if (micros.count("screen/tenth") && micros.count("screen/full"))
+        std::printf("growth at ten times the rows: screen add %.2f, bare engine %.2f\n",
+                    medianMicros("screen/full") / medianMicros("screen/tenth"),
+                    medianMicros("bare/full") / medianMicros("bare/tenth"));
     benchmark::Shutdown();
     return 0;
 }

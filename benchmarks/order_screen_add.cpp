@@ -244,7 +244,7 @@ public:
                        "select status, orderno from SOrder where orderid = ? with lock");
         m_merge.Prepare(
             m_status, m_att, m_read,
-            "select first 1 menuitemid from MenuItem where orderid = ? and itemid = ? and status = 0 "
+            "select first 1 menuitemid from MenuItem where orderid = ? and itemid + 0 = ? and status = 0 "
             "order by menuitemid");
         m_addQty.Prepare(m_status, m_att, m_read, "update MenuItem set qty = qty + 1 where menuitemid = ?");
         m_insert.Prepare(m_status, m_att, m_read,

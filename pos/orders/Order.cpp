@@ -89,31 +89,13 @@ public:
     {
         // The first row is the same at each layout: a cell measured last, unchanged since and drawn alike, is
         // not looked at again.
-        const Drawn drawn{Option.font,
-                          Option.decorationSize,
-                          Option.rect.size(),
-                          int(Option.features),
-                          int(Option.displayAlignment),
-                          int(Option.decorationPosition),
-                          int(Option.textElideMode),
-                          int(Option.direction),
-                          Option.widget ? Option.widget->style() : nullptr};
+        const Drawn drawn = Drawn::Of(Option);
         if (Index.column() >= int(m_last.size())) m_last.resize(size_t(Index.column()) + 1);
         Last &last = m_last[size_t(Index.column())];
         if (last.Item && last.Item == Index.internalPointer() && last.As == drawn) return last.Size;
         QStyleOptionViewItem o = Option;
         initStyleOption(&o, Index);
-        const QWidget *w = o.widget;
-        const Look look{o.text,
-                        o.font,
-                        o.icon.cacheKey(),
-                        o.decorationSize,
-                        o.rect.size(),
-                        int(o.features),
-                        int(o.displayAlignment),
-                        int(o.decorationPosition),
-                        int(o.textElideMode),
-                        w ? w->style() : nullptr};
+        const Look look{o.text, o.icon.cacheKey(), Drawn::Of(o)};
         auto it = m_sizes.constFind(look);
         if (it == m_sizes.constEnd()) {
             if (m_sizes.size() >= 4096) m_sizes.clear();
@@ -124,20 +106,6 @@ public:
     }
 
 private:
-    struct Look
-    {
-        QString Text;
-        QFont Font;
-        qint64 Icon;
-        QSize Decoration, Rect;
-        int Features, Alignment, Position, Elide;
-        const QStyle *Style;
-        bool operator==(const Look &) const = default;
-    };
-    // The font is compared, not hashed: hashing it costs more than the rest of the look, and a grid draws in
-    // few fonts.
-    friend size_t qHash(const Look &L, size_t Seed = 0) { return qHashMulti(Seed, L.Text, L.Icon, L.Features); }
-    mutable QHash<Look, QSize> m_sizes;
     // How the view asks for a cell's measure, besides the cell's own data.
     struct Drawn
     {
@@ -146,7 +114,33 @@ private:
         int Features, Alignment, Position, Elide, Direction;
         const QStyle *Style;
         bool operator==(const Drawn &) const = default;
+        static Drawn Of(const QStyleOptionViewItem &O)
+        {
+            return {O.font,
+                    O.decorationSize,
+                    O.rect.size(),
+                    int(O.features),
+                    int(O.displayAlignment),
+                    int(O.decorationPosition),
+                    int(O.textElideMode),
+                    int(O.direction),
+                    O.widget ? O.widget->style() : nullptr};
+        }
     };
+    struct Look
+    {
+        QString Text;
+        qint64 Icon;
+        Drawn As;
+        bool operator==(const Look &) const = default;
+    };
+    // The font is compared, not hashed: hashing it costs more than the rest of the look, and a grid draws in
+    // few fonts.
+    friend size_t qHash(const Look &L, size_t Seed = 0)
+    {
+        return qHashMulti(Seed, L.Text, L.Icon, L.As.Features);
+    }
+    mutable QHash<Look, QSize> m_sizes;
     // The cell measured last in each column, by its row's item.
     struct Last
     {

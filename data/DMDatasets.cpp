@@ -205,9 +205,16 @@ void TfrmDM::createCatalogueDatasets()
         newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
     qryItems->SetSequence(&seqItems, QStringLiteral("itemid"));
     qryItems->FetchRows = 20;
-    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), qryOrderItemCats,
+    // The top-level categories' names, read anew with the items: a category may have been made since. Not the
+    // order screen's list, which it reads at the level the waiter stands on.
+    Dataset *catNames = newDataset(
+        QStringLiteral("select itemcatid, name from ItemCat where parenticid is null order by itemcatid"));
+    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), catNames,
                              QStringLiteral("itemcatid"), QStringLiteral("name"));
-    qryItems->BeforeOpen = [this](Dataset &) { qryOrderItemCats->Open(); };
+    qryItems->BeforeOpen = [catNames](Dataset &) {
+        catNames->Close();
+        catNames->Open();
+    };
     qryItems->OnNewRecord = [](Dataset &ds) {
         LockComponentFlags(ds, false);
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));

@@ -113,6 +113,40 @@ TEST_F(ItemsTest, AddStoresTheItemAtOnceWithTheChargedTaxes)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
+// The Category column names a category made after the list was first shown, as the categories page makes it,
+// once the list is shown again.
+TEST_F(ItemsTest, CategoryColumnNamesACategoryMadeInTheSameRun)
+{
+    const int drinks =
+        Value(QStringLiteral("insert into ItemCat (name) values ('Drinks') returning itemcatid")).toInt();
+    const int cola = Item(QStringLiteral("Cola"), QStringLiteral("C1")),
+              pie = Item(QStringLiteral("Pie"), QStringLiteral("P1"));
+    dm.co.Run(QStringLiteral("update Item set itemcatid = ? where itemid = ?"), {drinks, cola});
+    const auto categoryShown = [&](int ItemId) {
+        Dataset &ds = *dm.qryItems;
+        for (int row = 0; row < ds.RecordCount(); ++row)
+            if (ds.ValueAt(row, ds.FieldIndex(QStringLiteral("itemid"))).toInt() == ItemId)
+                return page->grdItems->model()->index(row, 3).data().toString();
+        return QStringLiteral("(not listed)");
+    };
+    Show();
+    EXPECT_EQ(categoryShown(cola), "Drinks");
+    EXPECT_EQ(categoryShown(pie), "");
+    page->hide();
+
+    Dataset &cats = *dm.qryItemCats;
+    cats.Open();
+    cats.Append();
+    cats.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Desserts"));
+    cats.Post();
+    dm.co.Run(QStringLiteral("update Item set itemcatid = ? where itemid = ?"),
+              {cats.FieldByName(QStringLiteral("itemcatid")).AsInteger(), pie});
+    page->show();
+    EXPECT_EQ(categoryShown(pie), "Desserts");
+    EXPECT_EQ(categoryShown(cola), "Drinks");
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
 // Everything that is only the item's own goes with it, in one unit of work.
 TEST_F(ItemsTest, DeletingAnUnusedItemLeavesNoneOfItsRows)
 {

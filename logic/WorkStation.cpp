@@ -11,6 +11,19 @@ QString WorkStationCode;
 int CurrentSalesLocID = 0;
 int CurrentStockLocID = 1;
 
+void SetCurrentLocations(int SalesLocID, int StockLocID)
+{
+    CurrentSalesLocID = SalesLocID;
+    CurrentStockLocID = StockLocID;
+    Q_EMIT CurrentLocations().Changed();
+}
+
+TCurrentLocationsSignal &CurrentLocations()
+{
+    static TCurrentLocationsSignal signal;
+    return signal;
+}
+
 QString StoreWorkstationCondition(const char *Alias)
 {
     return QStringLiteral("exists (select 1 from dbinfo d where d.param = 'storeworkstation' and d.val = "
@@ -37,18 +50,20 @@ void RegisterWorkstation()
     }
     CurrentWorkStationID = qryWorkStation.FieldByName(QStringLiteral("workstationid")).AsInteger();
     WorkStationCode = qryWorkStation.FieldByName(QStringLiteral("code")).AsString();
-    CurrentSalesLocID = qryWorkStation.FieldByName(QStringLiteral("saleslocid")).AsInteger();
-    const QString salesLocName = SalesLocationName(CurrentSalesLocID);
+    const int salesLocId = qryWorkStation.FieldByName(QStringLiteral("saleslocid")).AsInteger();
+    const QString salesLocName = SalesLocationName(salesLocId);
 
-    CurrentStockLocID = 1;
+    int stockLocId = 1;
     QString stockLocName;
-    if (CurrentSalesLocID != 0) {
-        QSqlQuery q = co.Run(QStringLiteral("select s.stocklocid, l.name from salesloc s left join stockloc l "
-                                            "on l.stocklocid = s.stocklocid where s.saleslocid = ?"),
-                             {CurrentSalesLocID});
+    if (salesLocId != 0) {
+        QSqlQuery q =
+            co.Run(QStringLiteral("select s.stocklocid, l.name from salesloc s left join stockloc l "
+                                  "on l.stocklocid = s.stocklocid where s.saleslocid = ?"),
+                   {salesLocId});
         // A sales location that no longer exists leaves the workstation without stock location.
-        CurrentStockLocID = q.next() ? q.value(0).toInt() : 0;
+        stockLocId = q.next() ? q.value(0).toInt() : 0;
         stockLocName = q.isValid() ? q.value(1).toString() : QString();
     }
+    SetCurrentLocations(salesLocId, stockLocId);
     ShowWorkstationStatus(salesLocName, stockLocName);
 }

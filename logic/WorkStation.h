@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QString>
 
 // This computer as a workstation of the system, loaded at every login: its WorkStation row ties it to a
@@ -8,6 +9,18 @@ extern int CurrentWorkStationID; // WorkStation.workstationid
 extern QString WorkStationCode;  // WorkStation.code, printed on documents; empty when it has none
 extern int CurrentSalesLocID;    // 0 without a sales location
 extern int CurrentStockLocID;    // 1 without a sales location
+
+// Sets the current sales and stock locations: the one place they change for the rest of the run (the login,
+// the location chooser, a sales location made current), which then tells CurrentLocations().
+void SetCurrentLocations(int SalesLocID, int StockLocID);
+// Says that the current locations changed: pages that show one location's stock read it again.
+class TCurrentLocationsSignal : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void Changed();
+};
+TCurrentLocationsSignal &CurrentLocations();
 
 // Books at another stock location for its lifetime: CurrentStockLocID is set to StockLocID and the
 // workstation's own is restored when the object goes, on every path, so later sales never book elsewhere.

@@ -37,6 +37,14 @@ bool hasItem()
     return items().Active() && !items().IsEmpty();
 }
 
+// The item's stock at the workstation's current stock location.
+void openAtCurrentLocation(Dataset &OnHand)
+{
+    OnHand.Close();
+    OnHand.ParamByName(QStringLiteral("stocklocid")).SetAsInteger(CurrentStockLocID);
+    OnHand.Open();
+}
+
 QHBoxLayout *withButton(QWidget *Control, QWidget *Button)
 {
     auto *row = new QHBoxLayout;
@@ -144,6 +152,9 @@ TItemInventoryPage::TItemInventoryPage(QWidget *parent) : QWidget(parent)
     connect(ds, &Dataset::reset, this, &TItemInventoryPage::ShowItem);
     connect(ds, &Dataset::stateChanged, this, &TItemInventoryPage::ShowItem);
     connect(qryOnHand, &Dataset::reset, this, &TItemInventoryPage::ShowItem);
+    connect(&CurrentLocations(), &TCurrentLocationsSignal::Changed, this, [this] {
+        if (qryOnHand->Active()) RunPageCommand([this] { openAtCurrentLocation(*qryOnHand); });
+    });
     ShowItem();
 }
 
@@ -162,9 +173,7 @@ void TItemInventoryPage::Open()
     FillKeyedCombo(cbxInvCat, QStringLiteral("select invcatid, name from InvCat order by name"), m_invCatLink);
     FillKeyedCombo(cbxInvUnit, QStringLiteral("select invunitid, name from InvUnit order by invunitid"),
                    m_invUnitLink);
-    qryOnHand->Close();
-    qryOnHand->ParamByName(QStringLiteral("stocklocid")).SetAsInteger(CurrentStockLocID);
-    qryOnHand->Open();
+    openAtCurrentLocation(*qryOnHand);
     qryStockLocs->Open();
 }
 

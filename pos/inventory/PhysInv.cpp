@@ -109,6 +109,10 @@ TfrmPhysInv::TfrmPhysInv(QWidget *parent) : QWidget(parent)
     connect(btnUpdate, &QAbstractButton::clicked, this,
             [this] { RunPageCommand([this] { UpdateCounts(); }); });
     connect(btnPrint, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { Print(); }); });
+    // The page shows the location that Update books: a count typed is kept at the location it was typed for.
+    connect(&CurrentLocations(), &TCurrentLocationsSignal::Changed, this, [this] {
+        if (qryPhysInv->Active()) RunPageCommand([this] { Requery(); });
+    });
 }
 
 TfrmPhysInv::~TfrmPhysInv()

@@ -35,8 +35,9 @@ TfrmChooseCurrentLocations::TfrmChooseCurrentLocations(QWidget *parent) : TfrmPO
 
 void TfrmChooseCurrentLocations::Choose()
 {
-    if (cbxSalesLoc->currentIndex() >= 0) CurrentSalesLocID = cbxSalesLoc->currentData().toInt();
-    if (cbxStockLoc->currentIndex() >= 0) CurrentStockLocID = cbxStockLoc->currentData().toInt();
+    SetCurrentLocations(
+        cbxSalesLoc->currentIndex() >= 0 ? cbxSalesLoc->currentData().toInt() : CurrentSalesLocID,
+        cbxStockLoc->currentIndex() >= 0 ? cbxStockLoc->currentData().toInt() : CurrentStockLocID);
     ShowWorkstationStatus(cbxSalesLoc->currentText(), cbxStockLoc->currentText());
 }
 

@@ -120,8 +120,8 @@ TfrmSalesLocations::TfrmSalesLocations(QWidget *parent)
     };
     // Until the next login; the status bar keeps what it shows.
     SetCurrent = [](Dataset &ds) {
-        CurrentSalesLocID = ds.FieldByName(QStringLiteral("saleslocid")).AsInteger();
-        CurrentStockLocID = ds.FieldByName(QStringLiteral("stocklocid")).AsInteger();
+        SetCurrentLocations(ds.FieldByName(QStringLiteral("saleslocid")).AsInteger(),
+                            ds.FieldByName(QStringLiteral("stocklocid")).AsInteger());
     };
 }
 

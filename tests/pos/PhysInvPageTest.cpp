@@ -3,8 +3,10 @@
 #include "foundation/controls/KeltroDBGrid.h"
 #include "logic/InvChange.h"
 #include "logic/PhysInv.h"
+#include "logic/WorkStation.h"
 #include "pos/inventory/PhysInv.h"
 #include "pos/inventory/PhysInvPrintOpts.h"
+#include "pos/setup/ChooseCurrentLocations.h"
 #include "tests/pos/PosTestBase.h"
 #include <QApplication>
 #include <QButtonGroup>
@@ -140,6 +142,61 @@ TEST_F(PhysInvPageTest, SecondBookingIsToldWhoBookedTheCounts)
     prompt.Errors.clear();
     QTest::mouseClick(page.btnUpdate, Qt::LeftButton);
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << "nothing to book, and nobody booked since";
+}
+
+// The page follows the workstation's stock location when it is changed while the page is shown: it shows the
+// new location's stock and counts, and Update books there what is shown; the count typed at Main stays
+// Main's.
+TEST_F(PhysInvPageTest, ShowsTheLocationItBooksAfterTheLocationChanges)
+{
+    const int cola = Stock("Cola", "B2", 4);
+    const int water = Stock("Water", "A1", 0);
+    const int bar =
+        Value(QStringLiteral("insert into StockLoc (name) values ('Bar') returning stocklocid")).toInt();
+    {
+        const TStockLocSwitch atBar(bar);
+        StockJournal->AddChange(cola, TInvChangeType::icReceipt, 1, 0, Money::fromText(u"3"));
+        StockJournal->AddChange(water, TInvChangeType::icReceipt, 3, 0, Money::fromText(u"1"));
+    }
+    TfrmPhysInv page;
+    page.resize(800, 500);
+    page.show();
+    Dataset &ds = *page.qryPhysInv;
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("B2")));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("physqty")).SetAsFloat(5);
+
+    TfrmChooseCurrentLocations chooser;
+    chooser.cbxStockLoc->setCurrentIndex(chooser.cbxStockLoc->findData(bar));
+    chooser.Choose();
+    ASSERT_EQ(CurrentStockLocID, bar);
+    EXPECT_EQ(Rows(page), (QStringList{"A1 ", "B2 "})) << "the Bar's items, without Main's count";
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("B2")));
+    EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("onhqty")).AsFloat(), 1);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("avgonhcost")).AsMoney(), Money::fromText(u"3"));
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("A1")));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("physqty")).SetAsFloat(2);
+    SaveRendering(QStringLiteral("pos-physinv-other-location"), &page);
+    QTest::mouseClick(page.btnUpdate, Qt::LeftButton);
+
+    const auto onHandAt = [&](int ItemId, int StockLocID) {
+        const TStockLocSwitch at(StockLocID);
+        return StockJournal->GetOnHandQty(ItemId);
+    };
+    EXPECT_DOUBLE_EQ(onHandAt(water, bar), 2) << "booked where it was counted";
+    EXPECT_DOUBLE_EQ(onHandAt(cola, bar), 1);
+    EXPECT_DOUBLE_EQ(onHandAt(cola, 1), 4) << "Main's count is not booked at the Bar";
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("select physqty from PhysCount where itemid = ? and stocklocid = 1"), {cola})
+            .toDouble(),
+        5)
+        << "the count typed at Main stays Main's";
+
+    SetCurrentLocations(0, 1);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("code"), QStringLiteral("B2")));
+    EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("physqty")).AsFloat(), 5) << "back at Main";
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 TEST_F(PhysInvPageTest, PrintOptions)

@@ -292,6 +292,12 @@ double VOrderDiscRate(Money Subtotal, Money Discount)
     return Subtotal.isZero() ? 0 : double(Discount.raw()) / double(Subtotal.raw());
 }
 
+Money VOrderCopyShare(Money SourceAmount, Money SourceSubtotal, Money Subtotal)
+{
+    if (SourceSubtotal.isZero()) return SourceAmount;
+    return RoundRatioToCurrency(SourceAmount, Subtotal.raw(), SourceSubtotal.raw());
+}
+
 Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Taxes, Money Freight, Money Fee)
 {
     Money total = Subtotal - Discount;

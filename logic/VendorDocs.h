@@ -45,6 +45,10 @@ std::vector<TVOrderTaxLine> VOrderTaxLines(Connection &co, int VOrderId);
 std::array<Money, 6> CalcVOrderTaxes(const std::vector<TVOrderTaxLine> &Lines, double DiscRate);
 // Discount / Subtotal, 0 for a subtotal of 0.
 double VOrderDiscRate(Money Subtotal, Money Discount);
+// The part of a source document's freight or fee that a copy of it carries: SourceAmount in the share of
+// the source's subtotal that the copy's goods make, rounded to the currency; the whole of it when the source
+// had no goods.
+Money VOrderCopyShare(Money SourceAmount, Money SourceSubtotal, Money Subtotal);
 // Subtotal less discount, plus the taxes unless prices include them, plus freight and fee.
 Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Taxes, Money Freight,
                   Money Fee);

@@ -31,6 +31,12 @@ bool TMessagePrompt::AskWarning(const QString &Caption, const QString &Question)
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TMessagePrompt::AskWarningDefaultNo(const QString &Caption, const QString &Question)
+{
+    return QMessageBox::warning(QApplication::activeWindow(), Caption, Question,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TMessagePrompt::ShowMessage(const QString &text)
 {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);

@@ -10,6 +10,7 @@ public:
     bool Confirm(const QString &text) override;
     bool AskYesNo(const QString &Caption, const QString &Question) override;
     bool AskWarning(const QString &Caption, const QString &Question) override;
+    bool AskWarningDefaultNo(const QString &Caption, const QString &Question) override;
     void ShowMessage(const QString &text) override;
     void ShowWarning(const QString &Caption, const QString &text) override;
 };

@@ -45,6 +45,13 @@ bool AskWarning(const QString &Question)
     });
 }
 
+bool AskWarningDefaultNo(const QString &Question)
+{
+    return Ask(Question, [&](TPrompt &prompt) {
+        return prompt.AskWarningDefaultNo(TranslateText(3603, QStringLiteral("Warning")), Question);
+    });
+}
+
 void ShowMessage(const QString &text)
 {
     if (Services::IsRegistered<TPrompt>())

@@ -20,6 +20,12 @@ public:
     // Asks a question that Yes (true) or No (false) answers, in a message box with the Caption and the warning
     // icon.
     virtual bool AskWarning(const QString &Caption, const QString &Question) = 0;
+    // As AskWarning, with No as the default button: Enter pressed by reflex agrees to nothing. A prompt
+    // without default buttons asks as AskWarning does.
+    virtual bool AskWarningDefaultNo(const QString &Caption, const QString &Question)
+    {
+        return AskWarning(Caption, Question);
+    }
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
     // Shows a message that only needs OK, with the Caption and the warning icon: something is not as it should
@@ -37,6 +43,8 @@ bool AskYesNo(const QString &Caption, const QString &Question);
 // Asks through the registered prompt with Yes and No in a warning box titled "Warning" (translated); without
 // one the answer is No (logged).
 bool AskWarning(const QString &Question);
+// The same with No as the default button, for a step that is hard to undo.
+bool AskWarningDefaultNo(const QString &Question);
 // Shows the message through the registered prompt; without one it goes to the log as a warning.
 void ShowMessage(const QString &text);
 // Shows the message in a warning box titled "Warning" (translated); without a prompt it goes to the log.

@@ -55,8 +55,10 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
     setObjectName(QStringLiteral("frmVOrder"));
     qryVOrder = new Dataset(frmDM->co, this);
     qryVOrder->SetSQL(
-        QStringLiteral("select o.*, v.fname, v.lname, v.company from VOrder o "
-                       "left join Vendor v on v.vendorid = o.vendorid where o.vorderid = :vorderid"));
+        QStringLiteral("select o.*, v.fname, v.lname, v.company, s.subtotal as srcsubtotal, "
+                       "s.freight as srcfreight, s.fee as srcfee from VOrder o "
+                       "left join Vendor v on v.vendorid = o.vendorid "
+                       "left join VOrder s on s.vorderid = o.srcvorderid where o.vorderid = :vorderid"));
     qryVOrder->UpdateTable = QStringLiteral("VOrder");
     qryVOrder->KeyFields = QStringLiteral("vorderid");
     // The header is written only while the document is still open and still as this screen read it: another
@@ -66,7 +68,8 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
         if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
     };
     qryVOrder->AfterPost = [this](Dataset &) { m_readStamp = VOrderHeaderStamp(frmDM->co, VOrderId); };
-    for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status"})
+    for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status",
+                              "srcsubtotal", "srcfreight", "srcfee"})
         qryVOrder->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryVOrder->DefineField(QStringLiteral("sdate")).OnGetText = [](const Field &f, QString &text) {
         text = f.IsNull() ? QString() : f.AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -347,8 +350,21 @@ void TfrmVOrder::DeleteLine()
 void TfrmVOrder::UpdateSubtotal()
 {
     if (qryVOrder->State() == DatasetState::Browse) qryVOrder->Edit();
+    const Field subtotalField = qryVOrder->FieldByName(QStringLiteral("subtotal"));
+    const Money previous = subtotalField.AsMoney();
     const Money subtotal = VOrderSubtotal(frmDM->co, VOrderId);
-    qryVOrder->FieldByName(QStringLiteral("subtotal")).SetAsMoney(subtotal);
+    subtotalField.SetAsMoney(subtotal);
+    // A copy's freight and fee follow the share of the source's goods it keeps, so that its goods leave at
+    // the cost they came in at; an amount typed on the copy itself stays as typed.
+    const Field sourceSubtotal = qryVOrder->FieldByName(QStringLiteral("srcsubtotal"));
+    for (const char *charge : {"freight", "fee"}) {
+        const Field source = qryVOrder->FieldByName(QStringLiteral("src") + QLatin1String(charge));
+        const Field kept = qryVOrder->FieldByName(QLatin1String(charge));
+        if (source.IsNull() || sourceSubtotal.IsNull()) continue;
+        if (kept.AsMoney() != VOrderCopyShare(source.AsMoney(), sourceSubtotal.AsMoney(), previous)) continue;
+        const Money next = VOrderCopyShare(source.AsMoney(), sourceSubtotal.AsMoney(), subtotal);
+        if (next != kept.AsMoney()) kept.SetAsMoney(next);
+    }
     // The discount keeps its percent: an amount kept from other lines (a copy cut to fewer goods) would
     // book the goods below the cost they came in at.
     const Field discount = qryVOrder->FieldByName(QStringLiteral("discount"));
@@ -435,13 +451,20 @@ bool TfrmVOrder::DeleteVOrder()
 void TfrmVOrder::CopyVOrder(int Kind)
 {
     PostIfEditing(*qryVOrder);
-    if (DocKind == int(TVendorDocKind::vkPurchaseOrder) && Kind == int(TVendorDocKind::vkReceivingVoucher))
-        if (const int earlier = EarlierReceiptCode(frmDM->co, VOrderId);
-            earlier != 0 &&
-            !AskWarning(TranslateText(17006, QStringLiteral("This purchase order was already received with "
-                                                            "receiving voucher %d. Receive it again?"))
-                            .replace(QLatin1String("%d"), QString::number(earlier))))
-            return;
+    // Goods already received are received again only when the user says so; Enter alone says No.
+    QString again;
+    if (DocKind == int(TVendorDocKind::vkPurchaseOrder) && Kind == int(TVendorDocKind::vkReceivingVoucher)) {
+        if (const int earlier = EarlierReceiptCode(frmDM->co, VOrderId); earlier != 0)
+            again = TranslateText(17006, QStringLiteral("This purchase order was already received with "
+                                                        "receiving voucher %d. Receive it again?"))
+                        .replace(QLatin1String("%d"), QString::number(earlier));
+    } else if (DocKind == int(TVendorDocKind::vkReceivingVoucher) && Kind == DocKind &&
+               qryVOrder->FieldByName(QStringLiteral("status")).AsInteger() == 1)
+        again =
+            TranslateText(17007, QStringLiteral("The goods of receiving voucher %d were already received. "
+                                                "Receive them again?"))
+                .replace(QLatin1String("%d"), qryVOrder->FieldByName(QStringLiteral("code")).AsString());
+    if (!again.isEmpty() && !AskWarningDefaultNo(again)) return;
     VOrderId = ::CopyVOrder(frmDM->co, VOrderId, TVendorDocKind(Kind), CurrentWorkerID);
     DocKind = Kind;
     LoadVOrder();

@@ -15,8 +15,9 @@ struct TestPrompt : TPrompt
     // The questions of Questions asked with Yes and No, and their captions (empty: the program's name).
     QStringList YesNoQuestions;
     QStringList YesNoCaptions;
-    // The questions of YesNoQuestions asked in a warning box.
+    // The questions of YesNoQuestions asked in a warning box, and those of them whose default button is No.
     QStringList Warnings;
+    QStringList WarningsDefaultNo;
     QStringList Messages;
     // The messages shown in a warning box (OK only).
     QStringList WarningMessages;
@@ -40,6 +41,11 @@ struct TestPrompt : TPrompt
     {
         Warnings.append(text);
         return AskYesNo(Caption, text);
+    }
+    bool AskWarningDefaultNo(const QString &Caption, const QString &text) override
+    {
+        WarningsDefaultNo.append(text);
+        return AskWarning(Caption, text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }
     void ShowWarning(const QString &, const QString &text) override { WarningMessages.append(text); }

@@ -145,6 +145,30 @@ TEST(VendorDocDiscountTest, PercentAndAmountFollowEachOther)
     }
 }
 
+// A copy's freight or fee: the source's in the share of the source's goods the copy keeps, rounded once.
+TEST(VendorDocDiscountTest, CopyCarriesItsShareOfACharge)
+{
+    SetCurrencyPrecision(QStringLiteral("0.00"));
+    const struct
+    {
+        const char *name, *amount, *sourceSubtotal, *subtotal, *expected;
+    } cases[] = {
+        {"all the goods kept", "5", "100", "100", "5"},
+        {"16 of 100", "5", "100", "16", "0.8"},
+        {"a third rounds once", "10", "30", "10", "3.33"},
+        {"a half cent rounds to even", "0.25", "100", "50", "0.12"},
+        {"more goods than the source", "5", "100", "150", "7.5"},
+        {"a source without goods keeps the whole", "5", "0", "40", "5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VOrderCopyShare(Money::fromText(QString::fromLatin1(c.amount)),
+                                  Money::fromText(QString::fromLatin1(c.sourceSubtotal)),
+                                  Money::fromText(QString::fromLatin1(c.subtotal))),
+                  Money::fromText(QString::fromLatin1(c.expected)));
+    }
+}
+
 TEST_P(VendorDocsTest, TaxesAndTotal)
 {
     const int a = Item("A", "1", {{"applytax", "1"}}),

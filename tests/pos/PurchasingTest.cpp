@@ -10,6 +10,7 @@
 #include "logic/InvChange.h"
 #include "logic/ItemStock.h"
 #include "logic/MoneyText.h"
+#include "logic/SqlValues.h"
 #include "logic/VendorDocs.h"
 #include "pos/purchasing/VOrder.h"
 #include "pos/purchasing/VOrders.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -55,6 +57,14 @@ protected:
         return rows;
     }
     double OnHand(int ItemId) { return StockJournal->GetOnHandQty(ItemId); }
+    // The current line as typed: its quantity and cost, posted.
+    static void TypeLine(Dataset &Lines, double Qty, const char16_t *Cost)
+    {
+        Lines.Edit();
+        Lines.FieldByName(QStringLiteral("qty")).SetAsFloat(Qty);
+        Lines.FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(Cost));
+        Lines.Post();
+    }
     // The editor shows the document after it loaded on show.
     std::unique_ptr<TfrmVOrder> Editor(int VOrderId, TVendorDocKind Kind)
     {
@@ -407,9 +417,121 @@ TEST_F(PurchasingTest, SecondReceiptOfAPurchaseOrderAsksFirst)
             prompt.Warnings,
             QStringList{
                 "This purchase order was already received with receiving voucher 1. Receive it again?"});
+        EXPECT_EQ(prompt.WarningsDefaultNo, prompt.Warnings) << "No is the default";
+        prompt.WarningsDefaultNo.clear();
         EXPECT_EQ(Value(vouchers).toInt(), yes ? 2 : 1);
         EXPECT_EQ(editor->VOrderId == order, !yes);
         prompt.Warnings.clear();
     }
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// A return voucher cut to fewer goods than the voucher it copies carries the share of the freight and fee
+// that its goods make, as it keeps the discount's percent, so the goods leave at the cost they came in at.
+// The purchase order: coffee 10 x 8.00 and milk 20 x 1.00 less 10 %; the return keeps 2 kg of coffee.
+TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
+{
+    const struct
+    {
+        const char *name, *freight, *fee, *typedReturnFreight;
+        const char *receiptCost, *returnFreight, *returnFee, *returnTotal, *returnCost, *coffeeLeft;
+    } cases[] = {
+        {"freight", "5", "0", nullptr, "7.6", "0.8", "0", "15.2", "7.6", "60.8"},
+        {"freight and fee", "5", "2.5", nullptr, "7.8", "0.8", "0.4", "15.6", "7.8", "62.4"},
+        {"freight typed on the return stays", "5", "0", "1", "7.6", "1", "0", "15.4", "7.7", "60.6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int coffee = NewItem(QStringLiteral("Coffee ") + QLatin1String(c.name), "0", "1", "1");
+        const int milk = NewItem(QStringLiteral("Milk ") + QLatin1String(c.name), "0", "1", "1");
+        auto editor = Editor(0, vkPurchaseOrder);
+        Dataset &lines = *editor->qryVOItems;
+        Dataset &o = *editor->qryVOrder;
+        for (const auto &[item, qty, cost] : {std::tuple{coffee, 10, u"8"}, std::tuple{milk, 20, u"1"}}) {
+            editor->AddItem(item);
+            TypeLine(lines, qty, cost);
+        }
+        QCoreApplication::processEvents();
+        o.FieldByName(QStringLiteral("disc_perc")).SetAsFloat(10);
+        o.FieldByName(QStringLiteral("freight")).SetAsMoney(Money::fromText(QString::fromLatin1(c.freight)));
+        o.FieldByName(QStringLiteral("fee")).SetAsMoney(Money::fromText(QString::fromLatin1(c.fee)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        EXPECT_EQ(StockJournal->GetStockValue(coffee),
+                  Money::fromText(QString::fromLatin1(c.receiptCost)) * 10);
+
+        QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+        ASSERT_EQ(editor->DocKind, int(vkReturnVoucher));
+        if (c.typedReturnFreight) {
+            o.Edit();
+            o.FieldByName(QStringLiteral("freight"))
+                .SetAsMoney(Money::fromText(QString::fromLatin1(c.typedReturnFreight)));
+        }
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), milk));
+        editor->DeleteLine();
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), coffee));
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(o.FieldByName(QStringLiteral("subtotal")).AsMoney(), Money::fromText(u"16"));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(), Money::fromText(u"1.6"));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("freight")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnFreight)));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("fee")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnFee)));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("total")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnTotal)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+
+        EXPECT_EQ(
+            MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
+                                            "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
+                             {editor->VOrderId})),
+            Money::fromText(QString::fromLatin1(c.returnCost)));
+        EXPECT_DOUBLE_EQ(OnHand(coffee), 8);
+        EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(QString::fromLatin1(c.coffeeLeft)));
+        EXPECT_DOUBLE_EQ(OnHand(milk), 20) << "the milk stays";
+        EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    }
+}
+
+// Duplicating a closed receiving voucher receives its goods again only when the user says so, asked with No
+// as the default; an open one is duplicated without a question.
+TEST_F(PurchasingTest, DuplicateOfAReceivedVoucherAsksFirst)
+{
+    const int coffee = NewItem(QStringLiteral("Coffee"), "0", "1", "1");
+    auto editor = Editor(0, vkReceivingVoucher);
+    editor->AddItem(coffee);
+    TypeLine(*editor->qryVOItems, 10, u"7.6");
+    const int voucher = editor->VOrderId;
+    const QString code = editor->edtCode->text();
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    const QString documents = QStringLiteral("select count(*) from VOrder");
+    const QString question =
+        QStringLiteral("The goods of receiving voucher %1 were already received. Receive "
+                       "them again?")
+            .arg(code);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        prompt.Answer = yes;
+        QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
+        EXPECT_EQ(prompt.WarningsDefaultNo, QStringList{question});
+        prompt.WarningsDefaultNo.clear();
+        EXPECT_EQ(Value(documents).toInt(), yes ? 2 : 1);
+        EXPECT_EQ(editor->VOrderId == voucher, !yes);
+        EXPECT_EQ(editor->btnClose->isVisibleTo(editor.get()), yes) << "the copy is open";
+    }
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(OnHand(coffee), 20) << "received once more";
+    EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(u"152"));
+
+    editor->VOrderId = 0;
+    editor->LoadVOrder();
+    editor->AddItem(coffee);
+    QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
+    EXPECT_TRUE(prompt.WarningsDefaultNo.isEmpty()) << "an open voucher received nothing yet";
+    EXPECT_EQ(Value(documents).toInt(), 4);
+    EXPECT_DOUBLE_EQ(OnHand(coffee), 20);
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }

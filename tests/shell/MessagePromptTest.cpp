@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,23 @@ TEST(MessagePromptTest, WarningQuestionHasItsCaptionAndTheWarningIcon)
         });
         EXPECT_EQ(prompt.AskWarning(QStringLiteral("Warning"), question), yes);
     }
+}
+
+// A warning for a step hard to undo has No as its default button: Enter pressed by reflex agrees to nothing.
+TEST(MessagePromptTest, WarningWithDefaultNoTakesEnterAsNo)
+{
+    TMessagePrompt prompt;
+    OnNextModal([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+        if (box->isVisible()) box->button(QMessageBox::Yes)->click(); // Enter did nothing: fail, not hang
+    });
+    EXPECT_FALSE(prompt.AskWarningDefaultNo(QStringLiteral("Warning"),
+                                            QStringLiteral("The goods of receiving voucher 3 were already "
+                                                           "received. Receive them again?")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/services/Services.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/BarcodeLookup.h"
 #include "pos/catalog/ChooseItem.h"
@@ -31,9 +32,49 @@ QWidget *TItemDocEditor::NewItemSearch(TKeltroButton *Add, int ChooseMode)
     return m_searchPanel;
 }
 
-void TItemDocEditor::ChooseAndAdd(int ChooseMode)
+void TItemDocEditor::GuardPost(const std::function<void()> &Check)
+{
+    try {
+        Check();
+    } catch (const AppError &e) {
+        if (e.textNo() == RefusalNo) ShowStored(false);
+        throw;
+    }
+}
+
+void TItemDocEditor::RunDocCommand(const std::function<void()> &Command)
 {
     RunPageCommand([&] {
+        try {
+            Command();
+        } catch (const AppError &e) {
+            if (e.textNo() == RefusalNo) ShowStored(true);
+            throw;
+        }
+    });
+}
+
+void TItemDocEditor::ShowStored(bool Now)
+{
+    for (Dataset *posted : std::as_const(m_posted))
+        posted->Cancel();
+    m_storedDue = true;
+    const auto read = [this] {
+        // A hidden page reads its document when it is shown again.
+        if (!m_storedDue || !isVisible()) return;
+        m_storedDue = false;
+        LoadDocument();
+    };
+    if (Now)
+        read();
+    else
+        QMetaObject::invokeMethod(
+            this, [read] { RunPageCommand(read); }, Qt::QueuedConnection);
+}
+
+void TItemDocEditor::ChooseAndAdd(int ChooseMode)
+{
+    RunDocCommand([&] {
         int item = 0;
         if (ShowChooseItem(edtSearch->text(), item, quint8(ChooseMode))) AddItem(item);
     });
@@ -61,7 +102,7 @@ void TItemDocEditor::KeepOnHide(TKeltroDBGrid *Grid, const QString &Section,
 
 void TItemDocEditor::ScanItem(const QString &Barcode)
 {
-    RunPageCommand([&] {
+    RunDocCommand([&] {
         int item = 0;
         double qty = 0;
         Money price;
@@ -73,6 +114,7 @@ void TItemDocEditor::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     LoadGridLayouts({m_grid}, m_section);
+    m_storedDue = false;
     RunPageCommand([this] { LoadDocument(); });
     auto *devices = Services::Slot<TScanDeviceServices>();
     if (devices && Prefs->UseBarcodeReader && !m_scannerPushed) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 
 class Dataset;
@@ -33,6 +34,13 @@ protected:
                         Dataset *Lines, const QStringList &Columns, QLineEdit *Status);
     // The grid whose layout is kept under Section, and the datasets posted on hide (lines first).
     void KeepOnHide(TKeltroDBGrid *Grid, const QString &Section, std::initializer_list<Dataset *> Posted);
+    // A change of the document that the document's guard may refuse with RefusalNo (another workstation
+    // closed, deleted or changed it): the pending edits are dropped and the page shows the document as
+    // stored, so that the refusal is said once and no later action repeats it. Check runs in a BeforePost,
+    // where the document is read again once the post is over; Command is a page command, its error shown.
+    void GuardPost(const std::function<void()> &Check);
+    void RunDocCommand(const std::function<void()> &Command);
+    int RefusalNo = 0;
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -42,6 +50,10 @@ protected:
 private:
     void ScanItem(const QString &Barcode);
     void ChooseAndAdd(int ChooseMode);
+    // Drops the pending edits of a refused change and reads the document again, Now or once the event ends.
+    void ShowStored(bool Now);
+
+    bool m_storedDue = false; // a refused change's document is still to be read again
 
     TKeltroDBGrid *m_grid = nullptr;
     QString m_section;

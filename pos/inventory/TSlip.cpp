@@ -47,8 +47,11 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     // The header and the lines are written only while the slip is still open, the header only while it is
     // still as this screen read it: another workstation may have closed, deleted or changed it.
     qryTSlip->PostAsUnitOfWork = true;
+    RefusalNo = 17030;
     qryTSlip->BeforePost = [this](Dataset &ds) {
-        if (ds.State() == DatasetState::Edit) LockOpenTSlip(frmDM->co, TSlipId, m_readStamp);
+        GuardPost([&] {
+            if (ds.State() == DatasetState::Edit) LockOpenTSlip(frmDM->co, TSlipId, m_readStamp);
+        });
     };
     qryTSlip->AfterPost = [this](Dataset &) { m_readStamp = TSlipHeaderStamp(frmDM->co, TSlipId); };
     ShowTSlipDate(qryTSlip, "sdate");
@@ -62,7 +65,7 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     qryTSItems->UpdateTable = QStringLiteral("TSItem");
     qryTSItems->KeyFields = QStringLiteral("tsitemid");
     qryTSItems->PostAsUnitOfWork = true;
-    qryTSItems->BeforePost = [this](Dataset &) { LockOpenTSlip(frmDM->co, TSlipId); };
+    qryTSItems->BeforePost = [this](Dataset &) { GuardPost([this] { LockOpenTSlip(frmDM->co, TSlipId); }); };
     for (const char *shown : {"tsitemid", "tslipid", "itemid", "itemfullname", "unitname"})
         qryTSItems->DefineField(QLatin1String(shown)).ReadOnly = true;
     // A changed quantity is written at once, once the grid has let go of the edit.
@@ -133,7 +136,7 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     layout->addWidget(bar);
 
     const auto command = [this](TKeltroButton *button, std::function<void()> run) {
-        connect(button, &QAbstractButton::clicked, this, [run] { RunPageCommand(run); });
+        connect(button, &QAbstractButton::clicked, this, [this, run] { RunDocCommand(run); });
     };
     command(btnDeleteLine, [this] { DeleteLine(); });
     command(btnNew, [this] { NewTSlip(); });
@@ -225,11 +228,9 @@ void TfrmTSlip::CloseTSlip()
     LoadDocument();
 }
 
-bool TfrmTSlip::DeleteTSlip()
+bool AskAndDeleteTSlip(int TSlipId, const QString &Question)
 {
-    if (!AskYesNo(QStringLiteral("Are you sure you want to delete this transfer slip?"))) return false;
-    qryTSItems->Cancel();
-    qryTSlip->Cancel();
+    if (!AskYesNo(Question)) return false;
     const QStringList shortages = TSlipShortages(frmDM->co, TSlipId);
     if (!shortages.isEmpty() &&
         !AskWarning(
@@ -239,6 +240,15 @@ bool TfrmTSlip::DeleteTSlip()
                 .replace(QLatin1String("%s"), shortages.join(QStringLiteral(", ")))))
         return false;
     ::DeleteTSlip(frmDM->co, TSlipId);
+    return true;
+}
+
+bool TfrmTSlip::DeleteTSlip()
+{
+    if (!AskAndDeleteTSlip(TSlipId, QStringLiteral("Are you sure you want to delete this transfer slip?")))
+        return false;
+    qryTSItems->Cancel();
+    qryTSlip->Cancel();
     TSlipId = 0;
     qryTSlip->Close();
     qryTSItems->Close();

@@ -49,3 +49,8 @@ private:
     FieldLink *m_fromLink = nullptr, *m_toLink = nullptr;
     QString m_readStamp; // the stored header as the screen read it (TSlipHeaderStamp)
 };
+
+// Deletes the slip once Question is answered Yes and, when its goods were already used at the destination,
+// the warning that the stock there goes negative as well; true when it is gone. The editor and the list of
+// slips both delete through it.
+bool AskAndDeleteTSlip(int TSlipId, const QString &Question);

@@ -3,12 +3,10 @@
 #include "data/Dataset.h"
 #include "data/DatasetModelAccess.h"
 #include "data/controls/PageCommands.h"
-#include "data/services/Prompt.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/Translator.h"
 #include "logic/FormHelpers.h"
-#include "logic/TransferSlips.h"
 #include "pos/inventory/TSlip.h"
 #include <QAction>
 
@@ -37,9 +35,9 @@ TfrmTSlips::TfrmTSlips(QWidget *parent) : QWidget(parent)
     AddPageCommand(this, "actNew", btnNew, [] { ShowTSlip(0); });
     AddPageCommand(this, "actDelete", btnDelete, [this] {
         if (CurrentTSlipId() == 0) return;
-        if (!AskYesNo(TranslateText(654, QStringLiteral("Are you sure you want to delete it?")))) return;
-        DeleteTSlip(frmDM->co, CurrentTSlipId());
-        Reopen();
+        if (AskAndDeleteTSlip(CurrentTSlipId(),
+                              TranslateText(654, QStringLiteral("Are you sure you want to delete it?"))))
+            Reopen();
     });
     AddGridMenu(grdTSlips, {show}, show);
 }

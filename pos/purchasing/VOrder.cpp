@@ -64,8 +64,11 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
     // The header is written only while the document is still open and still as this screen read it: another
     // workstation may have closed or changed it.
     qryVOrder->PostAsUnitOfWork = true;
+    RefusalNo = 17003;
     qryVOrder->BeforePost = [this](Dataset &ds) {
-        if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
+        GuardPost([&] {
+            if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
+        });
     };
     qryVOrder->AfterPost = [this](Dataset &) { m_readStamp = VOrderHeaderStamp(frmDM->co, VOrderId); };
     for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status",
@@ -114,7 +117,9 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
     qryVOItems->KeyFields = QStringLiteral("voitemid");
     // A line is written only while its document is still open, together with the totals that follow it.
     qryVOItems->PostAsUnitOfWork = true;
-    qryVOItems->BeforePost = [this](Dataset &) { LockOpenVendorDoc(frmDM->co, VOrderId); };
+    qryVOItems->BeforePost = [this](Dataset &) {
+        GuardPost([this] { LockOpenVendorDoc(frmDM->co, VOrderId); });
+    };
     // A changed quantity or cost is written at once, once the grid has let go of the edit, so that the
     // subtotal follows it.
     for (const char *typed : {"qty", "cost"})
@@ -233,7 +238,7 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
     layout->addWidget(bar);
 
     const auto command = [this](TKeltroButton *button, std::function<void()> run) {
-        connect(button, &QAbstractButton::clicked, this, [run] { RunPageCommand(run); });
+        connect(button, &QAbstractButton::clicked, this, [this, run] { RunDocCommand(run); });
     };
     command(btnChooseVendor, [this] {
         PostIfEditing(*qryVOrder);

@@ -1,14 +1,21 @@
 #include "data/Dataset.h"
+#include "data/FormPlacement.h"
 #include "data/Prefs.h"
+#include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/system/Errors.h"
 #include "logic/InvChange.h"
 #include "logic/TransferSlips.h"
 #include "logic/VendorDocs.h"
 #include "logic/WorkStation.h"
 #include "pos/inventory/TSlip.h"
+#include "pos/inventory/TSlips.h"
 #include "pos/purchasing/VOrder.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include "tests/support/TestSupport.h"
+#include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <functional>
 
 // Two workstations on one database through the server: this process shows a purchase document or a transfer
@@ -274,6 +281,98 @@ TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
         EXPECT_DOUBLE_EQ(OnHandAt(Beer, 1), yes ? 1 : 0);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip")).toInt(), yes ? 0 : 1);
+    }
+    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// Another workstation closed the document while this screen still shows it open: a quantity typed in the
+// grid and posted with Enter is refused once, and the page then shows the document as stored, closed with the
+// stored quantity, so that nothing done after it repeats the refusal.
+TEST_P(DocumentGuardsTest, RefusedEditShowsTheStoredDocument)
+{
+    TfrmVOrder voucher;
+    voucher.DocKind = int(TVendorDocKind::vkReceivingVoucher);
+    voucher.show();
+    voucher.AddItem(Cola);
+    voucher.qryVOItems->Edit();
+    voucher.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+    voucher.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"9"));
+    voucher.qryVOItems->Post();
+    PostIfEditing(*voucher.qryVOrder);
+    TfrmTSlip slip;
+    ShowSlipToBar(slip);
+    slip.AddItem(Cola);
+    slip.qryTSItems->Edit();
+    slip.qryTSItems->FieldByName(QStringLiteral("qty")).SetAsFloat(3);
+    slip.qryTSItems->Post();
+    const int voucherId = voucher.VOrderId, slipId = slip.TSlipId;
+    const struct
+    {
+        const char *name;
+        QWidget *page;
+        TKeltroDBGrid *grid;
+        Dataset *lines;
+        QLineEdit *status;
+        std::function<void(Connection &)> close;
+        int textNo;
+        double stored;
+    } cases[] = {
+        {"voucher", &voucher, voucher.grdVOItems, voucher.qryVOItems, voucher.edtStatus,
+         [&](Connection &co) { CloseVOrder(co, voucherId); }, 17003, 2},
+        {"slip", &slip, slip.grdTSItems, slip.qryTSItems, slip.edtStatus,
+         [&](Connection &co) { CloseTSlip(co, slipId); }, 17030, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Elsewhere(c.close);
+        prompt.Errors.clear();
+        ASSERT_EQ(c.status->text(), "open") << "as the screen read it";
+        ASSERT_TRUE(c.grid->model()->setData(c.grid->model()->index(0, 1), QStringLiteral("50")));
+        QTest::keyClick(c.grid, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(prompt.Errors[0].textNo(), c.textNo);
+        EXPECT_EQ(c.status->text(), "closed");
+        EXPECT_EQ(c.lines->State(), DatasetState::Browse);
+        EXPECT_DOUBLE_EQ(c.lines->FieldByName(QStringLiteral("qty")).AsFloat(), c.stored);
+        SaveRendering(QStringLiteral("pos-refused-%1").arg(QLatin1String(c.name)), c.page);
+        c.page->hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt.Errors.size(), 1) << "nothing left that repeats it";
+    }
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), 9) << "2 received, 3 sent to the Bar";
+    EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), 3);
+}
+
+// Deleting from the list of slips asks what the editor asks: a closed slip whose goods were partly used at
+// the destination is deleted only once the warning is answered Yes.
+TEST_P(DocumentGuardsTest, ListDeletesASlipAsTheEditorDoes)
+{
+    const int id = NewTSlip(dm->co, 1);
+    Exec(QStringLiteral("update TSlip set tostocklocid = ? where tslipid = ?"), {Bar, id});
+    const int line = AddTSlipLine(dm->co, id, Cola);
+    Exec(QStringLiteral("update TSItem set qty = 4 where tsitemid = ?"), {line});
+    CloseTSlip(dm->co, id);
+    Elsewhere([&](Connection &co) {
+        const TStockLocSwitch atBar(Bar);
+        TInvChange(co).AddChange(Cola, TInvChangeType::icStockOut, -3, 0, Money());
+    });
+    TfrmTSlips list;
+    list.show();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        prompt.Answers = {true, yes};
+        QTest::mouseClick(list.btnDelete, Qt::LeftButton);
+        EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
+        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
+                                               "destination: deleting it makes the stock of Cola negative "
+                                               "there. Delete it anyway?"});
+        prompt.YesNoQuestions.clear();
+        prompt.Warnings.clear();
+        EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
+        EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip")).toInt(), yes ? 0 : 1);
+        EXPECT_EQ(frmDM->qryTSlips->RecordCount(), yes ? 0 : 1);
     }
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }

@@ -232,6 +232,15 @@ TEST_F(ItemStockPagesTest, ThePanelShowsTheCurrentLocationTheGridEveryLocation)
     EXPECT_EQ(Panel(), "4.000 | 12.00 | 3.00");
     EXPECT_EQ(Rows(*Inventory().qryStockLocs, {"name", "onhqty"}), (QStringList{"Bar 4.000", "Main 10.000"}));
 
+    // A change while the page is shown is read at once.
+    OnNextModal([](QWidget *modal) {
+        auto *dialog = static_cast<TfrmChooseCurrentLocations *>(modal);
+        dialog->cbxStockLoc->setCurrentIndex(dialog->cbxStockLoc->findData(1));
+        dialog->accept();
+    });
+    ASSERT_TRUE(ShowChooseCurrentLocations());
+    EXPECT_EQ(Panel(), "10.000 | 50.00 | 5.00");
+
     // The panel follows the flag as it is changed.
     EXPECT_FALSE(Inventory().pnlStock->isHidden());
     Inventory().chkIsStockItem->click();

@@ -110,8 +110,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.times.count("ConvertOldFile") && reporter.times.count("BareReadAndInsertOfTheLines"))
         std::printf(
-            "ratio conversion / bare read and insert of the lines: %.2f (both sides read the lines from "
-            "the old file, which no conversion can skip)\n",
+            "ratio conversion / bare read and insert of the lines (both sides read the lines from the old "
+            "file, which no conversion can skip): %.2f\n",
             reporter.times["ConvertOldFile"] / reporter.times["BareReadAndInsertOfTheLines"]);
     benchmark::Shutdown();
     return 0;

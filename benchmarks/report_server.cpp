@@ -160,20 +160,20 @@ int main(int argc, char **argv)
                load = Figures.find("ServerLoad");
     if (one != Figures.end() && fixed != Figures.end())
         std::printf(
-            "ratio p50 of a served page, one browser / (p50 of DirectPage + p50 of FixedPage): %.2f "
-            "(a served page is built as DirectPage builds it and sent as FixedPage sends a page of the "
-            "same size, whose %.2f ms are HTTP's own cost with curl's connection; built after the thread "
-            "waited for the next request, it also meets colder processor caches than in DirectPage's loop)\n",
-            one->second.P50 / (pageP50 + fixed->second.P50), fixed->second.P50);
+            "ratio p50 of a served page, one browser / (p50 of DirectPage + p50 of FixedPage) (a served "
+            "page is built as DirectPage builds it and sent as FixedPage sends a page of the same size, "
+            "whose %.2f ms are HTTP's own cost with curl's connection; built after the thread waited for "
+            "the next request, it also meets colder processor caches than in DirectPage's loop): %.2f\n",
+            fixed->second.P50, one->second.P50 / (pageP50 + fixed->second.P50));
     if (one != Figures.end())
         std::printf("ratio p50 of a served page, one browser / p50 of DirectPage: %.2f\n",
                     one->second.P50 / pageP50);
     if (load != Figures.end())
         std::printf(
-            "50 browsers at once: the server's time per page / DirectPage: %.2f, its thread's processor "
-            "time per page / DirectPage: %.2f (the 50 curl processes share the processors with it); the "
-            "p50 of %.2f ms holds the wait for the pages asked before, since pages are built one at a "
-            "time\n",
-            load->second.PerPage / page, load->second.CpuPerPage / page, load->second.P50);
+            "50 browsers at once (the 50 curl processes share the processors with the server; its p50 of "
+            "%.2f ms holds the wait for the pages asked before, since pages are built one at a time): its "
+            "thread's processor time per page / DirectPage: %.2f; the server's time per page / "
+            "DirectPage: %.2f\n",
+            load->second.P50, load->second.CpuPerPage / page, load->second.PerPage / page);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The time from starting the program to its login window on the screen, against a bare Qt program that shows
-// one window with two labelled fields and a button, as a login window must (an empty window lays out no text and
-// loads no font). The bare window runs twice: with the shared libraries the program loads preloaded (those its
-// features call into, which any start of it pays), the side the program is judged against; and plain, shown
-// beside it for what the libraries alone cost. All run as child processes, offscreen, with a home folder of
+// one window with two labelled fields and a button, the least a login window needs (an empty window lays out no
+// text and loads no font): the side the program is judged against. The bare window runs a second time with the
+// shared libraries the program loads preloaded (those its features call into), shown beside it, not judged, for
+// what the program does beyond loading them. All run as child processes, offscreen, with a home folder of
 // their own whose database was made by a first, untimed start and whose settings skip the welcome note. They
 // start in turn, the bare windows before each start of the program, and the ratio is of their medians, so that
 // a change in the load of a shared machine during the run weighs on every side alike.
@@ -119,13 +119,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (!bareSeconds.empty()) {
-        std::printf("start-up to %s / bare window with two labelled fields and a button (the font a login "
-                    "window must load) and the program's %zu shared libraries preloaded: %.2f (medians of %zu "
-                    "starts in turn: %.1f ms / %.1f ms)\n",
-                    qPrintable(FirstWindow), libraryCount, median(programSeconds) / median(linkedSeconds),
-                    programSeconds.size(), median(programSeconds) * 1e3, median(linkedSeconds) * 1e3);
-        std::printf("the same against the bare window without them: %.2f (%.1f ms)\n",
-                    median(programSeconds) / median(bareSeconds), median(bareSeconds) * 1e3);
+        std::printf("ratio start-up to %s / bare window with two labelled fields and a button (the least a "
+                    "login window needs; medians of %zu starts in turn: %.1f ms / %.1f ms): %.2f\n",
+                    qPrintable(FirstWindow), programSeconds.size(), median(programSeconds) * 1e3,
+                    median(bareSeconds) * 1e3, median(programSeconds) / median(bareSeconds));
+        std::printf("not judged, the same against that window with the program's %zu shared libraries "
+                    "preloaded (%.1f ms): %.2f\n",
+                    libraryCount, median(linkedSeconds) * 1e3, median(programSeconds) / median(linkedSeconds));
     }
     benchmark::Shutdown();
     return 0;

@@ -311,9 +311,8 @@ int main(int argc, char **argv)
     const std::string small = "Sync/copy/" + std::to_string(Sizes[0].StoreOrders),
                       large = "Sync/copy/" + std::to_string(Sizes[1].StoreOrders);
     if (reporter.times.count(small) && reporter.times.count(large))
-        std::printf("growth %s / %s: %.2f (the orders grow %dx)\n", large.c_str(), small.c_str(),
-                    reporter.times[large] / reporter.times[small],
-                    Sizes[1].StoreOrders / Sizes[0].StoreOrders);
+        std::printf("growth %s / %s (the orders grow %dx): %.2f\n", large.c_str(), small.c_str(),
+                    Sizes[1].StoreOrders / Sizes[0].StoreOrders, reporter.times[large] / reporter.times[small]);
     benchmark::Shutdown();
     return 0;
 }

@@ -317,8 +317,9 @@ void Connection::Fail(const QSqlError &error, const QString &statement)
         hidePassword(error.databaseText().isEmpty() ? error.text() : error.databaseText());
     if (m_db.isOpen() && !isAlive()) {
         qWarning("The connection to the database was lost: %s", qUtf8Printable(message));
+        const bool committing = statement == QLatin1String("COMMIT") || m_driver->FailedAtCommit();
         dropLostAttachment();
-        throw EConnectionLost(statement == QLatin1String("COMMIT"));
+        throw EConnectionLost(committing);
     }
     throw EDatabaseError(message, statement);
 }

@@ -347,6 +347,7 @@ bool FbResult::prepare(const QString &sql)
 bool FbResult::run(const QVariantList &values)
 {
     if (!attached()) return false;
+    m_driver->m_failedAtCommit = false;
     closeCursor();
     m_rows.clear();
     m_row.clear();
@@ -403,6 +404,7 @@ bool FbResult::runAlone(const QVariantList &values, bool write)
     }
     if (ok && !m_driver->end(own, true)) {
         setLastError(m_driver->lastError());
+        m_driver->m_failedAtCommit = write;
         ok = false;
     }
     if (!ok) {
@@ -511,9 +513,9 @@ bool FbResult::buildInput(ITransaction *tra, const QVariantList &values, IMessag
             p.K = Integer;
             p.I = v.toLongLong();
         } else if ((id == QMetaType::Double || id == QMetaType::Float) && numeric && scale < 0) {
-            // Rounded half up to the column's scale, as the program has always stored amounts.
+            // Rounded half away from zero to the column's scale, as every amount read from the driver is.
             p.K = Scaled;
-            p.I = qint64(std::floor(0.5 + v.toDouble() * std::pow(10.0, -scale)));
+            p.I = std::llround(v.toDouble() * std::pow(10.0, -scale));
             p.Scale = scale;
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
             p.K = Double;
@@ -652,10 +654,11 @@ bool FbResult::describeInput(const std::vector<std::array<int, 3>> &Kinds, IMess
         fail(QStringLiteral("Unable to bind values"), st, QSqlError::StatementError);
         return false;
     }
-    s.BoundAt.resize(Kinds.size());
+    // The kept description stays whole until this one is: a later run pairs it with its own offsets.
+    std::vector<std::pair<unsigned, unsigned>> at(Kinds.size());
     for (unsigned i = 0; i < unsigned(Kinds.size()); ++i)
-        s.BoundAt[i] = {meta->getOffset(&st, i), meta->getNullOffset(&st, i)};
-    s.BoundLength = meta->getMessageLength(&st);
+        at[i] = {meta->getOffset(&st, i), meta->getNullOffset(&st, i)};
+    const unsigned length = meta->getMessageLength(&st);
     if (failed(st)) {
         meta->release();
         meta = nullptr;
@@ -665,6 +668,8 @@ bool FbResult::describeInput(const std::vector<std::array<int, 3>> &Kinds, IMess
     drop(s.Bound);
     s.Bound = meta;
     s.BoundFor = Kinds;
+    s.BoundAt = std::move(at);
+    s.BoundLength = length;
     meta->addRef();
     return true;
 }

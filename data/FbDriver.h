@@ -63,6 +63,9 @@ public:
     static bool Exec(QSqlQuery &Query, const QVariantList &Values);
     // How many statements were prepared since the driver was made, and how many wait in the cache.
     qint64 Prepares() const { return m_prepares; }
+    // The last statement run outside a unit of work failed at the commit of its own transaction: what it
+    // wrote may stand.
+    bool FailedAtCommit() const { return m_failedAtCommit; }
     int CachedStatements() const { return int(m_idle.size()); }
 
 private:
@@ -91,4 +94,5 @@ private:
     QSet<FbResult *> m_results;
     int m_schema = 0;
     qint64 m_prepares = 0;
+    bool m_failedAtCommit = false;
 };

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -214,6 +215,57 @@ TEST_P(ConnectionTest, LostConnectionIsOpenedAgainByTheNextStatement)
     Dataset q(dm.co);
     q.SetSQL(QStringLiteral("select 1 from rdb$database"));
     EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
+// A write outside a unit of work commits on its own: a loss met by that commit leaves it unknown whether the
+// write stands, and the user is told so, as for a unit of work.
+TEST_P(ConnectionTest, AWriteWhoseOwnCommitMeetsALostConnectionMayHaveBeenSaved)
+{
+    TestPrompt prompt;
+    TfrmDM dm;
+    db->Configure(dm.co);
+    dm.AutoReconnect = true;
+    dm.co.Connect();
+    dm.co.ExecSQL(QStringLiteral("create table gate (n integer)"));
+    dm.co.ExecSQL(QStringLiteral("create table w (n integer)"));
+    dm.co.Run(QStringLiteral("insert into gate values (0)"), {});
+    // This attachment's commits wait on the gate row, which another attachment holds, until it is killed.
+    dm.co.ExecSQL(QStringLiteral("create trigger hold_commit on transaction commit as begin "
+                                 "if (rdb$get_context('USER_SESSION', 'HOLD') = '1') then "
+                                 "update gate set n = n + 1; end"));
+    dm.co.SelectValue(QStringLiteral("select rdb$set_context('USER_SESSION', 'HOLD', '1') from rdb$database"));
+    const QString victim =
+        dm.co.SelectValue(QStringLiteral("select current_connection from rdb$database")).toString();
+    Connection holder;
+    db->Configure(holder);
+    holder.Connect();
+    Transaction hold(holder);
+    holder.Run(QStringLiteral("update gate set n = -1"), {});
+
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Connection admin;
+        db->Configure(admin);
+        admin.Connect();
+        admin.ExecSQL(QStringLiteral("delete from mon$attachments where mon$attachment_id = ") + victim);
+    });
+    try {
+        dm.co.Run(QStringLiteral("insert into w values (1)"), {});
+        ADD_FAILURE() << "the commit met no lost connection";
+    } catch (const EConnectionLost &e) {
+        EXPECT_EQ(e.textNo(), 18172);
+        EXPECT_TRUE(e.Committing());
+    }
+    killer.join();
+    hold.Rollback();
+    // A write that failed before its commit is still reported as not done.
+    KillAttachment(dm.co);
+    try {
+        dm.co.Run(QStringLiteral("insert into nowhere values (1)"), {});
+        ADD_FAILURE() << "the write met no lost connection";
+    } catch (const EConnectionLost &e) {
+        EXPECT_EQ(e.textNo(), 18171);
+    }
 }
 
 // A server that does not come back is waited for with growing pauses up to the limit; the action is then not

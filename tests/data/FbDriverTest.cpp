@@ -224,6 +224,58 @@ TEST_P(FbDriverTest, EachRunOfAStatementBindsItsOwnValues)
     EXPECT_FALSE(co.FetchLocked(q));
 }
 
+// A statement keeps how its last values were declared: runs of the same kinds reuse it, runs of other kinds
+// declare anew, and a run whose values cannot be declared leaves the kept one whole for the next run.
+TEST_P(FbDriverTest, AStatementRunWithValuesOfChangingKindsBindsEachRight)
+{
+    co.ExecSQL(QStringLiteral("create table k (id integer, s varchar(100), n numeric(18,4))"));
+    const QString insert = QStringLiteral("insert into k (id, s, n) values (?, ?, ?)");
+    const QVariant money = QVariant::fromValue(Money::fromRaw(25000)); // 2.5
+    // A: a short text and money; B: a number where the text goes and a double.
+    const struct
+    {
+        QVariant Text, Amount;
+        QString WantText;
+    } runs[] = {
+        {QStringLiteral("a1"), money, QStringLiteral("a1")}, {QStringLiteral("a2"), money, QStringLiteral("a2")},
+        {17, 1.25, QStringLiteral("17")},                    {18, 1.25, QStringLiteral("18")},
+        {QStringLiteral("a3"), money, QStringLiteral("a3")}, {QStringLiteral("a4"), money, QStringLiteral("a4")},
+    };
+    for (int i = 0; i < int(std::size(runs)); ++i) {
+        co.Run(insert, {i, runs[i].Text, runs[i].Amount});
+        if (i == 4) { // larger than any text a message can declare
+            EXPECT_THROW(co.Run(insert, {99, QString(40000, QLatin1Char('x')), money}), EDatabaseError);
+        }
+    }
+    QSqlQuery q = co.Run(QStringLiteral("select id, s, n from k order by id"), {});
+    for (int i = 0; i < int(std::size(runs)); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(co.FetchLocked(q));
+        EXPECT_EQ(q.value(0).toInt(), i);
+        EXPECT_EQ(q.value(1).toString(), runs[i].WantText);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), runs[i].Amount.metaType() == QMetaType::fromType<Money>() ? 2.5
+                                                                                                             : 1.25);
+    }
+    EXPECT_FALSE(co.FetchLocked(q));
+}
+
+// A double bound to a fixed-point column is rounded half away from zero to the column's scale, as amounts are
+// everywhere: the sign never changes which way a half goes.
+TEST_P(FbDriverTest, ADoubleIsRoundedHalfAwayFromZeroToItsColumn)
+{
+    co.ExecSQL(QStringLiteral("create table h (id integer, n numeric(18,2))"));
+    const double values[] = {0.125, -0.125, 2.5, -2.5, 0.124, -0.124, 1.0};
+    const char *stored[] = {"0.13", "-0.13", "2.50", "-2.50", "0.12", "-0.12", "1.00"};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        co.Run(QStringLiteral("insert into h values (?, ?)"), {i, values[i]});
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        SCOPED_TRACE(values[i]);
+        EXPECT_EQ(co.SelectValue(QStringLiteral("select cast(n as varchar(20)) from h where id = ?"), {i})
+                      .toString(),
+                  stored[i]);
+    }
+}
+
 // The statements kept stay few however many texts a long day runs, and the attachment holds no more.
 TEST_P(FbDriverTest, StatementCacheStaysBounded)
 {

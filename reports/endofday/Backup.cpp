@@ -4,18 +4,23 @@
 #include "data/DbBackup.h"
 #include "data/Prefs.h"
 #include "data/services/Prompt.h"
+#include "devices/CompanionNet.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
-#include "logic/FormHelpers.h"
+#include "reports/endofday/EndOfDayProgress.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -48,18 +53,31 @@ public:
     {
         if (m_zip) zip_discard(m_zip);
     }
-    // File under Entry, when it exists.
+    // File under Entry, when it exists, for its owner alone once unpacked: an entry takes its file's mode
+    // otherwise, and the files hold the settings and every record.
     void Add(const QString &File, const QString &Entry)
     {
         if (!QFileInfo(File).isFile()) return;
         zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(File).constData(), 0, -1);
-        if (!source || zip_file_add(m_zip, Entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(m_zip, Entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (source) zip_source_free(source);
             throw archiveError(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
         }
+        if (zip_file_set_external_attributes(m_zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFREG | S_IRUSR | S_IWUSR) << 16) < 0)
+            throw archiveError(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
     }
-    void Close()
+    // Writes the archive; Packed hears how much of it is written, from 0 to 1.
+    void Close(std::function<void(double)> Packed)
     {
+        zip_register_progress_callback_with_state(
+            m_zip, 0.01,
+            [](zip_t *, double Done, void *State) {
+                (*static_cast<std::function<void(double)> *>(State))(Done);
+            },
+            nullptr, &Packed);
         if (zip_close(m_zip) < 0) throw archiveError(m_path, QString::fromLocal8Bit(zip_strerror(m_zip)));
         m_zip = nullptr;
     }
@@ -116,6 +134,40 @@ QString placeArchive(const QString &Part, const QString &Path)
     }
 }
 
+// About how many bytes the engine's backup of the database makes: as many as its entry Entry held in the
+// newest archive of Folder (a day changes a database little); else its pages in use, of which the backup
+// leaves out the indexes and the free space, so that the bar ends early rather than stands still at its end.
+qint64 expectedBackupBytes(Connection &co, const QString &Folder, const QString &Entry)
+{
+    const QFileInfoList archives =
+        QDir(Folder).entryInfoList({QStringLiteral("*.zip")}, QDir::Files, QDir::Time);
+    if (!archives.isEmpty()) {
+        int error = 0;
+        if (zip_t *zip =
+                zip_open(QFile::encodeName(archives.first().filePath()).constData(), ZIP_RDONLY, &error)) {
+            zip_stat_t stat;
+            const bool found = zip_stat(zip, Entry.toUtf8().constData(), 0, &stat) == 0 &&
+                               (stat.valid & ZIP_STAT_SIZE) && stat.size > 0;
+            zip_discard(zip);
+            if (found) return qint64(stat.size);
+        }
+    }
+    return co.SelectValue(QStringLiteral("select mon$pages * mon$page_size from mon$database")).toLongLong();
+}
+
+// The backup's progress as the user reads it: the database's backup takes the bar up to 80 %, and the
+// packing of the archive the rest.
+TBackupState backupProgress(qint64 Written, qint64 Expected, int Packed)
+{
+    const double megabytes = double(Written) / (1024 * 1024);
+    if (Packed < 0)
+        return {TranslateText(18146, QStringLiteral("Database backed up: %1 MB")).arg(megabytes, 0, 'f', 1),
+                Expected > 0 ? int(std::min<qint64>(79, Written * 80 / Expected)) : -1};
+    return {TranslateText(18147, QStringLiteral("Packing the archive: %1 MB of the database"))
+                .arg(megabytes, 0, 'f', 1),
+            80 + Packed / 50};
+}
+
 } // namespace
 
 QString BackupFolderPath()
@@ -145,7 +197,7 @@ QString BackupArchiveName(const QDateTime &Now)
     return name;
 }
 
-QString WriteBackupArchive(Connection &co, const QDateTime &Now)
+QString WriteBackupArchive(Connection &co, const QDateTime &Now, const TBackupProgress &Progress)
 {
     const QString folder = BackupFolderPath();
     const QString name = BackupArchiveName(Now);
@@ -161,36 +213,55 @@ QString WriteBackupArchive(Connection &co, const QDateTime &Now)
     if (!running.tryLock())
         throw archiveError(path, QStringLiteral("lock error %1").arg(int(running.error())));
     const QString database = work.filePath(QStringLiteral("database.fbk"));
-    {
+    const QString part = work.filePath(name);
+    const QString config = frmDM->DataFolder + frmDM->ConfigName, configEntry = frmDM->ConfigName;
+    const QString billTemplates = frmDM->DataFolder + QStringLiteral("billtemp.cfg");
+    const QString source = co.Database;
+    const QString databaseEntry = QFileInfo(source).completeBaseName() + QStringLiteral(".fbk");
+    TFbService service(co);
+    const qint64 expected = expectedBackupBytes(co, folder, databaseEntry);
+    // The work runs on a thread of its own while the events run here: the windows keep painting, and the
+    // progress is shown from what the work has done so far.
+    std::atomic<qint64> written{0};
+    std::atomic<int> packed{-1}; // per mille of the archive written; below 0 until it is being written
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (Progress) Progress(backupProgress(written, expected, packed));
+    });
+    ticker.start();
+    RunWhilePainting([&] {
         QFile out(database);
         if (!out.open(QIODevice::WriteOnly)) throw archiveError(path, out.errorString());
-        TFbService(co).Backup(co.Database, QString(), [&](const QByteArray &Piece) {
+        service.Backup(source, QString(), [&](const QByteArray &Piece) {
             if (out.write(Piece) != Piece.size()) throw archiveError(path, out.errorString());
+            written += Piece.size();
         });
         if (!out.flush()) throw archiveError(path, out.errorString());
-    }
-    const QString part = work.filePath(name);
-    TZipArchive zip(part);
-    zip.Add(frmDM->DataFolder + frmDM->ConfigName, frmDM->ConfigName);
-    zip.Add(frmDM->DataFolder + QStringLiteral("billtemp.cfg"), QStringLiteral("billtemp.cfg"));
-    zip.Add(database, QFileInfo(co.Database).completeBaseName() + QStringLiteral(".fbk"));
-    zip.Close();
+        out.close();
+        TZipArchive zip(part);
+        zip.Add(config, configEntry);
+        zip.Add(billTemplates, QStringLiteral("billtemp.cfg"));
+        zip.Add(database, databaseEntry);
+        zip.Close([&](double Done) { packed = int(Done * 1000); });
+    });
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return placeArchive(part, path);
 }
 
 bool BackupDatabase(Connection &co, bool OpenFolder)
 {
-    SetStatusText(
+    const TEndOfDayProgressScope progress(TranslateText(18148, QStringLiteral("Backup")));
+    progress.Window().ShowStep(
         TranslateText(18133, QStringLiteral("Backup of the database and the configuration files...")));
     try {
-        WriteBackupArchive(co, QDateTime::currentDateTime());
+        WriteBackupArchive(co, QDateTime::currentDateTime(), [&](const TBackupState &State) {
+            progress.Window().ShowProgress(State.Text, State.Percent);
+        });
     } catch (const AppError &e) {
-        SetStatusText(QString());
         ShowError(e);
         return false;
     }
-    SetStatusText(QString());
     if (OpenFolder) QDesktopServices::openUrl(QUrl::fromLocalFile(BackupFolderPath()));
     return true;
 }

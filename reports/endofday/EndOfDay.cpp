@@ -15,6 +15,7 @@
 #include "logic/SmtpMail.h"
 #include "reports/endofday/Backup.h"
 #include "reports/endofday/EndOfDayForm.h"
+#include "reports/endofday/EndOfDayProgress.h"
 #include "reports/endofday/EndOfDayToolbar.h"
 #include "reports/endofday/UploadReport.h"
 #include "reports/endofday/XZOutReport.h"
@@ -122,26 +123,48 @@ AppError endOfDayClaimedElsewhere(int ZSiteId)
                     18122);
 }
 
-// The steps still due when this connection's run ends are free for the next run, on any workstation.
-void releaseEndOfDayClaim(Connection &co, int ZSiteId)
+// The steps still due when the run that claimed them as Claimer ends are free for the next run, on any
+// workstation; a claim that another workstation took over stays.
+void releaseEndOfDayClaim(Connection &co, int ZSiteId, const QString &Claimer)
 {
     RunWork(co, [&] {
         TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
-        if (due.Steps == 0 || due.Claimer.isEmpty() || due.Claimer != thisEndOfDayClaimer(co)) return;
+        if (due.Steps == 0 || due.Claimer.isEmpty() || due.Claimer != Claimer) return;
         due.Claimer.clear();
         writeEndOfDayDue(co, due);
     });
 }
 
-// The claim of this connection on ZSiteId's steps, refreshed; nothing when it is not this connection's.
-void refreshEndOfDayClaim(Connection &co, int ZSiteId)
+AppError endOfDayTakenOver(int ZSiteId)
 {
-    RunWork(co, [&] {
-        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
-        if (due.Steps == 0 || due.Claimer != thisEndOfDayClaimer(co)) return;
-        due.Beat = serverSeconds(co);
-        writeEndOfDayDue(co, due);
-    });
+    return AppError(
+        TranslateText(18144, QStringLiteral("Another workstation took over the end of day (No %1) "
+                                            "while this one was held up, and finishes it; this "
+                                            "workstation stopped before its next step."))
+            .arg(ZSiteId),
+        18144);
+}
+
+// Inside the caller's unit of work: the claim that a run made as Claimer still stands (no other workstation
+// took it over, the steps are not all done), and is renewed under this connection's present attachment (a
+// connection that came back after a lost link keeps its claim). The steps still due, with the claim's new
+// name; endOfDayTakenOver when the claim is lost.
+TEndOfDayDue holdEndOfDayClaim(Connection &co, int ZSiteId, const QString &Claimer)
+{
+    TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
+    if ((due.Steps & ~unsigned(edsLeft)) == 0 || due.Claimer != Claimer) throw endOfDayTakenOver(ZSiteId);
+    due.Claimer = thisEndOfDayClaimer(co);
+    due.Beat = serverSeconds(co);
+    writeEndOfDayDue(co, due);
+    return due;
+}
+
+// holdEndOfDayClaim as a unit of work of its own; Claimer takes the claim's new name.
+unsigned renewEndOfDayClaim(Connection &co, int ZSiteId, QString &Claimer)
+{
+    const TEndOfDayDue due = RunWork(co, [&] { return holdEndOfDayClaim(co, ZSiteId, Claimer); });
+    Claimer = due.Claimer;
+    return due.Steps;
 }
 
 // The names of the steps as the user reads them.
@@ -155,7 +178,7 @@ QString endOfDayStepNames(unsigned Steps)
     return names.join(QStringLiteral(", "));
 }
 
-// One step of an end of day, taken off the due steps when done; false when it failed (and the user was told).
+// One step of an end of day; false when it failed (and the user was told).
 bool runEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
 {
     try {
@@ -178,12 +201,22 @@ bool runEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
             done = UploadDailySales(co, ZSiteId);
             break;
         }
-        if (done) ClearEndOfDayStep(co, ZSiteId, Step);
         return done;
     } catch (const AppError &e) {
         ShowError(e);
     }
     return false;
+}
+
+// FinishEndOfDay with each step shown in the end of day's progress window as it starts.
+bool finishEndOfDayShown(Connection &co, const TEndOfDayDue &Due)
+{
+    const TEndOfDayProgressScope progress(QStringLiteral("End of Day Process"));
+    return FinishEndOfDay(co, Due, [&](unsigned Step) {
+        progress.Window().ShowStep(TranslateText(18145, QStringLiteral("End of day No %1: %2..."))
+                                       .arg(Due.ZSiteId)
+                                       .arg(endOfDayStepNames(Step)));
+    });
 }
 
 class TEndOfDayService : public TEndOfDayServices
@@ -250,13 +283,13 @@ void LeaveEndOfDayDue(Connection &co, int ZSiteId)
     });
 }
 
-void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step)
+void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step, QString &Claimer)
 {
-    RunWork(co, [&] {
-        TEndOfDayDue due = lockEndOfDayDue(co, ZSiteId);
-        if (due.Steps == 0) return;
+    Claimer = RunWork(co, [&] {
+        TEndOfDayDue due = holdEndOfDayClaim(co, ZSiteId, Claimer);
         due.Steps &= ~Step;
         writeEndOfDayDue(co, due);
+        return due.Claimer;
     });
 }
 
@@ -333,38 +366,48 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
     });
 }
 
-bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due)
+bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due, const std::function<void(unsigned)> &OnStep)
 {
+    const TEndOfDayDue claimed = ClaimEndOfDayDue(co, Due.ZSiteId);
+    if (claimed.Steps == 0) return true;
+    // The run's own claim: renewed by the heartbeat and before each step, and lost once another workstation
+    // took it over while this one was held up (frozen, or without its network longer than the claim lasts).
+    QString claimer = claimed.Claimer;
     bool all = true;
-    // The claim's heartbeat while a step waits on the user or the network (its dialog runs the events).
+    // The claim's heartbeat while a step waits on the user, the network or the backup (the events run then).
     QTimer heartbeat;
     heartbeat.setInterval(std::max(1, EndOfDayClaimSeconds * 1000 / 3));
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         try {
-            refreshEndOfDayClaim(co, Due.ZSiteId);
+            renewEndOfDayClaim(co, Due.ZSiteId, claimer);
         } catch (const AppError &) {
-            // The claim lapses; the claim before the next step tells whether it was taken over.
+            // The claim lapses; the check before the next step tells whether it was taken over.
             heartbeat.stop();
         }
     });
     heartbeat.start();
     try {
         for (unsigned step : {edsZOut, edsMonthly, edsBackup, edsUpload}) {
-            // Claimed again before each step: a connection lost during the last one comes back as another
-            // attachment, and another workstation may have taken the steps over meanwhile.
-            if (!(Due.Steps & step) || !(ClaimEndOfDayDue(co, Due.ZSiteId).Steps & step)) continue;
-            if (!runEndOfDayStep(co, Due.ZSiteId, step)) all = false;
+            if (!(Due.Steps & claimed.Steps & step)) continue;
+            if (OnStep) OnStep(step);
+            // Another workstation may have taken the steps over and finished them meanwhile: the step runs
+            // only while the claim is still this run's, and is taken off only then.
+            if (!(renewEndOfDayClaim(co, Due.ZSiteId, claimer) & step)) continue;
+            if (runEndOfDayStep(co, Due.ZSiteId, step))
+                ClearEndOfDayStep(co, Due.ZSiteId, step, claimer);
+            else
+                all = false;
         }
     } catch (const AppError &) {
         // The failure is the caller's to show; should the release fail too, the claim ends with the
         // connection.
         try {
-            releaseEndOfDayClaim(co, Due.ZSiteId);
+            releaseEndOfDayClaim(co, Due.ZSiteId, claimer);
         } catch (const AppError &) {
         }
         throw;
     }
-    releaseEndOfDayClaim(co, Due.ZSiteId);
+    releaseEndOfDayClaim(co, Due.ZSiteId, claimer);
     return all;
 }
 
@@ -377,7 +420,7 @@ bool RunEndOfDay(Connection &co)
         // An end of day that stopped halfway is finished first, and no new day is opened; unless an
         // administrator leaves a step that keeps failing due, to run it later, and opens the new day.
         if (const TEndOfDayDue due = ReadEndOfDayDue(co); due.Steps != 0) {
-            if (FinishEndOfDay(co, due)) {
+            if (finishEndOfDayShown(co, due)) {
                 ShowMessage(TranslateText(472, QStringLiteral("Done!")));
                 return true;
             }
@@ -406,11 +449,11 @@ bool RunEndOfDay(Connection &co)
         if (choice.Backup) steps |= edsBackup;
         if (choice.Upload && !Prefs->GetFTPServer(0).FTPSite.isEmpty()) steps |= edsUpload;
         const int z = CloseBusinessDay(co, CurrentWorkerID, now, seen, steps);
-        bool all = FinishEndOfDay(co, {z, steps, {}});
+        bool all = finishEndOfDayShown(co, {z, steps, {}});
         // The steps left due run again with each end of day until done; each failure is shown.
         for (const TEndOfDayDue &left : ReadLeftEndOfDaySteps(co)) {
             try {
-                all = FinishEndOfDay(co, left) && all;
+                all = finishEndOfDayShown(co, left) && all;
             } catch (const AppError &e) {
                 ShowError(e);
                 all = false;

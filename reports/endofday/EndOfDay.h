@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class Connection;
 
@@ -49,8 +50,10 @@ TEndOfDayDue ClaimEndOfDayDue(Connection &co, int ZSiteId);
 // The steps still due of the end of day ZSiteId are left due: a new day may be opened, and they run with the
 // later end of days. Refused like ClaimEndOfDayDue while another connection runs them.
 void LeaveEndOfDayDue(Connection &co, int ZSiteId);
-// Step of the end of day ZSiteId is done.
-void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step);
+// Step of the end of day ZSiteId is done, by the run whose claim is Claimer (renewed under this connection's
+// attachment). In one unit of work with the check that the claim is still that run's: refused with an
+// AppError (18144), nothing changed, once another workstation took the steps over.
+void ClearEndOfDayStep(Connection &co, int ZSiteId, unsigned Step, QString &Claimer);
 
 // Whether Now, moved back by MidnightMinutes, falls on the last day of its month.
 bool IsLastDayOfMonth(const QDateTime &Now);
@@ -72,11 +75,14 @@ int NewestZSiteId(Connection &co);
 // new end of day's number.
 int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int SeenZSiteId, unsigned Steps);
 
-// Runs the steps of Due still due, in their order, each claimed first
-// (ClaimEndOfDayDue, whose refusal reaches the caller) and taken off when done: a failed step is shown and
-// stays due while the others still run. The claim's heartbeat runs while a step waits on the events, and the
-// claim ends with the run. True when all were done.
-bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due);
+// Runs the steps of Due still due, in their order, under one claim (ClaimEndOfDayDue, whose refusal reaches
+// the caller) and each taken off when done: a failed step is shown and stays due while the others still run.
+// OnStep hears of each step as it starts. The claim's heartbeat runs while a step waits on the events, and
+// each step runs only while the claim is still this run's: once another workstation took it over (this one
+// was held up longer than the claim lasts), the run stops with an AppError (18144) and runs no step again.
+// The claim ends with the run. True when all were done.
+bool FinishEndOfDay(Connection &co, const TEndOfDayDue &Due,
+                    const std::function<void(unsigned Step)> &OnStep = {});
 
 // The whole end of day of the main window's command: the steps an earlier one left due, or the refusal
 // check, the dialog (showing the steps left due), the unit of work, its steps and those left due; "Done!"

@@ -10,6 +10,7 @@
 #include "logic/SmtpMail.h"
 #include "reports/endofday/Backup.h"
 #include "reports/endofday/EndOfDayForm.h"
+#include "reports/endofday/EndOfDayProgress.h"
 #include "reports/endofday/EndOfDayToolbar.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/reports/XZOutTestBase.h"
@@ -21,18 +22,23 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLockFile>
+#include <QMap>
+#include <QProgressBar>
 #include <QSet>
 #include <QSysInfo>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <latch>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <sys/time.h>
@@ -107,7 +113,9 @@ protected:
     // Answers the end of day's dialog: Answer's boxes and OK, or Cancel; Check sees the dialog first.
     void Answer(std::optional<Choice> Answer, std::function<void(TfrmEndOfDay *)> Check = {})
     {
-        OnNextModal([Answer, Check](QWidget *Modal) {
+        OnNextModal([this, Answer, Check](QWidget *Modal) {
+            // The steps an earlier end of day left due show their progress before the dialog.
+            if (qobject_cast<TfrmEndOfDayProgress *>(Modal)) return this->Answer(Answer, Check);
             auto *dialog = qobject_cast<TfrmEndOfDay *>(Modal);
             ASSERT_TRUE(dialog) << Modal->metaObject()->className();
             if (Check) Check(dialog);
@@ -154,6 +162,33 @@ QSet<QString> ZipEntries(const QString &Archive, const QString &Entry = {}, cons
     }
     zip_close(zip);
     return names;
+}
+
+// Claims of the end of day's steps that lapse after Seconds, for as long as it lives.
+struct TShortClaims
+{
+    explicit TShortClaims(int Seconds) : saved(EndOfDayClaimSeconds) { EndOfDayClaimSeconds = Seconds; }
+    ~TShortClaims() { EndOfDayClaimSeconds = saved; }
+    int saved;
+};
+
+// The mode an unpacked entry of the archive takes, by the entry's name; -1 for an entry made elsewhere than
+// on Unix, whose attributes hold no mode.
+QMap<QString, int> ZipEntryModes(const QString &Archive)
+{
+    QMap<QString, int> modes;
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(Archive).constData(), ZIP_RDONLY, &error);
+    if (!zip) return modes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(zip, zip_uint64_t(i), 0, &system, &attributes);
+        modes[QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0))] =
+            system == ZIP_OPSYS_UNIX ? int((attributes >> 16) & 07777) : -1;
+    }
+    zip_close(zip);
+    return modes;
 }
 
 // A TCP relay on 127.0.0.1 to a server port, the network between a workstation and the server: Freeze stops
@@ -449,7 +484,10 @@ TEST_P(EndOfDayTest, ArchiveHoldsTheThreeFilesAndRestores)
     }
     CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), 0, 0);
     Prefs->BackupFileName.clear();
+    // The usual umask: files made readable by everyone.
+    const mode_t umasked = ::umask(022);
     const QString archive = WriteBackupArchive(dm->co, QDateTime(QDate(2024, 5, 31), QTime(23, 5)));
+    ::umask(umasked);
     EXPECT_EQ(archive, dm->DataFolder + "Backup/backup20240531-2305.zip");
     const QFileDevice::Permissions others =
         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -458,6 +496,10 @@ TEST_P(EndOfDayTest, ArchiveHoldsTheThreeFilesAndRestores)
     const QString database = QFileInfo(Path).completeBaseName() + ".fbk";
     const QString fbk = dataDir.filePath("restore.fbk");
     EXPECT_EQ(ZipEntries(archive, database, fbk), (QSet<QString>{dm->ConfigName, "billtemp.cfg", database}));
+    // Unpacked, each file keeps to its owner too, whatever the umask: the database and the settings.
+    const QMap<QString, int> modes = ZipEntryModes(archive);
+    for (const QString &entry : {dm->ConfigName, QStringLiteral("billtemp.cfg"), database})
+        EXPECT_EQ(modes.value(entry), 0600) << entry.toStdString() << " " << std::oct << modes.value(entry);
     EXPECT_EQ(
         QDir(dm->DataFolder + "Backup").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{"backup20240531-2305.zip"})
@@ -578,6 +620,124 @@ TEST_P(EndOfDayTest, DueStepsFinishOnTheNextRun)
     EXPECT_EQ(Archives().size(), 1);
     EXPECT_TRUE(PrintedText().isEmpty()) << "the Z-out is not printed twice";
     EXPECT_EQ(prompt.Messages, QStringList{"Done!"});
+}
+
+// Workstation A is held up (frozen) before one of its end of day's steps for longer than a claim lasts; B
+// takes the steps over, and has finished them or is still at them when A goes on. A runs no step again and
+// stops with the message: one Z-out and one archive. Held up with nobody taking over, A finishes the day.
+TEST_P(EndOfDayTest, AWorkstationHeldUpPastItsClaimStopsAndTheDayIsFinishedOnce)
+{
+    if (GetParam() != Where::Server) GTEST_SKIP() << "two workstations through the server";
+    const int limit = 2;
+    const TShortClaims claims(limit);
+    enum Other
+    {
+        Away,
+        Finished,
+        Working // claimed the steps, runs them once A has stopped
+    };
+    const struct
+    {
+        const char *name;
+        unsigned heldBefore;
+        Other other;
+    } cases[] = {{"held up before the Z-out, B finished", edsZOut, Finished},
+                 {"held up before the backup, B finished", edsBackup, Finished},
+                 {"held up before the Z-out, B still working", edsZOut, Working},
+                 {"held up, nobody takes over", edsZOut, Away}};
+    const unsigned steps = edsZOut | edsBackup;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Printed);
+        QDir(dataDir.filePath(QStringLiteral("Backup"))).removeRecursively();
+        Connection A;
+        place->Configure(A);
+        A.Database = Path;
+        A.Connect();
+        const int z =
+            CloseBusinessDay(A, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co), steps);
+        bool byB = false;
+        const auto run = [&] {
+            return FinishEndOfDay(A, {z, steps, {}}, [&](unsigned Step) {
+                if (Step != c.heldBefore) return;
+                QThread::sleep(limit + 1); // no events: no heartbeat either
+                if (c.other == Finished) byB = FinishEndOfDay(dm->co, {z, steps, {}});
+                if (c.other == Working) {
+                    EXPECT_NE(ClaimEndOfDayDue(dm->co, z).Steps, 0u);
+                }
+            });
+        };
+        if (c.other != Away) {
+            try {
+                run();
+                ADD_FAILURE() << "A went on";
+            } catch (const AppError &e) {
+                EXPECT_EQ(e.textNo(), 18144);
+                EXPECT_EQ(e.message(), QStringLiteral("Another workstation took over the end of day (No %1) "
+                                                      "while this one was held up, and finishes it; this "
+                                                      "workstation stopped before its next step.")
+                                           .arg(z));
+            }
+            if (c.other == Working) byB = FinishEndOfDay(dm->co, {z, steps, {}});
+            EXPECT_TRUE(byB);
+        } else {
+            EXPECT_TRUE(run());
+        }
+        EXPECT_EQ(PrintedText().count(QStringLiteral("Z-Out Restaurant Close")), 1)
+            << PrintedText().toStdString();
+        EXPECT_EQ(Archives().size(), 1);
+        EXPECT_EQ(ReadEndOfDayDue(dm->co).Steps, 0u);
+        A.Disconnect();
+    }
+}
+
+// The backup of a database of some tens of megabytes runs while its window paints: the window shows the
+// step, and its progress moves on while the backup runs; the window goes with the backup. The second backup
+// judges its length by the first: its bar nears the database's part's end before the packing.
+TEST_P(EndOfDayTest, BackupShowsItsProgressWhileItRuns)
+{
+    Exec(QStringLiteral("create table BulkRows (id integer, txt varchar(8000))"));
+    // Rows that the backup cannot shorten: no runs of one character.
+    Exec(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < 4000) do begin insert into "
+                       "BulkRows values (:i, lpad('', 8000, uuid_to_char(gen_uuid()))); i = i + 1; end end"));
+    QStringList texts;
+    QList<int> percents;
+    QString step, rendering;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TfrmEndOfDayProgress *window = TfrmEndOfDayProgress::Current();
+        if (!window || !window->pbProgress->isVisible()) return;
+        step = window->lblStep->text();
+        if (texts.isEmpty() || texts.last() != window->lblProgress->text()) {
+            texts << window->lblProgress->text();
+            percents << window->pbProgress->value();
+        }
+        if (!rendering.isEmpty() && window->pbProgress->value() > 0) {
+            SaveRendering(rendering, window);
+            rendering.clear();
+        }
+    });
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        texts.clear();
+        percents.clear();
+        rendering = QStringLiteral("EndOfDayBackupProgress%1").arg(run);
+        watch.start();
+        EXPECT_TRUE(BackupDatabase(dm->co, false));
+        watch.stop();
+        EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(Archives().size(), run);
+        EXPECT_EQ(step, "Backup of the database and the configuration files...");
+        EXPECT_TRUE(rendering.isEmpty()) << "the window was drawn while the backup ran";
+        EXPECT_GE(texts.size(), 3) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << texts.join(" | ").toStdString();
+        EXPECT_GE(percents.last(), 80) << "packing the archive";
+        EXPECT_FALSE(TfrmEndOfDayProgress::Current()) << "closed with the backup";
+    }
+    const int database = *std::max_element(percents.begin(), percents.end() - 1);
+    EXPECT_GE(database, 60) << texts.join(" | ").toStdString();
 }
 
 // Two workstations at once make one end of day; the other is told and changes nothing.
@@ -706,12 +866,7 @@ TEST_P(EndOfDayTest, AClaimerWhoseLinkFrozeIsTakenOverWithinTheHeartbeat)
 {
     if (GetParam() != Where::Server) GTEST_SKIP() << "a network link";
     const int limit = 2;
-    struct Restore
-    {
-        int saved = EndOfDayClaimSeconds;
-        ~Restore() { EndOfDayClaimSeconds = saved; }
-    } restore;
-    EndOfDayClaimSeconds = limit;
+    const TShortClaims claims(limit);
     QFile::remove(Printed);
     TFreezableRelay relay(place->Port);
     Connection A;

@@ -164,6 +164,9 @@ std::vector<TStayAccount> StayAccounts(Connection &Co, int StayId)
     return result;
 }
 
+namespace {
+
+// A line per account whose balance is not 0, joined by CR LF; empty when every account is settled.
 QString OpenStayAccountsText(const std::vector<TStayAccount> &Accounts)
 {
     QStringList lines;
@@ -177,8 +180,6 @@ QString OpenStayAccountsText(const std::vector<TStayAccount> &Accounts)
     }
     return lines.join(QStringLiteral("\r\n"));
 }
-
-namespace {
 
 // Whether the desk goes on with the check-out of a stay whose accounts stand at Accounts.
 bool CheckOutConfirmed(const std::vector<TStayAccount> &Accounts)

@@ -46,9 +46,6 @@ struct TStayAccount
 // moves on the stay, by client. A room paid by a company puts its charges on the company's account while the
 // guest's deposits go to the guest's: each balance is the account's own, never the two added up.
 std::vector<TStayAccount> StayAccounts(Connection &Co, int StayId);
-// A line per account whose balance is not 0: "<name> owes <amount>" or "<name> holds a credit of <amount>",
-// joined by CR LF; empty when every account is settled.
-QString OpenStayAccountsText(const std::vector<TStayAccount> &Accounts);
 
 // Check-out of a checked-in stay: posts its charges, then tests the balances of the accounts that pay for it.
 // A balance above 0 in all is refused (error 13401, naming the accounts that owe) unless

@@ -76,14 +76,14 @@ void BareStatement(benchmark::State &state)
 {
     const QString overdue = QStringLiteral(
         "select charged.amount, (select sum(paid.amount) from ClientAccount paid where paid.orderid = "
-        "SOrder.orderid) from (select moveorderid, sum(amount) as amount from ClientAccount where clientid = ? "
-        "and movetypeid = 0 group by moveorderid) charged inner join SOrder on SOrder.orderid = "
-        "charged.moveorderid where SOrder.status <> 0 and SOrder.duedate is not null and current_date - "
-        "cast(SOrder.duedate as date) between ? and ?");
+        "SOrder.orderid) from (select moveorderid, sum(amount) as amount from ClientAccount where "
+        "clientid = ? and movetypeid = 0 and stayid = 0 group by moveorderid) charged inner join SOrder on "
+        "SOrder.orderid = charged.moveorderid where SOrder.status <> 0 and coalesce(current_date - "
+        "cast(SOrder.duedate as date), 0) between ? and ?");
     for (auto _ : state) {
         readAll(QStringLiteral("select company, fname, lname from Client where clientid = ?"), {clientId});
-        readAll(QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and movetypeid in (1, 2) "
-                               "and stayid <> 0"),
+        readAll(QStringLiteral("select sum(amount) from ClientAccount where clientid = ?"), {clientId});
+        readAll(QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and stayid <> 0"),
                 {clientId});
         for (const auto &[from, to] : {std::pair{-30000, 0}, std::pair{1, 30}, std::pair{31, 60},
                                        std::pair{61, 90}, std::pair{91, 30000}})
@@ -93,12 +93,13 @@ void BareStatement(benchmark::State &state)
                                "ca.stayid where ca.clientid = ? and ca.stayid <> 0 group by ca.stayid order by "
                                "ca.stayid"),
                 {clientId});
-        readAll(QStringLiteral("select SOrder.orderno, SOrder.sdate, SOrder.duedate, SOrder.total, charged.amount, "
-                               "(select sum(paid.amount) from ClientAccount paid where paid.orderid = "
-                               "SOrder.orderid) from (select moveorderid, sum(amount) as amount from ClientAccount "
-                               "where clientid = ? and movetypeid = 0 group by moveorderid) charged inner join "
-                               "SOrder on SOrder.orderid = charged.moveorderid where SOrder.status <> 0 order by "
-                               "SOrder.sdate, SOrder.orderid"),
+        readAll(QStringLiteral(
+                    "select SOrder.orderno, SOrder.sdate, SOrder.duedate, SOrder.total, charged.amount, "
+                    "(select sum(paid.amount) from ClientAccount paid where paid.orderid = "
+                    "SOrder.orderid) from (select moveorderid, sum(amount) as amount from ClientAccount "
+                    "where clientid = ? and movetypeid = 0 and stayid = 0 group by moveorderid) charged "
+                    "inner join SOrder on SOrder.orderid = charged.moveorderid where SOrder.status <> 0 "
+                    "order by SOrder.sdate, SOrder.orderid"),
                 {clientId});
     }
 }

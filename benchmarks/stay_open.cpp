@@ -28,12 +28,13 @@ void OpenStay(benchmark::State &state)
 
 void BareOpenStay(benchmark::State &state)
 {
-    const std::pair<const char *, bool> statements[] = {
-        {"select * from roomdisc order by roomdiscid", false},
-        {"select roomdiscid, disc_name from roomdisc order by roomdiscid", false},
-        {"select * from RoomType order by roomtypeid", false},
-        {"select * from Room order by code", false},
-        {"select clientid, fname, lname, company from Client", false},
+    // Each statement with the number of its stay parameters.
+    const std::pair<const char *, int> statements[] = {
+        {"select * from roomdisc order by roomdiscid", 0},
+        {"select roomdiscid, disc_name from roomdisc order by roomdiscid", 0},
+        {"select * from RoomType order by roomtypeid", 0},
+        {"select * from Room order by code", 0},
+        {"select clientid, fname, lname, company from Client", 0},
         {"select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
          "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
          "rooms.roomcode "
@@ -42,13 +43,18 @@ void BareOpenStay(benchmark::State &state)
          "StayRoom.roomid group by StayRoom.stayid) rooms on rooms.stayid = Stay.stayid where Stay.stayid = "
          "? "
          "order by Stay.stayid",
-         true},
-        {"select * from StayRoom where stayid = ?", true},
-        {"select sum(amount) as balancedue from ClientAccount where stayid = ?", true},
+         1},
+        {"select * from StayRoom where stayid = ?", 1},
+        {"select k.clientid, c.company, c.fname, c.lname, sum(k.amount) as balance, min(k.guest) as guest "
+         "from (select clientid, 0 as guest, cast(0 as decimal(18,4)) as amount from Stay where stayid = ? "
+         "union all select payerid, 1, 0 from StayRoom where stayid = ? union all select clientid, 1, amount "
+         "from ClientAccount where stayid = ?) k inner join Client c on c.clientid = k.clientid group by "
+         "k.clientid, c.company, c.fname, c.lname order by 6, 1",
+         3},
     };
     for (auto _ : state)
-        for (const auto &[sql, byStay] : statements)
-            ReadBare(frmDM->co, QLatin1String(sql), byStay ? QVariantList{stayId} : QVariantList{});
+        for (const auto &[sql, params] : statements)
+            ReadBare(frmDM->co, QLatin1String(sql), QVariantList(params, stayId));
 }
 
 } // namespace

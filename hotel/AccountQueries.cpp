@@ -11,17 +11,29 @@ Money ClientOverdueAmount(int ClientId, int FromDays, int ToDays)
     return ClientOverdueAmount(frmDM->co, ClientId, FromDays, ToDays);
 }
 
+QString AccountInvoicesTable()
+{
+    return QStringLiteral(
+        "(select moveorderid, sum(amount) as amount from ClientAccount where clientid = ? and "
+        "movetypeid = ? and stayid = 0 group by moveorderid) charged");
+}
+
+QVariantList AccountInvoiceValues(int ClientId)
+{
+    return {ClientId, int(TAccountMoveType::amSalesOrder)};
+}
+
 Money ClientOverdueAmount(Connection &Co, int ClientId, int FromDays, int ToDays)
 {
     // Summed per order here, so that each amount crosses the driver once and the sum stays exact.
-    QSqlQuery q = Co.Run(
-        QStringLiteral(
-            "select charged.amount, (select sum(paid.amount) from ClientAccount paid where paid.orderid = "
-            "SOrder.orderid) from (select moveorderid, sum(amount) as amount from ClientAccount where clientid "
-            "= ? and movetypeid = ? group by moveorderid) charged inner join SOrder on SOrder.orderid = "
-            "charged.moveorderid where SOrder.status <> ? and SOrder.duedate is not null and "
-            "current_date - cast(SOrder.duedate as date) between ? and ?"),
-        {ClientId, int(TAccountMoveType::amSalesOrder), int(TOrderStatus::osOpen), FromDays, ToDays});
+    QSqlQuery q =
+        Co.Run(QStringLiteral("select charged.amount, (select sum(paid.amount) from ClientAccount paid where "
+                              "paid.orderid = SOrder.orderid) from ") +
+                   AccountInvoicesTable() +
+                   QStringLiteral(
+                       " inner join SOrder on SOrder.orderid = charged.moveorderid where SOrder.status <> ? "
+                       "and coalesce(current_date - cast(SOrder.duedate as date), 0) between ? and ?"),
+               AccountInvoiceValues(ClientId) + QVariantList{int(TOrderStatus::osOpen), FromDays, ToDays});
     Money sum;
     while (q.next())
         sum += MoneyValue(q.value(0)) + MoneyValue(q.value(1));
@@ -47,8 +59,10 @@ Dataset *NewStayAccountDataset(Connection &Co, QObject *Parent)
         "case when ca.movetypeid in (1, 2) then null else ca.moveorderid end as orderid, "
         "case when ca.movetypeid = 1 then (select cast(list(distinct po.name, ', ') as varchar(250)) from "
         "OrderPmnt p join PayOption po on po.payoptionid = p.payoptionid where p.paidforid = 2 and "
-        "p.orderid = ca.moveorderid) end as payoptionname "
+        "p.orderid = ca.moveorderid) end as payoptionname, "
+        "Client.company, Client.fname, Client.lname "
         "from ClientAccount ca "
+        "left join Client on Client.clientid = ca.clientid "
         "left join RoomCharge rc on ca.movetypeid = 2 and rc.roomchargeid = ca.moveorderid "
         "left join Room on Room.roomid = rc.roomid "
         "left join SOrder o on ca.movetypeid not in (1, 2) and o.orderid = ca.moveorderid "
@@ -56,10 +70,15 @@ Dataset *NewStayAccountDataset(Connection &Co, QObject *Parent)
     ds->AddCalculatedField(QStringLiteral("movetypename"));
     ds->OnCalcFields = [](Dataset &d) {
         SetAccountMoveTypeName(d);
-        // A payment into the account is named by the payment options it was paid with.
+        // A payment into an account is named by the payment options it was paid with and by its payer: a
+        // stay's payments may go to the guest's account or to a room payer's.
+        if (d.FieldByName(QStringLiteral("movetypeid")).AsInteger() != int(TAccountMoveType::amDeposit) ||
+            d.FieldByName(QStringLiteral("amount")).AsMoney() >= Money())
+            return;
+        const Field name = d.FieldByName(QStringLiteral("movetypename"));
         const QString options = d.FieldByName(QStringLiteral("payoptionname")).AsString();
-        if (!options.isEmpty() && d.FieldByName(QStringLiteral("amount")).AsMoney() < Money())
-            d.FieldByName(QStringLiteral("movetypename")).SetValue(options);
+        name.SetValue((options.isEmpty() ? name.AsString() : options) + QStringLiteral(" (") +
+                      GetClientDisplayName(d) + u')');
     };
     for (const char *date : {"sdate", "fromdate", "todate"})
         ds->DefineField(QLatin1String(date)).OnGetText = [](const Field &f, QString &text) {

@@ -10,8 +10,11 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
 #include "hotel/DMHotel.h"
+#include "hotel/HotelDBLogic.h"
 #include "hotel/RoomBookings.h"
+#include "logic/SqlValues.h"
 #include <QAbstractItemView>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -32,9 +35,22 @@ TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDa
         qryAvRooms->ParamByName(QLatin1String(name)).SetAsDateTime(ToDate);
     qryAvRooms->AddLookupField(QStringLiteral("roomtypename"), QStringLiteral("roomtypeid"),
                                frmDMHotel->qryRoomTypes, QStringLiteral("roomtypeid"), QStringLiteral("name"));
-    qryAvRooms->AddLookupField(QStringLiteral("roomtypeprice"), QStringLiteral("roomtypeid"),
-                               frmDMHotel->qryRoomTypes, QStringLiteral("roomtypeid"), QStringLiteral("priceday"));
-    qryAvRooms->DefineField(QStringLiteral("roomtypeprice")).DisplayFormat = MoneyFormat;
+    // The rate of the first night asked for, as the stay will charge it: the room type's schedule for that
+    // night, its base price when none applies. Each type is priced once.
+    qryAvRooms->AddCalculatedField(QStringLiteral("roomrate"));
+    qryAvRooms->OnCalcFields = [FromDate, rates = QHash<int, Money>()](Dataset &Rooms) mutable {
+        const Field type = Rooms.FieldByName(QStringLiteral("roomtypeid"));
+        if (type.IsNull()) return;
+        auto rate = rates.constFind(type.AsInteger());
+        if (rate == rates.constEnd()) {
+            const QVariant base = frmDM->co.SelectValue(
+                QStringLiteral("select priceday from RoomType where roomtypeid = ?"), {type.Value()});
+            rate = rates.insert(type.AsInteger(),
+                                RoomSchedPrice(frmDM->co, type.AsInteger(), FromDate, MoneyValue(base)));
+        }
+        Rooms.FieldByName(QStringLiteral("roomrate")).SetValue(QVariant::fromValue(*rate));
+    };
+    qryAvRooms->DefineField(QStringLiteral("roomrate")).DisplayFormat = MoneyFormat;
     qryAvRooms->Open();
 
     // The header says for which nights the rooms are free.
@@ -43,11 +59,12 @@ TfrmAvRooms::TfrmAvRooms(bool RequireClean, const QDateTime &FromDate, const QDa
                               pnlHeader);
     period->setObjectName(QStringLiteral("lblPeriod"));
     (new QVBoxLayout(pnlHeader))->addWidget(period);
-    grdAvRooms = NewDatasetGrid(pnlDetails, "grdAvRooms", qryAvRooms,
-                                {{QStringLiteral("code"), TranslateText(13411, QStringLiteral("Room"))},
-                                 {QStringLiteral("roomtypename"), TranslateText(13412, QStringLiteral("Type"))},
-                                 {QStringLiteral("roomtypeprice"), TranslateText(13496, QStringLiteral("Rate"))}},
-                                m_access);
+    grdAvRooms =
+        NewDatasetGrid(pnlDetails, "grdAvRooms", qryAvRooms,
+                       {{QStringLiteral("code"), TranslateText(13411, QStringLiteral("Room"))},
+                        {QStringLiteral("roomtypename"), TranslateText(13412, QStringLiteral("Type"))},
+                        {QStringLiteral("roomrate"), TranslateText(13496, QStringLiteral("Rate"))}},
+                       m_access);
     grdAvRooms->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAvRooms->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grdAvRooms, &QAbstractItemView::doubleClicked, this, [this] {

@@ -9,7 +9,8 @@ class QLabel;
 class TKeltroDBGrid;
 
 // The free rooms of a period, for a stay or a reservation to take one: every room that no checked-in stay
-// occupies and no active reservation holds for a night of the period ("Add" takes the current one).
+// occupies and no active reservation holds for a night of the period ("Add" takes the current one), each with
+// the rate its first night is charged at.
 class TfrmAvRooms : public TfrmPOSDlg
 {
     Q_OBJECT

@@ -291,12 +291,11 @@ void TfrmStay::ShowStay()
     frmDMHotel->qryRooms->Close();
     frmDMHotel->qryRooms->Open();
     if (StayId == 0) StayId = NewStay(co());
-    // The stay's rooms and balance close first: open, they would follow the stay's list through each of its
-    // changes below, reading again each time. Each is read once, for the stay shown; a room being edited is
-    // written first, as following the list would.
+    // The stay's rooms close first: open, they would follow the stay's list through each of its changes
+    // below, reading again each time. They are read once, for the stay shown; a room being edited is written
+    // first, as following the list would.
     PostIfEditing(rooms());
     rooms().Close();
-    frmDMHotel->qryStayBalance->Close();
     // The window shows one stay: qryStays holds just that row.
     frmDMHotel->SetStaysStatement(QStringLiteral("Stay.stayid = :stayid"));
     stays().ParamByName(QStringLiteral("stayid")).SetValue(StayId);
@@ -354,10 +353,17 @@ void TfrmStay::ShowPriceBox()
 
 void TfrmStay::RefreshBalance()
 {
-    Dataset &balance = *frmDMHotel->qryStayBalance;
-    balance.Close();
-    balance.Open();
-    lblBalanceDue->setText(FormatMoney(balance.FieldByName(QStringLiteral("balancedue")).AsMoney()));
+    // Each paying account's own balance: a company that pays the room owes its charges even when the guest's
+    // deposit brings the stay's sum to 0.
+    const std::vector<TStayAccount> accounts = StayAccounts(co(), StayId);
+    if (accounts.size() <= 1) {
+        lblBalanceDue->setText(FormatMoney(accounts.empty() ? Money() : accounts.front().Balance));
+        return;
+    }
+    QStringList lines;
+    for (const TStayAccount &a : accounts)
+        lines << a.Name + QStringLiteral(": ") + FormatMoney(a.Balance);
+    lblBalanceDue->setText(lines.join(u'\n'));
 }
 
 bool TfrmStay::GuestChosen()
@@ -384,10 +390,22 @@ void TfrmStay::actMakeDeposit()
 {
     if (!GuestChosen()) return;
     int client = stays().FieldByName(QStringLiteral("clientid")).AsInteger();
-    if (Prefs->AllowChargingToRoom && CurrentStayRoomId() &&
-        !rooms().FieldByName(QStringLiteral("payerid")).IsNull() &&
-        AskYesNo(T(13461, "Select deposit payer"), T(13462, "Do you want to make deposit for selected room?")))
-        client = rooms().FieldByName(QStringLiteral("payerid")).AsInteger();
+    const int payer = CurrentStayRoomId() ? rooms().FieldByName(QStringLiteral("payerid")).AsInteger() : 0;
+    if (Prefs->AllowChargingToRoom && payer && payer != client) {
+        // The question names the account each answer credits: the room's payer or the guest.
+        QString payerName, guestName;
+        for (const TStayAccount &a : StayAccounts(co(), StayId)) {
+            if (a.ClientId == payer) payerName = a.Name;
+            if (a.ClientId == client) guestName = a.Name;
+        }
+        if (AskYesNo(T(13461, "Select deposit payer"),
+                     T(13462, "Do you want to make deposit for selected room?") +
+                         T(13409,
+                           "\r\nYes: the deposit goes to the account of %1, the room's payer.\r\nNo: it "
+                           "goes to the account of %2, the guest.")
+                             .arg(payerName, guestName)))
+            client = payer;
+    }
     MakeDeposit(client, StayId);
     RefreshBalance();
 }

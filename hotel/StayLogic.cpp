@@ -1,6 +1,8 @@
 #include "hotel/StayLogic.h"
 #include "data/CodedColumns.h"
 #include "data/Connection.h"
+#include "data/DM.h"
+#include "data/Dataset.h"
 #include "data/Prefs.h"
 #include "data/Transaction.h"
 #include "data/services/Prompt.h"
@@ -139,34 +141,88 @@ Money StayBalance(Connection &Co, int StayId)
         Co.SelectValue(QStringLiteral("select sum(amount) from ClientAccount where stayid = ?"), {StayId}));
 }
 
+std::vector<TStayAccount> StayAccounts(Connection &Co, int StayId)
+{
+    // The guest, the payers and the clients with moves, each with its moves' sum, in one pass over the stay's
+    // rows; a stay without a guest or a room without a payer adds no account.
+    Dataset accounts(Co, nullptr);
+    accounts.SetSQL(QStringLiteral(
+        "select k.clientid, c.company, c.fname, c.lname, sum(k.amount) as balance, min(k.guest) as guest "
+        "from (select clientid, 0 as guest, cast(0 as decimal(18,4)) as amount from Stay "
+        "where stayid = :stayid union all select payerid, 1, 0 from StayRoom where stayid = :stayid1 "
+        "union all select clientid, 1, amount from ClientAccount where stayid = :stayid2) k "
+        "inner join Client c on c.clientid = k.clientid "
+        "group by k.clientid, c.company, c.fname, c.lname order by 6, 1"));
+    for (const char *name : {"stayid", "stayid1", "stayid2"})
+        accounts.ParamByName(QLatin1String(name)).SetValue(StayId);
+    accounts.Open();
+    std::vector<TStayAccount> result;
+    for (accounts.First(); !accounts.Eof(); accounts.Next())
+        result.push_back({accounts.FieldByName(QStringLiteral("clientid")).AsInteger(),
+                          GetClientDisplayName(accounts),
+                          accounts.FieldByName(QStringLiteral("balance")).AsMoney()});
+    return result;
+}
+
+namespace {
+
+// A line per account whose balance is not 0, joined by CR LF; empty when every account is settled.
+QString OpenStayAccountsText(const std::vector<TStayAccount> &Accounts)
+{
+    QStringList lines;
+    for (const TStayAccount &a : Accounts) {
+        if (a.Balance > Money())
+            lines << TranslateText(13406, QStringLiteral("%1 owes %2"))
+                         .arg(a.Name, FormatMoneyWithSymbol(a.Balance));
+        else if (a.Balance < Money())
+            lines << TranslateText(13407, QStringLiteral("%1 holds a credit of %2"))
+                         .arg(a.Name, FormatMoneyWithSymbol(-a.Balance));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Whether the desk goes on with the check-out of a stay whose accounts stand at Accounts.
+bool CheckOutConfirmed(const std::vector<TStayAccount> &Accounts)
+{
+    Money due;
+    for (const TStayAccount &a : Accounts)
+        due += a.Balance;
+    const QString open = OpenStayAccountsText(Accounts);
+    if (due > Money()) {
+        if (!Prefs->AllowCheckoutWithDueBalance) {
+            ShowError(AppError(TranslateText(13401, QStringLiteral("Cannot Check Out with due balance.\r\nDo "
+                                                                   "Deposit and then press again Check Out "
+                                                                   "button.")) +
+                                   QStringLiteral("\r\n") + open,
+                               13401));
+            return false;
+        }
+        return AskYesNo(
+            TranslateText(13403, QStringLiteral("Confirmation")),
+            TranslateText(13404, QStringLiteral("There is due balance ")) + FormatMoneyWithSymbol(due) +
+                QStringLiteral("\r\n") + open +
+                TranslateText(13405, QStringLiteral("\r\nDo you wish to check out with due balance?")));
+    }
+    if (open.isEmpty()) return true;
+    return AskYesNo(TranslateText(13403, QStringLiteral("Confirmation")),
+                    open + TranslateText(13408, QStringLiteral("\r\nDo you wish to check out?")));
+}
+
+} // namespace
+
 bool CheckOutStay(Connection &Co, int StayId)
 {
     ChargeStayRooms(Co, StayId);
-    Money tested = StayBalance(Co, StayId);
+    std::vector<TStayAccount> tested = StayAccounts(Co, StayId);
     for (;;) {
-        if (tested > Money()) {
-            if (!Prefs->AllowCheckoutWithDueBalance) {
-                ShowError(
-                    AppError(TranslateText(13401, QStringLiteral("Cannot Check Out with due balance.\r\nDo "
-                                                                 "Deposit and then press again Check Out "
-                                                                 "button.")),
-                             13401));
-                return false;
-            }
-            if (!AskYesNo(TranslateText(13403, QStringLiteral("Confirmation")),
-                          TranslateText(13404, QStringLiteral("There is due balance ")) +
-                              FormatMoneyWithSymbol(tested) +
-                              TranslateText(
-                                  13405, QStringLiteral("\r\nDo you wish to check out with due balance?"))))
-                return false;
-        }
-        std::optional<Money> changed;
+        if (!CheckOutConfirmed(tested)) return false;
+        std::optional<std::vector<TStayAccount>> changed;
         RunWork(Co, [&] {
             changed.reset();
             LockStay(Co, StayId);
-            const Money now = StayBalance(Co, StayId);
+            std::vector<TStayAccount> now = StayAccounts(Co, StayId);
             if (now != tested) {
-                changed = now;
+                changed = std::move(now);
                 return;
             }
             Co.Run(QStringLiteral("update Stay set status = ? where stayid = ?"),
@@ -177,6 +233,6 @@ bool CheckOutStay(Connection &Co, int StayId)
                        {StayId});
         });
         if (!changed) return true;
-        tested = *changed;
+        tested = std::move(*changed);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QDateTime>
+#include <QString>
+#include <vector>
 
 class Connection;
 
@@ -32,10 +34,26 @@ void DeleteRoomCharge(Connection &Co, int RoomChargeId);
 // The sum of the stay's account moves; 0 without any.
 Money StayBalance(Connection &Co, int StayId);
 
-// Check-out of a checked-in stay: posts its charges, then tests the balance. A balance above 0 is refused
-// (error 13401) unless AllowCheckoutWithDueBalance, when the user is asked (caption "Confirmation") and may
-// decline. The stay is then closed in a unit of work that holds the stay's row and reads the balance again;
-// when it changed since the test (a charge or deposit posted elsewhere) the test runs again with the new
-// balance. Closing sets status 1 (codate as it is) and, with SetRoomDirtyAfterCheckOut, makes the stay's
-// rooms dirty. No unit of work is open while a question is shown. True when the stay was checked out.
+// An account that pays for a stay, with the sum of its moves on the stay.
+struct TStayAccount
+{
+    int ClientId = 0;
+    QString Name; // the company, else the first and last name
+    Money Balance;
+    bool operator==(const TStayAccount &) const = default;
+};
+// Each account that pays for the stay: the guest first, then every room's payer and any other client with
+// moves on the stay, by client. A room paid by a company puts its charges on the company's account while the
+// guest's deposits go to the guest's: each balance is the account's own, never the two added up.
+std::vector<TStayAccount> StayAccounts(Connection &Co, int StayId);
+
+// Check-out of a checked-in stay: posts its charges, then tests the balances of the accounts that pay for it.
+// A balance above 0 in all is refused (error 13401, naming the accounts that owe) unless
+// AllowCheckoutWithDueBalance, when the user is asked (caption "Confirmation") and may decline; with nothing
+// due in all, an account that still owes or holds a credit (a company that pays the room while the guest paid
+// a deposit, say) is named in a question as well. The stay is then closed in a unit of work that holds the
+// stay's row and reads the balances again; when they changed since the test (a charge or deposit posted
+// elsewhere) the test runs again with the new ones. Closing sets status 1 (codate as it is) and, with
+// SetRoomDirtyAfterCheckOut, makes the stay's rooms dirty. No unit of work is open while a question is shown.
+// True when the stay was checked out.
 bool CheckOutStay(Connection &Co, int StayId);

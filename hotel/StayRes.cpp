@@ -290,15 +290,19 @@ void TfrmStayRes::PostAll()
 void TfrmStayRes::actCheckIn()
 {
     PostAll();
-    // A guest who comes before the reservation's first day: the desk confirms the early arrival.
+    // A guest who comes before the reservation's first day: the desk confirms the early arrival, and the stay
+    // starts today, so tonight is charged.
     const QDate from = reservations().FieldByName(QStringLiteral("fromdate")).AsDateTime().date();
-    if (reservations().FieldByName(QStringLiteral("status")).AsInteger() == int(TReservationStatus::rsActive) &&
-        from > QDate::currentDate() &&
-        !AskYesNo(TranslateText(13498, QStringLiteral("This reservation starts on %1, a later day. Check it in "
-                                                      "today?"))
+    const QDate today = QDate::currentDate();
+    const bool early = reservations().FieldByName(QStringLiteral("status")).AsInteger() ==
+                           int(TReservationStatus::rsActive) &&
+                       from > today;
+    if (early &&
+        !AskYesNo(TranslateText(13498, QStringLiteral("This reservation starts on %1, a later day. Check "
+                                                      "it in today?"))
                       .arg(DateTimeToStr(QDateTime(from, QTime(0, 0))))))
         return;
-    const int stay = CheckInReservation(frmDM->co, StayResId);
+    const int stay = CheckInReservation(frmDM->co, StayResId, early ? today : QDate());
     ShowReservation();
     FrontDesk()->OpenStay(stay);
 }

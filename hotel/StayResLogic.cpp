@@ -22,6 +22,14 @@ QString joined(const QStringList &Codes)
     return Codes.join(QStringLiteral(", "));
 }
 
+// A booked date moved to StartDay (at its own time of day) when it lies after it.
+QVariant StartingBy(const QVariant &Date, const QDate &StartDay)
+{
+    const QDateTime at = Date.toDateTime();
+    if (!StartDay.isValid() || Date.isNull() || at.date() <= StartDay) return Date;
+    return QDateTime(StartDay, at.time());
+}
+
 } // namespace
 
 int NewReservation(Connection &Co)
@@ -51,7 +59,7 @@ int AddStayResRoom(Connection &Co, int StayResId, int RoomId, const QDateTime &F
     });
 }
 
-int CheckInReservation(Connection &Co, int StayResId)
+int CheckInReservation(Connection &Co, int StayResId, const QDate &StartDay)
 {
     return RunWork(Co, [&] {
         // The reservation's row first: one workstation at a time checks it in, and a second attempt finds the
@@ -62,7 +70,7 @@ int CheckInReservation(Connection &Co, int StayResId)
         if (!Co.FetchLocked(res))
             throw AppError(TranslateText(13500, QStringLiteral("The reservation was deleted meanwhile.")),
                            13500);
-        const QVariant client = res.value(0), from = res.value(1), to = res.value(2);
+        const QVariant client = res.value(0), from = StartingBy(res.value(1), StartDay), to = res.value(2);
         if (res.value(3).toInt() == int(TReservationStatus::rsCheckedIn)) {
             const QVariant stay = Co.SelectValue(
                 QStringLiteral("select max(stayid) from Stay where stayresid = ?"), {StayResId});
@@ -77,8 +85,8 @@ int CheckInReservation(Connection &Co, int StayResId)
                                       "stayresroomid"),
                        {StayResId});
             while (q.next())
-                rooms.push_back(
-                    {q.value(0).toInt(), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+                rooms.push_back({q.value(0).toInt(), StartingBy(q.value(1), StartDay), q.value(2), q.value(3),
+                                 q.value(4), q.value(5)});
         }
         if (rooms.empty())
             throw AppError(TranslateText(13501, QStringLiteral("Cannot check in without booked rooms.")),

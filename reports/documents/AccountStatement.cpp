@@ -23,6 +23,10 @@ QString TotalRow(int Span, std::initializer_list<Money> Sums)
     return row + QStringLiteral("</tr>\n");
 }
 
+// The moves of the account that belong to no stay and to no invoice listed: payments on account not applied
+// to an invoice, an invoice's overpayment, the charges of an order not closed yet.
+const QString OtherMovesLabel = QStringLiteral("Other account movements:");
+
 } // namespace
 
 void TAccountStatement::Create()
@@ -39,10 +43,15 @@ void TAccountStatement::BuildBody()
             QStringLiteral(")</p>"));
     AddClientHeader();
 
+    // Each move of the account counts once: a stay's moves (its room charges, deposits and the orders charged
+    // to its rooms) under the stay, the orders charged to the account outside a stay as invoices, and what
+    // belongs to neither (a payment on account not applied to an invoice, say) on a line of its own. So both
+    // totals are the account's balance.
+    const Money balance = MoneyValue(Co().SelectValue(
+        QStringLiteral("select sum(amount) from ClientAccount where clientid = ?"), {ClientId}));
     const Money accommodation = MoneyValue(Co().SelectValue(
-        QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and movetypeid in (?, ?) and "
-                       "stayid <> 0"),
-        {ClientId, int(TAccountMoveType::amDeposit), int(TAccountMoveType::amRoomCharge)}));
+        QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and stayid <> 0"),
+        {ClientId}));
     struct TAgeing
     {
         const char *Label;
@@ -55,19 +64,22 @@ void TAccountStatement::BuildBody()
                               {"&gt;90 days overdue:", 91, 30000}};
     AddBody(QStringLiteral("<div ><h2>Account Summary</h2><table>\n"));
     AddBody(ReportRow({QStringLiteral("Accommodation:"), FormatMoney(accommodation)}));
-    Money totalDue = accommodation;
+    Money listed = accommodation;
     for (const TAgeing &age : ageing) {
         const Money amount = ClientOverdueAmount(Co(), ClientId, age.FromDays, age.ToDays);
-        totalDue += amount;
+        listed += amount;
         AddBody(ReportRow({QLatin1String(age.Label), FormatMoney(amount)}));
     }
-    AddBody(ReportRow({QStringLiteral("Total due:"), FormatMoney(totalDue)}));
+    if (balance != listed) AddBody(ReportRow({OtherMovesLabel, FormatMoney(balance - listed)}));
+    AddBody(ReportRow({QStringLiteral("Total due:"), FormatMoney(balance)}));
     AddBody(QStringLiteral("</table></div>\n"));
 
-    const Money staysDue = AddStays();
-    const Money invoicesDue = AddInvoices();
-    AddBody(QStringLiteral("<h2>Total amount due ") + FormatMoney(staysDue + invoicesDue) +
-            QStringLiteral("</h2>"));
+    Money shown = AddStays();
+    shown += AddInvoices();
+    if (balance != shown)
+        AddBody(QStringLiteral("<p>") + OtherMovesLabel + QLatin1Char(' ') + FormatMoney(balance - shown) +
+                QStringLiteral("</p>\n"));
+    AddBody(QStringLiteral("<h2>Total amount due ") + FormatMoney(balance) + QStringLiteral("</h2>"));
 }
 
 Money TAccountStatement::AddStays()
@@ -105,12 +117,15 @@ Money TAccountStatement::AddInvoices()
     AddBody(QStringLiteral("<h2>Showing all outstanding invoices</h2>\n"));
     // The charges are summed per order first; the payments against the order are added to them.
     QSqlQuery q = Co().Run(
-        QStringLiteral("select SOrder.orderno, SOrder.sdate, SOrder.duedate, SOrder.total, charged.amount, "
-                       "(select sum(paid.amount) from ClientAccount paid where paid.orderid = SOrder.orderid) "
-                       "from (select moveorderid, sum(amount) as amount from ClientAccount where clientid = ? "
-                       "and movetypeid = ? group by moveorderid) charged inner join SOrder on SOrder.orderid = "
-                       "charged.moveorderid where SOrder.status <> ? order by SOrder.sdate, SOrder.orderid"),
-        {ClientId, int(TAccountMoveType::amSalesOrder), int(TOrderStatus::osOpen)});
+        QStringLiteral(
+            "select SOrder.orderno, SOrder.sdate, SOrder.duedate, SOrder.total, charged.amount, "
+            "(select sum(paid.amount) from ClientAccount paid where paid.orderid = SOrder.orderid) "
+            "from ") +
+            AccountInvoicesTable() +
+            QStringLiteral(
+                " inner join SOrder on SOrder.orderid = charged.moveorderid where SOrder.status <> ? "
+                "order by SOrder.sdate, SOrder.orderid"),
+        AccountInvoiceValues(ClientId) + QVariantList{int(TOrderStatus::osOpen)});
     QString rows;
     Money totalSum, paidSum, dueSum;
     while (q.next()) {

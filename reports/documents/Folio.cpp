@@ -3,6 +3,8 @@
 #include "data/Dataset.h"
 #include "foundation/text/Formats.h"
 #include "hotel/HotelLogic.h"
+#include "hotel/StayLogic.h"
+#include "logic/HtmlPage.h"
 #include "logic/MoneyText.h"
 #include "logic/SqlValues.h"
 #include "logic/Templates.h"
@@ -75,5 +77,11 @@ void TFolio::BuildBody()
     for (int n = 1; n <= 6; ++n)
         ReplaceTag(text, QStringLiteral("<foliotax%1>").arg(n), FormatMoneyWithSymbol(taxTotals[size_t(n - 1)]));
     ReplaceTag(text, QStringLiteral("<folioamount>"), FormatMoneyWithSymbol(amountTotal));
+    // The balance of each account that pays for the stay, a line each: the guest's and a room payer's are
+    // owed or held apart.
+    QStringList accounts;
+    for (const TStayAccount &account : StayAccounts(Co(), StayId))
+        accounts << HtmlEscape(account.Name + QStringLiteral(": ")) + FormatMoneyWithSymbol(account.Balance);
+    ReplaceTag(text, QStringLiteral("<folioaccounts>"), accounts.join(QStringLiteral("<br>")));
     SetPageTemplate(text);
 }

@@ -2,10 +2,45 @@
 #include "data/Dataset.h"
 #include "hotel/AccountQueries.h"
 #include "hotel/HotelLogic.h"
+#include "hotel/StayLogic.h"
 #include "logic/MoneyText.h"
 #include "reports/engine/LayoutHelpers.h"
 #include <QHash>
 #include <QObject>
+#include <algorithm>
+
+namespace {
+
+// Under the balance of the stay, a line per account when several pay for it (the guest and a room's payer):
+// their own balances are what each of them owes or holds, the stay's sum is not.
+void AddAccountBalances(TLayout &Layout, const std::vector<TStayAccount> &Accounts)
+{
+    const TLayoutObject *balance = Layout.FindObject(QStringLiteral("mmoBalance"));
+    if (!balance || Accounts.size() < 2) return;
+    for (TLayoutBand &band : Layout.Bands) {
+        if (band.Kind != TBandKind::Summary) continue;
+        const double lineHeight = 5, top = balance->Y + balance->H;
+        TLayoutObject value = *balance;
+        value.Bold = false;
+        value.Frame.clear();
+        value.Literal = true;
+        value.H = lineHeight;
+        TLayoutObject label = value;
+        label.X = 0;
+        label.W = balance->X;
+        for (size_t i = 0; i < Accounts.size(); ++i) {
+            label.Name = QStringLiteral("lblAccountBalance%1").arg(i + 1);
+            value.Name = QStringLiteral("mmoAccountBalance%1").arg(i + 1);
+            label.Y = value.Y = top + double(i) * lineHeight;
+            label.Text = QStringLiteral("Balance of ") + Accounts[i].Name;
+            value.Text = FormatMoney(Accounts[i].Balance);
+            band.Objects << label << value;
+        }
+        band.Height = std::max(band.Height, top + double(Accounts.size()) * lineHeight + 1);
+    }
+}
+
+} // namespace
 
 TRenderedLayout RenderFolioLayout(Connection &Co, int StayId, const QDateTime &PrintDate)
 {
@@ -14,6 +49,7 @@ TRenderedLayout RenderFolioLayout(Connection &Co, int StayId, const QDateTime &P
     FillReportPropertyInfo(layout);
     FillReportTaxLabels(layout, true);
     ApplyMoneyDecimals(layout);
+    AddAccountBalances(layout, StayAccounts(Co, StayId));
 
     QObject owner;
     auto *stay = new Dataset(Co, &owner);

@@ -93,10 +93,9 @@ TEST_P(StayEndToEndTest, ReservationToCheckOut)
     EXPECT_EQ(charges, QStringList({"114.50", "137.40", "114.50"}));
 
     QTest::mouseClick(stayPage->btnCheckOut, Qt::LeftButton);
-    EXPECT_EQ(
-        prompt.ErrorTexts(),
-        QStringList(
-            {"Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out button."}));
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList({"Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out "
+                           "button.\r\nAnn Lee owes $366.40"}));
     prompt.Errors.clear();
     EXPECT_EQ(Status(stay), 0);
 

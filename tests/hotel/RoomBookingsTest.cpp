@@ -236,4 +236,98 @@ TEST_P(RoomBookingsTest, EveryChangeOfDatesIsCheckedForOverlap)
     SaveRendering(QStringLiteral("available-rooms-taken"), &picker);
 }
 
+// A guest who comes before the reservation's first day is checked in on the day of arrival: the stay and its
+// room start then, the end stays as booked, and every night from arrival is charged at its own rate (Friday
+// and Saturday 170.00, other nights 140.00). The early nights must be free as well.
+TEST_P(RoomBookingsTest, AnEarlyCheckInStartsTheStayOnTheDayOfArrival)
+{
+    const int type = RoomType(1, 140, "0");
+    Schedule(type, "0000110", 170);
+    struct Case
+    {
+        const char *Name;
+        QDate StartDay;
+        bool Taken; // another stay has the room on the first early night
+        const char *Dates, *Charged;
+    } cases[] = {
+        {"checked in on the booked day", QDate(), false, "2024-03-03 2024-03-06", "420.00"},
+        {"two days early, from Friday", QDate(2024, 3, 1), false, "2024-03-01 2024-03-06", "760.00"},
+        {"early onto a taken night", QDate(2024, 3, 1), true, "", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int room = Room(QStringLiteral("E%1").arg(++n), type);
+        const int res = Reservation(Client(), room, At(3, 0), At(6, 0));
+        if (c.Taken) StayRoom(Stay(Client(QStringLiteral("Bo")), At(2, 0)), room, At(1, 0), At(2, 0));
+        const QString refusal = Refusal([&] { CheckInReservation(dm->co, res, c.StartDay); });
+        const QVariant stay = Value(QStringLiteral("select stayid from Stay where stayresid = ?"), {res});
+        if (c.Taken) {
+            EXPECT_TRUE(
+                refusal.startsWith(QStringLiteral("Cannot check in because the following rooms are taken")))
+                << refusal.toStdString();
+            EXPECT_TRUE(stay.isNull());
+            continue;
+        }
+        ASSERT_EQ(refusal, QString());
+        QSqlQuery dates =
+            dm->co.Run(QStringLiteral("select cidate, codate from Stay where stayid = ?"), {stay});
+        ASSERT_TRUE(dates.next());
+        EXPECT_EQ(dates.value(0).toDate().toString(Qt::ISODate) + u' ' +
+                      dates.value(1).toDate().toString(Qt::ISODate),
+                  QLatin1String(c.Dates));
+        EXPECT_EQ(
+            RoomDates(
+                "StayRoom",
+                Value(QStringLiteral("select stayroomid from StayRoom where stayid = ?"), {stay}).toInt()),
+            c.Dates);
+        ChargeStayRooms(dm->co, stay.toInt());
+        EXPECT_EQ(StayBalance(dm->co, stay.toInt()), M(c.Charged));
+        EXPECT_EQ(RoomDates("StayResRoom", Value(QStringLiteral("select stayresroomid from StayResRoom where "
+                                                                "stayresid = ?"),
+                                                 {res})
+                                               .toInt()),
+                  "2024-03-03 2024-03-06")
+            << "the booking stays as it was made";
+    }
+}
+
+// The picker's Rate is what the stay charges for the first night asked for: the schedule's 170.00 for a
+// Friday night, the base 140.00 for a Thursday night, for each room of the type; a type without a schedule
+// shows its base price.
+TEST_P(RoomBookingsTest, AvailableRoomsShowTheRateOfTheFirstNight)
+{
+    const int weekend = RoomType(1, 140, "0"), plain = RoomType(1, 90, "0");
+    Schedule(weekend, "0000110", 170);
+    for (const char *code : {"W1", "W2"})
+        Room(QLatin1String(code), weekend);
+    Room(QStringLiteral("P1"), plain);
+    struct Case
+    {
+        const char *Name;
+        QDateTime From;
+        const char *Rates; // P1 W1 W2, by code
+    } cases[] = {{"a Thursday night", QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "90.00 140.00 140.00"},
+                 {"a Friday night", At(1, 0), "90.00 170.00 170.00"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TfrmAvRooms picker(false, c.From, c.From.addDays(2));
+        QStringList rates;
+        Dataset &rooms = *picker.qryAvRooms;
+        for (rooms.First(); !rooms.Eof(); rooms.Next())
+            rates << rooms.FieldByName(QStringLiteral("roomrate")).DisplayText();
+        EXPECT_EQ(rates.join(u' '), QLatin1String(c.Rates));
+        if (c.From == At(1, 0)) {
+            // The stay charges the Friday night what the picker showed.
+            ASSERT_TRUE(rooms.Locate(QStringLiteral("code"), QStringLiteral("W1")));
+            const int stay = Stay(Client(), At(2, 0));
+            StayRoom(stay, rooms.FieldByName(QStringLiteral("roomid")).AsInteger(), At(1, 0), At(2, 0));
+            ChargeStayRooms(dm->co, stay);
+            EXPECT_EQ(StayBalance(dm->co, stay), M("170.00"));
+            picker.resize(460, 360);
+            SaveRendering(QStringLiteral("available-rooms-rates"), &picker);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RoomBookingsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -251,8 +251,10 @@ TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
     for (auto [from, asked] : {std::pair{today.addDays(2), true}, std::pair{today, false}}) {
         SCOPED_TRACE(from.toString(Qt::ISODate).toStdString());
         TfrmStayRes *p = Reservation({Room(from.toString(QStringLiteral("dd")), type)});
-        Exec(QStringLiteral("update StayRes set fromdate = ?, todate = ? where stayresid = ?"),
-             {from, from.addDays(3), p->StayResId});
+        for (const char *table : {"StayRes", "StayResRoom"})
+            Exec(QStringLiteral("update %1 set fromdate = ?, todate = ? where stayresid = ?")
+                     .arg(QLatin1String(table)),
+                 {from, from.addDays(3), p->StayResId});
         QTest::mouseClick(p->btnSaveReservation, Qt::LeftButton);
         EXPECT_EQ(frame->Status, QStringLiteral("Reservation %1 saved.").arg(p->StayResId));
         p->ShowReservation();
@@ -267,6 +269,18 @@ TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
         prompt.Answers = {true};
         QTest::mouseClick(p->btnCheckIn, Qt::LeftButton);
         EXPECT_EQ(Count("select count(*) from Stay where stayresid = ?", {p->StayResId}), 1);
+        // The guest stays from today: tonight and tomorrow night are the stay's too.
+        EXPECT_EQ(
+            Value(QStringLiteral("select cidate from Stay where stayresid = ?"), {p->StayResId}).toDateTime(),
+            today);
+        EXPECT_EQ(
+            Value(QStringLiteral("select codate from Stay where stayresid = ?"), {p->StayResId}).toDateTime(),
+            from.addDays(3));
+        EXPECT_EQ(Value(QStringLiteral("select min(fromdate) from StayRoom join Stay on Stay.stayid = "
+                                       "StayRoom.stayid where Stay.stayresid = ?"),
+                        {p->StayResId})
+                      .toDateTime(),
+                  today);
     }
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }

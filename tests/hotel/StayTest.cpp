@@ -1,32 +1,32 @@
+#include "hotel/Stay.h"
 #include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SecRights.h"
+#include "data/SettingsFile.h"
+#include "data/SettingsGlobals.h"
+#include "data/controls/DBControls.h"
+#include "data/services/DeviceServices.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
+#include "foundation/controls/KeltroPanel.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/AvRooms.h"
 #include "hotel/DMHotel.h"
 #include "hotel/HotelDBLogic.h"
-#include "hotel/Stay.h"
 #include "hotel/StayLogic.h"
 #include "hotel/StayResLogic.h"
 #include "hotel/StayRoomCharges.h"
 #include "logic/MoneyText.h"
+#include "logic/SqlValues.h"
 #include "tests/hotel/StayFixture.h"
 #include "tests/support/TestSupport.h"
-#include "data/SettingsFile.h"
-#include "data/SettingsGlobals.h"
-#include "foundation/text/Formats.h"
-#include "data/controls/DBControls.h"
-#include "foundation/controls/KeltroPanel.h"
-#include "logic/SqlValues.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
-
 
 // A stay opened with 0 is stored at once: today to tomorrow, checked in, no guest. Without a guest the
 // commands that need one say so and change nothing.
@@ -77,10 +77,35 @@ TEST_P(StayTest, CheckOutTestsTheBalance)
     };
     const Case cases[] = {
         {"balance 0 asks nothing", "300", false, {}, 1, {}, 0},
-        {"a credit checks out at once", "350", false, {}, 1, {}, 0},
+        {"a credit is named, No",
+         "350",
+         false,
+         {false},
+         0,
+         {"Ann Lee holds a credit of $50.00\r\nDo you wish to check out?"},
+         0},
+        {"a credit is named, Yes",
+         "350",
+         false,
+         {true},
+         1,
+         {"Ann Lee holds a credit of $50.00\r\nDo you wish to check out?"},
+         0},
         {"due balance refused", "250", false, {}, 0, {}, 1},
-        {"due balance asked, No", "250", true, {false}, 0, {"There is due balance $50.00\r\nDo you wish to check out with due balance?"}, 0},
-        {"due balance asked, Yes", "250", true, {true}, 1, {"There is due balance $50.00\r\nDo you wish to check out with due balance?"}, 0},
+        {"due balance asked, No",
+         "250",
+         true,
+         {false},
+         0,
+         {"There is due balance $50.00\r\nAnn Lee owes $50.00\r\nDo you wish to check out with due balance?"},
+         0},
+        {"due balance asked, Yes",
+         "250",
+         true,
+         {true},
+         1,
+         {"There is due balance $50.00\r\nAnn Lee owes $50.00\r\nDo you wish to check out with due balance?"},
+         0},
     };
     CurrencySign = QStringLiteral("$");
     CurrencyAlign = 1;
@@ -105,7 +130,8 @@ TEST_P(StayTest, CheckOutTestsTheBalance)
         ASSERT_EQ(prompt.Errors.size(), c.Errors);
         if (c.Errors) {
             EXPECT_EQ(prompt.Errors[0].message(),
-                      "Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out button.");
+                      "Cannot Check Out with due balance.\r\nDo Deposit and then press again Check Out "
+                      "button.\r\nAnn Lee owes $50.00");
         }
         EXPECT_EQ(Charges(stay, room), 3) << "posted before the test";
         EXPECT_EQ(Value(QStringLiteral("select codate from Stay where stayid = ?"), {stay}).toDateTime(), At(4, 0));
@@ -122,12 +148,87 @@ TEST_P(StayTest, CheckOutTestsTheBalance)
     }
 }
 
+// A company that pays the room and a guest who paid a deposit: the stay window shows each account's own
+// balance, not their sum of 0.00; check-out names the account that owes and the one that holds a credit and
+// goes on only on Yes; the deposit question names the account each answer credits.
+TEST_P(StayTest, EachPayingAccountShowsItsOwnBalance)
+{
+    Prefs->AllowChargingToRoom = true;
+    CurrencySign = QStringLiteral("$");
+    CurrencyAlign = 1;
+    const int guest = Client();
+    const int company =
+        Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
+                             "('Zoe', 'Roe', 'Acme Ltd', 0) returning clientid"))
+            .toInt();
+    const int room = Room(QStringLiteral("101"), RoomType(1, 145.76, "0"));
+    const int stay = Stay(guest, At(2, 0));
+    StayRoom(stay, room, At(1, 0), At(2, 0), company);
+    ChargeStayRooms(dm->co, stay);
+    Deposit(guest, stay, "145.76");
+    ASSERT_EQ(StayBalance(dm->co, stay), Money()) << "the stay's sum is 0: the fault the accounts show";
+
+    struct Account
+    {
+        int ClientId;
+        const char *Name, *Balance;
+    };
+    const Account expected[] = {{guest, "Ann Lee", "-145.76"}, {company, "Acme Ltd", "145.76"}};
+    const std::vector<TStayAccount> accounts = StayAccounts(dm->co, stay);
+    ASSERT_EQ(accounts.size(), std::size(expected));
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        EXPECT_EQ(accounts[i].ClientId, expected[i].ClientId);
+        EXPECT_EQ(accounts[i].Name, QLatin1String(expected[i].Name));
+        EXPECT_EQ(accounts[i].Balance, M(expected[i].Balance));
+    }
+
+    TfrmStay *p = Show(stay);
+    EXPECT_EQ(p->lblBalanceDue->text(), QStringLiteral("Ann Lee: -145.76\nAcme Ltd: 145.76"));
+    SaveRendering(QStringLiteral("hotel-stay-two-accounts"), p);
+
+    // The deposit question names both accounts; No credits the guest, Yes the room's payer.
+    struct Payment : TTakePaymentService
+    {
+        QList<int> Clients;
+        bool ShowTakePayment(int, int ClientId, int, int) override
+        {
+            Clients << ClientId;
+            return false;
+        }
+    } payment;
+    Services::Register<TTakePaymentService>(&payment);
+    p->ShowStay();
+    prompt.Answers = {false, true};
+    prompt.Questions.clear();
+    p->btnMakeDeposit->click();
+    p->btnMakeDeposit->click();
+    Services::Register<TTakePaymentService>(nullptr);
+    const QString depositQuestion = QStringLiteral(
+        "Do you want to make deposit for selected room?\r\nYes: the deposit goes to the account of "
+        "Acme Ltd, the room's payer.\r\nNo: it goes to the account of Ann Lee, the guest.");
+    EXPECT_EQ(prompt.Questions, QStringList({depositQuestion, depositQuestion}));
+    EXPECT_EQ(payment.Clients, QList<int>({guest, company}));
+
+    const QString checkOut = QStringLiteral(
+        "Ann Lee holds a credit of $145.76\r\nAcme Ltd owes $145.76\r\nDo you wish to check out?");
+    for (bool answer : {false, true}) {
+        prompt.Answers = {answer};
+        prompt.Questions.clear();
+        p->btnCheckOut->click();
+        EXPECT_EQ(prompt.Questions, QStringList({checkOut}));
+        EXPECT_EQ(Status(stay), answer ? 1 : 0);
+    }
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 // Without SetRoomDirtyAfterCheckOut the rooms stay clean; a balance that changes between the test and the
 // closing (a charge posted elsewhere while the question was shown) is tested again.
 TEST_P(StayTest, CheckOutTestsAgainWhenTheBalanceChanged)
 {
     Prefs->SetRoomDirtyAfterCheckOut = false;
     Prefs->AllowCheckoutWithDueBalance = true;
+    CurrencySign = QStringLiteral("$");
+    CurrencyAlign = 1;
     const int client = Client();
     int room = 0;
     const int stay = GuestStay(client, room);
@@ -150,7 +251,9 @@ TEST_P(StayTest, CheckOutTestsAgainWhenTheBalanceChanged)
             Deposit(client, stay, "60");
         };
         EXPECT_TRUE(CheckOutStay(dm->co, stay));
-        EXPECT_EQ(answering.Questions.size(), 1) << "the credit asks nothing more";
+        EXPECT_EQ(answering.Questions.size(), 2) << "the credit is asked about in turn";
+        EXPECT_EQ(answering.Questions.value(1),
+                  "Ann Lee holds a credit of $10.00\r\nDo you wish to check out?");
     }
     Services::Register<TPrompt>(&prompt);
     EXPECT_TRUE(asked);

@@ -198,9 +198,60 @@ TEST_P(CustomerDocumentsTest, FolioNamesThePaymentOptionOfEachPayment)
     deposit("20", {QStringLiteral("Cash"), QStringLiteral("Card")});
     deposit("5", {});
     const QString html = Folio(client, stay, QStringLiteral("<charges>[<chargedescription>]</charges>"));
-    EXPECT_TRUE(html.contains(QStringLiteral("[Room Charge][Room Charge][Room Charge][Sales Order][Card]"
-                                             "[Card, Cash][Deposit into Account]")))
+    const QString payer = QStringLiteral(" (Ann O&#39;Neil &lt;VIP&gt;)");
+    EXPECT_TRUE(html.contains(QStringLiteral("[Room Charge][Room Charge][Room Charge][Sales Order][Card") +
+                              payer + QStringLiteral("][Card, Cash") + payer +
+                              QStringLiteral("][Deposit into Account") + payer + QStringLiteral("]")))
         << html.toStdString();
+}
+
+// A room paid by a company and a deposit of the guest: the folio names the payer of each payment and shows
+// the balance of each account (the company owes the room, the guest holds the deposit as a credit), in the
+// user's template and in the built-in layout; a stay paid by the guest alone shows the stay's balance only.
+TEST_P(CustomerDocumentsTest, FolioShowsTheBalanceOfEachPayingAccount)
+{
+    const int guest = Guest();
+    const int company =
+        Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
+                             "('Zoe', 'Roe', 'Acme & Co', 0) returning clientid"))
+            .toInt();
+    const int stay = Stay(guest, At(2, 0));
+    StayRoom(stay, Room(QStringLiteral("P1"), RoomType(1, 100)), At(1, 0), At(2, 0), company);
+    ChargeStayRooms(stay);
+    AddClientAccountMove(guest, TAccountMoveType::amDeposit, 0, stay, Money::fromText(u"-115"));
+
+    const QString html = Folio(guest, stay,
+                               QStringLiteral("<charges>[<chargedescription>]</charges>"
+                                              "|<folioamount>|<folioaccounts>"));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("[Room Charge][Deposit into Account (Ann O&#39;Neil &lt;VIP&gt;)]|") +
+                      FormatMoneyWithSymbol(Money()) + QStringLiteral("|Ann O&#39;Neil &lt;VIP&gt;: ") +
+                      FormatMoneyWithSymbol(Money::fromText(u"-115")) +
+                      QStringLiteral("<br>Acme &amp; Co: ") + FormatMoneyWithSymbol(Money::fromText(u"115"))))
+        << html.toStdString();
+
+    QMap<QString, QString> shown;
+    const TRenderedLayout folio = RenderFolioLayout(dm->co, stay, QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+    for (const TDrawnObject &o : folio.Objects)
+        shown[o.Object->Name] = o.Text;
+    const QString folder = TestBinDir() + QStringLiteral("/renderings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(
+        LayoutPageImage(folio, 1, 100).save(folder + QStringLiteral("/layout-frxFolio-two-accounts.png")));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoBalance")), QStringLiteral("0.00"));
+    EXPECT_EQ(shown.value(QStringLiteral("lblAccountBalance1")),
+              QStringLiteral("Balance of Ann O'Neil <VIP>"));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoAccountBalance1")), QStringLiteral("-115.00"));
+    EXPECT_EQ(shown.value(QStringLiteral("lblAccountBalance2")), QStringLiteral("Balance of Acme & Co"));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoAccountBalance2")), QStringLiteral("115.00"));
+
+    Exec(QStringLiteral("update StayRoom set payerid = null where stayid = ?"), {stay});
+    Exec(QStringLiteral("update ClientAccount set clientid = ? where stayid = ?"), {guest, stay});
+    shown.clear();
+    for (const TDrawnObject &o :
+         RenderFolioLayout(dm->co, stay, QDateTime(QDate(2024, 3, 2), QTime(9, 0))).Objects)
+        shown[o.Object->Name] = o.Text;
+    EXPECT_FALSE(shown.contains(QStringLiteral("lblAccountBalance1")));
 }
 
 TEST_P(CustomerDocumentsTest, FolioTemplateCases)
@@ -340,6 +391,57 @@ TEST_P(CustomerDocumentsTest, StatementOfAClientWithoutOrdersOrStays)
         EXPECT_EQ(SummaryAmount(html, QLatin1String(label)), QStringLiteral("0.00")) << label;
     EXPECT_EQ(html.count(QStringLiteral("<p>No data</p>")), 2);
     EXPECT_TRUE(html.contains(QStringLiteral("<h2>Total amount due 0.00</h2>")));
+}
+
+// Each move of the account counts once on the statement: the summary's "Total due:" and the page's total are
+// the account's balance, whatever the account holds. An order charged to the guest's room is the stay's (not
+// an invoice); a payment on account that pays no invoice shows on a line of its own.
+TEST_P(CustomerDocumentsTest, StatementTotalsAreTheAccountBalance)
+{
+    const int type = RoomType(1, 100);
+    struct Case
+    {
+        const char *Name;
+        bool RoomOrder, StayDeposit, Invoice, DepositOnAccount;
+        const char *Accommodation, *Balance;
+        bool InvoiceListed;
+    } cases[] = {
+        {"stay only", false, false, false, false, "345.00", "345.00", false},
+        {"room-charged order linked to the stay", true, false, false, false, "490.76", "490.76", false},
+        {"deposit on the stay pays it all", true, true, false, false, "0.00", "0.00", false},
+        {"invoice and a payment on account", true, true, true, true, "0.00", "30.00", true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int client = Client(QString::fromLatin1(c.Name));
+        const int stay = Stay(client, At(4));
+        StayRoom(stay, Room(QStringLiteral("S%1").arg(++n), type), At(1), At(4));
+        ChargeStayRooms(stay);
+        if (c.RoomOrder) AccountOrder(client, 700 + n, QStringLiteral("145.76"), QVariant(), stay);
+        if (c.StayDeposit)
+            AddClientAccountMove(client, TAccountMoveType::amDeposit, 0, stay, Money::fromText(u"-490.76"));
+        if (c.Invoice) AccountOrder(client, 800 + n, QStringLiteral("50"), QVariant());
+        if (c.DepositOnAccount)
+            AddClientAccountMove(client, TAccountMoveType::amDeposit, 0, 0, Money::fromText(u"-20"));
+
+        const QString html = Documents().StatementHtml(client);
+        const QString balance = FormatMoney(MoneyValue(
+            Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {client})));
+        EXPECT_EQ(balance, QLatin1String(c.Balance));
+        EXPECT_EQ(SummaryAmount(html, QStringLiteral("Accommodation:")), QLatin1String(c.Accommodation));
+        EXPECT_EQ(SummaryAmount(html, QStringLiteral("Total due:")), balance);
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("<h2>Total amount due ") + balance + QStringLiteral("</h2>")))
+            << html.toStdString();
+        EXPECT_FALSE(html.contains(QStringLiteral("Invoice #%1").arg(700 + n)));
+        EXPECT_EQ(html.contains(QStringLiteral("Invoice #%1").arg(800 + n)), c.InvoiceListed);
+        // The payment on account pays no invoice: it shows apart, in the summary and on the page.
+        const bool other = c.DepositOnAccount;
+        EXPECT_EQ(SummaryAmount(html, QStringLiteral("Other account movements:")),
+                  other ? QStringLiteral("-20.00") : QStringLiteral("(no row)"));
+        EXPECT_EQ(html.contains(QStringLiteral("<p>Other account movements: -20.00</p>")), other);
+    }
 }
 
 TEST_P(CustomerDocumentsTest, GoldenDocuments)

@@ -71,7 +71,8 @@ void TDBDateTimePicker::keyPressEvent(QKeyEvent *event)
     // The empty box shows its blank text: digits typed after it never read as a date, and leaving the box
     // puts the blank back, so a date typed into a new row was lost. The first digit starts from a real value
     // (today, or the epoch's day for a time of day) with the first section selected, and replaces it.
-    if (dateTime() == minimumDateTime() && !event->text().isEmpty() && event->text().front().isDigit()) {
+    if (!isReadOnly() && dateTime() == minimumDateTime() && !event->text().isEmpty() &&
+        event->text().front().isDigit()) {
         const bool hasDate = displayedSections() & QDateTimeEdit::DateSections_Mask;
         const bool hasTime = displayedSections() & QDateTimeEdit::TimeSections_Mask;
         setDateTime(

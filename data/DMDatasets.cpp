@@ -116,7 +116,8 @@ void TfrmDM::createWorkerDatasets()
 {
     qrySecRoleLookup = newDataset(QStringLiteral("select * from SecRole"), QStringLiteral("SecRole"));
     qryChooseWorker = newDataset(QStringLiteral("select * from Worker"), QStringLiteral("Worker"));
-    qryWorkerList = newDataset(QStringLiteral("select * from Worker"), QStringLiteral("Worker"));
+    qryWorkerList = newDataset(QStringLiteral("select * from Worker order by lname, fname, workerid"),
+                               QStringLiteral("Worker"));
     qryWorkerLookup =
         newDataset(QStringLiteral("select * from Worker order by workerid"), QStringLiteral("Worker"));
 
@@ -512,7 +513,8 @@ void TfrmDM::createClientDatasets()
 {
     qryClientTypeLookup =
         newDataset(QStringLiteral("select * from ClientType"), QStringLiteral("ClientType"));
-    qryClients = newDataset(QStringLiteral("select * from Client order by lname"), QStringLiteral("Client"));
+    qryClients = newDataset(QStringLiteral("select * from Client order by lname, fname, clientid"),
+                            QStringLiteral("Client"));
     qryClients->SetSequence(&seqClients, QStringLiteral("clientid"));
     qryClients->AddCalculatedField(QStringLiteral("fullname"));
     qryClients->AddCalculatedField(QStringLiteral("authorizedamount"));

@@ -41,8 +41,13 @@ QString ClientsSearchSQL(bool HasFindText, const QString &SortField, bool Descen
         tests << QStringLiteral("lower(code) = :findtext") << QStringLiteral("lower(barcode) = :findtext");
         sql += QStringLiteral(" WHERE (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    sql += QStringLiteral(" ORDER BY ") + (SortField.isEmpty() ? QStringLiteral("lname") : SortField) +
-           (Descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    // Clients alike in the sort column follow by first name or key: every reading shows the list in one
+    // order, so the row a user picks is the client that row showed.
+    const QString order = Descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    sql += QStringLiteral(" ORDER BY ") +
+           (SortField.isEmpty() ? QStringLiteral("lname") + order + QStringLiteral(", fname") + order
+                                : SortField + order) +
+           QStringLiteral(", clientid");
     return sql;
 }
 

@@ -55,16 +55,39 @@ QChar ImportSeparator(const QString &FileName, QChar Chosen)
 
 QString DecodeImportText(const QByteArray &Bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(Bytes);
-    if (!utf8.hasError()) return text;
-    QString cp1252;
-    cp1252.reserve(Bytes.size());
-    for (const char c : Bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        cp1252 += byte >= 0x80 && byte < 0xA0 ? QChar(Cp1252High[byte - 0x80]) : QChar(byte);
+    QString text;
+    const bool littleEndian = Bytes.startsWith("\xFF\xFE"), bigEndian = Bytes.startsWith("\xFE\xFF");
+    if (littleEndian || bigEndian) {
+        text = QStringDecoder(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                              QStringDecoder::Flag::Stateless)
+                   .decode(Bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(Bytes);
+        if (utf8.hasError()) {
+            text.clear();
+            text.reserve(Bytes.size());
+            for (const char c : Bytes) {
+                const auto byte = static_cast<unsigned char>(c);
+                text += byte >= 0x80 && byte < 0xA0 ? QChar(Cp1252High[byte - 0x80]) : QChar(byte);
+            }
+        }
     }
-    return cp1252;
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    // Lines are counted as the records are (at LF), so the number names the record's line too.
+    int line = 1;
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\n'))
+            ++line;
+        else if (c != QLatin1Char('\t') && c != QLatin1Char('\r') && c.category() == QChar::Other_Control)
+            throw AppError(
+                TranslateText(15670, QStringLiteral("Line %1 holds the control character 0x%2: this is "
+                                                    "not a text file, and nothing was imported."))
+                    .arg(line)
+                    .arg(QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper()),
+                15670);
+    }
+    return text;
 }
 
 QList<TImportRecord> ImportRecords(const QString &Text, QChar Separator, int FieldCount)

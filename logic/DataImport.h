@@ -30,7 +30,10 @@ QString ImportCaption(QString LabelText);
 // with Chosen, the separator of the filter chosen.
 QChar ImportSeparator(const QString &FileName, QChar Chosen);
 
-// The text of an import file: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+// The text of an import file: UTF-16 when it starts with its byte-order mark (either byte order), else UTF-8
+// when the bytes are valid UTF-8, else Windows-1252. Every import of text files reads through it. A file that
+// holds a control character other than tab, CR and LF is no text (a picture, an archive, a damaged file): it is
+// refused whole with the number of its first such line, before anything is written.
 QString DecodeImportText(const QByteArray &Bytes);
 
 // One record and the file's number of its last line (empty lines counted, from 1).

@@ -6,6 +6,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
+#include "logic/DataImport.h"
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
@@ -115,7 +116,7 @@ QStringList ReadImportFileLines(const QString &Path)
                            .replace(QLatin1String("%s"), Path),
                        17001, file.errorString());
     QStringList lines;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &line : DecodeImportText(file.readAll()).split(QLatin1Char('\n'))) {
         QString text = line;
         if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
         if (!text.trimmed().isEmpty()) lines << text;

@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/FieldLink.h"
 #include "foundation/controls/KeltroColors.h"
+#include <QKeyEvent>
 
 Dataset *TFieldDataLink::DataSource() const
 {
@@ -53,6 +54,32 @@ TDBDateTimePicker::TDBDateTimePicker(QWidget *parent)
     // The epoch stands for no date: the box shows nothing rather than a day no one means.
     setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     setSpecialValueText(QStringLiteral(" "));
+}
+
+void TDBDateTimePicker::SetFormat(const QString &Format)
+{
+    const QDateTime epoch = minimumDateTime();
+    setDisplayFormat(Format);
+    if (!(displayedSections() & QDateTimeEdit::DateSections_Mask)) {
+        setDateRange(epoch.date(), epoch.date());
+        setDateTime(epoch);
+    }
+}
+
+void TDBDateTimePicker::keyPressEvent(QKeyEvent *event)
+{
+    // The empty box shows its blank text: digits typed after it never read as a date, and leaving the box
+    // puts the blank back, so a date typed into a new row was lost. The first digit starts from a real value
+    // (today, or the epoch's day for a time of day) with the first section selected, and replaces it.
+    if (!isReadOnly() && dateTime() == minimumDateTime() && !event->text().isEmpty() &&
+        event->text().front().isDigit()) {
+        const bool hasDate = displayedSections() & QDateTimeEdit::DateSections_Mask;
+        const bool hasTime = displayedSections() & QDateTimeEdit::TimeSections_Mask;
+        setDateTime(
+            QDateTime(hasDate ? QDate::currentDate() : minimumDate(), hasTime ? QTime(12, 0) : QTime(0, 0)));
+        setSelectedSection(sectionAt(0));
+    }
+    QDateTimeEdit::keyPressEvent(event);
 }
 
 TDBColorPanel::TDBColorPanel(QWidget *parent)

@@ -33,12 +33,19 @@ private:
 
 // The date and time of a field. Starts at today; an empty field holds the start of the date epoch
 // (30 December 1899), shown as an empty box and written back as empty. The user's change puts the dataset in
-// edit state and is written when the picker is left or the dataset posts.
+// edit state and is written when the picker is left or the dataset posts. A date typed into an empty box is
+// taken section by section, as into a box that holds one.
 class TDBDateTimePicker : public QDateTimeEdit, public TFieldDataLink
 {
     Q_OBJECT
 public:
     explicit TDBDateTimePicker(QWidget *parent = nullptr);
+    // Shows Format. A time of day alone stays on the epoch's day, the day times of day are stored on (the box
+    // would otherwise keep the day it was made on).
+    void SetFormat(const QString &Format);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A colour swatch over an integer field that holds the colour as the stored colour value (ColorToInt).

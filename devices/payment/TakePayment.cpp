@@ -86,7 +86,8 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     pnlHeader = NewKeltroPanel(this, "pnlHeader", "header");
     lblPaymentMethod = NewLabel(pnlHeader, "lblPaymentMethod", T(833, "Choose..."));
     m_options = new Dataset(frmDM->co, this);
-    m_options->SetSQL(m_taking->PayOptionsSQL());
+    // The tiles keep the order the options were set up in, the same on every payment.
+    m_options->SetSQL(m_taking->PayOptionsSQL() + QStringLiteral(" order by payoptionid"));
     m_optionsAccess = std::make_unique<DatasetModelAccess>(*new DatasetModel(m_options, this));
     lvPayOptions = new TKeltroDBListView(pnlHeader);
     lvPayOptions->setObjectName(QStringLiteral("lvPayOptions"));

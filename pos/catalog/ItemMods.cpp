@@ -154,7 +154,7 @@ TfrmItemMods::TfrmItemMods(QWidget *parent) : QWidget(parent)
     const auto picker = [shtPriceSched, scheds](const char *name, const char *field, const QString &format) {
         auto *p = new TDBDateTimePicker(shtPriceSched);
         p->setObjectName(QLatin1String(name));
-        p->setDisplayFormat(format);
+        p->SetFormat(format);
         p->SetDataSource(scheds);
         p->SetDataField(QLatin1String(field));
         return p;

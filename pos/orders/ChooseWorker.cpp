@@ -105,7 +105,7 @@ void TfrmChooseWorker::Search(const QString &Text)
         sql += QStringLiteral(
             " and (position(:search in lower(fname)) > 0 or position(:search in lower(lname)) > 0 "
             "or lower(barcode) = :search)");
-    q.SetSQL(sql + QStringLiteral(" order by lname"));
+    q.SetSQL(sql + QStringLiteral(" order by lname, fname, workerid"));
     if (!Text.isEmpty()) q.ParamByName(QStringLiteral("search")).SetAsString(Text.toLower());
     q.Open();
 }

@@ -109,7 +109,7 @@ void TfrmVendors::FindNow()
     PostIfEditing(*qryList);
     qryList->Close();
     qryList->SetSQL(QStringLiteral("select * from Vendor where ") + tests.join(QStringLiteral(" or ")) +
-                    QStringLiteral(" order by lname"));
+                    QStringLiteral(" order by lname, fname, vendorid"));
     qryList->ParamByName(QStringLiteral("findlike")).SetAsString(LikePattern(text.toLower()));
     qryList->Open();
     cbxSearch->AddValue(text);

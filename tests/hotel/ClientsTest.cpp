@@ -32,6 +32,7 @@
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/OnModal.h"
 #include "tests/support/TestSupport.h"
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -164,9 +165,10 @@ TEST_P(ClientsTest, SearchMatchesCodesWholeAndNamePartsAnywhere)
     Exec(QStringLiteral("update Client set city = 'Leeds' where lname = 'Reed'"));
     Exec(QStringLiteral("update Client set company = '50% Off' where lname = 'O''Neil'"));
 
-    EXPECT_EQ(ClientsSearchSQL(false, QString(), false), "select * from Client ORDER BY lname asc");
+    EXPECT_EQ(ClientsSearchSQL(false, QString(), false),
+              "select * from Client ORDER BY lname asc, fname asc, clientid");
     EXPECT_EQ(ClientsSearchSQL(false, QStringLiteral("fname"), true),
-              "select * from Client ORDER BY fname desc");
+              "select * from Client ORDER BY fname desc, clientid");
 
     const struct
     {
@@ -304,6 +306,48 @@ TEST_P(ClientsTest, ChoosingForAnOrderWritesClientDiscountAndDueDate)
         QDate::currentDate().addDays(30));
     EXPECT_EQ(prompt.Messages,
               QStringList({"The customer has overdue: " + FormatMoneyWithSymbol(Money::fromText(u"60"))}));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// Clients of one surname show by first name, whatever order the database keeps them in; an edit that moves a
+// client in the name order moves it in the list the next time the list is read, and "New Order" goes to the
+// client of the row the user clicked.
+TEST_P(ClientsTest, TheListKeepsTheNameOrderAndTheRowClickedIsTheClientChosen)
+{
+    FakeOrderScreen screen(log);
+    const int carl = NewClient(QStringLiteral("Carl"), QStringLiteral("Smith"));
+    NewClient(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    NewClient(QStringLiteral("Bob"), QStringLiteral("Adams"));
+    NewClient(QStringLiteral("Bea"), QStringLiteral("Smith"));
+    auto *p = Show(0);
+    const auto shown = [p] {
+        QStringList rows;
+        const QAbstractItemModel *model = p->grdClients->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() + QLatin1Char(' ') +
+                        model->index(row, 1).data().toString();
+        return rows;
+    };
+    EXPECT_EQ(shown(), QStringList({"Bob Adams", "Anna Smith", "Bea Smith", "Carl Smith"}));
+
+    const auto click = [p](int Row) {
+        QTest::mouseClick(p->grdClients->viewport(), Qt::LeftButton, {},
+                          p->grdClients->visualRect(p->grdClients->model()->index(Row, 0)).center());
+    };
+    click(1);
+    QTest::mouseClick(p->edtName, Qt::LeftButton);
+    p->edtName->selectAll();
+    QTest::keyClicks(p->edtName, QStringLiteral("Zoe"));
+    QTest::mouseClick(p->findChild<QAbstractButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+    EXPECT_EQ(dm->qryClients->State(), DatasetState::Browse);
+    p->hide();
+    ClientsChanged = true;
+    p->show();
+    EXPECT_EQ(shown(), QStringList({"Bob Adams", "Bea Smith", "Carl Smith", "Zoe Smith"}));
+    click(2);
+    SaveRendering(QStringLiteral("hotel-clients-name-order"), p);
+    QTest::mouseClick(p->btnChoose, Qt::LeftButton);
+    EXPECT_EQ(log, QStringList({QStringLiteral("NewOrder %1").arg(carl), "GetOrder"}));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 

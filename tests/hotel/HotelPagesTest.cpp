@@ -1,8 +1,10 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/SettingsFile.h"
+#include "data/controls/DBControls.h"
 #include "data/services/HotelServices.h"
 #include "data/services/Services.h"
+#include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/DMHotel.h"
 #include "hotel/HotelLists.h"
@@ -188,6 +190,49 @@ TEST_P(HotelPagesTest, ANewScheduleAppliesOnAllDaysUntilDaysAreCleared)
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
+// The first schedule of a type: the price and the dates typed into its empty boxes after "Add" stay while the
+// user takes time over them, and "Save" stores them and shows them in the grid.
+TEST_P(HotelPagesTest, TheFirstScheduleKeepsWhatWasTypedUntilSaved)
+{
+    const int type = RoomType(0, 80);
+    auto *p = Show<TfrmRoomTypes>();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    p->pgcRoomType->setCurrentIndex(1);
+    ClickButton(p, "btnAddSchedule");
+    QTest::mouseClick(p->edtSchedPrice, Qt::LeftButton);
+    p->edtSchedPrice->selectAll();
+    QTest::keyClicks(p->edtSchedPrice, QStringLiteral("95.50"));
+    // The dates typed into the empty boxes, then time taken before saving.
+    QTest::mouseClick(p->dtpFromDate, Qt::LeftButton);
+    QTest::keyClicks(p->dtpFromDate, QStringLiteral("20260701"));
+    QTest::mouseClick(p->dtpToDate, Qt::LeftButton);
+    QTest::keyClicks(p->dtpToDate, QStringLiteral("20260831"));
+    QTest::mouseClick(p->edtSchedPrice, Qt::LeftButton);
+    QTest::qWait(1300);
+    EXPECT_EQ(p->edtSchedPrice->text(), "95.50");
+    EXPECT_EQ(p->dtpFromDate->date(), QDate(2026, 7, 1));
+    EXPECT_EQ(p->dtpToDate->date(), QDate(2026, 8, 31));
+
+    ClickButton(p, "btnSaveSchedule");
+    EXPECT_EQ(frmDMHotel->qryPriceSchedules->State(), DatasetState::Browse);
+    EXPECT_EQ(
+        Value(QStringLiteral("select priceday || '/' || cast(fromdate as date) || '/' || cast(todate as "
+                             "date) from RoomSched where roomtypeid = ?"),
+              {type})
+            .toString(),
+        "95.5000/2026-07-01/2026-08-31");
+    const QAbstractItemModel *grid = p->grdPriceSchedules->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->index(0, 0).data().toString(), "95.50");
+    EXPECT_EQ(grid->index(0, 1).data().toString(),
+              FormatDateTime(QLatin1String(ShortDateFormat), QDateTime(QDate(2026, 7, 1), QTime())));
+    EXPECT_EQ(grid->index(0, 2).data().toString(),
+              FormatDateTime(QLatin1String(ShortDateFormat), QDateTime(QDate(2026, 8, 31), QTime())));
+    SaveRendering(QStringLiteral("hotel-room-types-first-schedule"), p);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 // An unused type goes without a question and takes its schedules with it; a type of rooms and a booked
 // room stay, and the message counts what uses them. An unused room goes.
 TEST_P(HotelPagesTest, WhatRoomsStaysOrReservationsUseIsNotDeleted)
@@ -277,8 +322,8 @@ TEST_P(HotelPagesTest, TheRoomsGridPicksATypeByName)
         QStringLiteral("%1/L-21/1").arg(twin));
 }
 
-// The rooms list shows which rooms wait for housekeeping (a check-out made them dirty); the state is read only
-// there, the room-cleaning page changes it.
+// The rooms list shows which rooms wait for housekeeping (a check-out made them dirty); the state is read
+// only there, the room-cleaning page changes it.
 TEST_P(HotelPagesTest, TheRoomsListShowsTheCleanState)
 {
     const int type = RoomType(0, 50);

@@ -1,5 +1,7 @@
 #include "logic/DataImport.h"
+#include "foundation/system/Errors.h"
 #include <QByteArray>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 TEST(DataImportTest, RecordsOfDelimitedText)
@@ -65,10 +67,55 @@ TEST(DataImportTest, SeparatorFollowsTheFilesKind)
             << c.File << " " << c.Chosen;
 }
 
-TEST(DataImportTest, TextIsUtf8OrWindows1252)
+// Text is read as UTF-16 (by its mark), UTF-8 or Windows-1252; a control character refuses the file, naming
+// its first such line, whatever the file's encoding.
+TEST(DataImportTest, TextIsUtf16Utf8OrWindows1252AndNeverBinary)
 {
-    EXPECT_EQ(DecodeImportText(QByteArray("Caf\xc3\xa9")), QStringLiteral("Caf\u00e9"));
-    EXPECT_EQ(DecodeImportText(QByteArray("Caf\xe9 \x80 \x96")), QStringLiteral("Caf\u00e9 \u20ac \u2013"));
+    const QString accents =
+        QStringLiteral("Caf\u00e9,\"Cr\u00e8me, br\u00fbl\u00e9e\"\r\n\u20ac\tZo\u00eb\n");
+    const auto utf16 = [&accents](bool LittleEndian) {
+        QStringEncoder encoder(LittleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        const QByteArray text = encoder.encode(accents);
+        return QByteArray(LittleEndian ? "\xFF\xFE" : "\xFE\xFF") + text;
+    };
+    const struct
+    {
+        const char *Case;
+        QByteArray Bytes;
+        QString Text;  // as read; empty when refused
+        QString Error; // the refusal
+    } cases[] = {
+        {"UTF-8", accents.toUtf8(), accents, {}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + accents.toUtf8(), accents, {}},
+        {"Windows-1252", QByteArray("Caf\xe9 \x80 \x96"), QStringLiteral("Caf\u00e9 \u20ac \u2013"), {}},
+        {"UTF-16 LE", utf16(true), accents, {}},
+        {"UTF-16 BE", utf16(false), accents, {}},
+        {"NUL in a middle line",
+         QByteArray("A1,Tea,1\r\nB") + '\0' + "\x01\xff\xfe,Cola,2\r\nC3,Milk,3\r\n",
+         {},
+         "Line 2 holds the control character 0x00: this is not a text file, and nothing was imported."},
+        {"a control character of Windows-1252 text",
+         QByteArray("Tea\n\nCaf\xe9\x1b\n"),
+         {},
+         "Line 3 holds the control character 0x1B: this is not a text file, and nothing was imported."},
+        {"UTF-16 without its mark",
+         QByteArray("T\0e\0a\0", 6),
+         {},
+         "Line 1 holds the control character 0x00: this is not a text file, and nothing was imported."},
+        {"a zip archive",
+         QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10),
+         {},
+         "Line 1 holds the control character 0x03: this is not a text file, and nothing was imported."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        try {
+            EXPECT_EQ(DecodeImportText(c.Bytes), c.Text);
+            EXPECT_TRUE(c.Error.isEmpty()) << "not refused";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.message(), c.Error);
+        }
+    }
 }
 
 TEST(DataImportTest, ColumnDescriptors)

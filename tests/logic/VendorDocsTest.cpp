@@ -6,6 +6,7 @@
 #include "tests/logic/OrderFixture.h"
 #include <QFile>
 #include <QSet>
+#include <QStringEncoder>
 
 namespace {
 
@@ -338,6 +339,14 @@ TEST_P(VendorDocsTest, ImportReadsTheLinesOfAFile)
         {"tab separated", '\t', "Cola\t1\t3\n", false, {"Cola 1 @ 3"}, 1},
         {"unknown item skipped, not counted", ',', "Tea,1,1\nCola,1,1\n", false, {"Cola 1 @ 1"}, 1},
         {"unknown item made", ',', "Tea,1,1\n", true, {"Tea 1 @ 1"}, 1},
+        {"UTF-16 with its mark",
+         ',',
+         QByteArray("\xFF\xFE") +
+             QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(u"Cola,2,1.5\r\n")),
+         false,
+         {"Cola 2 @ 1.5"},
+         1},
+        {"an archive refused whole", ',', QByteArray("PK\x03\x04Cola,1,1\n"), false, {"Error: Line 1 h"}, 0},
         {"a bad third line adds nothing",
          ',',
          "Cola,1,1\nCola,2,2\nCola,1.2.3,3\n",

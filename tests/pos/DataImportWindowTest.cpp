@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -115,4 +117,91 @@ TEST_F(DataImportWindowTest, AnEmptyFileIsToldAndCancelStopsAnImport)
     EXPECT_EQ(prompt.ErrorTexts(), QStringList({"The import was stopped: nothing was imported."}));
     EXPECT_FALSE(window.isVisible());
     EXPECT_NE(window.result(), int(QDialog::Accepted));
+}
+
+// Items and clients are read from the same files alike: UTF-16 with its mark as UTF-8, a quoted separator and
+// accents kept. A file holding control bytes (a damaged text, an archive renamed .csv) is refused whole with
+// the line that holds them, and nothing of it is written.
+TEST_F(DataImportWindowTest, OnlyTextIsImportedWhateverItsEncoding)
+{
+    const QString good = QStringLiteral("A1,\"Cr\u00e8me, br\u00fbl\u00e9e\",2.50\r\nB2,Zo\u00eb,3\r\n");
+    const auto utf16 = [&good](bool LittleEndian) {
+        QStringEncoder encoder(LittleEndian ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        const QByteArray text = encoder.encode(good);
+        return QByteArray(LittleEndian ? "\xFF\xFE" : "\xFE\xFF") + text;
+    };
+    QFile zipped(FixturePath(QStringLiteral("import/items-zipped.csv")));
+    ASSERT_TRUE(zipped.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *Case;
+        QByteArray Bytes;
+        QString Error; // empty: imported as the UTF-8 file is
+    } cases[] = {
+        {"UTF-8 with a quoted comma and accents", good.toUtf8(), {}},
+        {"UTF-16 LE with its mark", utf16(true), {}},
+        {"UTF-16 BE with its mark", utf16(false), {}},
+        {"control bytes in a middle line",
+         QByteArray("A1,Tea,1\r\nB") + '\0' + "\x01\xff\xfe,Cola,2\r\nC3,Milk,3\r\n",
+         "Line 2 holds the control character 0x00: this is not a text file, and nothing was imported."},
+        {"a zip archive renamed .csv", zipped.readAll(),
+         "Line 1 holds the control character 0x03: this is not a text file, and nothing was imported."},
+    };
+    const struct
+    {
+        const char *Table, *Key;
+        QStringList Descriptors;
+        const char *Values; // the imported rows' three fields, joined as Imported
+        QStringList Imported;
+    } tables[] = {
+        {"Item",
+         "itemid",
+         {"code,string,20", "name,string,100", "price,float"},
+         "code || '|' || name || '|' || price",
+         {"A1|Cr\u00e8me, br\u00fbl\u00e9e|2.5000", "B2|Zo\u00eb|3.0000"}},
+        {"Client",
+         "clientid",
+         {"fname", "lname", "phone"},
+         "fname || '|' || lname || '|' || phone",
+         {"A1|Cr\u00e8me, br\u00fbl\u00e9e|2.50", "B2|Zo\u00eb|3"}},
+    };
+    for (const auto &t : tables) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(t.Table) + ": " + c.Case);
+            TCheckBoxListItems columns;
+            for (const QString &d : t.Descriptors)
+                columns.AddChecked(d.section(QLatin1Char(','), 0, 0), d, true);
+            TfrmDataImport window(QLatin1String(t.Table), columns);
+            window.show();
+            const int last = Value(QStringLiteral("select coalesce(max(%1), 0) from %2")
+                                       .arg(QLatin1String(t.Key), QLatin1String(t.Table)))
+                                 .toInt();
+            const QString file = dir.filePath(QStringLiteral("import.csv"));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.Bytes);
+            out.close();
+            prompt.Errors.clear();
+            prompt.Messages.clear();
+
+            EXPECT_EQ(window.ImportFile(file, QLatin1Char(',')), c.Error.isEmpty());
+            QStringList rows;
+            QSqlQuery q =
+                dm.co.Run(QStringLiteral("select %1 from %2 where %3 > ? order by %3")
+                              .arg(QLatin1String(t.Values), QLatin1String(t.Table), QLatin1String(t.Key)),
+                          {last});
+            while (q.next())
+                rows << q.value(0).toString();
+            if (c.Error.isEmpty()) {
+                EXPECT_EQ(rows, t.Imported);
+                EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+                ASSERT_FALSE(prompt.Messages.isEmpty());
+                EXPECT_EQ(prompt.Messages.last(), "Successfully imported 2 records");
+            } else {
+                EXPECT_EQ(rows, QStringList()) << "nothing written";
+                EXPECT_EQ(prompt.ErrorTexts(), QStringList{c.Error});
+                EXPECT_TRUE(window.isVisible());
+            }
+        }
+    }
 }

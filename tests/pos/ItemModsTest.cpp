@@ -2,6 +2,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/SettingsFile.h"
+#include "data/controls/DBControls.h"
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/text/KeltroMemIniFile.h"
@@ -138,6 +139,49 @@ TEST_F(ItemModsTest, NewSchedulesRunOnEveryDayAtTheModifiersPrice)
     EXPECT_EQ(Value(QStringLiteral("select dmonday || dtuesday || dsunday from ModPriceSched")).toString(),
               "101");
     EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
+// A new schedule's price, dates and times typed into its empty boxes are kept while the user takes time, and
+// stored: the dates as days, the times on the day the sale's look-up compares them on.
+TEST_F(ItemModsTest, AScheduleTypedIntoEmptyBoxesIsStoredAsTyped)
+{
+    AddModifier(QStringLiteral("Cheese"), 1, "2.5");
+    Show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    page->pgcModifier->setCurrentIndex(1);
+    QTest::mouseClick(page->chkUsePriceSched, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(page->btnAddSched, Qt::LeftButton);
+    QTest::mouseClick(page->edtSchedPrice, Qt::LeftButton);
+    page->edtSchedPrice->selectAll();
+    QTest::keyClicks(page->edtSchedPrice, QStringLiteral("3.75"));
+    const struct
+    {
+        TDBDateTimePicker *Box;
+        const char *Typed;
+    } boxes[] = {{page->dtpFromDate, "20260701"},
+                 {page->dtpToDate, "20260831"},
+                 {page->dtpFromTime, "1730"},
+                 {page->dtpToTime, "2215"}};
+    for (const auto &b : boxes) {
+        QTest::mouseClick(b.Box, Qt::LeftButton);
+        QTest::keyClicks(b.Box, QLatin1String(b.Typed));
+    }
+    QTest::mouseClick(page->edtSchedPrice, Qt::LeftButton);
+    QTest::qWait(1300);
+    QTest::mouseClick(page->btnSaveSched, Qt::LeftButton);
+    EXPECT_EQ(
+        Value(QStringLiteral("select price || ' ' || fromdate || ' ' || todate || ' ' || fromtime || ' ' || "
+                             "totime from ModPriceSched"))
+            .toString(),
+        "3.7500 2026-07-01 00:00:00.0000 2026-08-31 00:00:00.0000 1899-12-30 17:30:00.0000 "
+        "1899-12-30 22:15:00.0000");
+    QStringList shown;
+    for (const auto &b : boxes)
+        shown << b.Box->text();
+    EXPECT_EQ(shown, QStringList({"2026-07-01", "2026-08-31", "17:30", "22:15"}));
+    SaveRendering(QStringLiteral("pos-item-mods-typed-schedule"), page.get());
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 TEST_F(ItemModsTest, TheInventoryItemComesFromThePickerOfStockItems)

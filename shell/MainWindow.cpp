@@ -51,6 +51,13 @@ namespace {
 
 const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
 
+// Keeps the show event from the page it watches.
+class TShownAsLeft : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Show; }
+};
+
 } // namespace
 
 int ToolbarOverflow(int ChangeServerRight, int WindowWidth, int ButtonWidth)
@@ -437,10 +444,17 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 bool TfrmMain::LeaveDockedForm()
 {
     if (!DockedForm || !DockedForm->isVisible()) return true;
+    QPointer<QWidget> typedIn = QApplication::focusWidget();
+    if (typedIn && !DockedForm->isAncestorOf(typedIn)) typedIn = nullptr;
     const int failed = PageCommandsFailed();
     DockedForm->hide();
     if (PageCommandsFailed() == failed) return true;
+    // The save was refused: the page comes back as it was left, its show handler (which reads the page's
+    // record again) kept out, so that what was typed stays for the user to mend, where it was typed.
+    TShownAsLeft asLeft;
+    DockedForm->installEventFilter(&asLeft);
     DockedForm->show();
+    if (typedIn) typedIn->setFocus();
     return false;
 }
 

@@ -84,7 +84,7 @@ protected:
 private:
     void FormShow();
     // Leaves the page shown, which saves what was typed there; false when that save failed and the page
-    // stays.
+    // stays as it was left, with what was typed and the cursor where it was.
     bool LeaveDockedForm();
     void FormCloseQuery();
     void FormClose();

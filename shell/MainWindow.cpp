@@ -169,10 +169,6 @@ void TfrmMain::FormCreate()
         m_endRequested = true;
         return;
     }
-    if (auto *servers = Services::Slot<TWebServerServices>(); servers && Prefs) {
-        if (Prefs->UseWebServer) servers->StartReportServer();
-        if (Prefs->UseAPIServer) servers->StartOrderApiServer();
-    }
     WorkerLogger = std::make_unique<TWorkerLog>(frmDM->co);
     // A drawer slip that an earlier run did not print (its printer failed, the run was killed) comes out now.
     if (auto *till = Services::Slot<TTillServices>()) {
@@ -222,8 +218,15 @@ void TfrmMain::Login(bool LogOff)
         ShowError(e);
     }
     ApplyRoleRights();
+    if (LoginOK) ApplyWebServers();
     // A cancelled login ends the program; the shut-down steps still save the settings.
     if (!LoginOK && LogOff) QCoreApplication::exit(0);
+}
+
+void TfrmMain::ApplyWebServers()
+{
+    if (auto *servers = Services::Slot<TWebServerServices>(); servers && Prefs)
+        servers->ApplyServerSettings(Prefs->UseWebServer, Prefs->UseAPIServer);
 }
 
 void TfrmMain::CreateSessionForms()

@@ -300,6 +300,90 @@ TEST_F(StartUpTest, TheReportServerFollowsItsSettingAtOnceAndAtEachLogin)
     EXPECT_TRUE(prompt.Errors[0].message().contains(QString::number(port)));
 }
 
+// Records, in order, each showing and hiding of the welcome note and the login window.
+class WindowOrder : public QObject
+{
+public:
+    WindowOrder() { qApp->installEventFilter(this); }
+    QStringList Seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() &&
+            (watched->objectName() == QLatin1String("frmWelcome") ||
+             watched->objectName() == QLatin1String("frmLogin")))
+            Seen << (e->type() == QEvent::Show ? "+" : "-") + watched->objectName();
+        return false;
+    }
+};
+
+// One run of the program in the home folder of the moment: the welcome note, when it comes, answered by
+// Answer; then the administrator logs in and leaves at once. Gives the note's and the login window's
+// showings and hidings in order; Beside receives the other windows on screen while the login waited.
+QStringList runOnce(const std::function<void(QDialog *)> &Answer, QStringList &Beside)
+{
+    WindowOrder order;
+    const QString password = TInstallation().Value("InitialAdminPassword");
+    const auto login = [password, &Beside](QWidget *login) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != login && w->isVisible()) Beside << w->objectName();
+        logIn(login, "admin", password);
+        QTimer::singleShot(0, [] {
+            OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
+            frmMain->close();
+        });
+    };
+    OnNextModal([Answer, login](QWidget *first) {
+        if (first->objectName() != QLatin1String("frmWelcome")) return login(first);
+        Answer(static_cast<QDialog *>(first));
+        OnNextModal(login);
+    });
+    EXPECT_EQ(RunSession(), 0);
+    return order.Seen;
+}
+
+// The welcome note comes first and is gone before the login window opens; it comes again at the next start
+// only when it was closed without being read and without its "Don't show" box ticked.
+TEST_F(StartUpTest, TheWelcomeNoteComesBeforeTheLoginAndIsGoneWhenTheLoginOpens)
+{
+    const QStringList both{"+frmWelcome", "-frmWelcome", "+frmLogin", "-frmLogin"},
+        login{"+frmLogin", "-frmLogin"};
+    const struct
+    {
+        const char *name;
+        std::function<void(QDialog *)> answer;
+        QStringList second;
+    } cases[] = {
+        {"read",
+         [](QDialog *note) { QTest::mouseClick(note->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton); },
+         login},
+        {"closed unread", [](QDialog *note) { note->reject(); }, both},
+        {"closed with its box ticked",
+         [](QDialog *note) {
+             QTest::mouseClick(note->findChild<QCheckBox *>("chkDontShow"), Qt::LeftButton);
+             note->reject();
+         },
+         login},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome own;
+        CreateDefaultDatabase(DefaultDataFolder());
+        prompt.Answer = false; // no clock-in
+        QStringList beside;
+        const auto answer = [&c](QDialog *note) {
+            SaveRendering(QStringLiteral("startup-welcome-note"), note);
+            c.answer(note);
+        };
+        EXPECT_EQ(runOnce(answer, beside), both) << "the first start";
+        EXPECT_EQ(runOnce(answer, beside), c.second) << "the second start";
+        EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString();
+    }
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 // A signal during the start-up's dialogs cancels them and the start-up: no further dialog waits for an answer,
 // and the settings are still written back.
 TEST_F(StartUpTest, ASignalDuringTheStartUpEndsTheRun)

@@ -601,7 +601,7 @@ void TMainCommands::actCalcDailyRoomChargesExecute()
 
 void TMainCommands::actPreferencesExecute()
 {
-    ShowPreferences();
+    if (ShowPreferences()) m_main.ApplyWebServers();
     m_main.ApplyUISettings();
     refreshOrdersIfVisible();
 }

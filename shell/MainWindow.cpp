@@ -51,6 +51,13 @@ namespace {
 
 const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
 
+// Keeps the show event from the page it watches.
+class TShownAsLeft : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Show; }
+};
+
 } // namespace
 
 int ToolbarOverflow(int ChangeServerRight, int WindowWidth, int ButtonWidth)
@@ -162,10 +169,6 @@ void TfrmMain::FormCreate()
         m_endRequested = true;
         return;
     }
-    if (auto *servers = Services::Slot<TWebServerServices>(); servers && Prefs) {
-        if (Prefs->UseWebServer) servers->StartReportServer();
-        if (Prefs->UseAPIServer) servers->StartOrderApiServer();
-    }
     WorkerLogger = std::make_unique<TWorkerLog>(frmDM->co);
     // A drawer slip that an earlier run did not print (its printer failed, the run was killed) comes out now.
     if (auto *till = Services::Slot<TTillServices>()) {
@@ -215,8 +218,15 @@ void TfrmMain::Login(bool LogOff)
         ShowError(e);
     }
     ApplyRoleRights();
+    if (LoginOK) ApplyWebServers();
     // A cancelled login ends the program; the shut-down steps still save the settings.
     if (!LoginOK && LogOff) QCoreApplication::exit(0);
+}
+
+void TfrmMain::ApplyWebServers()
+{
+    if (auto *servers = Services::Slot<TWebServerServices>(); servers && Prefs)
+        servers->ApplyServerSettings(Prefs->UseWebServer, Prefs->UseAPIServer);
 }
 
 void TfrmMain::CreateSessionForms()
@@ -437,10 +447,17 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 bool TfrmMain::LeaveDockedForm()
 {
     if (!DockedForm || !DockedForm->isVisible()) return true;
+    QPointer<QWidget> typedIn = QApplication::focusWidget();
+    if (typedIn && !DockedForm->isAncestorOf(typedIn)) typedIn = nullptr;
     const int failed = PageCommandsFailed();
     DockedForm->hide();
     if (PageCommandsFailed() == failed) return true;
+    // The save was refused: the page comes back as it was left, its show handler (which reads the page's
+    // record again) kept out, so that what was typed stays for the user to mend, where it was typed.
+    TShownAsLeft asLeft;
+    DockedForm->installEventFilter(&asLeft);
     DockedForm->show();
+    if (typedIn) typedIn->setFocus();
     return false;
 }
 

@@ -27,7 +27,7 @@ public:
 
     // The start-up steps: the bill printer and cash drawer, the language and theme menus, the settings file
     // (a corrupted one shows text 521 and ends the program, the file left untouched), the settings, the
-    // devices, the welcome note, the login, and the HTTP servers.
+    // devices, the welcome note, and the login with the HTTP servers.
     void FormCreate();
     // After a successful login: the docked pages and the shared dialogs kept for the rest of the run.
     void CreateSessionForms();
@@ -61,8 +61,11 @@ public:
     bool ToolbarShown() const override;
     void WatchToolbars(QObject *Receiver, std::function<void()> Changed) override;
     void ShowVendorOrdersPage(int DocKind);
-    // The login dialog, then the commands shown by the worker's rights; a cancelled login ends the program.
+    // The login dialog, then the commands shown by the worker's rights and the HTTP servers their settings
+    // ask for; a cancelled login ends the program.
     void Login(bool LogOff);
+    // Starts the HTTP servers whose settings are on and stops the others, and says so in the status bar.
+    void ApplyWebServers();
 
     TKeltroPanel *pnlTools;
     TKeltroPanel *barTools;
@@ -84,7 +87,7 @@ protected:
 private:
     void FormShow();
     // Leaves the page shown, which saves what was typed there; false when that save failed and the page
-    // stays.
+    // stays as it was left, with what was typed and the cursor where it was.
     bool LeaveDockedForm();
     void FormCloseQuery();
     void FormClose();

@@ -36,7 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,10 +103,21 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     lblTotalDue = NewLabel(pnlHeader, "lblTotalDue", T(15107, "Total Due"));
     lblChange = NewLabel(pnlHeader, "lblChange", T(15109, "Change"));
     edtAmountPaid->installEventFilter(this);
-    auto *amounts = new QFormLayout;
-    amounts->addRow(lblTotalDue, edtTotalDue);
-    amounts->addRow(NewLabel(pnlHeader, "lblAmountPaid", T(15108, "Amount Paid")), edtAmountPaid);
-    amounts->addRow(lblChange, edtChange);
+    // The change row keeps its place while hidden: choosing an option never moves Amount Paid under the
+    // cursor.
+    for (QWidget *change : std::initializer_list<QWidget *>{lblChange, edtChange}) {
+        QSizePolicy policy = change->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        change->setSizePolicy(policy);
+    }
+    auto *amounts = new QGridLayout;
+    amounts->setColumnStretch(1, 1);
+    amounts->addWidget(lblTotalDue, 0, 0);
+    amounts->addWidget(edtTotalDue, 0, 1);
+    amounts->addWidget(NewLabel(pnlHeader, "lblAmountPaid", T(15108, "Amount Paid")), 1, 0);
+    amounts->addWidget(edtAmountPaid, 1, 1);
+    amounts->addWidget(lblChange, 2, 0);
+    amounts->addWidget(edtChange, 2, 1);
     auto *header = new QVBoxLayout(pnlHeader);
     header->addWidget(lblPaymentMethod);
     header->addWidget(lvPayOptions, 1);
@@ -390,6 +401,8 @@ bool TfrmTakePayment::addPayment()
                        15125, e.fullText());
     }
     Refresh();
+    // The change to give back stays in view until the next amount is typed.
+    if (row.Change > Money()) edtChange->setText(FormatMoney(row.Change));
     ShowPoleMessage(QStringLiteral("OnAddPayment"));
     return true;
 }

@@ -216,6 +216,11 @@ void TWebServer::StopServer()
     m_server->close();
 }
 
+bool TWebServer::Listening() const
+{
+    return m_server->isListening();
+}
+
 quint16 TWebServer::ServerPort() const
 {
     return m_server->isListening() ? m_server->serverPort() : quint16(m_port);

@@ -104,6 +104,7 @@ public:
     // Starts listening; false with the system's reason in ListenError when the port cannot be opened.
     bool StartServer();
     void StopServer();
+    bool Listening() const;
     QString ListenError() const { return m_listenError; }
     // The port listened on (the one the system chose for port 0); the port set while not listening.
     quint16 ServerPort() const;

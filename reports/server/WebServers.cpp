@@ -5,6 +5,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/system/Installation.h"
 #include "foundation/text/Translator.h"
+#include "logic/FormHelpers.h"
 #include "reports/server/APIServer.h"
 #include "reports/server/IntServer.h"
 #include <QNetworkInterface>
@@ -61,8 +62,15 @@ namespace {
 class TWebServers : public TWebServerServices
 {
 public:
-    void StartReportServer() override { Start(m_report, QStringLiteral("ReportServer"), 8000, true); }
-    void StartOrderApiServer() override { Start(m_api, QStringLiteral("OrderApiServer"), 8001, false); }
+    void ApplyServerSettings(bool UseReportServer, bool UseOrderApiServer) override
+    {
+        QStringList said;
+        Apply(m_report, UseReportServer, QStringLiteral("ReportServer"), 8000, true,
+              TranslateText(8702, QStringLiteral("The report server")), said);
+        Apply(m_api, UseOrderApiServer, QStringLiteral("OrderApiServer"), 8001, false,
+              TranslateText(8703, QStringLiteral("The order-print server")), said);
+        if (!said.isEmpty()) SetStatusText(said.join(QLatin1Char(' ')));
+    }
     void StopServers() override
     {
         for (TWebServer *server :
@@ -73,6 +81,25 @@ public:
     }
 
 private:
+    // Starts or stops Server as Use says; what it does is added to Said, in the words of the server's Name.
+    template <class T>
+    static void Apply(std::unique_ptr<T> &Server, bool Use, const QString &Prefix, int DefaultPort,
+                      bool OwnNetworks, const QString &Name, QStringList &Said)
+    {
+        if (!Use) {
+            if (!Server) return;
+            Server->StopServer();
+            Server.reset();
+            Said << TranslateText(8705, QStringLiteral("%1 is stopped.")).arg(Name);
+            return;
+        }
+        if (!Server || !Server->Listening()) Start(Server, Prefix, DefaultPort, OwnNetworks);
+        Said << (Server && Server->Listening()
+                     ? TranslateText(8704, QStringLiteral("%1 listens on port %2."))
+                           .arg(Name)
+                           .arg(Server->ServerPort())
+                     : TranslateText(8706, QStringLiteral("%1 does not listen.")).arg(Name));
+    }
     template <class T>
     static void Start(std::unique_ptr<T> &Server, const QString &Prefix, int DefaultPort, bool OwnNetworks)
     {

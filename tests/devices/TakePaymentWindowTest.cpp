@@ -13,6 +13,7 @@
 #include "logic/TakePayment.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -132,6 +133,41 @@ TEST_P(TakePaymentWindowTest, ChangeBoxShowsZeroWithoutChange)
             EXPECT_EQ(form.edtChange->text(), c.change);
         }
     });
+}
+
+// Choosing cash shows the change row without moving Amount Paid: a click aimed at the amount box before the
+// choice still lands in it. After Add the change to give back stays in its own box.
+TEST_P(TakePaymentWindowTest, AmountPaidKeepsItsPlaceAndTheChangeShowsAfterAdd)
+{
+    Prefs->AutoChooseDefPmntMethod = false;
+    Prefs->AlwaysMultiPayments = true;
+    CurrentOrderTotals.OrderTotal = M("10");
+    Show(39, 0, 0, 0, [](TfrmTakePayment &form) {
+        const auto place = [&form] {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return QRect(form.edtAmountPaid->mapTo(&form, QPoint()), form.edtAmountPaid->size());
+        };
+        const QRect opened = place();
+        form.lvPayOptions->SetSelectedValue(2);
+        form.OptionClick();
+        EXPECT_FALSE(form.edtChange->isVisible()) << "no change for a card";
+        EXPECT_EQ(place(), opened);
+        SaveRendering(QStringLiteral("take-payment-card-chosen"), &form);
+        form.lvPayOptions->SetSelectedValue(1);
+        form.OptionClick();
+        EXPECT_TRUE(form.edtChange->isVisible());
+        EXPECT_EQ(place(), opened) << "choosing cash moves no row";
+        EXPECT_EQ(form.childAt(opened.center()), form.edtAmountPaid);
+
+        form.edtAmountPaid->setText(QStringLiteral("25"));
+        QTest::mouseClick(form.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(form.edtChange->text(), "15.00");
+        EXPECT_EQ(place(), opened);
+        SaveRendering(QStringLiteral("take-payment-change-after-add"), &form);
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Payments(39), QStringList({"25.00 15.00 10.00 p0"}));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 // A refund of −12.50 opens with −12.50 to give back, cash chosen and the tiles disabled: OK alone records

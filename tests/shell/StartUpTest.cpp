@@ -21,19 +21,25 @@
 #include "reports/catalogue/DMReports.h"
 #include "shell/MainWindow.h"
 #include "tests/dbsupport/TestPrompt.h"
+#include "tests/reports/server/WebClients.h"
 #include "tests/shell/ShellFakes.h"
+#include "tests/support/NetServers.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +94,18 @@ TEST_F(StartUpTest, CorruptedSettingsFileEndsTheRunWithText521AndStaysAsItWas)
     EXPECT_FALSE(CashDrawer) << "freed at the end";
 }
 
+// Logs in on the login dialog with the name and password given.
+void logIn(QWidget *login, const QString &Name, const QString &Password)
+{
+    EXPECT_EQ(login->objectName(), "frmLogin");
+    auto *name = login->findChild<QLineEdit *>("edtUserName");
+    name->clear();
+    QTest::keyClicks(name, Name);
+    QTest::keyClicks(login->findChild<QLineEdit *>("edtUserPsw"), Password);
+    QTest::mouseClick(login->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton);
+    if (login->isVisible()) static_cast<QDialog *>(login)->reject();
+}
+
 // Answers the welcome note with OK (it shows at the first start only), then the login dialog with the name
 // and password given or with Cancel; Then runs once the main window's message loop runs.
 void answerWelcomeAndLogin(const QString &Name, const QString &Password, bool Ok,
@@ -100,12 +118,7 @@ void answerWelcomeAndLogin(const QString &Name, const QString &Password, bool Ok
                 QTest::mouseClick(login->findChild<TKeltroButton *>("btnCancel"), Qt::LeftButton);
                 return;
             }
-            auto *name = login->findChild<QLineEdit *>("edtUserName");
-            name->clear();
-            QTest::keyClicks(name, Name);
-            QTest::keyClicks(login->findChild<QLineEdit *>("edtUserPsw"), Password);
-            QTest::mouseClick(login->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton);
-            if (login->isVisible()) static_cast<QDialog *>(login)->reject();
+            logIn(login, Name, Password);
             if (Then) QTimer::singleShot(0, Then);
         };
         if (first->objectName() != QLatin1String("frmWelcome")) return login(first);
@@ -225,6 +238,150 @@ TEST_F(StartUpTest, SigtermAfterTheLoginSavesTheSettingsAndEndsTheRun)
     struct sigaction after;
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// The report server follows its setting within the run. Switched on in the preferences it starts at once: a
+// port another program holds is told once and the server does not listen; the next login tries again and it
+// listens on its port; switched off it stops. The status bar says each time what the server does.
+TEST_F(StartUpTest, TheReportServerFollowsItsSettingAtOnceAndAtEachLogin)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost));
+    const quint16 port = other.serverPort();
+    // The program folder as built, with the report server on the port the other program holds.
+    QTemporaryDir program;
+    for (const QFileInfo &entry : QDir(ProgramDir()).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        if (entry.fileName() != QLatin1String("installation.ini")) {
+            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), program.filePath(entry.fileName())));
+        }
+    }
+    ASSERT_TRUE(QFile::copy(ProgramDir() + "/installation.ini", program.filePath("installation.ini")));
+    SetInstallationValues(
+        program.filePath("installation.ini"),
+        {{"ReportServerAddress", "127.0.0.1"}, {"ReportServerPort", QString::number(port)}});
+    const QString savedFolder = std::exchange(AppFolder, program.path() + "/");
+    CreateDefaultDatabase(DefaultDataFolder());
+    prompt.Answer = false; // no clock-in
+    const QString password = TInstallation().Value("InitialAdminPassword");
+    const auto preferences = [](bool Use) {
+        OnNextModal([Use](QWidget *dialog) {
+            dialog->findChild<QCheckBox *>("chkUseWebServer")->setChecked(Use);
+            QTest::mouseClick(dialog->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton);
+            if (dialog->isVisible()) static_cast<QDialog *>(dialog)->reject();
+        });
+        frmMain->findChild<QAction *>("actPreferences")->trigger();
+    };
+    const auto serves = [port] {
+        return WebExchange(port, {"GET / HTTP/1.0\r\n\r\n"}).startsWith("HTTP/1.0 200");
+    };
+    QStringList said;
+    answerWelcomeAndLogin("admin", password, true, [&] {
+        preferences(true);
+        said << frmMain->lblStatus0->text();
+        other.close();
+        OnNextModal([password](QWidget *login) { logIn(login, "admin", password); });
+        frmMain->findChild<QAction *>("actLogOff")->trigger();
+        said << frmMain->lblStatus0->text();
+        EXPECT_TRUE(serves()) << "listens on its port";
+        SaveRendering(QStringLiteral("shell-report-server-listens"), frmMain);
+        preferences(false);
+        said << frmMain->lblStatus0->text();
+        EXPECT_FALSE(serves());
+        OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
+        frmMain->close();
+    });
+    EXPECT_EQ(RunSession(), 0);
+    AppFolder = savedFolder;
+    EXPECT_EQ(said, QStringList({"The report server does not listen.",
+                                 QStringLiteral("The report server listens on port %1.").arg(port),
+                                 "The report server is stopped."}));
+    ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(prompt.Errors[0].textNo(), 8701);
+    EXPECT_TRUE(prompt.Errors[0].message().contains(QString::number(port)));
+}
+
+// Records, in order, each showing and hiding of the welcome note and the login window.
+class WindowOrder : public QObject
+{
+public:
+    WindowOrder() { qApp->installEventFilter(this); }
+    QStringList Seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow() &&
+            (watched->objectName() == QLatin1String("frmWelcome") ||
+             watched->objectName() == QLatin1String("frmLogin")))
+            Seen << (e->type() == QEvent::Show ? "+" : "-") + watched->objectName();
+        return false;
+    }
+};
+
+// One run of the program in the home folder of the moment: the welcome note, when it comes, answered by
+// Answer; then the administrator logs in and leaves at once. Gives the note's and the login window's
+// showings and hidings in order; Beside receives the other windows on screen while the login waited.
+QStringList runOnce(const std::function<void(QDialog *)> &Answer, QStringList &Beside)
+{
+    WindowOrder order;
+    const QString password = TInstallation().Value("InitialAdminPassword");
+    const auto login = [password, &Beside](QWidget *login) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != login && w->isVisible()) Beside << w->objectName();
+        logIn(login, "admin", password);
+        QTimer::singleShot(0, [] {
+            OnNextModal([](QWidget *question) { static_cast<QDialog *>(question)->reject(); });
+            frmMain->close();
+        });
+    };
+    OnNextModal([Answer, login](QWidget *first) {
+        if (first->objectName() != QLatin1String("frmWelcome")) return login(first);
+        Answer(static_cast<QDialog *>(first));
+        OnNextModal(login);
+    });
+    EXPECT_EQ(RunSession(), 0);
+    return order.Seen;
+}
+
+// The welcome note comes first and is gone before the login window opens; it comes again at the next start
+// only when it was closed without being read and without its "Don't show" box ticked.
+TEST_F(StartUpTest, TheWelcomeNoteComesBeforeTheLoginAndIsGoneWhenTheLoginOpens)
+{
+    const QStringList both{"+frmWelcome", "-frmWelcome", "+frmLogin", "-frmLogin"},
+        login{"+frmLogin", "-frmLogin"};
+    const struct
+    {
+        const char *name;
+        std::function<void(QDialog *)> answer;
+        QStringList second;
+    } cases[] = {
+        {"read",
+         [](QDialog *note) { QTest::mouseClick(note->findChild<TKeltroButton *>("btnOK"), Qt::LeftButton); },
+         login},
+        {"closed unread", [](QDialog *note) { note->reject(); }, both},
+        {"closed with its box ticked",
+         [](QDialog *note) {
+             QTest::mouseClick(note->findChild<QCheckBox *>("chkDontShow"), Qt::LeftButton);
+             note->reject();
+         },
+         login},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryHome own;
+        CreateDefaultDatabase(DefaultDataFolder());
+        prompt.Answer = false; // no clock-in
+        QStringList beside;
+        const auto answer = [&c](QDialog *note) {
+            SaveRendering(QStringLiteral("startup-welcome-note"), note);
+            c.answer(note);
+        };
+        EXPECT_EQ(runOnce(answer, beside), both) << "the first start";
+        EXPECT_EQ(runOnce(answer, beside), c.second) << "the second start";
+        EXPECT_TRUE(beside.isEmpty()) << beside.join(", ").toStdString();
+    }
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
 // A signal during the start-up's dialogs cancels them and the start-up: no further dialog waits for an answer,

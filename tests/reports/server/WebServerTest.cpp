@@ -525,8 +525,7 @@ TEST(WebServers, TakenPortShownOnce)
     TestPrompt prompt;
     RegisterWebServers();
     TWebServerServices &servers = Services::Get<TWebServerServices>();
-    servers.StartReportServer();
-    servers.StartOrderApiServer();
+    servers.ApplyServerSettings(true, true);
     ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
     const QString text = prompt.Errors[0].message();
     EXPECT_TRUE(text.contains(QString::number(taken.serverPort()))) << text.toStdString();

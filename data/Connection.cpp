@@ -3,6 +3,7 @@
 #include "data/FirebirdStatus.h"
 #include "foundation/text/Money.h"
 #include "foundation/text/Translator.h"
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,7 +34,30 @@ bool isSelect(const QString &sql)
     return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
+// The column of the engine's refusal of a null in a NOT NULL column ("validation error for column
+// "MODCAT"."NAME", value "*** null ***""); empty for any other failure.
+QString nullRefusedColumn(const QSqlError &error)
+{
+    static const QString notValid = QString::number(isc_not_valid);
+    if (error.nativeErrorCode() != notValid) return QString();
+    static const QRegularExpression refusal(QStringLiteral(
+        R"re(validation error for column (?:"[^"]*"\.)?"([^"]+)", value "\*\*\* null \*\*\*")re"));
+    return refusal.match(error.databaseText()).captured(1);
+}
+
 } // namespace
+
+QString ColumnCaption(const QString &Column)
+{
+    return Column.left(1).toUpper() + Column.mid(1).toLower();
+}
+
+ERequiredValue::ERequiredValue(const QString &FieldName, const QString &Column)
+    : EDatabaseError(TranslateText(15352, QStringLiteral("\"%1\" cannot be left empty.")).arg(FieldName),
+                     QString(), 15352),
+      m_column(Column)
+{
+}
 
 EDatabaseError::EDatabaseError(const QString &message, const QString &statement, int textNo)
     : AppError(message, textNo, statement), m_statement(statement)
@@ -320,6 +344,10 @@ void Connection::Fail(const QSqlError &error, const QString &statement)
         const bool committing = statement == QLatin1String("COMMIT") || m_driver->FailedAtCommit();
         dropLostAttachment();
         throw EConnectionLost(committing);
+    }
+    if (const QString column = nullRefusedColumn(error); !column.isEmpty()) {
+        qWarning("%s: %s", qUtf8Printable(message), qUtf8Printable(statement));
+        throw ERequiredValue(ColumnCaption(column), column);
     }
     throw EDatabaseError(message, statement);
 }

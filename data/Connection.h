@@ -22,6 +22,23 @@ private:
     QString m_statement;
 };
 
+// A column's name as the user reads it where no page gives it one: "NAME" is "Name".
+QString ColumnCaption(const QString &Column);
+
+// A value that a row cannot be stored without was left empty: the program's words (text 15352) naming the
+// field, never the engine's. Raised before the engine is asked where the page knows the field is required,
+// else for the engine's refusal of a null in a NOT NULL column (its own message goes to the log only).
+class ERequiredValue : public EDatabaseError
+{
+public:
+    ERequiredValue(const QString &FieldName, const QString &Column);
+    // The column the engine refused empty (upper case); empty when the page refused the row first.
+    const QString &Column() const { return m_column; }
+
+private:
+    QString m_column;
+};
+
 // The connection to the server was lost (the server stopped, the network dropped). It says in the program's
 // words what became of the action: not done (text 18171), or, when the commit itself met the loss, perhaps
 // done (text 18172); the driver's message goes to the log only.

@@ -67,6 +67,9 @@ struct FieldDef
     // The name the page shows the field under (a grid's column title). A field with a title that its table
     // requires (NOT NULL without a default) is refused by Post, naming it, when it is left null.
     QString Title;
+    // The page asks for a value though the table would store the row without one: Post refuses the row while
+    // the field is null or blank, naming it.
+    bool Required = false;
     // A number pattern (FormatFloat) for showing the value; empty: the value's own text.
     QString DisplayFormat;
     // The shown text of a value, and a typed text turned into a value.

@@ -207,10 +207,17 @@ void Dataset::Post()
     if (PostAsUnitOfWork) work.emplace(m_co);
     if (BeforePost) BeforePost(*this);
     checkRequired();
-    if (m_state == DatasetState::Insert)
-        postInsert();
-    else
-        postUpdate();
+    try {
+        if (m_state == DatasetState::Insert)
+            postInsert();
+        else
+            postUpdate();
+    } catch (const ERequiredValue &e) {
+        // The engine's refusal of a field the page shows is told under the page's name for it.
+        const int index = FieldIndex(e.Column());
+        if (index < 0 || Def(index).Title.isEmpty()) throw;
+        throw ERequiredValue(Def(index).Title, e.Column());
+    }
     m_original.clear();
     m_modified.clear();
     setState(DatasetState::Browse);
@@ -266,20 +273,21 @@ QStringList Dataset::keyFields()
     return keys;
 }
 
-// A field the page shows that the table cannot store empty is refused under the page's name for it, before
-// the database would refuse it in its own words.
+// A field the page requires, or shows while the table cannot store it empty, is refused under the page's name
+// for it, before the database would refuse it in its own words.
 void Dataset::checkRequired()
 {
-    if (UpdateTable.isEmpty()) return;
     for (int i = 0; i < m_dataCount; ++i) {
         const FieldDef &def = Def(i);
-        if (def.Title.isEmpty()) continue;
-        if (!cell(m_current, i).isNull()) continue;
+        const QVariant &value = cell(m_current, i);
+        if (def.Required && (value.isNull() || (value.metaType() == QMetaType::fromType<QString>() &&
+                                                value.toString().trimmed().isEmpty())))
+            throw ERequiredValue(def.Title.isEmpty() ? ColumnCaption(def.Name) : def.Title, QString());
+        if (def.Title.isEmpty() || !value.isNull() || UpdateTable.isEmpty()) continue;
         // Keys are the generator's (or a trigger's) to fill, when the row is written.
         const TableInfo table = m_co.Table(UpdateTable);
         if (table.Required.contains(def.Name.toUpper()) && !table.KeyFields.contains(def.Name.toUpper()))
-            throw AppError(
-                TranslateText(15352, QStringLiteral("\"%1\" cannot be left empty.")).arg(def.Title), 15352);
+            throw ERequiredValue(def.Title, QString());
     }
 }
 

@@ -71,6 +71,7 @@ TfrmClientTypes::TfrmClientTypes(QWidget *parent)
                 parent)
 {
     qryList->setObjectName(QStringLiteral("tblClientTypes"));
+    qryList->DefineField(QStringLiteral("name")).Required = true; // the type is chosen by its name
     grdList->SetChangeColumnsVisibility(true);
     chkCalcCom = AddCheck("chkCalcCom", QStringLiteral("Calculate Commission"), QStringLiteral("calccom"));
     qryList->OnNewRecord = [](Dataset &ds) {

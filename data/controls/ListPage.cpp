@@ -205,15 +205,14 @@ void TListPage::hideEvent(QHideEvent *event)
 }
 
 // The new row's first field takes what is typed next (a space too, which would otherwise press Add again):
-// the first detail box, or on a page without details the grid's first cell, whose editor a key opens.
+// the first detail box, or where the details have no box the grid's first cell, whose editor a key opens.
 void TListPage::EditNewRow()
 {
-    if (pnlDetails) {
-        if (auto *first = pnlDetails->findChild<QLineEdit *>()) first->setFocus();
+    if (QLineEdit *first = pnlDetails ? pnlDetails->findChild<QLineEdit *>() : nullptr) {
+        first->setFocus();
         return;
     }
-    grdList->setCurrentIndex(grdList->model()->index(qryList->CurrentRow(), 0));
-    grdList->setFocus();
+    FocusCell(grdList, qryList->CurrentRow(), 0);
 }
 
 void TListPage::UpdateCommands()

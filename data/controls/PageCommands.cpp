@@ -181,6 +181,12 @@ void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave)
     });
 }
 
+void FocusCell(QAbstractItemView *Grid, int Row, int Column)
+{
+    Grid->setCurrentIndex(Grid->model()->index(Row, Column));
+    Grid->setFocus();
+}
+
 TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSet,
                               const QList<std::pair<QString, QString>> &Columns,
                               std::unique_ptr<DatasetModelAccess> &Access)

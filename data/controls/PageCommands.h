@@ -47,6 +47,10 @@ QAction *AddPageCommand(QWidget *Page, const char *Name, TKeltroButton *Button, 
                         int Key = 0);
 // Enter in Grid posts DataSet's pending edit; with OnLeave, so does the focus leaving the grid.
 void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave);
+// Row's cell in Column becomes current and Grid takes the focus, so what is typed next opens that cell's
+// editor: a command that adds a row ends here, and the new row's name is typed into it, not into the
+// command's button (where a space or Enter would add another row).
+void FocusCell(QAbstractItemView *Grid, int Row, int Column);
 // A grid named Name over DataSet's Columns (field and title) that follows and moves its current row; Access
 // receives the grid's view of the rows, which the grid's owner keeps until the grid lets go of it.
 TKeltroDBGrid *NewDatasetGrid(QWidget *Parent, const char *Name, Dataset *DataSet,

@@ -1,6 +1,7 @@
 #include "foundation/controls/POSDlg.h"
 #include "foundation/controls/DialogParts.h"
 #include "foundation/controls/KeltroButton.h"
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 TfrmPOSDlg::TfrmPOSDlg(QWidget *parent) : QDialog(parent)
@@ -23,4 +24,14 @@ TfrmPOSDlg::TfrmPOSDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(pnlDetails, 1);
     layout->addWidget(pnlButtons);
     resize(350, 250);
+}
+
+void TfrmPOSDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Otherwise OK, first in the focus chain, would take the typing (lost) and Enter (the old value).
+    QWidget *box = focusProxy();
+    if (!box) return;
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(box)) edit->selectAll();
 }

@@ -226,10 +226,16 @@ TfrmItemMods::TfrmItemMods(QWidget *parent) : QWidget(parent)
             if (ds->Active() && !ds->IsEmpty()) ds->Delete();
         };
     };
-    AddPageCommand(this, "actAddModCat", btnAddModCat, [cats] { cats->Append(); });
+    AddPageCommand(this, "actAddModCat", btnAddModCat, [this, cats] {
+        cats->Append();
+        FocusCell(grdModCats, cats->CurrentRow(), 1);
+    });
     AddPageCommand(this, "actDeleteModCat", btnDeleteModCat, remove(cats));
     AddPageCommand(this, "actSaveModCat", btnSaveModCat, [cats] { PostIfEditing(*cats); });
-    AddPageCommand(this, "actAddModifier", btnAddModifier, [mods] { mods->Append(); });
+    AddPageCommand(this, "actAddModifier", btnAddModifier, [this, mods] {
+        mods->Append();
+        FocusCell(grdModifiers, mods->CurrentRow(), 0);
+    });
     AddPageCommand(this, "actDeleteModifier", btnDeleteModifier, remove(mods));
     AddPageCommand(this, "actSaveModifier", btnSaveModifier, [mods] { PostIfEditing(*mods); });
     AddPageCommand(this, "actMoveUp", btnMoveUp, [mods] { MoveModifier(*mods, -1); });

@@ -130,8 +130,9 @@ public:
     // Adds the item to the order (starting the table's order on a cleared screen), Qty or the asked quantity;
     // Price 0 takes the item's own price.
     void AddItem(int ItemId, std::optional<double> Qty, Money Price = Money());
-    // An add that would start an order while the table box holds a code of no table (typed there by mistake)
-    // is refused: the error names the code; the order of a table never starts without its table.
+    // An add that would start an order while the table box does not show the chosen table (a code of no
+    // table, or another table's, typed there by mistake) is refused: the error names the code; an order
+    // starts only at the table the box shows as chosen.
     void CheckTableOfNewOrder();
     // Adds the selected item of the item list (AddToOrder), Qty or the asked quantity.
     void AddSelectedItem(std::optional<double> Qty);

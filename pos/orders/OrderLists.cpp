@@ -536,11 +536,24 @@ void TfrmOrder::CheckTableOfNewOrder()
 {
     if (m_currentOrderId != 0 || !Prefs->UseTables) return;
     const QString typed = m_cbxTables->currentText().trimmed();
-    if (typed.isEmpty() || GetTableId(typed) != 0) return;
-    throw AppError(TranslateText(15652, QStringLiteral("There is no table \"%1\": choose the order's table "
-                                                       "before adding items."))
-                       .arg(typed),
-                   15652);
+    const int named = typed.isEmpty() ? 0 : GetTableId(typed);
+    if (!typed.isEmpty() && named == 0)
+        throw AppError(
+            TranslateText(15652, QStringLiteral("There is no table \"%1\": choose the order's table "
+                                                "before adding items."))
+                .arg(typed),
+            15652);
+    // Typed over the chosen table's code without Enter: the order would start at a table the box does not
+    // show.
+    if (named != m_currentTableId)
+        throw AppError(
+            TranslateText(15660, QStringLiteral("The table box shows \"%1\", not the order's table "
+                                                "\"%2\": choose the table before adding items."))
+                .arg(typed, frmDM->co
+                                .SelectValue(QStringLiteral("select code from RTable where tableid = ?"),
+                                             {m_currentTableId})
+                                .toString()),
+            15660);
 }
 
 void TfrmOrder::AddItem(int ItemId, std::optional<double> Qty, Money Price)

@@ -420,7 +420,12 @@ void TfrmOrder::changeTable(bool OfferOrders)
             CalcTotal();
             UpdateOrderControls();
         }
+        // An item code whose add was refused until the table was right stays, to be added at this table (put
+        // back as it was, not read again as a code typed).
+        const QString code = edtItemCode->text();
         GetOrder();
+        const QSignalBlocker quiet(edtItemCode);
+        edtItemCode->setText(code);
         return;
     }
     takeTable();

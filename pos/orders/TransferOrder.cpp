@@ -30,6 +30,7 @@ TfrmTransferOrder::TfrmTransferOrder(QWidget *parent) : TfrmPOSDlg(parent)
     details->addStretch();
     btnOK->setText(QStringLiteral("Transfer"));
     edtTable->installEventFilter(this);
+    setFocusProxy(edtTable);
     resize(380, 200);
 }
 

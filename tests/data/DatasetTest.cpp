@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/Connection.h"
 #include "data/DatasetModel.h"
 #include "data/ScriptRunner.h"
 #include "data/Sequence.h"
@@ -452,6 +453,79 @@ TEST_P(DatasetTest, GivenStatementsWriteBack)
     readOnly.Edit();
     readOnly.FieldByName("name").SetAsString("x");
     EXPECT_THROW(readOnly.Post(), AppError);
+}
+
+// A value left empty that the row cannot be stored without is refused in the program's words, naming the
+// field as the page shows it (else the column), whichever way the row is written: the engine's text never
+// reaches the user. A field the page requires is refused blank too, though its column would store it.
+TEST_P(DatasetTest, AnEmptyRequiredValueIsRefusedInTheProgramsWords)
+{
+    const auto refusal = [](const char *Name) {
+        return QStringLiteral("\"%1\" cannot be left empty.").arg(QLatin1String(Name));
+    };
+    const auto post = [](Dataset &ds, const std::function<void()> &Fill) -> QString {
+        ds.Open();
+        ds.Append();
+        Fill();
+        try {
+            ds.Post();
+        } catch (const ERequiredValue &e) {
+            EXPECT_EQ(ds.State(), DatasetState::Insert) << "the typed row stays to be mended";
+            ds.Cancel();
+            ds.Close();
+            return e.fullText();
+        }
+        ds.Close();
+        return QStringLiteral("stored");
+    };
+    const struct
+    {
+        const char *Name;
+        const char *Sql, *InsertSql, *Table;
+        const char *Title; // of the name field; none when empty
+        bool Required;     // the page requires the name
+        const char *Typed; // the name; none when null
+        QString Expected;
+    } cases[] = {
+        {"the engine's refusal, a field no page names", "select * from Cat", "", "Cat", "", false, nullptr,
+         refusal("Name")},
+        {"the engine's refusal of a given statement that leaves the field out, a field shown",
+         "select catid, name from Cat", "insert into Cat (catid) values (:catid)", "", "Category", false,
+         nullptr, refusal("Category")},
+        {"refused before the engine, a field shown", "select * from Cat", "", "Cat", "Category", false,
+         nullptr, refusal("Category")},
+        {"a required field left blank", "select * from Item", "", "Item", "", true, "  ", refusal("Name")},
+        {"a required field filled", "select * from Item", "", "Item", "Item", true, "Tea", "stored"},
+        {"a column that stores nothing, not required", "select * from Item", "", "Item", "Item", false,
+         nullptr, "stored"},
+    };
+    int key = 100;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dataset ds(co);
+        ds.SetSQL(QLatin1String(c.Sql));
+        ds.UpdateTable = QLatin1String(c.Table);
+        ds.InsertSQL = QLatin1String(c.InsertSql);
+        ds.DefineField("name").Title = QLatin1String(c.Title);
+        ds.DefineField("name").Required = c.Required;
+        const int rows = CountRows(QLatin1String(*c.Table ? c.Table : "Cat"));
+        const QString result = post(ds, [&] {
+            if (ds.FieldIndex("catid") >= 0) ds.FieldByName("catid").SetAsInteger(++key);
+            if (c.Typed) ds.FieldByName("name").SetAsString(QLatin1String(c.Typed));
+        });
+        EXPECT_EQ(result, c.Expected);
+        EXPECT_EQ(CountRows(QLatin1String(*c.Table ? c.Table : "Cat")), rows + (c.Expected == "stored"));
+    }
+
+    // A statement of the program's own, outside any dataset, is told in the same words.
+    try {
+        co.Run(QStringLiteral("insert into Cat (catid) values (?)"), {200});
+        ADD_FAILURE() << "stored without a name";
+    } catch (const ERequiredValue &e) {
+        EXPECT_EQ(e.fullText(), refusal("Name"));
+        EXPECT_EQ(e.Column(), "NAME");
+        EXPECT_EQ(e.textNo(), 15352);
+    }
 }
 
 TEST_P(DatasetTest, ExecSQLCountsTheChangedRows)

@@ -12,6 +12,7 @@
 #include "hotel/RoomTypes.h"
 #include "tests/dbsupport/ListPageProbes.h"
 #include "tests/hotel/HotelFixture.h"
+#include "tests/support/TestSupport.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -445,6 +446,46 @@ TEST_P(HotelPagesTest, ANewClientTypeCalculatesCommissionsOnlyWhenTicked)
     ClickButton(p, "btnSave");
     EXPECT_EQ(Value(calccom).toString().trimmed(), "1");
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// New puts the cursor in the new type's name, so a name typed at once and Enter store it; a type saved
+// without a name, or with blanks only, is refused in the program's words and nothing is stored.
+TEST_P(HotelPagesTest, NewClientTypeTakesItsNameAndIsRefusedWithout)
+{
+    auto *p = Show<TfrmClientTypes>();
+    p->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    const struct
+    {
+        const char *Name;
+        const char *Typed;
+        bool Enter; // else Save
+        QStringList Errors;
+    } cases[] = {
+        {"a name and Enter", "Agency", true, {}},
+        {"no name, Save", "", false, {"\"Name\" cannot be left empty."}},
+        {"blanks, Enter", "   ", true, {"\"Name\" cannot be left empty."}},
+    };
+    const int before = Count(QStringLiteral("select count(*) from ClientType"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        prompt.Errors.clear();
+        ClickButton(p, "btnNew");
+        EXPECT_EQ(QApplication::focusWidget(), p->grdList);
+        EXPECT_EQ(p->grdList->currentIndex().row(), p->qryList->CurrentRow());
+        EXPECT_EQ(GridTitles(p->grdList).value(p->grdList->currentIndex().column()), "Name");
+        TypeAtFocus(QLatin1String(c.Typed), c.Enter);
+        if (!c.Enter) ClickButton(p, "btnSave");
+        SaveRendering(QStringLiteral("hotel-clienttype-new-%1").arg(&c - cases), p);
+        // Clicking Save takes the focus from the grid, which posts too: the same refusal, told by each.
+        QStringList errors = prompt.ErrorTexts();
+        errors.removeDuplicates();
+        EXPECT_EQ(errors, c.Errors);
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from ClientType")), before + 1) << "Agency alone";
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from ClientType where name = 'Agency'")), 1);
+        EXPECT_EQ(p->qryList->State(), c.Errors.isEmpty() ? DatasetState::Browse : DatasetState::Insert);
+        if (!c.Errors.isEmpty()) p->qryList->Cancel();
+    }
 }
 
 // Values that would post wrong room charges are refused on posting, and so is a discount without a name; a

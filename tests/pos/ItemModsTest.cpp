@@ -10,6 +10,7 @@
 #include "pos/catalog/ItemCats.h"
 #include "tests/pos/PosTestBase.h"
 #include "tests/support/TestSupport.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -234,4 +235,59 @@ TEST_F(ItemModsTest, BothPagesKeepTheirGridLayoutsInTheirSections)
     EXPECT_EQ(MemIni->ReadInteger(QStringLiteral("ItemCats"), QStringLiteral("grdItemCats.ColumnWidth.1"), 0),
               95);
     MemIni.reset();
+}
+
+// Add puts the cursor in the new row's name: a name typed at once and Enter store it (Enter no longer presses
+// Add again); a category left without a name is refused in the program's words and nothing is stored.
+TEST_F(ItemModsTest, AddTakesTheTypedNameAndEnterStoresIt)
+{
+    const struct
+    {
+        const char *Name;
+        bool Category; // else a modifier of "Extras"
+        const char *Typed;
+        QString Sql;
+        int Stored;
+        QStringList Errors;
+    } cases[] = {
+        {"a category's name",
+         true,
+         "Sauces",
+         QStringLiteral("select count(*) from ModCat where name = 'Sauces'"),
+         1,
+         {}},
+        {"a category without a name",
+         true,
+         "",
+         QStringLiteral("select count(*) from ModCat where coalesce(trim(name), '') = ''"),
+         0,
+         {"\"Name\" cannot be left empty."}},
+        {"a modifier's name",
+         false,
+         "Ketchup",
+         QStringLiteral("select count(*) from Modifier where name = 'Ketchup' and modcatid is not null"),
+         1,
+         {}},
+    };
+    Show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        prompt.Errors.clear();
+        TKeltroButton *add = c.Category ? page->btnAddModCat : page->btnAddModifier;
+        TKeltroDBGrid *grid = c.Category ? page->grdModCats : page->grdModifiers;
+        Dataset &ds = c.Category ? *dm.tblModCat : Mods();
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentIndex().row(), ds.CurrentRow());
+        EXPECT_EQ(grid->model()->headerData(grid->currentIndex().column(), Qt::Horizontal).toString(),
+                  "Name");
+        TypeAtFocus(QLatin1String(c.Typed));
+        SaveRendering(QStringLiteral("pos-itemmods-add-%1").arg(&c - cases), page.get());
+        EXPECT_EQ(Value(c.Sql).toInt(), c.Stored);
+        EXPECT_EQ(prompt.ErrorTexts(), c.Errors);
+        EXPECT_EQ(ds.State(), c.Errors.isEmpty() ? DatasetState::Browse : DatasetState::Insert);
+        if (!c.Errors.isEmpty()) ds.Cancel();
+    }
 }

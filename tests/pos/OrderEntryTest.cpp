@@ -314,6 +314,62 @@ TEST_P(OrderEntryTest, AnOrderDoesNotStartWithoutItsTable)
     EXPECT_EQ(CodeBox()->text(), "");
 }
 
+// The plan's table T2, then an item code typed while the focus is still in the table box: the box no longer
+// shows the chosen table, so the add starts no order (at no table, or at one the box does not show) and the
+// item code typed stays. Once the box shows T2 again the code adds there.
+TEST_P(OrderEntryTest, AnOrderStartsOnlyAtTheTableTheBoxShows)
+{
+    Show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    Prefs->ShowChooseItemQty = false;
+    auto *box = Child<QComboBox>("cbxTables");
+    const QString noTable =
+        QStringLiteral("There is no table \"T21001\": choose the order's table before adding items.");
+    const struct
+    {
+        const char *Name;
+        const char *InBox; // typed into the table box after the plan's choice
+        bool Over;         // typed over the box's text, not after it
+        bool EnterInBox;
+        bool ByCode; // the add: the item code box and Enter, else the item list
+        QString Error;
+    } cases[] = {
+        {"the code box's Enter", "1001", false, false, true, noTable},
+        {"an item of the list", "1001", false, false, false, noTable},
+        {"Enter in the table box first", "1001", false, true, true, noTable},
+        {"another table's code without Enter", "T1", true, false, true,
+         QStringLiteral("The table box shows \"T1\", not the order's table \"T2\": choose the table before "
+                        "adding items.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        prompt.Errors.clear();
+        CodeBox()->clear();
+        screen->TableChosen(QStringLiteral("T2"));
+        box->lineEdit()->setFocus();
+        if (c.Over) box->lineEdit()->selectAll();
+        TypeAtFocus(QLatin1String(c.InBox), c.EnterInBox);
+        QTest::keyClicks(CodeBox(), QStringLiteral("1001"));
+        if (c.ByCode)
+            QTest::keyClick(CodeBox(), Qt::Key_Return);
+        else
+            screen->AddItem(Cola, 1);
+        SaveRendering(QStringLiteral("pos-order-table-box-%1").arg(&c - cases), screen.get());
+        EXPECT_EQ(prompt.ErrorTexts(), QStringList{c.Error});
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder")).toInt(), 0);
+        EXPECT_EQ(CodeBox()->text(), "1001") << "the item code stays for the add at the right table";
+    }
+
+    prompt.Errors.clear();
+    screen->TableChosen(QStringLiteral("T2"));
+    QTest::keyClick(CodeBox(), Qt::Key_Return);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder where tableid=?"), {T2}).toInt(), 1);
+    EXPECT_EQ(Qty(screen->CurrentOrderId(), Cola), 1);
+    EXPECT_EQ(CodeBox()->text(), "");
+}
+
 // The client type gives the order its number; with the type's commission flag the chosen hostess earns the
 // rate of each item that has one on the line's unit price, whatever the quantity. Cancelling the hostess
 // chooser keeps the type and number without commission.

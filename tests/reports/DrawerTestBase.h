@@ -2,6 +2,7 @@
 #include "data/LoginValues.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
+#include "logic/SharedLookups.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
 #include "tests/reports/XZOutTestBase.h"

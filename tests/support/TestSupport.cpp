@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -73,4 +74,19 @@ void UseOwnEngineLockFolder(QProcess &P, const QString &Folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), Folder);
     P.setProcessEnvironment(environment);
+}
+
+void TypeAtFocus(const QString &Text, bool Enter)
+{
+    for (const QChar c : Text) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "a widget has the focus";
+        QTest::keyClicks(focus, QString(c));
+    }
+    if (Enter) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "a widget has the focus";
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
 }

@@ -25,6 +25,10 @@ class QWidget;
 // Runs Act on the next modal window the code under test shows (a dialog opened with exec()), so that a test
 // can answer it. Give up after a few seconds without one: the test then fails instead of hanging.
 void OnNextModal(std::function<void(QWidget *Modal)> Act);
+// Types Text, then Enter when Enter is set, as a user does: each key goes to whichever widget has the focus
+// when it comes (a first key may open a grid cell's editor, which takes the rest); what the key leaves to the
+// event loop is done before this returns. Nothing is typed when no widget has the focus.
+void TypeAtFocus(const QString &Text, bool Enter = true);
 // Writes the window's picture as <build>/tests/renderings/<Name>.png for a person to look at.
 void SaveRendering(const QString &Name, QWidget *Window);
 

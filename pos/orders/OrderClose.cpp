@@ -70,8 +70,11 @@ void TfrmOrder::PayAndCloseOrder()
     // the payment's: the payment that settles the order and the close commit together, or neither does.
     const int orderId = m_currentOrderId;
     const int ticketStatus = m_header.TicketStatus;
+    // The screen holds the order as closed from its close on: while the payment window is still open, a
+    // command of the screen (its table box) must not find it closed "elsewhere".
     const auto close = [this, orderId, ticketStatus] {
         ::CloseOrder(orderId, ticketStatus, m_keptCloseTime, ShowPaymentOnClose);
+        m_isOrderOpen = false;
     };
     // An order found paid but open (its payment was taken and the close refused or cut off) closes without
     // asking for the payment again.
@@ -79,6 +82,7 @@ void TfrmOrder::PayAndCloseOrder()
         if (ShowPaymentOnClose && !OrderPaidInFull(m_currentOrderId)) {
             ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
             if (!Services::Get<TTakePaymentService>().PayAndSettle(m_currentOrderId, m_clientId, close)) {
+                m_isOrderOpen = true; // a close the window refused was not written
                 CalcTotal();
                 return;
             }
@@ -89,6 +93,7 @@ void TfrmOrder::PayAndCloseOrder()
         }
     } catch (const AppError &e) {
         // Nothing of the close was written: the order stays open as it is shown again.
+        m_isOrderOpen = true;
         ShowError(e);
         GetOrder();
         return;

@@ -1,7 +1,8 @@
 // Tills at lunch: N workstation processes (1, 5, 10, 20 and 40) on one Firebird server, each running what a
 // waiter does on the order screen (choose a table, add 8 lines, send the tickets, pay in cash and close
 // through the payment window) with a think time between steps, against the same processes running the bare
-// statements of that work through Firebird's own interface, prepared once, one transaction per add. Measured
+// statements of that work through Firebird's own interface, prepared once, one transaction per add and one
+// for the close and pay, which books the order's stock as the program's close does. Measured
 // on a database with a year of history and on one with the same items and no history. Prints per N the add,
 // the first add of an order and the close-and-pay as percentiles, the lines a second and the ratio of each to
 // the bare side's, then the limits at 20 workstations, met or not; checks that every line and payment a
@@ -551,14 +552,13 @@ int runBareStation(const Options &O, QTextStream &Out)
     IStatement *insertLine =
         db.Prepare("insert into MenuItem (menuitemid, orderid, itemid, qty, price, status, addtime) values "
                    "(gen_id(GEN_MENUITEMID, 1), ?, ?, 1, ?, 0, current_timestamp) returning menuitemid");
-    IStatement *insertStock = db.Prepare(
-        "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid, sdate) "
-        "values (1, ?, -1, -1, 1.25, 8, ?, current_timestamp)");
     IStatement *insertLog =
         db.Prepare("insert into WorkerLog (eventtype, sdate, msg, workerid, workstationid) "
                    "values (?, current_timestamp, ?, 1, ?)");
-    IStatement *nextOrderNo = db.Prepare(
-        "update DbInfo set val = cast(val as integer) + 1 where param = 'benchorderno' returning val");
+    // The program's order number: the newest order's + 1, taken under the lock of the kind's DbInfo row.
+    IStatement *nextOrderNo =
+        db.Prepare("select (select first 1 orderno from SOrder where ordertype = 1 "
+                   "order by ordertype desc, orderid desc) from DbInfo where param = 'orderno1' with lock");
     IStatement *insertOrder = db.Prepare(
         "insert into SOrder (orderno, ordertype, tableid, persons, sdate, status, workerid, workstationid, "
         "partscount, istaxfree) values (?, 1, ?, 1, current_timestamp, 0, 1, ?, 1, '0') returning orderid");
@@ -571,6 +571,15 @@ int runBareStation(const Options &O, QTextStream &Out)
         "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, workstationid, status, "
         "paidforid, edate) values (?, ?, 0, ?, 1, 1, ?, 1, 0, current_timestamp)");
     IStatement *closeLines = db.Prepare("update MenuItem set status = 8 where orderid = ?");
+    // The close books the stock of the order's stock items at their average cost, and the lines take it.
+    IStatement *bookStock = db.Prepare(
+        "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid, sdate) "
+        "select 1, m.itemid, -m.qty, -m.qty, coalesce((select h.stockvalue / nullif(h.qty, 0) from InvOnHand h "
+        "where h.itemid = m.itemid and h.stocklocid = 1), 0), 8, m.menuitemid, current_timestamp "
+        "from MenuItem m join Item i on i.itemid = m.itemid where m.orderid = ? and i.isstockitem = '1'");
+    IStatement *lineCosts =
+        db.Prepare("update MenuItem m set cost = coalesce((select first 1 c.cost from InvChange c where "
+                   "c.orderitemid = m.menuitemid and c.changetypeid = 8), 0) where m.orderid = ?");
     IStatement *closeOrder =
         db.Prepare("update SOrder set status = 1, edate = current_timestamp, subtotal = ?, "
                    "total = ? where orderid = ? and status = 0");
@@ -624,8 +633,8 @@ int runBareStation(const Options &O, QTextStream &Out)
                     id.SetInt(0, itemId);
                     if (!db.Row(tra, readItem, &id, item)) throw std::runtime_error("an item is missing");
                     if (first) {
-                        db.Exec(tra, nextOrderNo, nullptr, &text);
-                        orderIn.SetInt(0, text.GetText(0).toInt());
+                        db.Row(tra, nextOrderNo, nullptr, id);
+                        orderIn.SetInt(0, id.GetInt(0) + 1);
                         orderIn.SetInt(1, table);
                         orderIn.SetInt(2, till);
                         db.Exec(tra, insertOrder, &orderIn, &id);
@@ -643,11 +652,6 @@ int runBareStation(const Options &O, QTextStream &Out)
                     lineIn.SetAmount(2, item.GetAmount(1));
                     db.Exec(tra, insertLine, &lineIn, &id);
                     line = id.GetInt(0);
-                    if (item.GetInt(2) != 0) {
-                        ids.SetInt(0, itemId);
-                        ids.SetInt(1, line);
-                        db.Exec(tra, insertStock, &ids);
-                    }
                     log(tra, 2, item.GetText(0));
                 });
                 if (Timed)
@@ -673,6 +677,8 @@ int runBareStation(const Options &O, QTextStream &Out)
                 paymentIn.SetInt(3, till);
                 db.Exec(tra, insertPayment, &paymentIn);
                 db.Exec(tra, closeLines, &id);
+                db.Exec(tra, bookStock, &id);
+                db.Exec(tra, lineCosts, &id);
                 closeIn.SetAmount(0, total);
                 closeIn.SetAmount(1, total);
                 closeIn.SetInt(2, order);
@@ -789,16 +795,14 @@ QString keptDatabase(bool Year)
             c.Disconnect();
         }
         Connection::SetForcedWrites(building, QString(), 0, QStringLiteral("SYSDBA"), QString(), true);
-        // The server keeps the year's working set in its page cache, as a hotel's server would be set up for
-        // its database (the default cache, 32 MB, holds a fifth of it): what is compared with the empty
-        // history is the program's look-ups, not the disk. Both databases get the same cache.
-        if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-buffers"), QStringLiteral("12288"),
-                                                       QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                       building}) != 0)
-            throw std::runtime_error("gfix could not set the page cache of the database");
         QFile::remove(kept);
         if (!QFile::rename(building, kept)) throw std::runtime_error("cannot keep the database");
     }
+    // The server's page cache for the database is the one an installation gives it, the server's own: a
+    // database kept by an earlier version of this program may still name a larger one of its own.
+    if (QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-buffers"), QStringLiteral("0"),
+                                                   QStringLiteral("-user"), QStringLiteral("SYSDBA"), kept}) != 0)
+        throw std::runtime_error("gfix could not set the page cache of the database");
     Connection c;
     c.Database = kept;
     c.User = QStringLiteral("SYSDBA");
@@ -933,10 +937,10 @@ public:
                 firstItem = r.GetInt(0);
                 lastOrder = r.GetInt(1);
             });
-            // The bare side's order numbers follow on from the history's, one after another.
-            db.Run("insert into DbInfo (param, val) select 'benchorderno', coalesce(max(orderno), 0) from "
-                   "SOrder "
-                   "where ordertype = 1");
+            // The row under whose lock both sides take order numbers, as the program makes it at its first
+            // use.
+            db.Run("insert into DbInfo (param, val) select 'orderno1', '' from rdb$database "
+                   "where not exists (select 1 from DbInfo where param = 'orderno1')");
         }
         QTemporaryDir reports;
         std::vector<std::unique_ptr<QProcess>> processes;
@@ -1122,6 +1126,8 @@ void printLimits(const std::map<std::tuple<QString, QString, int>, Figures> &Res
     if (bare) {
         limit("add p50, program / bare", year->AddP50 / bare->AddP50, 1.5, "x");
         limit("add p95, program / bare", year->AddP95 / bare->AddP95, 2, "x");
+        limit("close and pay p50, program / bare", year->PayP50 / bare->PayP50, 2, "x");
+        limit("close and pay p95, program / bare", year->PayP95 / bare->PayP95, 2.5, "x");
     }
     limit("first add p50 / later add p50", year->FirstP50 / year->LaterP50, 2, "x");
     limit("first add p95 / later add p95", year->FirstP95 / year->LaterP95, 2, "x");

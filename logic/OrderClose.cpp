@@ -11,6 +11,7 @@
 #include "logic/OrderStock.h"
 #include "logic/OrderTags.h"
 #include "logic/OrderTotals.h"
+#include "logic/OrderUpdate.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
 #include "logic/WorkerLog.h"
@@ -23,17 +24,20 @@ struct TOrderRow
     int ClientId = 0;
     int Points = 0;
     int OrderNo = 0;
+    Money Subtotal, Total;
 };
 
 TOrderRow readOrder(Connection &co, int OrderId)
 {
     TOrderRow r;
-    QSqlQuery q =
-        co.Run(QStringLiteral("select clientid, points, orderno from SOrder where orderid = ?"), {OrderId});
+    QSqlQuery q = co.Run(
+        QStringLiteral("select clientid, points, orderno, subtotal, total from SOrder where orderid = ?"), {OrderId});
     if (q.next()) {
         r.ClientId = q.value(0).toInt();
         r.Points = q.value(1).toInt();
         r.OrderNo = q.value(2).toInt();
+        r.Subtotal = MoneyValue(q.value(3));
+        r.Total = MoneyValue(q.value(4));
     }
     return r;
 }
@@ -104,10 +108,15 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
 {
     Connection &co = frmDM->co;
     const bool keep = Kept.OrderId == OrderId && Kept.Time.isValid() && Prefs->KeepOldOrderEDate;
-    RunWork(co, [&] {
-        const TOrderRow order = readOrder(co, OrderId);
+    RunWorkWithin(co, [&] {
+        TOrderRow order = readOrder(co, OrderId);
         // Due from the lines as stored now, read while the order is still open (a closed one has its totals).
-        const Money due = CheckPaid ? OrderAmountDue(OrderId) : Money();
+        TOrderTotals totals;
+        if (CheckPaid) {
+            TOrderModel model;
+            CalcOrderTotals(ReadOrderTotalsInput(co, OrderId), totals, model);
+        }
+        const Money due = CheckPaid ? RoundToCurrency(totals.OrderTotal - OrderPaid(OrderId)) : Money();
         if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
             throw AppError(
                 TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
@@ -117,6 +126,12 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
                 TranslateText(
                     525, QStringLiteral("Cannot close order: amount paid does not match to amount due.")),
                 525);
+        // Lines another workstation changed since the order was saved: the row takes the totals it closes with.
+        if (CheckPaid && (totals.OrderTotal != order.Total || totals.OrderSubtotal != order.Subtotal ||
+                          totals.OrderPoints != order.Points)) {
+            StoreOrderTotals(OrderId, totals);
+            order.Points = totals.OrderPoints;
+        }
         BookOrderStock(OrderId);
         if (order.ClientId != 0) {
             if (Prefs->UseLoyaltyPointsProgram) AddLoyaltyPoints(order.ClientId, OrderId, order.Points);

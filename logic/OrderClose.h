@@ -33,6 +33,7 @@ bool OrderPaidInFull(int OrderId);
 // KeepOldOrderEDate is on (it is then cleared), else now; the workstation and TicketStatus written. Lines
 // take status 8, order and tip payments status 1. Raises AppError 639 when the order is no longer open and,
 // with CheckPaid, AppError 525 when its payments do not cover the total of its lines as stored at the close.
+// Inside the caller's unit of work (its payment) it is a part of it: a refusal leaves the caller to roll back.
 void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid = false);
 // Opens the closed order again (status 0, no closing time, lines 2, payments 0) and gives back the stock and
 // points its close booked; Kept gets the closing time it had, for this order. An order already open is left

@@ -60,6 +60,7 @@ struct StockFlags
 {
     bool IsStockItem = false;
     bool ReturnToStock = false;
+    bool HasComponents = true; // false only where it is known to have none
 };
 
 StockFlags stockFlagsOf(int ItemId)
@@ -116,18 +117,23 @@ bool isReturnType(TInvChangeType t)
     return t == TInvChangeType::icRefundReturn || t == TInvChangeType::icModRefundReturn;
 }
 
+// The changes go into the caller's unit of work without a savepoint each: a booking stands or falls whole.
+// Known: the item's flags when the caller read them already.
 Money bookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
-                    const QString &SerialN, const QDateTime &ExpDate, QVector<int> &path)
+                    const QString &SerialN, const QDateTime &ExpDate, QVector<int> &path,
+                    const StockFlags *Known = nullptr)
 {
     const ExpansionPath guard(path, ItemId);
     const int sign = TInvChange::ChangeSign(ChangeType);
     const bool returning = isReturnType(ChangeType);
-    const StockFlags item = stockFlagsOf(ItemId);
+    const StockFlags item = Known ? *Known : stockFlagsOf(ItemId);
     if (item.IsStockItem) {
         if (returning && !item.ReturnToStock) return Money();
-        return journal().AddChange(ItemId, ChangeType, Qty * sign, OrderItemId, Money(), SerialN, ExpDate);
+        return journal().AddChangeWithin(ItemId, ChangeType, Qty * sign, OrderItemId, Money(), SerialN,
+                                         ExpDate);
     }
     Money cost;
+    if (!item.HasComponents) return cost;
     for (const Component &c : componentsOf(ItemId)) {
         if (returning && !c.ReturnToStock) continue;
         Money unit;
@@ -135,10 +141,27 @@ Money bookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, doub
             unit =
                 bookItemStock(c.ItemId, OrderItemId, ChangeType, Qty * c.Qty, QString(), QDateTime(), path);
         else if (c.IsStockItem)
-            unit = journal().AddChange(c.ItemId, ChangeType, Qty * c.Qty * sign, OrderItemId, Money());
+            unit = journal().AddChangeWithin(c.ItemId, ChangeType, Qty * c.Qty * sign, OrderItemId, Money());
         cost += unit.MulHalfEven(c.Qty);
     }
     return cost;
+}
+
+// The costs of the order's lines or modifier rows in one statement: Costs holds key and cost pairs.
+void storeCosts(const QString &Table, const QString &Key, const QVariantList &Costs)
+{
+    if (Costs.isEmpty()) return;
+    QString cases, keys;
+    for (qsizetype i = 0; i < Costs.size(); i += 2) {
+        cases += QStringLiteral(" when ? then cast(? as decimal(18,4))");
+        keys += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    QVariantList values = Costs;
+    for (qsizetype i = 0; i < Costs.size(); i += 2)
+        values << Costs[i];
+    frmDM->co.Run(
+        QStringLiteral("update %1 set cost = case %2%3 end where %2 in (%4)").arg(Table, Key, cases, keys),
+        values);
 }
 
 TOrderScreen *screen()
@@ -272,40 +295,65 @@ int GetOrderPartsCount(int OrderId)
 void BookOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
-    RunWork(frmDM->co, [OrderId] {
-        const double parts = GetOrderPartsCount(OrderId);
+    RunWorkWithin(frmDM->co, [OrderId] {
         Connection &co = frmDM->co;
-        QSqlQuery lines = co.Run(QStringLiteral("select menuitemid, itemid, qty, price, serialn, expdate "
-                                                "from MenuItem where orderid = ? order by menuitemid"),
-                                 {OrderId});
-        // Prepared once for all lines of the order.
+        // The lines with what their booking needs of their items, and the order's modifier rows that use
+        // stock, in two reads: a line's booking reads nothing more unless its item is made of components.
+        QSqlQuery lines =
+            co.Run(QStringLiteral(
+                       "select m.menuitemid, m.itemid, m.qty, m.price, m.serialn, m.expdate, o.partscount, "
+                       "i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c where "
+                       "c.itemid = m.itemid and c.compitemid <> c.itemid) "
+                       "from MenuItem m join SOrder o on o.orderid = m.orderid "
+                       "left join Item i on i.itemid = m.itemid "
+                       "where m.orderid = ? order by m.menuitemid"),
+                   {OrderId});
         QSqlQuery mods =
-            co.Prepare(QStringLiteral("select mm.menumodid, mm.qty, md.itemid, md.qty "
-                                      "from MenuMod mm join Modifier md on md.modifierid = "
-                                      "mm.modifierid where mm.menuitemid = ? and md.itemid is not "
-                                      "null order by mm.menumodid"));
-        QSqlQuery setModCost = co.Prepare(QStringLiteral("update MenuMod set cost = ? where menumodid = ?"));
-        QSqlQuery setLineCost =
-            co.Prepare(QStringLiteral("update MenuItem set cost = ? where menuitemid = ?"));
+            co.Run(QStringLiteral(
+                       "select mm.menuitemid, mm.menumodid, mm.qty, md.itemid, md.qty "
+                       "from MenuItem m join MenuMod mm on mm.menuitemid = m.menuitemid "
+                       "join Modifier md on md.modifierid = mm.modifierid "
+                       "where m.orderid = ? and md.itemid is not null order by mm.menuitemid, mm.menumodid"),
+                   {OrderId});
+        struct ModRow
+        {
+            int Line, Id, ItemId;
+            double Qty, PerUse;
+        };
+        QVector<ModRow> modRows;
+        while (mods.next())
+            modRows.append({mods.value(0).toInt(), mods.value(1).toInt(), mods.value(3).toInt(),
+                            mods.value(2).toDouble(), mods.value(4).toDouble()});
+        QVariantList lineCosts, modCosts;
+        qsizetype mod = 0;
         while (lines.next()) {
             const int line = lines.value(0).toInt();
-            const double lineQty = lines.value(2).toDouble();
+            const int parts = lines.value(6).toInt();
+            const double lineQty = lines.value(2).toDouble() / (parts > 0 ? parts : 1);
             const bool refund = MoneyValue(lines.value(3)) < Money();
-            co.Exec(mods, {line});
-            while (mods.next()) {
-                const double perUse = mods.value(3).toDouble();
-                const Money cost =
-                    BookItemStock(mods.value(2).toInt(), mods.value(0).toInt(),
-                                  refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
-                                  lineQty * mods.value(1).toDouble() * perUse / parts);
-                co.Exec(setModCost, {QVariant::fromValue(cost.MulHalfEven(perUse)), mods.value(0)});
+            while (mod < modRows.size() && modRows[mod].Line < line)
+                ++mod;
+            for (; mod < modRows.size() && modRows[mod].Line == line; ++mod) {
+                const ModRow &r = modRows[mod];
+                QVector<int> path;
+                const Money cost = bookItemStock(
+                    r.ItemId, r.Id, refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
+                    lines.value(2).toDouble() * r.Qty * r.PerUse / (parts > 0 ? parts : 1), QString(),
+                    QDateTime(), path);
+                modCosts << r.Id << QVariant::fromValue(cost.MulHalfEven(r.PerUse));
             }
+            const StockFlags flags{FlagValue(lines.value(7)), FlagValue(lines.value(8)),
+                                   !lines.value(9).isNull()};
+            QVector<int> path;
             const Money cost =
-                BookItemStock(lines.value(1).toInt(), line,
-                              refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale,
-                              lineQty / parts, lines.value(4).toString(), lines.value(5).toDateTime());
-            co.Exec(setLineCost, {QVariant::fromValue(cost), line});
+                bookItemStock(lines.value(1).toInt(), line,
+                              refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale, lineQty,
+                              lines.value(4).toString(), lines.value(5).toDateTime(), path, &flags);
+            lineCosts << line << QVariant::fromValue(cost);
         }
+        lines.finish();
+        storeCosts(QStringLiteral("MenuMod"), QStringLiteral("menumodid"), modCosts);
+        storeCosts(QStringLiteral("MenuItem"), QStringLiteral("menuitemid"), lineCosts);
     });
 }
 

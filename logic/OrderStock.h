@@ -25,7 +25,8 @@ void AddToOrder(int ItemId, double Qty, Money Price);
 Money CalcItemCost(int ItemId, double Qty);
 // Books Qty units (unsigned) of the item, or of its components, against the order line; the unit cost of
 // the item. Returns of an item (or component) that does not go back to stock are not booked. A component
-// cycle raises an error naming the item.
+// cycle raises an error naming the item. Inside the caller's unit of work its changes are a part of it, with
+// no savepoint of their own: a failure leaves the caller to roll back whole.
 Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
                     const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
 // Books every line and modifier of the order and stores their costs, as one unit of work (a part of the

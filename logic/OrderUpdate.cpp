@@ -51,19 +51,25 @@ Dataset &batchCommand()
 
 } // namespace
 
-void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
+namespace {
+
+// The statement of UpdateOrder as the settings shape it.
+QString updateOrderSql()
 {
-    Dataset &cmd = batchCommand();
-    QString sql = QStringLiteral(
-                      "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  "
-                      "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
-                      "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, ") +
-                  QLatin1String(TotalsColumns) + QStringLiteral("  WHERE orderid = :orderid;");
+    QString sql =
+        QStringLiteral(
+            "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  "
+            "waitressid=:waitressid,  ordertypeid = :ordertypeid, ticketstatus = :ticketstatus, "
+            "clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, ") +
+        QLatin1String(TotalsColumns) + QStringLiteral("  WHERE orderid = :orderid;");
     const QString chit = QStringLiteral("chit = :chit,");
     if (Prefs->UseDueDates) sql.replace(chit, chit + QStringLiteral(" duedate=:duedate,"));
     if (Prefs->UsePriceLevels) sql.replace(chit, chit + QStringLiteral(" pricelevelid=:pricelevelid,"));
+    return sql;
+}
 
-    cmd.SetSQL(sql);
+void bindOrder(Dataset &cmd, const TOrderHeader &Header, const TOrderTotals &Totals)
+{
     auto p = [&cmd](const QString &name) -> Param & { return cmd.ParamByName(name); };
     bool personsIsNumber = false;
     const int persons = Header.Persons.trimmed().toInt(&personsIsNumber);
@@ -81,18 +87,53 @@ void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
     p(QStringLiteral("clienttypeno")).SetAsInteger(Header.ClientTypeNo);
     p(QStringLiteral("orderdiscid")).SetAsInteger(Header.OrderDiscId);
     p(QStringLiteral("orderid")).SetAsInteger(Header.OrderId);
+}
+
+} // namespace
+
+void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals)
+{
+    Dataset &cmd = batchCommand();
+    cmd.SetSQL(updateOrderSql());
+    bindOrder(cmd, Header, Totals);
     cmd.ExecSQL();
+}
+
+bool OrderRowDiffers(const TOrderHeader &Header, const TOrderTotals &Totals)
+{
+    // The columns of UpdateOrder's statement compared with the same values, bound as the write binds them:
+    // the database converts them to the columns' types (a float rate, an integer tips rate) as it would store
+    // them.
+    const QString sql = updateOrderSql();
+    const qsizetype set = sql.indexOf(QLatin1String(" SET ")) + 5;
+    const qsizetype where = sql.indexOf(QLatin1String(" WHERE "));
+    QStringList differs;
+    for (const QString &assignment : sql.mid(set, where - set).split(QLatin1Char(','))) {
+        const QStringList sides = assignment.split(QLatin1Char('='));
+        differs << sides[0].trimmed() + QStringLiteral(" is distinct from ") + sides[1].trimmed();
+    }
+    Dataset q(frmDM->co);
+    q.SetSQL(QStringLiteral("select count(*) from SOrder where orderid = :orderid and (") +
+             differs.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+    bindOrder(q, Header, Totals);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
 }
 
 void StoreOrderTotals(int OrderId)
 {
-    Dataset &cmd = batchCommand();
     TOrderTotals totals;
     TOrderModel model;
     CalcOrderTotals(ReadOrderTotalsInput(frmDM->co, OrderId), totals, model);
+    StoreOrderTotals(OrderId, totals);
+}
+
+void StoreOrderTotals(int OrderId, const TOrderTotals &Totals)
+{
+    Dataset &cmd = batchCommand();
     cmd.SetSQL(QStringLiteral("UPDATE SOrder SET ") + QLatin1String(TotalsColumns) +
                QStringLiteral(" WHERE orderid = :orderid"));
-    bindTotals(cmd, totals);
+    bindTotals(cmd, Totals);
     cmd.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
     cmd.ExecSQL();
 }

@@ -28,9 +28,15 @@ extern int LastOrderId;
 // the chit trimmed, the tax rates of the settings, the discount rate as a percent. Raises the database error.
 void UpdateOrder(const TOrderHeader &Header, const TOrderTotals &Totals);
 
+// The order row holds another value than UpdateOrder would write: a row that holds them all is not written
+// again.
+bool OrderRowDiffers(const TOrderHeader &Header, const TOrderTotals &Totals);
+
 // Computes the totals of the order's lines as stored now, with its stored discount, and writes them to the
 // order row alone (not the header). For an order changed away from the order screen.
 void StoreOrderTotals(int OrderId);
+// Writes those totals to the order row alone.
+void StoreOrderTotals(int OrderId, const TOrderTotals &Totals);
 
 // The order screen's save before a command leaves the order: for an open order UpdateOrder, then LastOrderId.
 // A failed save is shown with the database's message and gives false, so the command stops.

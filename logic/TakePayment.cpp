@@ -174,23 +174,28 @@ int TPaymentTaking::AddPayment(const TPaymentRow &Row)
                                 ? SavedOrderEDate
                                 : QDateTime::currentDateTime();
     auto text = [](const QString &Value) { return Value.isEmpty() ? QVariant() : QVariant(Value); };
-    Transaction work(co());
-    const int id =
-        co().SelectValue(
-                QStringLiteral("insert into OrderPmnt (orderpmntid, orderid, paid, change, net, payoptionid, "
-                               "workerid, edate, workstationid, status, paidforid, authcode, transid, "
-                               "medianumber, mediainfo) values (gen_id(GEN_ORDERPMNTID, 1), ?, ?, ?, ?, ?, ?, ?, "
-                               "?, 0, ?, ?, ?, ?, ?) returning orderpmntid"),
-                {m_orderId, QVariant::fromValue(Row.Paid), QVariant::fromValue(Row.Change),
-                 QVariant::fromValue(net), Row.PayOptionId, workerId(), edate, CurrentWorkStationID, paidFor,
-                 text(Row.AuthCode), text(Row.TransId), text(Row.MediaNumber), text(Row.MediaInfo)})
-            .toInt();
-    if (Row.MediaType == TMediaType::mtLoyaltyPoints && m_clientId >= 1)
-        AddLoyaltyPoints(m_clientId, m_orderId, -wholePoints(Row.Paid));
-    if (MovesAccount(Row.MediaType))
-        AddClientAccountMove(m_clientId, IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
-                             m_orderId, m_stayId, moveAmount(net));
-    work.Commit();
+    int id = 0;
+    // A part of the caller's unit of work without a savepoint of its own: a failure rolls the caller back
+    // whole.
+    RunWorkWithin(co(), [&] {
+        id = co().SelectValue(
+                     QStringLiteral(
+                         "insert into OrderPmnt (orderpmntid, orderid, paid, change, net, payoptionid, "
+                         "workerid, edate, workstationid, status, paidforid, authcode, transid, "
+                         "medianumber, mediainfo) values (gen_id(GEN_ORDERPMNTID, 1), ?, ?, ?, ?, ?, ?, ?, "
+                         "?, 0, ?, ?, ?, ?, ?) returning orderpmntid"),
+                     {m_orderId, QVariant::fromValue(Row.Paid), QVariant::fromValue(Row.Change),
+                      QVariant::fromValue(net), Row.PayOptionId, workerId(), edate, CurrentWorkStationID,
+                      paidFor, text(Row.AuthCode), text(Row.TransId), text(Row.MediaNumber),
+                      text(Row.MediaInfo)})
+                 .toInt();
+        if (Row.MediaType == TMediaType::mtLoyaltyPoints && m_clientId >= 1)
+            AddLoyaltyPoints(m_clientId, m_orderId, -wholePoints(Row.Paid));
+        if (MovesAccount(Row.MediaType))
+            AddClientAccountMove(m_clientId,
+                                 IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
+                                 m_orderId, m_stayId, moveAmount(net));
+    });
     PaymentPaid = Row.Paid;
     PaymentChange = Row.Change;
     PaymentNet = net;

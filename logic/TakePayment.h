@@ -48,6 +48,8 @@ public:
     // An order whose total is below 0.
     bool IsRefund() const { return m_amountToPay < Money(); }
     Money AmountToPay() const { return m_amountToPay; }
+    // The order's total changed while it was being paid (another workstation changed its lines).
+    void SetAmountToPay(Money Amount) { m_amountToPay = Amount; }
     // The stay the account movements go to; 0 until chosen.
     int StayId() const { return m_stayId; }
     void SetStayId(int StayId) { m_stayId = StayId; }

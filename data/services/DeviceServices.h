@@ -200,6 +200,18 @@ public:
     // due (an order) or a payment taken (a deposit); the window's sums are then in the program-wide payment
     // values (logic/PaymentValues.h).
     virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
+    // The order's payment window whose OK also settles the order: Settle (the close, database work only) is
+    // run in the unit of work of the payment that leaves nothing due, so that the payment and the close
+    // commit together or neither does; when the payments taken before already cover the order, Settle runs
+    // alone. A refused Settle is shown in the window, which stays open with nothing of that payment written.
+    // True when the order was paid and Settle committed. This default takes the payment first and settles
+    // after it.
+    virtual bool PayAndSettle(int OrderId, int ClientId, const std::function<void()> &Settle)
+    {
+        if (!ShowTakePayment(OrderId, ClientId, 0, 0)) return false;
+        Settle();
+        return true;
+    }
 };
 
 // The print commands of this subsystem: the bill of the shown order and the kitchen and bar tickets.
@@ -218,8 +230,8 @@ public:
     virtual bool actPrintNotificationsExecute() = 0;
 };
 
-// The order screen's Print Invoice command: the invoice of its current order from the user's invoice template,
-// or without UseInvoiceTemplate the designed invoice through the customer documents.
+// The order screen's Print Invoice command: the invoice of its current order from the user's invoice
+// template, or without UseInvoiceTemplate the designed invoice through the customer documents.
 class TInvoiceService
 {
 public:

@@ -7,6 +7,7 @@
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
+#include "data/Transaction.h"
 #include "data/controls/PageCommands.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/MainFrame.h"
@@ -29,6 +30,7 @@
 #include "foundation/text/Translator.h"
 #include "hotel/ChooseStay.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderClose.h"
 #include "logic/OrderTotals.h"
 #include "logic/PaymentValues.h"
 #include "logic/PoleMessages.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -327,8 +330,7 @@ bool TfrmTakePayment::btnAddClick()
         return addPayment();
     } catch (const AppError &e) {
         if (e.textNo() == 524) edtAmountPaid->setText(m_taking->AmountText(cashChosen()));
-        ShowError(e);
-        Refresh();
+        showRefusal(e);
         return false;
     }
 }
@@ -381,6 +383,14 @@ bool TfrmTakePayment::addPayment()
         }
     }
 
+    // The payment that OK adds and that leaves nothing due commits with the order's close. A charged card, or
+    // one kept to be processed later, is recorded on its own first: a refused close must not lose it.
+    const bool settles = m_settling && m_settle && !m_settled && !charged && !Prefs->CCAcceptOffline &&
+                         !row.Tips && RoundToCurrency(PaymentAmountDue - (row.Paid - row.Change)).isZero();
+    const auto record = [&] {
+        m_taking->AddPayment(row);
+        if (settles) m_settle();
+    };
     try {
         if (row.MediaType == TMediaType::mtGiftCard) {
             int card = 0;
@@ -390,10 +400,13 @@ bool TfrmTakePayment::addPayment()
             edtAmountPaid->setText(FormatMoney(row.Paid));
             // The card's debit and the payment as one unit of work, run again when another till spent from
             // the card meanwhile.
-            PayFromGiftCard(frmDM->co, card, row.Paid, [&] { m_taking->AddPayment(row); });
+            PayFromGiftCard(frmDM->co, card, row.Paid, record);
+        } else if (settles) {
+            RunWork(frmDM->co, record);
         } else {
             m_taking->AddPayment(row);
         }
+        m_settled = settles;
     } catch (const AppError &e) {
         if (!charged) throw;
         throw AppError(T(15125, "The card was charged (transaction %1), but its payment could not be recorded.")
@@ -441,8 +454,8 @@ bool TfrmTakePayment::processStoredCards()
                 TPaymentTaking::CompleteCardPayment(id, CardTrans.AuthCode, CardTrans.TransId, CardTrans.MaskedNo);
                 continue;
             }
-            // A card the processor did not approve is of no further use: the payment goes with its stored card
-            // data at once, and its amount is due again (asking again would only repeat the answer).
+            // A card the processor did not approve is of no further use: the payment goes with its stored
+            // card data at once, and its amount is due again (asking again would only repeat the answer).
             m_taking->DeletePayment(id);
             ShowError(AppError(T(16650, "The card payment of %1 was not approved; it is removed and the amount is "
                                         "due again.")
@@ -473,6 +486,8 @@ void TfrmTakePayment::btnOKClick()
             }
         }
         bool added = true;
+        m_settling = true;
+        const auto settlingEnds = qScopeGuard([this] { m_settling = false; });
         if (lvPayOptions->SelectedValue() == 0 || m_panelShown || !m_rows.IsEmpty()) {
             // The account option takes what is left only where it is offered.
             const int account = TPaymentTaking::FirstPayOption(TMediaType::mtAccount);
@@ -492,7 +507,7 @@ void TfrmTakePayment::btnOKClick()
         }
         Refresh();
         if (m_taking->IsDeposit() ? added : PaymentAmountDue.isZero()) {
-            accept();
+            if (settle()) accept();
             return;
         }
         // A refused payment has said why; the amount still due needs no second message.
@@ -503,10 +518,35 @@ void TfrmTakePayment::btnOKClick()
     }
 }
 
-bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId)
+bool TfrmTakePayment::settle()
+{
+    if (!m_settle || m_settled) return true;
+    try {
+        RunWork(frmDM->co, m_settle);
+    } catch (const AppError &e) {
+        showRefusal(e);
+        return false;
+    }
+    m_settled = true;
+    return true;
+}
+
+void TfrmTakePayment::showRefusal(const AppError &e)
+{
+    ShowError(e);
+    if (m_settle && e.textNo() == 525) {
+        const int order = m_taking->OrderId();
+        m_taking->SetAmountToPay(RoundToCurrency(OrderAmountDue(order) + OrderPaid(order)));
+        edtTotalDue->setText(FormatMoney(m_taking->AmountToPay()));
+    }
+    Refresh();
+}
+
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId, const std::function<void()> &Settle)
 {
     auto *form = new TfrmTakePayment(OrderId, ClientId, Kind, StayId, CurrentOrderTotals.OrderTotal,
                                      QApplication::activeWindow());
+    form->SetSettle(Settle);
     ShowPlacedForm(form, true, false);
     const bool paid = form->Paid();
     SaveFormPlacement(form, true);
@@ -521,6 +561,10 @@ public:
     bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) override
     {
         return ::ShowTakePayment(OrderId, ClientId, Kind, StayId);
+    }
+    bool PayAndSettle(int OrderId, int ClientId, const std::function<void()> &Settle) override
+    {
+        return ::ShowTakePayment(OrderId, ClientId, 0, 0, Settle);
     }
 };
 

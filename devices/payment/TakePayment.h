@@ -1,8 +1,10 @@
 #pragma once
 #include "foundation/text/Money.h"
 #include <QDialog>
+#include <functional>
 #include <memory>
 
+class AppError;
 class DatasetModelAccess;
 class QCheckBox;
 class QLabel;
@@ -35,6 +37,9 @@ public:
 
     // Closed with OK and nothing left due (an order) or a payment taken (a deposit).
     bool Paid() const;
+    // The order's close, committed by OK with the payment that leaves nothing due (see
+    // TTakePaymentService::PayAndSettle).
+    void SetSettle(std::function<void()> Settle) { m_settle = std::move(Settle); }
     bool PanelShown() const { return m_panelShown; }
 
     // Reads the payments and their sums again; without ReadRows the rows were read just now.
@@ -52,6 +57,11 @@ private:
     // False, with a message, when the amount box holds a text that is no amount to take.
     bool amountReadable();
     bool addPayment();
+    // Settle alone, once nothing is left due; false, with the refusal shown, when it failed.
+    bool settle();
+    // Shows a refusal of Add or of Settle; a close refused for what is due takes the order's total as its
+    // lines hold it now.
+    void showRefusal(const AppError &e);
     void reRead(bool ReadRows);
     // Processes the payments kept offline, asking for each; false, with the reason shown, when one is left
     // unprocessed (no connection, No) or was not approved (then removed, its amount due again).
@@ -67,11 +77,15 @@ private:
     std::unique_ptr<DatasetModelAccess> m_optionsAccess, m_rowsAccess;
     int m_mediaType = -1;
     bool m_panelShown = false;
+    std::function<void()> m_settle;
+    bool m_settling = false; // OK is adding: the payment that leaves nothing due settles the order
+    bool m_settled = false;
 };
 
 // Opens the window for the order (Kind 0, the amount to pay being the current order's total) or the deposit
 // (Kind 1); see TTakePaymentService.
-bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId);
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId,
+                     const std::function<void()> &Settle = {});
 
 // Registers the payment window as the program's TTakePaymentService.
 void RegisterTakePayment();

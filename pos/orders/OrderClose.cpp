@@ -66,41 +66,40 @@ void TfrmOrder::PayAndCloseOrder()
     PaymentTotalPaid = OrderTotal();
     PaymentTotalChange = Money();
     if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
-    // An order found paid but open (the connection was lost between its payment and its close) closes without
+    // The close checks the payments against the lines as stored at the close, in its own unit of work or in
+    // the payment's: the payment that settles the order and the close commit together, or neither does.
+    const int orderId = m_currentOrderId;
+    const int ticketStatus = m_header.TicketStatus;
+    // The screen holds the order as closed from its close on: while the payment window is still open, a
+    // command of the screen (its table box) must not find it closed "elsewhere".
+    const auto close = [this, orderId, ticketStatus] {
+        ::CloseOrder(orderId, ticketStatus, m_keptCloseTime, ShowPaymentOnClose);
+        m_isOrderOpen = false;
+    };
+    // An order found paid but open (its payment was taken and the close refused or cut off) closes without
     // asking for the payment again.
-    if (ShowPaymentOnClose && !OrderPaidInFull(m_currentOrderId)) {
-        ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
-        // A line another workstation added while the window was open is paid too: the window opens again for
-        // the rest of the lines as stored now.
-        do {
-            if (!Services::Get<TTakePaymentService>().ShowTakePayment(m_currentOrderId, m_clientId, 0, 0)) {
+    try {
+        if (ShowPaymentOnClose && !OrderPaidInFull(m_currentOrderId)) {
+            ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
+            if (!Services::Get<TTakePaymentService>().PayAndSettle(m_currentOrderId, m_clientId, close)) {
+                m_isOrderOpen = true; // a close the window refused was not written
                 CalcTotal();
                 return;
             }
-            // The lines as stored now were just read for the screen: only the payments are read for what is
-            // due (the close checks it again in its unit of work).
-            CalcTotal();
-        } while (RoundToCurrency(OrderTotal() - OrderPaid(m_currentOrderId)) > Money());
-        RefreshMajorTables();
-        ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
-    }
-    if (!UpdateAll()) return;
-    if (AskForPrintBillAfterCloseOrder && !IsFiscalPrinter) askPrintBillAfterClose(this);
-    if (PrintBillAfterCloseOrder || IsFiscalPrinter) {
-        if (!printBill()) {
-            GetOrder();
-            return;
+            RefreshMajorTables();
+            ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
+        } else {
+            close();
         }
-    }
-    try {
-        CloseOrder(true);
     } catch (const AppError &e) {
         // Nothing of the close was written: the order stays open as it is shown again.
+        m_isOrderOpen = true;
         ShowError(e);
         GetOrder();
         return;
     }
-    // The close is committed: a failure of its invoice or mail is shown and leaves the order closed.
+    m_isOrderOpen = false;
+    // The close is committed: a failure of its bill, invoice or mail is shown and leaves the order closed.
     const auto afterClose = [](const std::function<void()> &Step) {
         try {
             Step();
@@ -108,6 +107,14 @@ void TfrmOrder::PayAndCloseOrder()
             ShowError(e);
         }
     };
+    if (AskForPrintBillAfterCloseOrder && !IsFiscalPrinter) askPrintBillAfterClose(this);
+    if (PrintBillAfterCloseOrder || IsFiscalPrinter)
+        afterClose([this, orderId, ticketStatus] {
+            // The bill marks the order's ticket as printed, as it did before the close.
+            if (printBill() && m_header.TicketStatus != ticketStatus)
+                frmDM->co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),
+                              {m_header.TicketStatus, orderId});
+        });
     if (PrintInvoiceAfterCloseOrder) afterClose([this] { btnPrintInvoiceClick(); });
     // The mail carries this order's own bill, rendered for it: what was printed last may be another order's
     // bill or a Z-out.

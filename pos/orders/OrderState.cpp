@@ -469,48 +469,58 @@ bool TfrmOrder::UpdateAll()
     const TOrderHeader mine = screenHeader();
     TOrderHeader written;
     TOrderTotals totals;
+    bool changed = false;
+    // Work reads the row and what the screen would write to it; with Write it writes that, else it finds
+    // whether anything would change: a row that holds it all already is not written again.
+    const auto work = [&](bool Write) {
+        // What another workstation changed since loading is kept; the screen writes only its own changes.
+        QSqlQuery row = frmDM->co.Run(
+            QStringLiteral(
+                "select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
+                "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=? and "
+                "status=0"),
+            {m_currentOrderId});
+        // An order closed elsewhere since the guard keeps what its close wrote.
+        if (!row.next()) return;
+        written = mine;
+        auto keep = [&row](int col, int &screen, int loaded) {
+            if (screen == loaded) screen = row.value(col).toInt();
+        };
+        keep(0, written.TableId, m_loadedHeader.TableId);
+        if (written.Persons.trimmed() == m_loadedHeader.Persons)
+            written.Persons = QString::number(row.value(1).toInt());
+        if (written.Chit == m_loadedHeader.Chit) written.Chit = row.value(2).toString();
+        if (written.DueDate == m_loadedHeader.DueDate && !row.value(3).isNull())
+            written.DueDate = row.value(3).toDateTime().date();
+        keep(4, written.PriceLevelId, m_loadedHeader.PriceLevelId);
+        keep(5, written.WaitressId, m_loadedHeader.WaitressId);
+        keep(6, written.OrderTypeId, m_loadedHeader.OrderTypeId);
+        keep(7, written.TicketStatus, m_loadedHeader.TicketStatus);
+        keep(8, written.ClientTypeId, m_loadedHeader.ClientTypeId);
+        keep(9, written.ClientTypeNo, m_loadedHeader.ClientTypeNo);
+        keep(10, written.OrderDiscId, m_loadedHeader.OrderDiscId);
+        // The totals of the lines as stored now, with the screen's discount when it changed it.
+        TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+        const TOrderTotals &t = CurrentOrderTotals;
+        if (discountChanged()) {
+            in.DiscTypeID = t.OrderDiscTypeID;
+            in.DiscRate = t.OrderDiscRate;
+            in.Discount = t.OrderDiscount;
+        }
+        TOrderModel model;
+        totals = TOrderTotals();
+        CalcOrderTotals(in, totals, model);
+        if (!Write) {
+            changed = mmoAddress->toPlainText() != m_loadedAddress ||
+                      cbxOrderTag->currentData().toInt() != m_loadedTagId || OrderRowDiffers(written, totals);
+            return;
+        }
+        UpdateOrder(written, totals);
+        writeDetails();
+    };
     try {
-        RunWork(frmDM->co, [&] {
-            // What another workstation changed since loading is kept; the screen writes only its own changes.
-            QSqlQuery row = frmDM->co.Run(
-                QStringLiteral(
-                    "select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
-                    "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=? and "
-                    "status=0"),
-                {m_currentOrderId});
-            // An order closed elsewhere since the guard keeps what its close wrote.
-            if (!row.next()) return;
-            written = mine;
-            auto keep = [&row](int col, int &screen, int loaded) {
-                if (screen == loaded) screen = row.value(col).toInt();
-            };
-            keep(0, written.TableId, m_loadedHeader.TableId);
-            if (written.Persons.trimmed() == m_loadedHeader.Persons)
-                written.Persons = QString::number(row.value(1).toInt());
-            if (written.Chit == m_loadedHeader.Chit) written.Chit = row.value(2).toString();
-            if (written.DueDate == m_loadedHeader.DueDate && !row.value(3).isNull())
-                written.DueDate = row.value(3).toDateTime().date();
-            keep(4, written.PriceLevelId, m_loadedHeader.PriceLevelId);
-            keep(5, written.WaitressId, m_loadedHeader.WaitressId);
-            keep(6, written.OrderTypeId, m_loadedHeader.OrderTypeId);
-            keep(7, written.TicketStatus, m_loadedHeader.TicketStatus);
-            keep(8, written.ClientTypeId, m_loadedHeader.ClientTypeId);
-            keep(9, written.ClientTypeNo, m_loadedHeader.ClientTypeNo);
-            keep(10, written.OrderDiscId, m_loadedHeader.OrderDiscId);
-            // The totals of the lines as stored now, with the screen's discount when it changed it.
-            TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
-            const TOrderTotals &t = CurrentOrderTotals;
-            if (discountChanged()) {
-                in.DiscTypeID = t.OrderDiscTypeID;
-                in.DiscRate = t.OrderDiscRate;
-                in.Discount = t.OrderDiscount;
-            }
-            TOrderModel model;
-            totals = TOrderTotals();
-            CalcOrderTotals(in, totals, model);
-            UpdateOrder(written, totals);
-            writeDetails();
-        });
+        work(false);
+        if (changed) RunWork(frmDM->co, [&] { work(true); });
     } catch (const AppError &e) {
         ShowError(AppError(TranslateText(13900, QStringLiteral("The order could not be saved.")), 13900,
                            e.fullText()));

@@ -1,8 +1,13 @@
 #include "tests/dbsupport/PrivateServer.h"
+#include "data/Connection.h"
+#include "data/Transaction.h"
+#include "tests/dbsupport/TestDb.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 PrivateServer::PrivateServer(int Port) : m_port(Port)
@@ -61,4 +66,23 @@ QString PrivateServer::run(const QString &Command)
         return QString();
     }
     return output;
+}
+
+LinesHeldUntilKilled::LinesHeldUntilKilled(PrivateServer &Server, const TestDatabase &Place, const QString &Path,
+                                           int OrderId, bool Halt, int HoldMs)
+{
+    std::promise<void> held;
+    m_thread = std::thread([&Server, &Place, Path, OrderId, Halt, HoldMs, &held] {
+        Connection other;
+        Place.Configure(other);
+        other.Database = Path;
+        other.Connect();
+        Transaction holding(other);
+        other.Run(QStringLiteral("update MenuItem set qty = qty where orderid = ?"), {OrderId});
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(HoldMs));
+        Server.Crash();
+        if (Halt) Server.Halt();
+    });
+    held.get_future().wait();
 }

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <thread>
+
+struct TestDatabase;
 
 // A Firebird server of one test alone, on a port reserved for that test (scripts/test-server.sh with a state
 // folder of its own), for tests that stop or kill the server: the shared test server serves other tests at the
@@ -29,4 +32,24 @@ private:
     int m_port;
     bool m_started = false;
     QHash<QByteArray, QByteArray> m_saved; // the variables as they were, empty for unset ones
+};
+
+// Another workstation that holds the order's lines, so that a close of the order waits for them, and kills
+// the server HoldMs after it took them (halting it then when Halt, so that it stays down until resumed). Runs
+// on a thread of its own; the constructor returns once the lines are held, Join waits for the kill.
+class LinesHeldUntilKilled
+{
+public:
+    LinesHeldUntilKilled(PrivateServer &Server, const TestDatabase &Place, const QString &Path, int OrderId,
+                         bool Halt = false, int HoldMs = 2000);
+    ~LinesHeldUntilKilled() { Join(); }
+    LinesHeldUntilKilled(const LinesHeldUntilKilled &) = delete;
+    LinesHeldUntilKilled &operator=(const LinesHeldUntilKilled &) = delete;
+    void Join()
+    {
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 #include "data/SecRights.h"
 #include "data/SettingsFile.h"
+#include "data/Transaction.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
 #include "devices/payment/TakePayment.h"
@@ -17,6 +18,7 @@
 #include "logic/WorkerLog.h"
 #include "pos/orders/Orders.h"
 #include "tests/dbsupport/FakeStatusBar.h"
+#include "tests/dbsupport/PrivateServer.h"
 #include "tests/devices/CloseOrderFixture.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
@@ -97,8 +99,45 @@ TEST_P(CloseOrderTest, PaidInCashWithChangeAndClosed)
     EXPECT_EQ(Points(), 3);
 }
 
+// Close and pay commits once: the payment, the order's close, its lines, stock, points and log are one
+// transaction of the till's attachment. Counted by the engine's next transaction number, read by a second
+// attachment in a transaction of its own before and after.
+TEST_P(CloseOrderTest, CloseAndPayIsOneCommit)
+{
+    Connection observer;
+    place->Configure(observer);
+    observer.Database = Path;
+    observer.Connect();
+    const auto nextTransaction = [&observer] {
+        Transaction look(observer);
+        const qint64 next =
+            observer.SelectValue(QStringLiteral("select mon$next_transaction from mon$database")).toLongLong();
+        look.Commit();
+        return next;
+    };
+    AskForPrintBillAfterCloseOrder = false;
+    OnNextModal([](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        form->edtAmountPaid->setText(QStringLiteral("9"));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    // The client was put on the order behind the screen: its points are saved first, as leaving the order
+    // would.
+    screen->SaveOrder();
+    const qint64 before = nextTransaction();
+    screen->PayAndCloseOrder();
+    const qint64 after = nextTransaction();
+    ASSERT_TRUE(prompt.Errors.isEmpty()) << prompt.Errors[0].fullText().toStdString();
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_EQ(Paid(), M("9"));
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
+    EXPECT_EQ(after - before - 1, 1) << "transactions of the close and pay (the second look is one)";
+    observer.Disconnect();
+}
+
 // Cancelling the payment window, a missing client or a failing stock booking leave the order open with
-// every row as it was; the failure is shown.
+// every row as it was; the failure is shown. The booking fails in the payment's unit of work: the payment
+// window shows it and stays open, and no payment is recorded.
 TEST_P(CloseOrderTest, NothingClosesWithoutPaymentClientOrStock)
 {
     OnNextModal([](QWidget *Modal) {
@@ -120,13 +159,22 @@ TEST_P(CloseOrderTest, NothingClosesWithoutPaymentClientOrStock)
     Exec(QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (?, ?, 1)"), {loop, back});
     Exec(QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (?, ?, 1)"), {back, loop});
     screen->AddItem(loop, 1);
-    PayAndClose("20", false);
+    bool windowStayed = false;
+    OnNextModal([&windowStayed](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        form->edtAmountPaid->setText(QStringLiteral("20"));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        windowStayed = form->isVisible();
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    EXPECT_TRUE(windowStayed);
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 12106);
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
     EXPECT_TRUE(Row("select edate from SOrder where orderid = ?").isEmpty());
     EXPECT_EQ(Row("select list(distinct status) from MenuItem where orderid = ?"), "0");
-    EXPECT_EQ(Row("select list(status) from OrderPmnt where orderid = ?"), "0");
+    EXPECT_EQ(Row("select count(*) from OrderPmnt where orderid = ?"), "0");
     EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 10);
     EXPECT_EQ(Points(), 0);
     EXPECT_EQ(Value(QStringLiteral("select count(*) from WorkerLog")).toInt(), 0);
@@ -306,9 +354,10 @@ using CloseOrderTwoWorkstations = CloseOrderTest;
 
 } // namespace
 
-// Workstation B adds a tea while A's payment window is open: the 9.00 paid do not close the order, the window
-// opens again for the 1.20 left. A line B adds after the payment, while A is asked about the bill, refuses
-// the close (525). The order is never closed unpaid.
+// Workstation B adds a tea while A's payment window is open: A's payment of the 9.00 shown is refused with
+// 525 in the window, nothing of it recorded, and the window asks for the 10.20 the lines hold now. Paid so,
+// the order closes with payments equal to its total, which the order row holds. The order is never closed
+// unpaid.
 TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
 {
     Workstation b(Path, programDir.path());
@@ -317,54 +366,115 @@ TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
     PrintBillAfterCloseOrder = false;
     AskForPrintBillAfterCloseOrder = false;
     QString dueAgain;
+    Money paidMeanwhile = M("-1");
     OnNextModal([&](QWidget *Modal) {
         auto *form = qobject_cast<TfrmTakePayment *>(Modal);
         b.Send("add", Tea);
         b.Answer();
         form->edtAmountPaid->setText(QStringLiteral("9"));
-        OnNextModal([&](QWidget *Again) {
-            auto *second = qobject_cast<TfrmTakePayment *>(Again);
-            dueAgain = second->edtAmountPaid->text();
-            QTest::mouseClick(second->btnCancel, Qt::LeftButton);
-        });
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
-    });
-    screen->PayAndCloseOrder();
-    EXPECT_EQ(dueAgain, FormatMoney(M("1.20")));
-    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
-    EXPECT_EQ(Paid(), M("9"));
-
-    // Paid in full; B adds a cola while A is asked about the bill: the close is refused and nothing booked.
-    AskForPrintBillAfterCloseOrder = true;
-    OnNextModal([&](QWidget *Modal) {
-        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
-        OnNextModal([&](QWidget *Question) {
-            b.Send("add", Cola);
-            b.Answer();
-            QTest::mouseClick(qobject_cast<TfrmTip *>(Question)->btnNo, Qt::LeftButton);
-        });
-        // With a payment already taken the window lists the payments: the rest is added, then OK.
-        QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+        dueAgain = form->edtTotalDue->text();
+        paidMeanwhile = Paid();
+        form->edtAmountPaid->setText(dueAgain);
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
     });
     screen->PayAndCloseOrder();
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].textNo(), 525);
-    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "0");
-    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 10);
-
-    // The rest paid: closed with payments equal to the total.
-    AskForPrintBillAfterCloseOrder = false;
-    OnNextModal([](QWidget *Modal) {
-        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
-        QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-        QTest::mouseClick(form->btnOK, Qt::LeftButton);
-    });
-    screen->PayAndCloseOrder();
+    EXPECT_EQ(dueAgain, FormatMoney(M("10.20")));
+    EXPECT_EQ(paidMeanwhile, Money());
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
-    EXPECT_EQ(Paid(), M("12.70"));
+    EXPECT_EQ(Paid(), M("10.20"));
     EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})),
-              M("12.70"));
+              M("10.20"));
+    EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTwoWorkstations, ::testing::Values(Where::Server), WhereName);
+
+namespace {
+
+// Close and pay on a server of this test alone (port 3072), killed while the payment and the close are
+// written.
+class KilledPayAndCloseTest : public CloseOrderTest
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<PrivateServer>(3072);
+        ASSERT_TRUE(server->Started());
+        CloseOrderTest::SetUp();
+        if (HasFatalFailure()) return;
+        dm->AutoReconnect = true; // as the login leaves it
+        AskForPrintBillAfterCloseOrder = false;
+    }
+    void TearDown() override
+    {
+        CloseOrderTest::TearDown();
+        server.reset();
+    }
+
+    std::unique_ptr<PrivateServer> server;
+};
+
+} // namespace
+
+// The server is killed while the till writes the payment and the close: another workstation holds the order's
+// lines, so the close waits, after the payment's insert, until the kill. Back within the wait, the work runs
+// again: paid once and closed. Kept down (halted after the kill): the window shows the lost connection and
+// nothing is written; closed once the server is back, the order is paid once. Never paid but open, never
+// closed unpaid.
+TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
+{
+    const struct
+    {
+        const char *name;
+        bool backInTime; // the server comes back while the till waits for it
+    } cases[] = {{"back in time", true}, {"kept down", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (screen->CurrentOrderId() == 0 || !screen->IsOrderOpen()) {
+            ChooseTable(QStringLiteral("T1"));
+            screen->AddItem(Soap, 1);
+        }
+        Order = screen->CurrentOrderId();
+        const Money total = CurrentOrderTotals.OrderTotal;
+        LinesHeldUntilKilled holder(*server, *place, Path, Order, !c.backInTime);
+        dm->RestoreWaitMs = c.backInTime ? 30000 : 100;
+        bool windowStayed = false;
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            form->edtAmountPaid->setText(FormatMoney(total));
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            windowStayed = form->isVisible();
+            if (!windowStayed) return;
+            holder.Join();
+            server->Resume();
+            dm->RestoreWaitMs = 30000;
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        holder.Join();
+        dm->RestoreWaitMs = 30000;
+        EXPECT_EQ(windowStayed, !c.backInTime);
+        EXPECT_EQ(prompt.Errors.isEmpty(), c.backInTime) << "the lost connection is shown";
+        EXPECT_EQ(Row("select status from SOrder where orderid = ?"), c.backInTime ? "1" : "0");
+        EXPECT_EQ(Paid(), c.backInTime ? total : Money());
+        if (c.backInTime) continue;
+
+        prompt.Errors.clear();
+        screen->SetCurrentOrderId(Order);
+        screen->GetOrder();
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            form->edtAmountPaid->setText(FormatMoney(total));
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        EXPECT_TRUE(prompt.Errors.isEmpty());
+        EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+        EXPECT_EQ(Paid(), total);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, KilledPayAndCloseTest, ::testing::Values(Where::Server), WhereName);

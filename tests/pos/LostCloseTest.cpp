@@ -6,10 +6,7 @@
 #include "tests/dbsupport/PrivateServer.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include <QHash>
-#include <chrono>
 #include <memory>
-#include <thread>
-#include <future>
 
 namespace {
 
@@ -87,7 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Db, LostCloseTest, ::testing::Values(Where::Server), Wh
 // without the payment window, never refusing it.
 TEST_P(LostCloseTest, KilledServerLeavesNoOrderPaidButOpen)
 {
-    using namespace std::chrono_literals;
     PayingWindow window;
     Show();
     const struct
@@ -101,27 +97,17 @@ TEST_P(LostCloseTest, KilledServerLeavesNoOrderPaidButOpen)
         const int order = Order(T1);
         Exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 0)"),
              {order, Cola});
-        std::promise<void> locked;
-        std::thread holder([&] {
-            Connection other;
-            place->Configure(other);
-            other.Database = Path;
-            other.Connect();
-            Transaction holding(other);
-            other.Run(QStringLiteral("update MenuItem set qty = qty where orderid = ?"), {order});
-            locked.set_value();
-            std::this_thread::sleep_for(2000ms);
-            server->Crash();
-        });
-        locked.get_future().wait();
+        // Not back in time: kept down until the close gave up.
+        LinesHeldUntilKilled holder(*server, *place, Path, order, c.statusLeft == 0);
         dm->RestoreWaitMs = c.waitMs;
         Close(order);
-        holder.join();
+        holder.Join();
+        if (c.statusLeft == 0) server->Resume();
+        dm->RestoreWaitMs = 30000;
         EXPECT_EQ(window.Shown.value(order), 1);
         EXPECT_EQ(Payments(order), "250");
         EXPECT_EQ(Status(order), c.statusLeft);
 
-        dm->RestoreWaitMs = 30000;
         if (c.statusLeft == 0) Close(order);
         EXPECT_EQ(Status(order), 1);
         EXPECT_EQ(Payments(order), "250");

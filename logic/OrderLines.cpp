@@ -136,17 +136,21 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
         }
         if (started.Created) {
             // Written in this unit of work: locked already, open and without lines.
-            if (Order) *Order = {true, true, started.OrderNo};
+            if (Order) *Order = {true, true, started.OrderNo, 0};
         } else {
-            // The lock reads what the caller checks of the order, in the same statement.
-            QSqlQuery row = frmDM->co.Run(
-                QStringLiteral("select status, orderno from SOrder where orderid = ? with lock"), {OrderId});
+            // The lock reads what the caller checks of the order, in the same statement: for the screen's
+            // add also what the order's lines are, so that the screen learns whether another workstation
+            // changed them since it read them.
+            QSqlQuery row = frmDM->co.Run(Order ? LockOrderReadingLinesSql() : QStringLiteral(
+                                                      "select status, orderno from SOrder where orderid = ? "
+                                                      "with lock"),
+                                          {OrderId});
             const bool found = frmDM->co.FetchLocked(row);
             if (Order) {
                 *Order = {true,
                           found && !row.value(0).isNull() &&
                               row.value(0).toInt() == int(TOrderStatus::osOpen),
-                          found ? row.value(1).toInt() : 0};
+                          found ? row.value(1).toInt() : 0, found ? row.value(2).toLongLong() : 0};
                 if (!Order->Open) {
                     line = -1;
                     return;
@@ -341,7 +345,7 @@ void RefreshOrder()
     redrawOrder(s);
 }
 
-void RefreshOrderLine(int MenuItemId)
+void RefreshOrderLine(int MenuItemId, qint64 LinesDigestBefore)
 {
     TOrderScreen *s = screen();
     Dataset &q = *frmDM->qryOrder;
@@ -356,11 +360,23 @@ void RefreshOrderLine(int MenuItemId)
         RefreshOrder();
         return;
     }
-    // The screen draws the line and the totals from the lines it holds: the order is not read again.
+    // The screen draws the line and the totals from the lines it holds, unless they are no longer the order's:
+    // the order is not read again.
     s->UpdateOrderControls();
-    s->LineChanged(MenuItemId);
+    if (!s->LineChanged(MenuItemId, LinesDigestBefore)) {
+        RefreshOrder();
+        return;
+    }
     s->RefreshFlaggedOrders();
     q.First(); // where a full read leaves it
+}
+
+QString LockOrderReadingLinesSql()
+{
+    // The lines through the order's key, as the look-up of a line to merge into reads them.
+    return QStringLiteral(
+        "select status, orderno, (select coalesce(sum(rdb$record_version), 0) from MenuItem where orderid = "
+        "o.orderid) from SOrder o where orderid = ? with lock");
 }
 
 namespace {

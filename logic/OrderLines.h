@@ -38,6 +38,7 @@ struct TLockedOrder
     bool Reached = false; // false when the add was refused before it reached the row
     bool Open = false;    // the row is there and open
     int OrderNo = 0;
+    qint64 LinesDigest = 0; // of the order's lines as the lock found them, before the add wrote its own
 };
 // AddItemToOrder of an item whose facts were read already. With Order, only an open order takes the line
 // (-1 and nothing written otherwise), and Order receives what the lock read. PriceAsGiven: Price is the
@@ -69,9 +70,14 @@ void RemoveOrderLine(int OrderId, int MenuItemId, bool Force, double Qty);
 void RemoveSelectedLine(int MenuItemId, double Qty);
 // Reopens frmDM->qryOrder on the screen's current order and lets the screen redraw.
 void RefreshOrder();
-// RefreshOrder after a change of the one line MenuItemId (added, or merged into): reads only that line into
-// qryOrder, in its place; the whole order when qryOrder holds another order or the line has no place there.
-void RefreshOrderLine(int MenuItemId);
+// RefreshOrder after an add to the one line MenuItemId (added, or merged into): reads only that line into
+// qryOrder, in its place, when the screen holds the order's lines as the add's unit of work found them
+// (LinesDigestBefore, TOrderTotalsInput::LinesDigest); the whole order when another workstation changed them
+// since the screen read them, qryOrder holds another order or the line has no place there.
+void RefreshOrderLine(int MenuItemId, qint64 LinesDigestBefore);
+// The statement with which the screen's add locks the order's row (the order's key its one parameter): it
+// reads the status, the number and the digest of the order's lines (TOrderTotalsInput::LinesDigest).
+QString LockOrderReadingLinesSql();
 // Opens frmDM->qryOrderLookup on the lines of the order.
 void OpenOrderLookup(int OrderId);
 

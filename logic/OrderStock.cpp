@@ -261,7 +261,11 @@ void AddToOrder(int ItemId, double Qty, Money Price)
     if (Prefs->AskForItemNote) s->EditLineNote(line);
     if (isOrder && (Prefs->AutoSelectOrderType || Prefs->UseTickets)) s->SetOrderType(s->OrderTypeId());
     try {
-        RefreshOrderLine(line);
+        // The modifiers chosen are rows the line alone does not bring: the order is read whole then.
+        if (item.HasModCat)
+            RefreshOrder();
+        else
+            RefreshOrderLine(line, order.LinesDigest);
     } catch (const AppError &e) {
         // The line is committed: told as saved, so that nobody adds it twice.
         throw AppError(TranslateText(18173, QStringLiteral("The line was saved. The screen will show it once the "
@@ -488,27 +492,43 @@ int ChooseHostess(int MenuItemId)
     return worker;
 }
 
+namespace {
+
+// The line whose modifiers changed is written as it is: its new record version tells the order screens
+// that the line changed (TOrderTotalsInput::LinesDigest) without their reading every line's modifiers.
+void touchLine(const QVariant &MenuItemId)
+{
+    frmDM->co.Run(QStringLiteral("update MenuItem set qty = qty where menuitemid = ?"), {MenuItemId});
+}
+
+} // namespace
+
 void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price)
 {
     frmDM->co.Run(QStringLiteral("insert into MenuMod (menumodid, menuitemid, modifierid, qty, price) "
                                  "values (gen_id(GEN_MENUMODID, 1), ?, ?, ?, ?)"),
                   {MenuItemId, ModifierId, Qty, QVariant::fromValue(Price)});
+    touchLine(MenuItemId);
 }
 
 void SetMenuModQty(int MenuModId, int Qty)
 {
     frmDM->co.Run(QStringLiteral("update MenuMod set qty = ? where menumodid = ?"), {Qty, MenuModId});
+    touchLine(frmDM->co.SelectValue(QStringLiteral("select menuitemid from MenuMod where menumodid = ?"),
+                                    {MenuModId}));
 }
 
 bool RemoveOneModifier(int MenuModId)
 {
-    const QVariant qty =
-        frmDM->co.SelectValue(QStringLiteral("select qty from MenuMod where menumodid = ?"), {MenuModId});
-    if (qty.isNull()) return false;
-    if (qty.toInt() < 2)
+    QSqlQuery row = frmDM->co.Run(QStringLiteral("select qty, menuitemid from MenuMod where menumodid = ?"),
+                                  {MenuModId});
+    if (!row.next()) return false;
+    if (row.value(0).toInt() < 2) {
         frmDM->co.Run(QStringLiteral("delete from MenuMod where menumodid = ?"), {MenuModId});
-    else
-        SetMenuModQty(MenuModId, qty.toInt() - 1);
+        touchLine(row.value(1));
+    } else {
+        SetMenuModQty(MenuModId, row.value(0).toInt() - 1);
+    }
     return true;
 }
 
@@ -518,10 +538,12 @@ void AddLineModifier(int MenuItemId, int ModifierId, Money Price)
         QStringLiteral("select first 1 menumodid from MenuMod where menuitemid = ? and modifierid = ? "
                        "order by menumodid"),
         {MenuItemId, ModifierId});
-    if (row.isNull())
+    if (row.isNull()) {
         AddMenuMod(MenuItemId, ModifierId, 1, Price);
-    else
+    } else {
         frmDM->co.Run(QStringLiteral("update MenuMod set qty = qty + 1 where menumodid = ?"), {row});
+        touchLine(MenuItemId);
+    }
 }
 
 void DeleteLineModifier(int MenuModId)
@@ -529,11 +551,13 @@ void DeleteLineModifier(int MenuModId)
     QSqlQuery row = frmDM->co.Run(
         QStringLiteral("select menuitemid, modifierid, qty from MenuMod where menumodid = ?"), {MenuModId});
     if (!row.next()) return;
-    if (row.value(2).toInt() < 2)
+    if (row.value(2).toInt() < 2) {
         frmDM->co.Run(QStringLiteral("delete from MenuMod where menuitemid = ? and modifierid = ?"),
                       {row.value(0), row.value(1)});
-    else
+        touchLine(row.value(0));
+    } else {
         SetMenuModQty(MenuModId, row.value(2).toInt() - 1);
+    }
 }
 
 void ChooseLineModifiers()

@@ -262,6 +262,7 @@ TOrderLine OrderLineOfRow(Dataset &Row)
 {
     TOrderLine line;
     line.MenuItemId = Row.FieldByName(QStringLiteral("menuitemid")).AsInteger();
+    line.Version = Row.FieldByName(QStringLiteral("linever")).AsLargeInt();
     line.Price = Row.FieldByName(QStringLiteral("price")).AsMoney();
     line.Qty = Row.FieldByName(QStringLiteral("qty")).AsFloat();
     line.NonDisc = IsTrueField(Row.FieldByName(QStringLiteral("nondisc")));
@@ -328,7 +329,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     lines.SetSQL(QStringLiteral(
         "select m.menuitemid, m.price, m.qty, i.nondisc, i.nontaxable, i.applytax, i.applytax2, i.applytax3, "
         "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty, "
-        "i.name, i.altname, m.status, m.notes, md.name as modname "
+        "i.name, i.altname, m.status, m.notes, md.name as modname, m.rdb$record_version as linever "
         "from MenuItem m left join Item i on i.itemid = m.itemid "
         "left join MenuMod mm on mm.menuitemid = m.menuitemid "
         "left join Modifier md on md.modifierid = mm.modifierid "
@@ -338,8 +339,10 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     for (; !lines.Eof(); lines.Next()) {
         if (EachLineRow) EachLineRow(lines);
         const int lineId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId)
+        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId) {
             in.Lines.push_back(OrderLineOfRow(lines));
+            in.LinesDigest += in.Lines.back().Version;
+        }
         if (!lines.FieldByName(QStringLiteral("menumodid")).IsNull())
             in.Lines.back().Modifiers.push_back({lines.FieldByName(QStringLiteral("modprice")).AsMoney(),
                                                  lines.FieldByName(QStringLiteral("modqty")).AsInteger()});

@@ -56,6 +56,7 @@ struct TOrderModifierLine
 struct TOrderLine
 {
     int MenuItemId = 0;
+    qint64 Version = 0; // the line row's record version: the transaction that wrote it last
     Money Price; // unit price
     double Qty = 0;
     bool NonDisc = false;
@@ -102,13 +103,19 @@ struct TOrderTotalsInput
     double WorkerTipsRate = 0;   // of the logged-in worker, percent
     Money TipPayments;           // payments made for tips
     TStoredOrderTotals Stored;
+    // What the lines were when read: the sum of their record versions. A record version is the number of the
+    // transaction that wrote the row last, so that any one write of another workstation changes the sum (a
+    // line added or deleted adds or takes a positive number, a line changed takes a new version, and so does
+    // a line whose modifiers change: AddMenuMod); only several writes whose numbers cancel out exactly would
+    // leave it as it was.
+    qint64 LinesDigest = 0;
 };
 
 // A percent read from a FLOAT column, taken at four decimals (33.33 reads back as 33.3300018).
 double PercentAtFourDecimals(double Percent);
 
-// The line of the current row of a dataset that reads a line with its item (menuitemid, price, qty, nondisc,
-// nontaxable, applytax to applytax6), without its modifiers.
+// The line of the current row of a dataset that reads a line with its item (menuitemid, linever, price, qty,
+// nondisc, nontaxable, applytax to applytax6), without its modifiers.
 TOrderLine OrderLineOfRow(Dataset &Row);
 // The order's inputs as stored now: its row, lines with their modifiers and item flags, its order type,
 // client type and waitress, the logged-in worker's tips rate and the tips payments. The discount is the

@@ -73,11 +73,16 @@ public:
     // the program's current order totals (logic/OrderTotals.h) hold them.
     virtual Money CalcTotal() = 0;
     // The one line MenuItemId of qryOrder changed (added, or merged into): its row and the totals are drawn
-    // again from the lines the screen holds; a screen that holds none recomputes all (CalcTotal).
-    virtual void LineChanged(int MenuItemId)
+    // again from the lines the screen holds; a screen that holds none recomputes all (CalcTotal). False, with
+    // nothing drawn, when the lines it holds are not those whose digest the add found before it wrote its own
+    // (LinesDigestBefore, logic/OrderTotals.h): another workstation changed them, and the order is to be read
+    // whole.
+    virtual bool LineChanged(int MenuItemId, qint64 LinesDigestBefore)
     {
         (void)MenuItemId;
+        (void)LinesDigestBefore;
         CalcTotal();
+        return true;
     }
     virtual Money OrderTotal() const = 0;
     virtual double OrderDiscRate() const = 0; // the order discount as a fraction of the subtotal

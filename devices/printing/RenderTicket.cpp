@@ -216,8 +216,10 @@ bool renderTicket(quint8 Mode, QList<int> *TicketLines, QString *MailText)
     LastCharsCount = layout.CharsCount;
     ConfigureBillPrinter(printer, layout, BillPrinterName, settingsType);
 
-    // 4: the lines.
+    // 4: the lines. A bill's totals are those of the lines it lists, the order as stored: the screen reads it
+    // whole first (a line another workstation added since counts), and shows what the bill says.
     ReplacePropertyTags(tmpl);
+    if (bill) screen.CalcTotal();
     OpenBillLines(bill, orderId, layout.PrintOnlyNewItems, layout.ShowCategories, layout.PrintAllCatsItems);
     std::vector<TRenderLine> lines = ReadBillLines();
     if (Prefs->UseTickets)

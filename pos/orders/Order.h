@@ -76,7 +76,7 @@ public:
     void GetOrder() override;
     void UpdateOrderControls() override;
     Money CalcTotal() override;
-    void LineChanged(int MenuItemId) override;
+    bool LineChanged(int MenuItemId, qint64 LinesDigestBefore) override;
     Money OrderTotal() const override;
     double OrderDiscRate() const override;
     Money OrderTips() const override;

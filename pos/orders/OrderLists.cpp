@@ -110,7 +110,7 @@ Money TfrmOrder::totalsOfShownLines()
     return subtotal;
 }
 
-void TfrmOrder::LineChanged(int MenuItemId)
+bool TfrmOrder::LineChanged(int MenuItemId, qint64 LinesDigestBefore)
 {
     Dataset &lines = *frmDM->qryOrder;
     // Only the line is read again after an add: the other lines, the modifiers and the order's own inputs are
@@ -119,8 +119,11 @@ void TfrmOrder::LineChanged(int MenuItemId)
         lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId ||
         !locateLine(lines, MenuItemId)) {
         CalcTotal();
-        return;
+        return true;
     }
+    // Lines that another workstation added, changed or removed since the screen read them: the order is read
+    // whole.
+    if (LinesDigestBefore != m_shownLines.LinesDigest) return false;
     TOrderLine line = OrderLineOfRow(lines);
     const QList<QTreeWidgetItem *> rows = lineRows(lines);
     // Lines are held in key order: a new line, the usual case, is past the last one and not searched for.
@@ -146,14 +149,18 @@ void TfrmOrder::LineChanged(int MenuItemId)
         delete grdOrder->takeTopLevelItem(at);
     grdOrder->insertTopLevelItems(at, rows);
     if (wasCurrent) grdOrder->setCurrentItem(rows.first());
+    // The digest follows the add's own write, so that the next add finds it as the database then holds it.
     if (held != m_shownLines.Lines.end()) {
+        m_shownLines.LinesDigest += line.Version - held->Version;
         line.Modifiers = std::move(held->Modifiers);
         *held = std::move(line);
     } else {
+        m_shownLines.LinesDigest += line.Version;
         // Lines are held in key order; a new line has the highest key.
         m_shownLines.Lines.push_back(std::move(line));
     }
     totalsOfShownLines();
+    return true;
 }
 
 TOrderTotalsInput TfrmOrder::readOrderFillingGrid()

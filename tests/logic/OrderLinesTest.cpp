@@ -333,7 +333,7 @@ TEST_P(OrderLinesTest, LineReadAloneEqualsFullRead)
         const int second = Line(screen.OrderId, gone, 1, "3");
         RefreshOrder();
         Exec(QStringLiteral("update MenuItem set qty = 4, notes = 'no sugar' where menuitemid = ?"), {first});
-        RefreshOrderLine(first);
+        RefreshOrderLine(first, 0);
         const QStringList alone = rows();
         RefreshOrder();
         EXPECT_EQ(alone, rows());
@@ -343,7 +343,7 @@ TEST_P(OrderLinesTest, LineReadAloneEqualsFullRead)
             Exec(QStringLiteral("delete from SOrder where orderid = ?"), {screen.OrderId});
         else
             Exec(QStringLiteral("delete from Item where itemid = ?"), {gone});
-        RefreshOrderLine(second);
+        RefreshOrderLine(second, 0);
         EXPECT_EQ(q.RecordCount(), orderGone ? 0 : 1);
     }
 }

@@ -240,8 +240,9 @@ public:
         m_item.Prepare(m_status, m_att, m_read,
                        "select name, price, modcatid, choosehostess, askforprice, usepricesched, serialized, "
                        "hasexpdate, itemtype, isstockitem, ropoint from Item where itemid = ?");
-        m_lock.Prepare(m_status, m_att, m_read,
-                       "select status, orderno from SOrder where orderid = ? with lock");
+        // The order locked with the screen's own statement, which also reads what its lines are.
+        const QByteArray lock = LockOrderReadingLinesSql().toUtf8();
+        m_lock.Prepare(m_status, m_att, m_read, lock.constData());
         m_merge.Prepare(
             m_status, m_att, m_read,
             "select first 1 menuitemid from MenuItem where orderid = ? and itemid + 0 = ? and status = 0 "

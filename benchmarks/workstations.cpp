@@ -38,6 +38,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "logic/InvChange.h"
+#include "logic/OrderLines.h"
 #include "logic/OrderStock.h"
 #include "logic/WorkerLog.h"
 #include "pos/orders/Order.h"
@@ -546,6 +547,8 @@ int runBareStation(const Options &O, QTextStream &Out)
     IStatement *readItem =
         db.Prepare("select name, price, iif(isstockitem = '1', 1, 0) from Item where itemid = ?");
     IStatement *lockOrder = db.Prepare("select status, orderno from SOrder where orderid = ? with lock");
+    // The add locks the order with the screen's own statement, which also reads what its lines are.
+    IStatement *lockOrderLines = db.Prepare(LockOrderReadingLinesSql().toUtf8().constData());
     IStatement *mergeLine =
         db.Prepare("select first 1 menuitemid, qty from MenuItem where orderid = ? and itemid = ? "
                    "and status = 0 and price = ? order by menuitemid");
@@ -586,7 +589,7 @@ int runBareStation(const Options &O, QTextStream &Out)
     IStatement *findTill = db.Prepare("select workstationid from WorkStation where name = ?");
     IStatement *findTable = db.Prepare("select tableid from RTable where code = ?");
 
-    M id(st, {M::Int}), found(st, {M::Int}), ids(st, {M::Int, M::Int}), text(st, {M::Text}),
+    M id(st, {M::Int}), found(st, {M::Int}), ids(st, {M::Int, M::Int}), locked(st, {M::Int, M::Int, M::Amount}), text(st, {M::Text}),
         item(st, {M::Text, M::Amount, M::Int});
     M mergeIn(st, {M::Int, M::Int, M::Amount}), lineIn(st, {M::Int, M::Int, M::Amount}),
         amount(st, {M::Amount});
@@ -641,7 +644,7 @@ int runBareStation(const Options &O, QTextStream &Out)
                         order = id.GetInt(0);
                     }
                     id.SetInt(0, order);
-                    if (!db.Row(tra, lockOrder, &id, ids) || ids.GetInt(0) != 0)
+                    if (!db.Row(tra, lockOrderLines, &id, locked) || locked.GetInt(0) != 0)
                         throw std::runtime_error("the order is no longer open");
                     mergeIn.SetInt(0, order);
                     mergeIn.SetInt(1, itemId);

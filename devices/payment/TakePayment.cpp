@@ -337,8 +337,8 @@ bool TfrmTakePayment::btnAddClick()
 
 bool TfrmTakePayment::addPayment()
 {
-    // The amount typed stays: only the rows and the totals are read again.
-    reRead(true);
+    // The amount typed stays: only the rows and the totals are read again (OK has just read the rows).
+    reRead(!m_settling);
     const int option = lvPayOptions->SelectedValue();
     if (option == 0) {
         ShowMessage(T(523, "Select payment method."));
@@ -486,6 +486,7 @@ void TfrmTakePayment::btnOKClick()
             }
         }
         bool added = true;
+        const bool settledBefore = m_settled;
         m_settling = true;
         const auto settlingEnds = qScopeGuard([this] { m_settling = false; });
         if (lvPayOptions->SelectedValue() == 0 || m_panelShown || !m_rows.IsEmpty()) {
@@ -505,7 +506,8 @@ void TfrmTakePayment::btnOKClick()
             Refresh();
             return;
         }
-        Refresh();
+        // A payment that settled the order was read back after its commit, and nothing ran since.
+        if (m_settled == settledBefore) Refresh();
         if (m_taking->IsDeposit() ? added : PaymentAmountDue.isZero()) {
             if (settle()) accept();
             return;

@@ -84,8 +84,9 @@ Money OrderAmountDue(int OrderId)
     Connection &co = frmDM->co;
     TOrderTotals totals;
     TOrderModel model;
-    CalcOrderTotals(ReadOrderTotalsInput(co, OrderId), totals, model);
-    return RoundToCurrency(totals.OrderTotal - OrderPaid(OrderId));
+    const TOrderTotalsInput in = ReadOrderTotalsInput(co, OrderId);
+    CalcOrderTotals(in, totals, model);
+    return RoundToCurrency(totals.OrderTotal - in.OrderPayments);
 }
 
 Money OrderPaid(int OrderId)
@@ -109,14 +110,20 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
     Connection &co = frmDM->co;
     const bool keep = Kept.OrderId == OrderId && Kept.Time.isValid() && Prefs->KeepOldOrderEDate;
     RunWorkWithin(co, [&] {
-        TOrderRow order = readOrder(co, OrderId);
-        // Due from the lines as stored now, read while the order is still open (a closed one has its totals).
+        // Due from the lines and payments as stored now, read with the order's row while the order is still
+        // open (a closed one has its totals).
+        TOrderRow order;
         TOrderTotals totals;
+        Money due;
         if (CheckPaid) {
+            const TOrderTotalsInput in = ReadOrderTotalsInput(co, OrderId);
+            order = TOrderRow{in.ClientId, in.Stored.Points, in.OrderNo, in.Stored.Subtotal, in.Stored.Total};
             TOrderModel model;
-            CalcOrderTotals(ReadOrderTotalsInput(co, OrderId), totals, model);
+            CalcOrderTotals(in, totals, model);
+            due = RoundToCurrency(totals.OrderTotal - in.OrderPayments);
+        } else {
+            order = readOrder(co, OrderId);
         }
-        const Money due = CheckPaid ? RoundToCurrency(totals.OrderTotal - OrderPaid(OrderId)) : Money();
         if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
             throw AppError(
                 TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),

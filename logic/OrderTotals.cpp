@@ -282,11 +282,12 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     order.SetSQL(QStringLiteral(
         "select o.status, o.istaxfree, o.partscount, o.disctypeid, o.disc_perc, o.discount, o.clientid, "
         "o.ordertypeid, o.subtotal, o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.tips_perc, "
-        "o.total, o.points, t.ordertypeid as typefound, t.calctax, t.calctax2, t.calctax3, t.calctax4, "
-        "t.calctax5, t.calctax6, t.chargetips, ct.clienttypeid as clienttypefound, "
+        "o.total, o.points, o.orderno, t.ordertypeid as typefound, t.calctax, t.calctax2, t.calctax3, "
+        "t.calctax4, t.calctax5, t.calctax6, t.chargetips, ct.clienttypeid as clienttypefound, "
         "w.workerid as waitressfound, coalesce(w.tipsrate, 0) as waitressrate, "
         "(select coalesce(tipsrate, 0) from Worker where workerid = :workerid) as workerrate, "
-        "(select sum(net) from OrderPmnt where orderid = o.orderid and paidforid = 1) as tippayments "
+        "(select sum(net) from OrderPmnt where orderid = o.orderid and paidforid = 1) as tippayments, "
+        "(select sum(net) from OrderPmnt where orderid = o.orderid and paidforid = 0) as orderpayments "
         "from SOrder o left join OrderType t on t.ordertypeid = coalesce(o.ordertypeid, 0) "
         "left join ClientType ct on ct.clienttypeid = coalesce(o.clienttypeid, 0) "
         "left join Worker w on w.workerid = coalesce(o.waitressid, 0) where o.orderid = :orderid"));
@@ -301,7 +302,9 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.DiscTypeID = f("disctypeid").AsInteger();
     in.Discount = f("discount").AsMoney();
     in.DiscRate = PercentAtFourDecimals(f("disc_perc").AsFloat()) / 100;
-    in.HasClient = f("clientid").AsInteger() != 0;
+    in.ClientId = f("clientid").AsInteger();
+    in.HasClient = in.ClientId != 0;
+    in.OrderNo = f("orderno").AsInteger();
     in.OrderTypeId = f("ordertypeid").AsInteger();
     TStoredOrderTotals &s = in.Stored;
     s.Subtotal = f("subtotal").AsMoney();
@@ -322,6 +325,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.WaitressTipsRate = f("waitressrate").AsFloat();
     in.WorkerTipsRate = f("workerrate").AsFloat();
     in.TipPayments = f("tippayments").AsMoney();
+    in.OrderPayments = f("orderpayments").AsMoney();
     if (!WithLines) return in;
 
     // The lines with their modifiers, in line order and each line's modifiers in the order they were made.

@@ -102,6 +102,9 @@ struct TOrderTotalsInput
     double WaitressTipsRate = 0; // percent
     double WorkerTipsRate = 0;   // of the logged-in worker, percent
     Money TipPayments;           // payments made for tips
+    Money OrderPayments;         // payments made for the order
+    int ClientId = 0;
+    int OrderNo = 0;
     TStoredOrderTotals Stored;
     // What the lines were when read: the sum of their record versions. A record version is the number of the
     // transaction that wrote the row last, so that any one write of another workstation changes the sum (a

@@ -210,7 +210,7 @@ TEST_P(OrderCloseTest, KeptClosingTimeOnlyForItsOrder)
 }
 
 // Checked at the close: payments short of the lines as stored (a line added meanwhile) refuse it with 525 and
-// write nothing; paid in full it closes.
+// write nothing; paid in full it closes, and books the client's points and the log line of the order's row.
 TEST_P(OrderCloseTest, ClosesOnlyWhenPaidInFull)
 {
     EXPECT_EQ(OrderAmountDue(order), M("11"));
@@ -231,6 +231,9 @@ TEST_P(OrderCloseTest, ClosesOnlyWhenPaidInFull)
     EXPECT_EQ(OrderAmountDue(order), M("0"));
     CloseOrder(order, 1, kept, true);
     EXPECT_EQ(Value(QStringLiteral("select status from SOrder where orderid = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(Points(), Value(QStringLiteral("select points from SOrder where orderid = ?"), {order}).toInt());
+    EXPECT_GT(Points(), 0);
+    EXPECT_EQ(Value(QStringLiteral("select msg from WorkerLog")).toString(), QStringLiteral("Closed order # 7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderCloseTest, ::testing::Values(Where::Embedded), WhereName);

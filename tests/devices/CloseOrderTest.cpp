@@ -439,22 +439,26 @@ TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
         }
         Order = screen->CurrentOrderId();
         const Money total = CurrentOrderTotals.OrderTotal;
-        LinesHeldUntilKilled holder(*server, *place, Path, Order, !c.backInTime);
-        dm->RestoreWaitMs = c.backInTime ? 30000 : 100;
+        // The lines are held from the window's opening on: the screen's own writes before it are done, so the
+        // kill meets the payment and the close.
+        std::unique_ptr<LinesHeldUntilKilled> holder;
         bool windowStayed = false;
         OnNextModal([&](QWidget *Modal) {
             auto *form = qobject_cast<TfrmTakePayment *>(Modal);
             form->edtAmountPaid->setText(FormatMoney(total));
+            holder = std::make_unique<LinesHeldUntilKilled>(*server, *place, Path, Order, !c.backInTime);
+            dm->RestoreWaitMs = c.backInTime ? 30000 : 100;
             QTest::mouseClick(form->btnOK, Qt::LeftButton);
             windowStayed = form->isVisible();
             if (!windowStayed) return;
-            holder.Join();
+            holder->Join();
             server->Resume();
             dm->RestoreWaitMs = 30000;
             QTest::mouseClick(form->btnCancel, Qt::LeftButton);
         });
         screen->PayAndCloseOrder();
-        holder.Join();
+        ASSERT_TRUE(holder) << "the payment window did not open";
+        holder->Join();
         dm->RestoreWaitMs = 30000;
         EXPECT_EQ(windowStayed, !c.backInTime);
         EXPECT_EQ(prompt.Errors.isEmpty(), c.backInTime) << "the lost connection is shown";

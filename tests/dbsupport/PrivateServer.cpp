@@ -81,8 +81,12 @@ LinesHeldUntilKilled::LinesHeldUntilKilled(PrivateServer &Server, const TestData
         other.Run(QStringLiteral("update MenuItem set qty = qty where orderid = ?"), {OrderId});
         held.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(HoldMs));
-        Server.Crash();
-        if (Halt) Server.Halt();
+        // Kept down, the server is halted at once: killed first, its guard could start it again before the
+        // halt, and a till's quick reconnect would find it back.
+        if (Halt)
+            Server.Halt();
+        else
+            Server.Crash();
     });
     held.get_future().wait();
 }

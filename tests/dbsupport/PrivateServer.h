@@ -35,7 +35,7 @@ private:
 };
 
 // Another workstation that holds the order's lines, so that a close of the order waits for them, and kills
-// the server HoldMs after it took them (halting it then when Halt, so that it stays down until resumed). Runs
+// the server HoldMs after it took them (or halts it then when Halt, so that it stays down until resumed). Runs
 // on a thread of its own; the constructor returns once the lines are held, Join waits for the kill.
 class LinesHeldUntilKilled
 {

@@ -225,14 +225,6 @@ bool TPaymentTaking::DeletePayment(int OrderPmntId)
     return true;
 }
 
-int TPaymentTaking::FirstPayOption(TMediaType MediaType)
-{
-    return co().SelectValue(QStringLiteral("select first 1 payoptionid from PayOption where mediatype=? "
-                                           "order by payoptionid"),
-                            {int(MediaType)})
-        .toInt();
-}
-
 QList<int> TPaymentTaking::StoredCardPayments() const
 {
     QList<int> ids;

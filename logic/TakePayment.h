@@ -89,8 +89,6 @@ public:
     // gift card's balance. A row with an authorisation code is not deleted (false).
     bool DeletePayment(int OrderPmntId);
 
-    // The first option of a media type; 0 without one.
-    static int FirstPayOption(TMediaType MediaType);
     // Ids of the window's rows that hold stored card data, oldest first.
     QList<int> StoredCardPayments() const;
     // The stored card data and net of one payment.

@@ -208,7 +208,7 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     lvPayOptions->LoadFromDataSet();
     lvPayOptions->SetSelectedValue(0);
     if (Prefs->AutoChooseDefPmntMethod || m_taking->IsRefund()) {
-        const int cash = TPaymentTaking::FirstPayOption(TMediaType::mtCash);
+        const int cash = firstOption(TMediaType::mtCash);
         lvPayOptions->SetSelectedValue(cash);
         if (lvPayOptions->SelectedValue() == 0 && m_options->RecordCount() > 0)
             lvPayOptions->SetSelectedValue(m_optionsAccess->FieldValue(0, QStringLiteral("payoptionid")).toInt());
@@ -244,6 +244,22 @@ bool TfrmTakePayment::Paid() const
 bool TfrmTakePayment::cashChosen() const
 {
     return m_mediaType == int(TMediaType::mtCash);
+}
+
+int TfrmTakePayment::mediaTypeOf(int Option) const
+{
+    for (int row = 0; Option != 0 && row < m_optionsAccess->RecordCount(); ++row)
+        if (m_optionsAccess->FieldValue(row, QStringLiteral("payoptionid")).toInt() == Option)
+            return m_optionsAccess->FieldValue(row, QStringLiteral("mediatype")).toInt();
+    return -1;
+}
+
+int TfrmTakePayment::firstOption(TMediaType MediaType) const
+{
+    for (int row = 0; row < m_optionsAccess->RecordCount(); ++row)
+        if (m_optionsAccess->FieldValue(row, QStringLiteral("mediatype")).toInt() == int(MediaType))
+            return m_optionsAccess->FieldValue(row, QStringLiteral("payoptionid")).toInt();
+    return 0;
 }
 
 bool TfrmTakePayment::tips() const
@@ -290,11 +306,7 @@ void TfrmTakePayment::OptionClick()
                                   ? T(15190, "No payment method is offered here: add one with "
                                              "\"Payment Methods...\".")
                                   : T(833, "Choose..."));
-    m_mediaType = option ? frmDM->co
-                               .SelectValue(QStringLiteral("select mediatype from PayOption where payoptionid=?"),
-                                            {option})
-                               .toInt()
-                         : -1;
+    m_mediaType = mediaTypeOf(option);
     const bool change = m_taking->ShowsChange(cashChosen(), tips());
     lblChange->setVisible(change);
     edtChange->setVisible(change);
@@ -491,7 +503,7 @@ void TfrmTakePayment::btnOKClick()
         const auto settlingEnds = qScopeGuard([this] { m_settling = false; });
         if (lvPayOptions->SelectedValue() == 0 || m_panelShown || !m_rows.IsEmpty()) {
             // The account option takes what is left only where it is offered.
-            const int account = TPaymentTaking::FirstPayOption(TMediaType::mtAccount);
+            const int account = firstOption(TMediaType::mtAccount);
             if (Prefs->AutoPutToClientAccount && !m_taking->IsDeposit() && account != 0 &&
                 m_taking->MovesAccount(TMediaType::mtAccount) && m_options->Locate(QStringLiteral("payoptionid"), account)) {
                 lvPayOptions->SetSelectedValue(account);

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CodedColumns.h"
 #include "foundation/text/Money.h"
 #include <QDialog>
 #include <functional>
@@ -69,6 +70,10 @@ private:
     void setPanelShown(bool Shown);
     void updateChange();
     bool cashChosen() const;
+    // From the options the window offers, as the tiles show them: an option's media type (-1 for none)
+    // and the first option of a media type (0 without one).
+    int mediaTypeOf(int Option) const;
+    int firstOption(TMediaType MediaType) const;
     bool tips() const;
 
     std::unique_ptr<TPaymentTaking> m_taking;

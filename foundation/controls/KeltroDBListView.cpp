@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScopeGuard>
 #include <QStackedLayout>
 #include <QStandardItemModel>
@@ -17,6 +18,21 @@ namespace {
 
 constexpr int ValueRole = Qt::UserRole + 1;
 constexpr int CaptionRole = Qt::UserRole + 2;
+
+// A tile is drawn once for its size, colour, caption and font: the same tiles come back each time a list
+// of them opens (the payment options on every payment).
+QPixmap cachedTile(int Width, int Height, const QColor &Color, const QString &Caption, const QFont &Font)
+{
+    const QString key =
+        QStringLiteral("tile/%1/%2/%3/%4/").arg(Width).arg(Height).arg(Color.rgba()).arg(Font.key()) +
+        Caption;
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap::fromImage(TileImage(Width, Height, Color, Caption, Font));
+        QPixmapCache::insert(key, tile);
+    }
+    return tile;
+}
 
 } // namespace
 
@@ -178,8 +194,7 @@ void TKeltroDBListView::LoadFromDataSet()
             const QColor color = ColorField.isEmpty()
                                      ? m_iconFaceColor
                                      : ColorFromValue(m_dataSet->FieldValue(row, ColorField).toLongLong());
-            cells[0]->setData(QPixmap::fromImage(TileImage(m_iconWidth, m_iconHeight, color,
-                                                           icon.Caption.trimmed(), font())),
+            cells[0]->setData(cachedTile(m_iconWidth, m_iconHeight, color, icon.Caption.trimmed(), font()),
                               Qt::DecorationRole);
         }
         m_items->appendRow(cells);

@@ -6,7 +6,11 @@
 #include "data/services/Services.h"
 #include "data/services/StockServices.h"
 #include "foundation/text/Translator.h"
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -50,16 +54,38 @@ QVariant nullableDate(const QDateTime &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-// The journal's rows are found through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the
-// location index, which holds nearly every row, and ORDER BY INVCHANGEID + 0 from walking the whole key index
-// in order. So a change costs the same however many rows other items have.
-QString layersSql()
+// Changes written by one set of statements at most, and statements in one block at most (a block holds at
+// most 255 tables' contexts; a layer taken is two statements).
+constexpr qsizetype RunChanges = 32;
+constexpr qsizetype BlockStatements = 64;
+
+// How a change of a run is costed.
+struct Costing
 {
-    return QStringLiteral(
-               "SELECT INVCHANGEID, AVQTY, COST FROM INVCHANGE WHERE ITEMID = ? AND STOCKLOCID + 0 = ? "
-               "AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL ORDER BY INVCHANGEID + 0 %1")
-        .arg(invMethod() == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC"));
-}
+    enum
+    {
+        Given,      // the cost given
+        Average,    // the item's average cost, or the cost given when it has no stock
+        FirstLayer, // the cost of the first open layer, else as Average
+        Consume     // what it takes of the open layers
+    } How;
+    bool Computed; // a consumed quantity's cost is what it took, else the cost given
+};
+
+struct Layer
+{
+    int Id;
+    double AvQty;
+    Money Cost;
+};
+
+// What a change of a run takes from a layer: the layer's quantity left, and the cover's quantity.
+struct Taken
+{
+    qsizetype Change;
+    int Layer;
+    double Left, Qty;
+};
 
 // The schema upgrade's re-costing of old stock, booked through a journal of its own on the upgrade's
 // connection.
@@ -149,115 +175,220 @@ bool TInvChange::HasOnHand(int ItemId, double Qty)
     return roundQty(GetOnHandQty(ItemId)) >= roundQty(Qty);
 }
 
-Money TInvChange::averageCost(int ItemId, Money Cost)
-{
-    const Stock stock = stockOf(ItemId);
-    return stock.Qty > 0 ? unitCost(stock.Value, stock.Qty) : Cost;
-}
-
 Money TInvChange::AddChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                             const QString &SerialN, const QDateTime &ExpDate)
 {
-    return RunWork(m_co,
-                   [&] { return writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
+    return RunWork(m_co, [&] {
+        return AddChangesWithin({{ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate}}).first();
+    });
 }
 
 Money TInvChange::AddChangeWithin(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId,
                                   Money Cost, const QString &SerialN, const QDateTime &ExpDate)
 {
-    Money cost;
-    RunWorkWithin(m_co,
-                  [&] { cost = writeChange(ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate); });
-    return cost;
+    return AddChangesWithin({{ItemId, ChangeType, Qty, OrderItemId, Cost, SerialN, ExpDate}}).first();
 }
 
-Money TInvChange::writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
-                              const QString &SerialN, const QDateTime &ExpDate)
+QVector<Money> TInvChange::AddChangesWithin(const QVector<TStockChange> &Changes)
 {
-    TInvChangeType costing = ChangeType;
-    if (Cost.isZero()) {
-        if (ChangeType == TInvChangeType::icStockIn || ChangeType == TInvChangeType::icTransferIn)
-            costing = TInvChangeType::icCountGain;
-        else if (ChangeType == TInvChangeType::icStockOut || ChangeType == TInvChangeType::icTransferOut)
-            costing = TInvChangeType::icCountLoss;
-    }
-    const int method = invMethod();
-    Money cost = Cost;
-    const bool computed = costing == TInvChangeType::icCountLoss || costing == TInvChangeType::icSale ||
-                          costing == TInvChangeType::icModSale;
-    bool consumes = false;
-    if (IsIncomingChange(costing)) {
-        if (costing == TInvChangeType::icCountGain || costing == TInvChangeType::icRefundReturn ||
-            costing == TInvChangeType::icModRefundReturn) {
-            QSqlQuery layers;
-            if (method != imAverage) layers = m_co.Run(layersSql(), {ItemId, CurrentStockLocID});
-            cost = layers.next() ? Money::fromDouble(layers.value(2).toDouble()) : averageCost(ItemId, Cost);
+    QVector<Money> costs;
+    RunWorkWithin(m_co, [&] {
+        costs.clear();
+        // A run ends before the first change of an item it holds already: that change costs from the stock
+        // the run leaves. A run of many changes is cut too, to keep its statements short.
+        for (qsizetype first = 0; first < Changes.size();) {
+            QSet<int> items;
+            qsizetype end = first;
+            while (end < Changes.size() && end - first < RunChanges && !items.contains(Changes[end].ItemId))
+                items.insert(Changes[end++].ItemId);
+            costs += writeRun(Changes.constData() + first, end - first);
+            first = end;
         }
-    } else if (SerialN.isEmpty()) {
-        if (method != imAverage)
-            consumes = true;
-        else if (computed)
-            cost = averageCost(ItemId, Cost);
-    }
-    QVariantList values{CurrentStockLocID,
-                        ItemId,
-                        Qty,
-                        Qty,
-                        int(ChangeType),
-                        OrderItemId,
-                        QDateTime::currentDateTime(),
-                        nullableText(SerialN),
-                        nullableDate(ExpDate)};
-    // A cost known before the row exists goes in with it: the row would not count in its own cost anyway.
-    if (!consumes) {
-        values << QVariant::fromValue(cost);
-        m_co.Run(QStringLiteral("INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, "
-                                "ORDERITEMID, SDATE, SERIALN, EXPDATE, COST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?)"),
-                 values);
-        return cost;
-    }
-    // The layers it consumes name the row: it goes in first, without a cost, so that it counts neither in
-    // the stock nor among the layers while its cost is worked out.
-    QSqlQuery inserted = m_co.Run(
-        QStringLiteral(
-            "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
-            "SERIALN, EXPDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING INVCHANGEID"),
-        values);
-    inserted.next();
-    const int changeId = inserted.value(0).toInt();
-    inserted.finish();
-    const Money total = consumeLayers(ItemId, changeId, -Qty);
-    if (computed) cost = unitCost(total, Qty);
-    m_co.Run(QStringLiteral("UPDATE INVCHANGE SET COST = ? WHERE INVCHANGEID = ?"),
-             {QVariant::fromValue(cost), changeId});
-    return cost;
+    });
+    return costs;
 }
 
-// Takes Qty from the open layers in costing order and returns the cost of what they covered; a quantity
-// beyond them is covered by nothing. Each layer is claimed by updating it inside this change's snapshot
-// transaction: a layer that another workstation changed since then raises an update conflict instead of being
-// taken twice.
-Money TInvChange::consumeLayers(int ItemId, int ChangeId, double Qty)
+QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count)
 {
-    Money total;
-    double rest = roundQty(Qty);
-    if (rest <= 0) return total;
-    QSqlQuery layers = m_co.Run(layersSql(), {ItemId, CurrentStockLocID});
-    while (rest > 0 && layers.next()) {
-        const int layerId = layers.value(0).toInt();
-        const double available = roundQty(layers.value(1).toDouble());
-        if (available <= 0) continue; // a float remainder of an older change, no stock
-        const Money layerCost = Money::fromDouble(layers.value(2).toDouble());
-        const double taken = std::min(available, rest);
-        rest = roundQty(rest - taken);
-        total += layerCost.MulHalfEven(taken);
-        m_co.Run(QStringLiteral("UPDATE INVCHANGE SET AVQTY = ? WHERE INVCHANGEID = ?"),
-                 {roundQty(available - taken), layerId});
-        m_co.Run(QStringLiteral("INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (?, ?, ?)"),
-                 {taken, layerId, ChangeId});
+    const int method = invMethod();
+    // How each change is costed, as the types and the method say.
+    QVector<Costing> plans;
+    QVariantList stockItems, layerItems;
+    for (qsizetype i = 0; i < Count; ++i) {
+        const TStockChange &c = Changes[i];
+        TInvChangeType costing = c.ChangeType;
+        if (c.Cost.isZero()) {
+            if (costing == TInvChangeType::icStockIn || costing == TInvChangeType::icTransferIn)
+                costing = TInvChangeType::icCountGain;
+            else if (costing == TInvChangeType::icStockOut || costing == TInvChangeType::icTransferOut)
+                costing = TInvChangeType::icCountLoss;
+        }
+        const bool computed = costing == TInvChangeType::icCountLoss || costing == TInvChangeType::icSale ||
+                              costing == TInvChangeType::icModSale;
+        Costing plan{Costing::Given, computed};
+        if (IsIncomingChange(costing)) {
+            if (costing == TInvChangeType::icCountGain || costing == TInvChangeType::icRefundReturn ||
+                costing == TInvChangeType::icModRefundReturn)
+                plan.How = method != imAverage ? Costing::FirstLayer : Costing::Average;
+        } else if (c.SerialN.isEmpty()) {
+            if (method != imAverage)
+                plan.How = Costing::Consume;
+            else if (computed)
+                plan.How = Costing::Average;
+        }
+        if (plan.How == Costing::Average || plan.How == Costing::FirstLayer) stockItems << c.ItemId;
+        if (plan.How == Costing::FirstLayer || plan.How == Costing::Consume) layerItems << c.ItemId;
+        plans << plan;
     }
-    return total;
+
+    // The stock and the open layers of the run's items, in costing order, in one statement.
+    QHash<int, Stock> stock;
+    QHash<int, QVector<Layer>> layers;
+    if (!stockItems.isEmpty() || !layerItems.isEmpty()) {
+        const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
+        QStringList parts;
+        QVariantList values;
+        if (!stockItems.isEmpty()) {
+            parts << QStringLiteral(
+                         "SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), CAST(STOCKVALUE AS DOUBLE "
+                         "PRECISION), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1)")
+                         .arg(marks(stockItems.size()));
+            values << CurrentStockLocID << stockItems;
+        }
+        // The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the location
+        // index, which holds nearly every row, and the sort takes the few rows found instead of walking the
+        // whole key index in order. So a change costs the same however many rows other items have.
+        if (!layerItems.isEmpty()) {
+            parts << QStringLiteral("SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(COST AS DOUBLE "
+                                    "PRECISION), INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND "
+                                    "STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL")
+                         .arg(marks(layerItems.size()));
+            values << layerItems << CurrentStockLocID;
+        }
+        QSqlQuery rows =
+            m_co.Run(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 5 ") +
+                         (method == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC")),
+                     values);
+        while (rows.next()) {
+            const int item = rows.value(1).toInt();
+            if (rows.value(0).toInt() == 0)
+                stock.insert(item, {rows.value(2).toDouble(), Money::fromDouble(rows.value(3).toDouble())});
+            else
+                layers[item].append({rows.value(4).toInt(), rows.value(2).toDouble(),
+                                     Money::fromDouble(rows.value(3).toDouble())});
+        }
+    }
+    const auto averageCost = [&stock](int ItemId, Money Cost) {
+        const Stock s = stock.value(ItemId, {0, Money()});
+        return s.Qty > 0 ? unitCost(s.Value, s.Qty) : Cost;
+    };
+
+    // The costs, and what each change takes of the layers: each layer at most once in a run, whose items
+    // differ.
+    QVector<Money> costs;
+    QVector<Taken> taken;
+    for (qsizetype i = 0; i < Count; ++i) {
+        const TStockChange &c = Changes[i];
+        Money cost = c.Cost;
+        switch (plans[i].How) {
+        case Costing::Given:
+            break;
+        case Costing::Average:
+            cost = averageCost(c.ItemId, c.Cost);
+            break;
+        case Costing::FirstLayer: {
+            const QVector<Layer> &open = layers.value(c.ItemId);
+            cost = open.isEmpty() ? averageCost(c.ItemId, c.Cost) : open.first().Cost;
+            break;
+        }
+        case Costing::Consume: {
+            // Takes the quantity from the open layers in costing order; a quantity beyond them is covered by
+            // nothing.
+            Money total;
+            double rest = roundQty(-c.Qty);
+            for (const Layer &layer : layers.value(c.ItemId)) {
+                if (rest <= 0) break;
+                const double available = roundQty(layer.AvQty);
+                if (available <= 0) continue; // a float remainder of an older change, no stock
+                const double qty = std::min(available, rest);
+                rest = roundQty(rest - qty);
+                total += layer.Cost.MulHalfEven(qty);
+                taken.append({i, layer.Id, roundQty(available - qty), qty});
+            }
+            if (plans[i].Computed) cost = unitCost(total, c.Qty);
+            break;
+        }
+        }
+        costs << cost;
+    }
+
+    // The rows, then the layers each takes from with its covers, in order, in blocks of statements. A layer
+    // is claimed by updating it inside this unit of work's snapshot: a layer that another workstation changed
+    // since then raises an update conflict instead of being taken twice. A block hands back the key of each
+    // row it writes, for the covers of a row whose layers a later block writes.
+    const QDateTime now = QDateTime::currentDateTime();
+    QVector<int> ids;
+    QStringList params, body;
+    QVariantList values;
+    qsizetype rowInBlock = -1; // the block's newest row, whose key :ID holds
+    const auto flush = [&] {
+        if (body.isEmpty()) return;
+        QSqlQuery block = m_co.Run(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (ID INTEGER) AS BEGIN %2 END")
+                                       .arg(params.join(QStringLiteral(", ")), body.join(u' ')),
+                                   values);
+        while (m_co.FetchLocked(block))
+            ids.append(block.value(0).toInt());
+        params.clear();
+        body.clear();
+        values.clear();
+        rowInBlock = -1;
+    };
+    qsizetype next = 0; // the next of Taken
+    for (qsizetype i = 0; i < Count; ++i) {
+        const TStockChange &c = Changes[i];
+        if (body.size() >= BlockStatements) flush();
+        const QString n = QString::number(params.size());
+        params << QStringLiteral(
+                      "L%1 TYPE OF COLUMN INVCHANGE.STOCKLOCID = ?, I%1 TYPE OF COLUMN INVCHANGE.ITEMID = ?, "
+                      "Q%1 TYPE OF COLUMN INVCHANGE.QTY = ?, T%1 TYPE OF COLUMN INVCHANGE.CHANGETYPEID = ?, "
+                      "O%1 TYPE OF COLUMN INVCHANGE.ORDERITEMID = ?, D%1 TYPE OF COLUMN INVCHANGE.SDATE = ?, "
+                      "S%1 TYPE OF COLUMN INVCHANGE.SERIALN = ?, E%1 TYPE OF COLUMN INVCHANGE.EXPDATE = ?, "
+                      "C%1 TYPE OF COLUMN INVCHANGE.COST = ?")
+                      .arg(n);
+        body
+            << QStringLiteral(
+                   "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
+                   "SERIALN, EXPDATE, COST) VALUES (:L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, "
+                   ":C%1) "
+                   "RETURNING INVCHANGEID INTO :ID; SUSPEND;")
+                   .arg(n);
+        values << CurrentStockLocID << c.ItemId << c.Qty << int(c.ChangeType) << c.OrderItemId << now
+               << nullableText(c.SerialN) << nullableDate(c.ExpDate) << QVariant::fromValue(costs[i]);
+        rowInBlock = i;
+        for (; next < taken.size() && taken[next].Change == i; ++next) {
+            if (body.size() >= BlockStatements) flush();
+            const Taken &t = taken[next];
+            const QString k = QString::number(params.size());
+            params << QStringLiteral("K%1 TYPE OF COLUMN INVCHANGE.INVCHANGEID = ?, A%1 TYPE OF COLUMN "
+                                     "INVCHANGE.AVQTY = ?, "
+                                     "N%1 TYPE OF COLUMN INVCOVER.QTY = ?")
+                          .arg(k);
+            values << t.Layer << t.Left << t.Qty;
+            QString row = QStringLiteral(":ID");
+            if (rowInBlock != i) {
+                // The row was written by an earlier block.
+                params.last() += QStringLiteral(", R%1 TYPE OF COLUMN INVCHANGE.INVCHANGEID = ?").arg(k);
+                values << ids[i];
+                row = QStringLiteral(":R") + k;
+            }
+            body << QStringLiteral(
+                        "UPDATE INVCHANGE SET AVQTY = :A%1 WHERE INVCHANGEID = :K%1; "
+                        "INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (:N%1, :K%1, %2);")
+                        .arg(k, row);
+        }
+    }
+    flush();
+    return costs;
 }
 
 void TInvChange::OpenSerialHistory(int ItemId, const QString &SerialN)

@@ -1,14 +1,27 @@
 #pragma once
 #include "data/CodedColumns.h"
-#include "logic/WorkStation.h"
 #include "foundation/text/Money.h"
+#include "logic/WorkStation.h"
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 class Connection;
 class Dataset;
 
+// One change of the journal: Qty carries its sign; Cost 0 asks the journal to compute the cost for the types
+// that allow it; an empty SerialN and an invalid ExpDate mean none.
+struct TStockChange
+{
+    int ItemId = 0;
+    TInvChangeType ChangeType = TInvChangeType::icSale;
+    double Qty = 0;
+    int OrderItemId = 0;
+    Money Cost;
+    QString SerialN;
+    QDateTime ExpDate;
+};
 
 // The stock-change journal: the only writer of INVCHANGE and INVCOVER. Every change of an item's stock is one
 // INVCHANGE row at CurrentStockLocID (the workstation's; callers that book elsewhere, such as transfer slips
@@ -52,6 +65,11 @@ public:
     // per change is two statements each for nothing.
     Money AddChangeWithin(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
                           const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
+    // The changes as AddChangeWithin writes them one after another, with the same rows, costs and layers, and
+    // the unit cost of each, by set: each run of changes in which no item comes twice reads the stock and the
+    // layers of its items in one statement and writes its rows, the layers it takes from and their covers in
+    // one statement each.
+    QVector<Money> AddChangesWithin(const QVector<TStockChange> &Changes);
 
     // Opens on Query() every row of the item with that serial number at every location, newest first.
     void OpenSerialHistory(int ItemId, const QString &SerialN);
@@ -73,10 +91,7 @@ private:
         Money Value;
     };
     Stock stockOf(int ItemId);
-    Money averageCost(int ItemId, Money Cost);
-    Money writeChange(int ItemId, TInvChangeType ChangeType, double Qty, int OrderItemId, Money Cost,
-                      const QString &SerialN, const QDateTime &ExpDate);
-    Money consumeLayers(int ItemId, int ChangeId, double Qty);
+    QVector<Money> writeRun(const TStockChange *Changes, qsizetype Count);
 
     Connection &m_co;
     std::unique_ptr<Dataset> m_query;

@@ -96,15 +96,6 @@ Money OrderPaid(int OrderId)
                               {OrderId, int(TPaidFor::pfOrder)}));
 }
 
-bool OrderPaidInFull(int OrderId)
-{
-    return frmDM->co
-                   .SelectValue(QStringLiteral("select count(*) from OrderPmnt where orderid = ? and paidforid = ?"),
-                                {OrderId, int(TPaidFor::pfOrder)})
-                   .toInt() > 0 &&
-           OrderAmountDue(OrderId).isZero();
-}
-
 void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid)
 {
     Connection &co = frmDM->co;

@@ -25,9 +25,6 @@ struct TKeptCloseTime
 Money OrderAmountDue(int OrderId);
 // What the order's payments (not its tips) add up to.
 Money OrderPaid(int OrderId);
-// The order has order payments and nothing is left to pay: its payment was taken (and committed) before, as
-// when the connection was lost between the payment and the close.
-bool OrderPaidInFull(int OrderId);
 
 // Closes the open order: status 1, closed at the kept time when it was kept for this order and
 // KeepOldOrderEDate is on (it is then cleared), else now; the workstation and TicketStatus written. Lines

@@ -22,6 +22,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 int LastAddedOrderItemID = -1;
@@ -117,34 +118,73 @@ bool isReturnType(TInvChangeType t)
     return t == TInvChangeType::icRefundReturn || t == TInvChangeType::icModRefundReturn;
 }
 
-// The changes go into the caller's unit of work without a savepoint each: a booking stands or falls whole.
+// A booking's walk through items and their components: Book takes each change and gives its unit cost. The
+// components and the flags of the items reached through them are read once a booking.
+struct Booking
+{
+    std::function<Money(const TStockChange &)> Book;
+    QHash<int, QVector<Component>> Components;
+    QHash<int, StockFlags> Flags;
+
+    const QVector<Component> &componentsOf(int ItemId)
+    {
+        auto it = Components.find(ItemId);
+        if (it == Components.end()) it = Components.insert(ItemId, ::componentsOf(ItemId));
+        return *it;
+    }
+    StockFlags flagsOf(int ItemId)
+    {
+        auto it = Flags.find(ItemId);
+        if (it == Flags.end()) it = Flags.insert(ItemId, stockFlagsOf(ItemId));
+        return *it;
+    }
+};
+
 // Known: the item's flags when the caller read them already.
-Money bookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
+Money bookItemStock(Booking &b, int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
                     const QString &SerialN, const QDateTime &ExpDate, QVector<int> &path,
                     const StockFlags *Known = nullptr)
 {
     const ExpansionPath guard(path, ItemId);
     const int sign = TInvChange::ChangeSign(ChangeType);
     const bool returning = isReturnType(ChangeType);
-    const StockFlags item = Known ? *Known : stockFlagsOf(ItemId);
+    const StockFlags item = Known ? *Known : b.flagsOf(ItemId);
     if (item.IsStockItem) {
         if (returning && !item.ReturnToStock) return Money();
-        return journal().AddChangeWithin(ItemId, ChangeType, Qty * sign, OrderItemId, Money(), SerialN,
-                                         ExpDate);
+        return b.Book({ItemId, ChangeType, Qty * sign, OrderItemId, Money(), SerialN, ExpDate});
     }
     Money cost;
     if (!item.HasComponents) return cost;
-    for (const Component &c : componentsOf(ItemId)) {
+    for (const Component &c : b.componentsOf(ItemId)) {
         if (returning && !c.ReturnToStock) continue;
         Money unit;
         if (Prefs->UnlimitedPropagation)
-            unit =
-                bookItemStock(c.ItemId, OrderItemId, ChangeType, Qty * c.Qty, QString(), QDateTime(), path);
+            unit = bookItemStock(b, c.ItemId, OrderItemId, ChangeType, Qty * c.Qty, QString(), QDateTime(),
+                                 path);
         else if (c.IsStockItem)
-            unit = journal().AddChangeWithin(c.ItemId, ChangeType, Qty * c.Qty * sign, OrderItemId, Money());
+            unit = b.Book(
+                {c.ItemId, ChangeType, Qty * c.Qty * sign, OrderItemId, Money(), QString(), QDateTime()});
         cost += unit.MulHalfEven(c.Qty);
     }
     return cost;
+}
+
+// Books what Walk walks through by set, inside the caller's unit of work without a savepoint: a booking
+// stands or falls whole. Walk runs twice: first it gathers the changes, which the journal writes at once,
+// then it composes its costs from theirs, reading nothing again.
+template <class F> auto booked(const F &Walk)
+{
+    Booking b;
+    QVector<TStockChange> changes;
+    b.Book = [&changes](const TStockChange &c) {
+        changes << c;
+        return Money();
+    };
+    Walk(b);
+    const QVector<Money> costs = changes.isEmpty() ? QVector<Money>() : journal().AddChangesWithin(changes);
+    qsizetype next = 0;
+    b.Book = [&](const TStockChange &) { return costs[next++]; };
+    return Walk(b);
 }
 
 // The costs of the order's lines or modifier rows in one statement: Costs holds key and cost pairs.
@@ -284,8 +324,10 @@ Money CalcItemCost(int ItemId, double Qty)
 Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
                     const QString &SerialN, const QDateTime &ExpDate)
 {
-    QVector<int> path;
-    return bookItemStock(ItemId, OrderItemId, ChangeType, Qty, SerialN, ExpDate, path);
+    return booked([&](Booking &b) {
+        QVector<int> path;
+        return bookItemStock(b, ItemId, OrderItemId, ChangeType, Qty, SerialN, ExpDate, path);
+    });
 }
 
 int GetOrderPartsCount(int OrderId)
@@ -300,62 +342,77 @@ void BookOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
     RunWorkWithin(frmDM->co, [OrderId] {
-        Connection &co = frmDM->co;
-        // The lines with what their booking needs of their items, and the order's modifier rows that use
-        // stock, in two reads: a line's booking reads nothing more unless its item is made of components.
-        QSqlQuery lines =
-            co.Run(QStringLiteral(
-                       "select m.menuitemid, m.itemid, m.qty, m.price, m.serialn, m.expdate, o.partscount, "
-                       "i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c where "
-                       "c.itemid = m.itemid and c.compitemid <> c.itemid) "
-                       "from MenuItem m join SOrder o on o.orderid = m.orderid "
-                       "left join Item i on i.itemid = m.itemid "
-                       "where m.orderid = ? order by m.menuitemid"),
-                   {OrderId});
-        QSqlQuery mods =
-            co.Run(QStringLiteral(
-                       "select mm.menuitemid, mm.menumodid, mm.qty, md.itemid, md.qty "
-                       "from MenuItem m join MenuMod mm on mm.menuitemid = m.menuitemid "
-                       "join Modifier md on md.modifierid = mm.modifierid "
-                       "where m.orderid = ? and md.itemid is not null order by mm.menuitemid, mm.menumodid"),
-                   {OrderId});
+        // The lines with what their booking needs of their items, each with its modifier rows, in one read: a
+        // line's booking reads nothing more unless its item is made of components.
+        QSqlQuery rows = frmDM->co.Run(
+            QStringLiteral(
+                "select m.menuitemid, m.itemid, m.qty, m.price, m.serialn, m.expdate, o.partscount, "
+                "i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c where "
+                "c.itemid = m.itemid and c.compitemid <> c.itemid), mm.menumodid, mm.qty, md.itemid, "
+                "md.qty from MenuItem m join SOrder o on o.orderid = m.orderid "
+                "left join Item i on i.itemid = m.itemid "
+                "left join MenuMod mm on mm.menuitemid = m.menuitemid "
+                "left join Modifier md on md.modifierid = mm.modifierid "
+                "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
+            {OrderId});
         struct ModRow
         {
-            int Line, Id, ItemId;
+            int Id, ItemId;
             double Qty, PerUse;
         };
-        QVector<ModRow> modRows;
-        while (mods.next())
-            modRows.append({mods.value(0).toInt(), mods.value(1).toInt(), mods.value(3).toInt(),
-                            mods.value(2).toDouble(), mods.value(4).toDouble()});
+        struct Line
+        {
+            int Id, ItemId;
+            double Qty; // of the order's share
+            double Parts;
+            bool Refund;
+            QString SerialN;
+            QDateTime ExpDate;
+            StockFlags Flags;
+            QVector<ModRow> Mods; // those that use stock
+        };
+        QVector<Line> lines;
+        while (rows.next()) {
+            const int id = rows.value(0).toInt();
+            if (lines.isEmpty() || lines.last().Id != id) {
+                const int parts = rows.value(6).toInt();
+                lines.append(
+                    {id,
+                     rows.value(1).toInt(),
+                     rows.value(2).toDouble(),
+                     double(parts > 0 ? parts : 1),
+                     MoneyValue(rows.value(3)) < Money(),
+                     rows.value(4).toString(),
+                     rows.value(5).toDateTime(),
+                     StockFlags{FlagValue(rows.value(7)), FlagValue(rows.value(8)), !rows.value(9).isNull()},
+                     {}});
+            }
+            if (!rows.value(12).isNull())
+                lines.last().Mods.append({rows.value(10).toInt(), rows.value(12).toInt(),
+                                          rows.value(11).toDouble(), rows.value(13).toDouble()});
+        }
+        rows.finish();
         QVariantList lineCosts, modCosts;
-        qsizetype mod = 0;
-        while (lines.next()) {
-            const int line = lines.value(0).toInt();
-            const int parts = lines.value(6).toInt();
-            const double lineQty = lines.value(2).toDouble() / (parts > 0 ? parts : 1);
-            const bool refund = MoneyValue(lines.value(3)) < Money();
-            while (mod < modRows.size() && modRows[mod].Line < line)
-                ++mod;
-            for (; mod < modRows.size() && modRows[mod].Line == line; ++mod) {
-                const ModRow &r = modRows[mod];
+        booked([&](Booking &b) {
+            lineCosts.clear();
+            modCosts.clear();
+            for (const Line &l : lines) {
+                for (const ModRow &r : l.Mods) {
+                    QVector<int> path;
+                    const Money cost = bookItemStock(
+                        b, r.ItemId, r.Id,
+                        l.Refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
+                        l.Qty * r.Qty * r.PerUse / l.Parts, QString(), QDateTime(), path);
+                    modCosts << r.Id << QVariant::fromValue(cost.MulHalfEven(r.PerUse));
+                }
                 QVector<int> path;
                 const Money cost = bookItemStock(
-                    r.ItemId, r.Id, refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
-                    lines.value(2).toDouble() * r.Qty * r.PerUse / (parts > 0 ? parts : 1), QString(),
-                    QDateTime(), path);
-                modCosts << r.Id << QVariant::fromValue(cost.MulHalfEven(r.PerUse));
+                    b, l.ItemId, l.Id, l.Refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale,
+                    l.Qty / l.Parts, l.SerialN, l.ExpDate, path, &l.Flags);
+                lineCosts << l.Id << QVariant::fromValue(cost);
             }
-            const StockFlags flags{FlagValue(lines.value(7)), FlagValue(lines.value(8)),
-                                   !lines.value(9).isNull()};
-            QVector<int> path;
-            const Money cost =
-                bookItemStock(lines.value(1).toInt(), line,
-                              refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale, lineQty,
-                              lines.value(4).toString(), lines.value(5).toDateTime(), path, &flags);
-            lineCosts << line << QVariant::fromValue(cost);
-        }
-        lines.finish();
+            return Money();
+        });
         storeCosts(QStringLiteral("MenuMod"), QStringLiteral("menumodid"), modCosts);
         storeCosts(QStringLiteral("MenuItem"), QStringLiteral("menuitemid"), lineCosts);
     });

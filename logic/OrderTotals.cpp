@@ -326,6 +326,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.WorkerTipsRate = f("workerrate").AsFloat();
     in.TipPayments = f("tippayments").AsMoney();
     in.OrderPayments = f("orderpayments").AsMoney();
+    in.HasOrderPayments = !f("orderpayments").IsNull();
     if (!WithLines) return in;
 
     // The lines with their modifiers, in line order and each line's modifiers in the order they were made.

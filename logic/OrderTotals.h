@@ -103,6 +103,7 @@ struct TOrderTotalsInput
     double WorkerTipsRate = 0;   // of the logged-in worker, percent
     Money TipPayments;           // payments made for tips
     Money OrderPayments;         // payments made for the order
+    bool HasOrderPayments = false;
     int ClientId = 0;
     int OrderNo = 0;
     TStoredOrderTotals Stored;

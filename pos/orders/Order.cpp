@@ -784,8 +784,9 @@ void TfrmOrder::FormShow()
 
 void TfrmOrder::RefreshMajorTables()
 {
-    m_qryCurrOrders->Close();
-    if (!m_qryCurrOrders->SQL().isEmpty()) m_qryCurrOrders->Open();
+    // The order's row is read again when it is next asked for (qryCurrOrders): the screen often moves on to
+    // another order first.
+    m_currOrdersStale = true;
     refreshClient();
 }
 

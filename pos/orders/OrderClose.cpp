@@ -54,8 +54,7 @@ void TfrmOrder::PayAndCloseOrder()
     if (Prefs->ShowClientTypeButton && m_header.ClientTypeId == 0) btnClientTypeClick();
     // The lines as stored now, a line added on another workstation included: the payment covers them all. The
     // screen's header is saved first, so that the payments are checked against the same total.
-    if (!UpdateAll()) return;
-    CalcTotal();
+    if (!UpdateAll(true)) return;
     if (const int refused = CloseOrderClientCheck(OrderTotal(), m_clientId, m_header.OrderTypeId)) {
         ShowMessage(refused == 942
                         ? TranslateText(942, QStringLiteral("It is required to choose client for this order."))
@@ -77,9 +76,12 @@ void TfrmOrder::PayAndCloseOrder()
         m_isOrderOpen = false;
     };
     // An order found paid but open (its payment was taken and the close refused or cut off) closes without
-    // asking for the payment again.
+    // asking for the payment again: it has order payments and they leave nothing due. The close checks them
+    // again.
+    const bool paidInFull =
+        m_shownLines.HasOrderPayments && RoundToCurrency(OrderTotal() - m_shownLines.OrderPayments).isZero();
     try {
-        if (ShowPaymentOnClose && !OrderPaidInFull(m_currentOrderId)) {
+        if (ShowPaymentOnClose && !paidInFull) {
             ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
             if (!Services::Get<TTakePaymentService>().PayAndSettle(m_currentOrderId, m_clientId, close)) {
                 m_isOrderOpen = true; // a close the window refused was not written

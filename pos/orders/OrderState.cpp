@@ -463,9 +463,16 @@ bool TfrmOrder::discountChanged() const
     return PercentAtFourDecimals(t.OrderDiscRate * 100) != PercentAtFourDecimals(m_loadedDiscRate * 100);
 }
 
-bool TfrmOrder::UpdateAll()
+bool TfrmOrder::UpdateAll(bool ShowStored)
 {
-    if (!m_isOrderOpen || m_currentOrderId == 0) return true;
+    // Lines not read to be compared (nothing to save, a row closed elsewhere) are read for the screen as
+    // CalcTotal reads them.
+    bool shown = false;
+    const auto done = [&] {
+        if (ShowStored && !shown) CalcTotal();
+        return true;
+    };
+    if (!m_isOrderOpen || m_currentOrderId == 0) return done();
     const TOrderHeader mine = screenHeader();
     TOrderHeader written;
     TOrderTotals totals;
@@ -500,7 +507,14 @@ bool TfrmOrder::UpdateAll()
         keep(9, written.ClientTypeNo, m_loadedHeader.ClientTypeNo);
         keep(10, written.OrderDiscId, m_loadedHeader.OrderDiscId);
         // The totals of the lines as stored now, with the screen's discount when it changed it.
-        TOrderTotalsInput in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+        TOrderTotalsInput in;
+        if (ShowStored && !Write) {
+            in = readOrderFillingGrid();
+            m_shownLines = in;
+            m_shownLinesOf = m_currentOrderId;
+        } else {
+            in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
+        }
         const TOrderTotals &t = CurrentOrderTotals;
         if (discountChanged()) {
             in.DiscTypeID = t.OrderDiscTypeID;
@@ -513,6 +527,10 @@ bool TfrmOrder::UpdateAll()
         if (!Write) {
             changed = mmoAddress->toPlainText() != m_loadedAddress ||
                       cbxOrderTag->currentData().toInt() != m_loadedTagId || OrderRowDiffers(written, totals);
+            if (ShowStored) {
+                totalsOfShownLines();
+                shown = true;
+            }
             return;
         }
         UpdateOrder(written, totals);
@@ -526,7 +544,7 @@ bool TfrmOrder::UpdateAll()
                            e.fullText()));
         return false;
     }
-    if (written.OrderId == 0) return true;
+    if (written.OrderId == 0) return done();
     m_header = written;
     m_loadedHeader = written;
     m_loadedDiscType = totals.OrderDiscTypeID;
@@ -535,7 +553,7 @@ bool TfrmOrder::UpdateAll()
     m_loadedAddress = mmoAddress->toPlainText();
     m_loadedTagId = cbxOrderTag->currentData().toInt();
     LastOrderId = m_currentOrderId;
-    return true;
+    return done();
 }
 
 void TfrmOrder::showDetails(const QString &Address, int OrderTagId)

@@ -10,10 +10,11 @@
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -340,6 +341,96 @@ TEST_F(InvChangeTest, FractionalSalesEmptyALayerExactly)
                                .toDouble();
     EXPECT_NEAR(covered, 0.7, 1e-6);
     EXPECT_EQ(journal.AddChange(item, T::icSale, -0.1, 0, Money()).toText(), "3");
+}
+
+// A set of changes books what the same changes book one by one, under each method: the same rows in the same
+// order, with the same costs, the same layers left and the same covers, and the same stock. The set holds an
+// item changed again after other items, a sale that takes more layers than one block of statements writes,
+// and more changes than one run takes.
+TEST_F(InvChangeTest, ASetBooksWhatTheChangesBookOneByOne)
+{
+    // The items with their layers: 0 to 3 as named below, then forty of one layer each.
+    const auto makeItems = [this] {
+        std::vector<int> items{ItemWithLayers({{2, "1.00"}, {10, "2.00"}, {3, "1.50"}}),
+                               ItemWithLayers({{1, "3.00"}}), ItemWithLayers({})};
+        items.push_back(NewItem());
+        for (int i = 0; i < 70; ++i)
+            journal.AddChange(items[3], T::icReceipt, 1, 0, Money::fromRaw(10000 + 37 * i));
+        for (int i = 0; i < 40; ++i)
+            items.push_back(ItemWithLayers({{2, i % 2 ? "1.25" : "0.80"}}));
+        return items;
+    };
+    const auto changesOf = [](const std::vector<int> &items) {
+        QVector<TStockChange> changes{
+            {items[0], T::icSale, -5, 11, Money(), QString(), QDateTime()},
+            {items[1], T::icSale, -1, 12, Money(), QString(), QDateTime()},
+            {items[0], T::icSale, -4, 13, Money(), QString(), QDateTime()}, // the same item again
+            {items[2], T::icRefundReturn, 2, 14, Money(), QString(), QDateTime()},
+            {items[0], T::icCountGain, 1, 15, Money(), QString(), QDateTime()},
+            {items[1], T::icModSale, -2, 16, Money(), QString(), QDateTime()}, // more than its layers
+            {items[3], T::icSale, -69.5, 17, Money(), QString(), QDateTime()}, // seventy layers
+            {items[0], T::icSale, -1, 18, M("4.00"), QStringLiteral("SN-1"), QDateTime()},
+        };
+        for (size_t i = 4; i < items.size(); ++i)
+            changes.append({items[i], T::icSale, -1.5, int(100 + i), Money(), QString(), QDateTime()});
+        return changes;
+    };
+    // The journal of the items in the order it was written: each row by its item's place among them, and the
+    // rows it covers by their places in the list.
+    const auto journalOf = [this](const std::vector<int> &items) {
+        QStringList ids;
+        for (int item : items)
+            ids << QString::number(item);
+        const QString ofItems = QStringLiteral(" IN (%1)").arg(ids.join(u','));
+        QStringList rows;
+        QHash<int, qsizetype> place;
+        QSqlQuery q =
+            co.Run(QStringLiteral("SELECT INVCHANGEID, ITEMID, CHANGETYPEID, QTY, AVQTY, COST, ORDERITEMID, "
+                                  "SERIALN FROM INVCHANGE WHERE ITEMID") +
+                       ofItems + QStringLiteral(" ORDER BY INVCHANGEID"),
+                   {});
+        while (q.next()) {
+            place.insert(q.value(0).toInt(), rows.size());
+            rows << QStringLiteral("item %1 type %2 qty %3 left %4 cost %5 line %6 %7")
+                        .arg(std::find(items.begin(), items.end(), q.value(1).toInt()) - items.begin())
+                        .arg(q.value(2).toInt())
+                        .arg(q.value(3).toDouble())
+                        .arg(q.value(4).toDouble())
+                        .arg(q.value(5).toString(), q.value(6).toString(), q.value(7).toString());
+        }
+        QSqlQuery covers =
+            co.Run(QStringLiteral("SELECT v.DINVCHANGEID, v.SINVCHANGEID, v.QTY FROM INVCOVER v JOIN "
+                                  "INVCHANGE c ON c.INVCHANGEID = v.DINVCHANGEID WHERE c.ITEMID") +
+                       ofItems + QStringLiteral(" ORDER BY v.INVCOVERID"),
+                   {});
+        while (covers.next())
+            rows[place.value(covers.value(0).toInt())] += QStringLiteral(" covers #%1 by %2")
+                                                              .arg(place.value(covers.value(1).toInt()))
+                                                              .arg(covers.value(2).toDouble());
+        for (int item : items)
+            rows << QStringLiteral("on hand %1 worth %2")
+                        .arg(journal.GetOnHandQty(item))
+                        .arg(journal.GetStockValue(item).toText());
+        return rows;
+    };
+    for (int method : {0, 1, 2}) {
+        SCOPED_TRACE(method);
+        Prefs->InvMethod = method;
+        const std::vector<int> single = makeItems(), set = makeItems();
+        QVector<Money> oneByOne;
+        RunWork(co, [&] {
+            oneByOne.clear();
+            for (const TStockChange &c : changesOf(single))
+                oneByOne << journal.AddChangeWithin(c.ItemId, c.ChangeType, c.Qty, c.OrderItemId, c.Cost,
+                                                    c.SerialN, c.ExpDate);
+        });
+        const QVector<Money> bySet = RunWork(co, [&] { return journal.AddChangesWithin(changesOf(set)); });
+        EXPECT_EQ(bySet, oneByOne);
+        const QStringList expected = journalOf(single), written = journalOf(set);
+        EXPECT_EQ(written.size(), expected.size());
+        for (qsizetype i = 0; i < std::min(written.size(), expected.size()); ++i)
+            EXPECT_EQ(written[i], expected[i]) << "row " << i;
+    }
 }
 
 // A stock database at the current version on the test server, open to every workstation, with the journal

@@ -49,6 +49,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -440,6 +441,44 @@ struct ReportingPrompt : TPrompt
     }
 };
 
+// The cashier takes what is due in cash and presses OK as soon as the payment window shows: the answer is
+// queued at the window's show, so the time measured is the program's, not that of a cashier looking for the
+// window now and then. Any other window is reported and closed.
+class Cashier : public QObject
+{
+public:
+    explicit Cashier(ReportingPrompt &Prompt) : m_prompt(Prompt) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show && Watched->isWidgetType()) {
+            auto *window = static_cast<QWidget *>(Watched);
+            if (window->isWindow() && window->isModal())
+                QMetaObject::invokeMethod(
+                    this, [this, window = QPointer<QWidget>(window)] { answer(window); },
+                    Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void answer(QWidget *Window)
+    {
+        if (!Window || !Window->isVisible()) return;
+        if (auto *payment = qobject_cast<TfrmTakePayment *>(Window)) {
+            payment->edtAmountPaid->setText(payment->edtTotalDue->text());
+            payment->btnOK->click();
+        } else {
+            m_prompt.show(QStringLiteral("an unexpected window: ") +
+                          QLatin1String(Window->metaObject()->className()));
+            Window->close();
+        }
+    }
+
+    ReportingPrompt &m_prompt;
+};
+
 // A workstation of the program: the order screen offscreen with the payment window, on its own connection, as
 // till "Till <n>" with its own four tables.
 int runProgramStation(const Options &O, QTextStream &Out)
@@ -482,22 +521,8 @@ int runProgramStation(const Options &O, QTextStream &Out)
         screen.resize(1000, 640);
         screen.show();
         auto *tables = screen.findChild<QComboBox *>(QStringLiteral("cbxTables"));
-        // The cashier takes what is due in cash and presses OK as soon as the payment window shows.
-        QTimer cashier;
-        cashier.setInterval(1);
-        QObject::connect(&cashier, &QTimer::timeout, [&prompt] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal->property("answered").toBool()) return;
-            modal->setProperty("answered", true);
-            if (auto *payment = qobject_cast<TfrmTakePayment *>(modal)) {
-                payment->edtAmountPaid->setText(payment->edtTotalDue->text());
-                payment->btnOK->click();
-            } else {
-                prompt.show(QStringLiteral("an unexpected window: ") +
-                            QLatin1String(modal->metaObject()->className()));
-                modal->close();
-            }
-        });
+        Cashier cashier(prompt);
+        qApp->installEventFilter(&cashier);
         std::mt19937 random(unsigned(O.Station));
         std::uniform_int_distribution<int> table(1, TablesPerStation);
         serveOrders(O, Out, [&](bool Timed) {
@@ -518,11 +543,9 @@ int runProgramStation(const Options &O, QTextStream &Out)
             Services::Get<TPaymentServices>().actPrintNotificationsExecute();
             think(pause);
             const int order = screen.CurrentOrderId();
-            cashier.start();
             const auto start = Clock::now();
             screen.PayAndCloseOrder();
             const double ms = msSince(start);
-            cashier.stop();
             if (Timed) Out << "P " << ms << ' ' << order << '\n';
             think(pause);
         });

@@ -42,22 +42,30 @@ TOrderRow readOrder(Connection &co, int OrderId)
     return r;
 }
 
-// The states of the order, its lines and its order and tip payments; Guard limits the order row to the
-// states it may leave. False when the order row was not in one of them.
+// The states of the order, its lines and its order and tip payments, in one statement; the order row leaves
+// only the states it may leave (open for a close, closed for a reopen). False when it was not in one of them,
+// and then nothing is written.
 bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, int TicketStatus)
 {
-    const QSqlQuery order = co.Run(
-        QStringLiteral("UPDATE SOrder SET status = ?, edate = ?, workstationid = ?, ticketstatus = ? "
-                       "WHERE orderid = ? and ") +
-            (Close ? QStringLiteral("status = 0") : QStringLiteral("status <> 0")),
+    QSqlQuery states = co.Run(
+        QStringLiteral(
+            "EXECUTE BLOCK (S TYPE OF COLUMN SORDER.STATUS = ?, E TYPE OF COLUMN SORDER.EDATE = ?, "
+            "W TYPE OF COLUMN SORDER.WORKSTATIONID = ?, T TYPE OF COLUMN SORDER.TICKETSTATUS = ?, "
+            "O TYPE OF COLUMN SORDER.ORDERID = ?, L TYPE OF COLUMN MENUITEM.STATUS = ?, "
+            "P TYPE OF COLUMN ORDERPMNT.STATUS = ?, F1 TYPE OF COLUMN ORDERPMNT.PAIDFORID = ?, "
+            "F2 TYPE OF COLUMN ORDERPMNT.PAIDFORID = ?) RETURNS (CHANGED INTEGER) AS BEGIN "
+            "UPDATE SOrder SET status = :S, edate = :E, workstationid = :W, ticketstatus = :T "
+            "WHERE orderid = :O and ") +
+            (Close ? QStringLiteral("status = 0") : QStringLiteral("status <> 0")) +
+            QStringLiteral("; CHANGED = ROW_COUNT; IF (CHANGED > 0) THEN BEGIN "
+                           "UPDATE MenuItem SET status = :L WHERE orderid = :O; "
+                           "UPDATE OrderPmnt SET status = :P WHERE orderid = :O and (paidforid = :F1 or "
+                           "paidforid = :F2); END SUSPEND; END"),
         {Close ? int(TOrderStatus::osClosed) : int(TOrderStatus::osOpen), EDate,
          CurrentWorkStationID != 0 ? QVariant(CurrentWorkStationID) : QVariant(QMetaType(QMetaType::Int)),
-         TicketStatus, OrderId});
-    if (order.numRowsAffected() == 0) return false;
-    co.Run(QStringLiteral("UPDATE MenuItem SET status = ? WHERE orderid = ?"), {Close ? 8 : 2, OrderId});
-    co.Run(QStringLiteral("UPDATE OrderPmnt SET status = ? WHERE orderid = ? and (paidforid = ? or paidforid = ?)"),
-           {Close ? 1 : 0, OrderId, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
-    return true;
+         TicketStatus, OrderId, Close ? 8 : 2, Close ? 1 : 0, int(TPaidFor::pfOrder), int(TPaidFor::pfTips)});
+    // A row another workstation holds or changed is reported as the fetch fails.
+    return co.FetchLocked(states) && states.value(0).toInt() > 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "logic/TakePayment.h"
 #include "data/DM.h"
+#include "data/Dataset.h"
 #include "data/LoginValues.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
@@ -84,15 +85,30 @@ QString TPaymentTaking::PaymentsSQL() const
            QStringLiteral(") order by orderpmntid");
 }
 
-void TPaymentTaking::Refresh()
+void TPaymentTaking::BindRows(Dataset &Rows) const
 {
-    QSqlQuery q = co().Run(QStringLiteral("select sum(paid) as PaidTotal,  sum(net) as NetTotal,  sum(change) as "
-                                          "ChangeTotal from OrderPmnt where orderid=? and paidforid=?"),
-                           {m_orderId, PaidForId()});
-    const bool found = q.next();
-    PaymentTotalPaid = found ? MoneyValue(q.value(0)) : Money();
-    PaymentTotalNet = found ? MoneyValue(q.value(1)) : Money();
-    PaymentTotalChange = found ? MoneyValue(q.value(2)) : Money();
+    Rows.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_orderId);
+    Rows.ParamByName(QStringLiteral("paidforid")).SetAsInteger(PaidForId());
+    if (TipsHere()) Rows.ParamByName(QStringLiteral("paidforid2")).SetAsInteger(int(TPaidFor::pfTips));
+}
+
+void TPaymentTaking::Refresh(const Dataset &Rows)
+{
+    const int paidFor = Rows.FieldIndex(QStringLiteral("paidforid"));
+    const int paid = Rows.FieldIndex(QStringLiteral("paid")), net = Rows.FieldIndex(QStringLiteral("net")),
+              change = Rows.FieldIndex(QStringLiteral("change"));
+    const auto money = [&Rows](int Row, int Column) {
+        Param value;
+        value.SetValue(Rows.ValueAt(Row, Column));
+        return value.AsMoney();
+    };
+    PaymentTotalPaid = PaymentTotalNet = PaymentTotalChange = Money();
+    for (int row = 0; row < Rows.RecordCount(); ++row) {
+        if (Rows.ValueAt(row, paidFor).toInt() != PaidForId()) continue;
+        PaymentTotalPaid += money(row, paid);
+        PaymentTotalNet += money(row, net);
+        PaymentTotalChange += money(row, change);
+    }
     if (!IsDeposit()) PaymentAmountDue = RoundToCurrency(m_amountToPay - PaymentTotalNet);
 }
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Dataset;
+
 // The date of the order as it was first saved, kept by the order screen when it reopens an order; with
 // KeepOldOrderEDate the order's payments take it. Null: none.
 extern QDateTime SavedOrderEDate;
@@ -60,12 +62,14 @@ public:
 
     // "select * from PayOption" with the conditions of the client, the settings and the kind.
     QString PayOptionsSQL() const;
-    // The window's payment rows, oldest first, with their tips where tips are entered here; parameters
-    // orderid, paidforid and (with tips) paidforid2.
+    // The window's payment rows, oldest first, with their tips where tips are entered here; BindRows gives a
+    // dataset of that statement the parameters of this payment.
     QString PaymentsSQL() const;
+    void BindRows(Dataset &Rows) const;
 
-    // Re-reads the three totals and, for an order, PaymentAmountDue.
-    void Refresh();
+    // The three totals and, for an order, PaymentAmountDue, from the payment rows as last read: those of the
+    // payment's own kind, not its tips.
+    void Refresh(const Dataset &Rows);
     // "Add" is offered: a deposit, something due, or a tip.
     bool AddAllowed(bool Tips) const;
     // The text the amount box is filled with; CashChosen: the chosen option is cash.

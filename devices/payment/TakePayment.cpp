@@ -214,9 +214,7 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
             lvPayOptions->SetSelectedValue(m_optionsAccess->FieldValue(0, QStringLiteral("payoptionid")).toInt());
     }
     lvPayOptions->setEnabled(!m_taking->IsRefund());
-    m_rows.ParamByName(QStringLiteral("orderid")).SetAsInteger(OrderId);
-    m_rows.ParamByName(QStringLiteral("paidforid")).SetAsInteger(m_taking->PaidForId());
-    if (m_taking->TipsHere()) m_rows.ParamByName(QStringLiteral("paidforid2")).SetAsInteger(int(TPaidFor::pfTips));
+    m_taking->BindRows(m_rows);
     m_rows.Open();
     lblTotalDue->setVisible(!m_taking->IsDeposit());
     edtTotalDue->setVisible(!m_taking->IsDeposit());
@@ -277,7 +275,7 @@ void TfrmTakePayment::setPanelShown(bool Shown)
 void TfrmTakePayment::reRead(bool ReadRows)
 {
     if (ReadRows) m_rows.Refresh();
-    m_taking->Refresh();
+    m_taking->Refresh(m_rows);
     edtTotalNet->setText(FormatMoney(PaymentTotalNet));
     btnAdd->setVisible(m_taking->AddAllowed(tips()));
     btnDelete->setVisible(!m_rows.IsEmpty());

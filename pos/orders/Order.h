@@ -105,7 +105,8 @@ public:
     // False for a cleared screen, True when the order shown is open (status 0).
     bool IsOrderOpen() const { return m_isOrderOpen; }
     // Saves what the screen changed of the order's row. With ShowStored the screen also takes the lines and
-    // totals it read to compare, as CalcTotal would read them again.
+    // totals it read to compare, as CalcTotal would read them again, and an order no longer open is told and
+    // left (OrderNoLongerOpen), returning false.
     bool UpdateAll(bool ShowStored = false);
     // Closes (True) or opens again (False) the order shown; errors reach the caller with nothing written.
     void CloseOrder(bool Close);

@@ -49,7 +49,10 @@ bool printBill()
 
 void TfrmOrder::PayAndCloseOrder()
 {
-    if (OrderNoLongerOpen()) return;
+    // The save below finds an order closed elsewhere; the dialogs before it check it themselves first.
+    const bool asksType = (Prefs->ShowOrderTypeButton && m_header.OrderTypeId == 0) ||
+                          (Prefs->ShowClientTypeButton && m_header.ClientTypeId == 0);
+    if ((asksType || !m_isOrderOpen || m_currentOrderId == 0) && OrderNoLongerOpen()) return;
     if (Prefs->ShowOrderTypeButton && m_header.OrderTypeId == 0) btnOrderTypeClick();
     if (Prefs->ShowClientTypeButton && m_header.ClientTypeId == 0) btnClientTypeClick();
     // The lines as stored now, a line added on another workstation included: the payment covers them all. The

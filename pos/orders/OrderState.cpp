@@ -544,7 +544,8 @@ bool TfrmOrder::UpdateAll(bool ShowStored)
                            e.fullText()));
         return false;
     }
-    if (written.OrderId == 0) return done();
+    // The row was not open: closed or deleted elsewhere.
+    if (written.OrderId == 0) return ShowStored && OrderNoLongerOpen() ? false : done();
     m_header = written;
     m_loadedHeader = written;
     m_loadedDiscType = totals.OrderDiscTypeID;

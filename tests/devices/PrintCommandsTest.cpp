@@ -1,5 +1,6 @@
 #include "devices/printing/PrintCommands.h"
 #include "tests/devices/PrintCommandsFixture.h"
+#include "tests/logic/PaymentRows.h"
 
 // Print Notifications sends each printer the ticket of its new lines and marks them sent; Print Bill puts the
 // bill on its queue and opens the drawer afterwards.
@@ -225,7 +226,7 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     const Money total = screen->CalcTotal();
     ASSERT_EQ(total, Money::fromText(u"9.50"));
     TPaymentTaking pay(order, guest, TPaymentKind::pkOrder, total);
-    pay.Refresh();
+    RefreshFromRows(pay);
 
     ClearCardTransData();
     CardTrans.Amount = Money::fromText(u"3");
@@ -247,7 +248,7 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     card.AuthCode = CardTrans.AuthCode;
     card.TransId = CardTrans.TransId;
     pay.AddPayment(card);
-    pay.Refresh();
+    RefreshFromRows(pay);
     ClearCardTransData();
 
     TPaymentRow room;
@@ -259,7 +260,7 @@ TEST_P(PrintCommandsTest, PaidByCardToTheStayAndInCash)
     pay.CheckAdd(room);
     pay.AddPayment(room);
 
-    pay.Refresh();
+    RefreshFromRows(pay);
     TPaymentRow cash;
     cash.PayOptionId = 1;
     cash.Paid = Money::fromText(u"5");

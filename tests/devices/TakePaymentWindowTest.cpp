@@ -12,6 +12,7 @@
 #include "logic/PaymentValues.h"
 #include "logic/TakePayment.h"
 #include "tests/dbsupport/DMTestBase.h"
+#include "tests/logic/PaymentRows.h"
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QLabel>
@@ -318,7 +319,7 @@ TEST_P(TakePaymentWindowTest, GiftCardKeepsItsBalanceWhenTheAddFails)
     dm->co.ExecSQL(QStringLiteral("create trigger no_moves for ClientAccount before insert as begin "
                                   "exception e_no_moves; end"));
     TPaymentTaking deposit(37, client, TPaymentKind::pkDeposit, Money(), 4);
-    deposit.Refresh();
+    RefreshFromRows(deposit);
     TPaymentRow row;
     row.PayOptionId = 5;
     row.MediaType = TMediaType::mtGiftCard;

@@ -13,6 +13,7 @@
 #include "tests/dbsupport/FakeCustomerDocuments.h"
 #include "tests/dbsupport/FakeDepositPayment.h"
 #include "tests/logic/OrderFixture.h"
+#include "tests/logic/PaymentRows.h"
 
 namespace {
 
@@ -434,7 +435,7 @@ TEST_P(DeleteOrderTest, OpenOrdersPaymentsGivenBack)
         const Money balance = Balance(client);
         const int points = GetClientLoyaltyPoints(client);
         TPaymentTaking taking(paying, client, TPaymentKind::pkOrder, M("20"));
-        taking.Refresh();
+        RefreshFromRows(taking);
         TPaymentRow row;
         row.PayOptionId = c.option;
         row.MediaType = c.type;

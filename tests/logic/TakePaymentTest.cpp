@@ -3,6 +3,7 @@
 #include "logic/ClientAccount.h"
 #include "logic/PaymentValues.h"
 #include "tests/logic/OrderFixture.h"
+#include "tests/logic/PaymentRows.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ protected:
     int Refusal(TPaymentTaking &Taking, const TPaymentRow &Row)
     {
         try {
-            Taking.Refresh();
+            RefreshFromRows(Taking);
             Taking.AddPayment(Row);
             return 0;
         } catch (const AppError &e) {
@@ -176,7 +177,7 @@ TEST_P(TakePaymentTest, AddsAndRefusals)
         TPaymentTaking taking(order, 0, TPaymentKind::pkOrder, M(c.total));
         EXPECT_EQ(Refusal(taking, c.row), c.refusal) << c.name;
         EXPECT_EQ(Payments(order), c.rows) << c.name;
-        taking.Refresh();
+        RefreshFromRows(taking);
         EXPECT_EQ(PaymentAmountDue, M(c.due)) << c.name;
     }
 
@@ -193,7 +194,7 @@ TEST_P(TakePaymentTest, AddsAndRefusals)
 TEST_P(TakePaymentTest, AmountBoxAndChange)
 {
     TPaymentTaking refund(screen.OrderId, 0, TPaymentKind::pkOrder, M("-12.50"));
-    refund.Refresh();
+    RefreshFromRows(refund);
     EXPECT_TRUE(refund.IsRefund());
     EXPECT_EQ(refund.AmountText(true), "-12.50");
     Prefs->ClearAmountPaid = true;
@@ -203,7 +204,7 @@ TEST_P(TakePaymentTest, AmountBoxAndChange)
     EXPECT_EQ(refund.ChangeFor(M("-12.50"), true, false), Money());
 
     TPaymentTaking order(NewOrder(), 0, TPaymentKind::pkOrder, M("10"));
-    order.Refresh();
+    RefreshFromRows(order);
     EXPECT_EQ(order.AmountText(true), "10.00");
     EXPECT_EQ(order.ChangeFor(M("20"), true, false), M("10"));
     EXPECT_EQ(order.ChangeFor(M("20"), false, false), Money()) << "change for cash only";
@@ -224,7 +225,7 @@ TEST_P(TakePaymentTest, DepositAndItsDeletion)
 {
     const int client = Client("0");
     TPaymentTaking deposit(41, client, TPaymentKind::pkDeposit, Money(), 7);
-    deposit.Refresh();
+    RefreshFromRows(deposit);
     const int id = deposit.AddPayment(Row(TMediaType::mtCash, "250"));
     EXPECT_EQ(Balance(client), M("-250"));
     EXPECT_EQ(Moves(client), QStringList({"t1 -250.00 s7"}));
@@ -263,7 +264,7 @@ TEST_P(TakePaymentTest, AccountPaymentIsOneUnitOfWork)
     Prefs->UseAccountLimits = false;
     EXPECT_THROW(
         {
-            taking.Refresh();
+            RefreshFromRows(taking);
             taking.AddPayment(Row(TMediaType::mtAccount, "10"));
         },
         AppError);
@@ -299,13 +300,13 @@ TEST_P(TakePaymentTest, DeleteUndoesGiftCardAndKeepsAuthorisedCards)
                          .toInt();
     const int order = NewOrder();
     TPaymentTaking taking(order, 0, TPaymentKind::pkOrder, M("50"));
-    taking.Refresh();
+    RefreshFromRows(taking);
     TPaymentRow gift = Row(TMediaType::mtGiftCard, "30");
     gift.MediaNumber = QString::number(card);
     const int giftRow = taking.AddPayment(gift);
     TPaymentRow approved = Row(TMediaType::mtCard, "20");
     approved.AuthCode = QStringLiteral("A1");
-    taking.Refresh();
+    RefreshFromRows(taking);
     const int cardRow = taking.AddPayment(approved);
 
     EXPECT_FALSE(taking.DeletePayment(cardRow));

@@ -282,7 +282,10 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     order.SetSQL(QStringLiteral(
         "select o.status, o.istaxfree, o.partscount, o.disctypeid, o.disc_perc, o.discount, o.clientid, "
         "o.ordertypeid, o.subtotal, o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.tips_perc, "
-        "o.total, o.points, o.orderno, t.ordertypeid as typefound, t.calctax, t.calctax2, t.calctax3, "
+        "o.total, o.points, o.orderno, o.tableid, o.persons, o.chit, o.duedate, o.pricelevelid, "
+        "o.waitressid, "
+        "o.ticketstatus, o.clienttypeid, o.clienttypeno, o.orderdiscid, t.ordertypeid as typefound, "
+        "t.calctax, t.calctax2, t.calctax3, "
         "t.calctax4, t.calctax5, t.calctax6, t.chargetips, ct.clienttypeid as clienttypefound, "
         "w.workerid as waitressfound, coalesce(w.tipsrate, 0) as waitressrate, "
         "(select coalesce(tipsrate, 0) from Worker where workerid = :workerid) as workerrate, "
@@ -306,6 +309,19 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.HasClient = in.ClientId != 0;
     in.OrderNo = f("orderno").AsInteger();
     in.OrderTypeId = f("ordertypeid").AsInteger();
+    TOrderHeader &h = in.Header;
+    h.OrderId = OrderId;
+    h.TableId = f("tableid").AsInteger();
+    h.Persons = QString::number(f("persons").AsInteger());
+    h.Chit = f("chit").AsString();
+    if (!f("duedate").IsNull()) h.DueDate = f("duedate").AsDateTime().date();
+    h.PriceLevelId = f("pricelevelid").AsInteger();
+    h.WaitressId = f("waitressid").AsInteger();
+    h.OrderTypeId = in.OrderTypeId;
+    h.TicketStatus = f("ticketstatus").AsInteger();
+    h.ClientTypeId = f("clienttypeid").AsInteger();
+    h.ClientTypeNo = f("clienttypeno").AsInteger();
+    h.OrderDiscId = f("orderdiscid").AsInteger();
     TStoredOrderTotals &s = in.Stored;
     s.Subtotal = f("subtotal").AsMoney();
     s.Discount = in.Discount;

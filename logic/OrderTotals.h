@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/text/Money.h"
+#include "logic/OrderUpdate.h"
 #include <QString>
 #include <array>
 #include <functional>
@@ -107,6 +108,7 @@ struct TOrderTotalsInput
     int ClientId = 0;
     int OrderNo = 0;
     TStoredOrderTotals Stored;
+    TOrderHeader Header; // as stored; OrderId 0 when the order was not found
     // What the lines were when read: the sum of their record versions. A record version is the number of the
     // transaction that wrote the row last, so that any one write of another workstation changes the sum (a
     // line added or deleted adds or takes a positive number, a line changed takes a new version, and so does

@@ -480,33 +480,8 @@ bool TfrmOrder::UpdateAll(bool ShowStored)
     // Work reads the row and what the screen would write to it; with Write it writes that, else it finds
     // whether anything would change: a row that holds it all already is not written again.
     const auto work = [&](bool Write) {
-        // What another workstation changed since loading is kept; the screen writes only its own changes.
-        QSqlQuery row = frmDM->co.Run(
-            QStringLiteral(
-                "select tableid, persons, chit, duedate, pricelevelid, waitressid, ordertypeid, "
-                "ticketstatus, clienttypeid, clienttypeno, orderdiscid from SOrder where orderid=? and "
-                "status=0"),
-            {m_currentOrderId});
-        // An order closed elsewhere since the guard keeps what its close wrote.
-        if (!row.next()) return;
-        written = mine;
-        auto keep = [&row](int col, int &screen, int loaded) {
-            if (screen == loaded) screen = row.value(col).toInt();
-        };
-        keep(0, written.TableId, m_loadedHeader.TableId);
-        if (written.Persons.trimmed() == m_loadedHeader.Persons)
-            written.Persons = QString::number(row.value(1).toInt());
-        if (written.Chit == m_loadedHeader.Chit) written.Chit = row.value(2).toString();
-        if (written.DueDate == m_loadedHeader.DueDate && !row.value(3).isNull())
-            written.DueDate = row.value(3).toDateTime().date();
-        keep(4, written.PriceLevelId, m_loadedHeader.PriceLevelId);
-        keep(5, written.WaitressId, m_loadedHeader.WaitressId);
-        keep(6, written.OrderTypeId, m_loadedHeader.OrderTypeId);
-        keep(7, written.TicketStatus, m_loadedHeader.TicketStatus);
-        keep(8, written.ClientTypeId, m_loadedHeader.ClientTypeId);
-        keep(9, written.ClientTypeNo, m_loadedHeader.ClientTypeNo);
-        keep(10, written.OrderDiscId, m_loadedHeader.OrderDiscId);
-        // The totals of the lines as stored now, with the screen's discount when it changed it.
+        // The order's row as stored with the totals of its lines as stored now. With ShowStored the screen
+        // shows them: an order closed elsewhere meanwhile is shown with the lines its close left.
         TOrderTotalsInput in;
         if (ShowStored && !Write) {
             in = readOrderFillingGrid();
@@ -515,6 +490,26 @@ bool TfrmOrder::UpdateAll(bool ShowStored)
         } else {
             in = ReadOrderTotalsInput(frmDM->co, m_currentOrderId);
         }
+        // An order closed elsewhere since the guard keeps what its close wrote.
+        if (in.Header.OrderId == 0 || !in.IsOrderOpen) return;
+        // What another workstation changed since loading is kept; the screen writes only its own changes.
+        const TOrderHeader &row = in.Header;
+        written = mine;
+        const auto keep = [](int &screen, int loaded, int stored) {
+            if (screen == loaded) screen = stored;
+        };
+        keep(written.TableId, m_loadedHeader.TableId, row.TableId);
+        if (written.Persons.trimmed() == m_loadedHeader.Persons) written.Persons = row.Persons;
+        if (written.Chit == m_loadedHeader.Chit) written.Chit = row.Chit;
+        if (written.DueDate == m_loadedHeader.DueDate && row.DueDate.isValid()) written.DueDate = row.DueDate;
+        keep(written.PriceLevelId, m_loadedHeader.PriceLevelId, row.PriceLevelId);
+        keep(written.WaitressId, m_loadedHeader.WaitressId, row.WaitressId);
+        keep(written.OrderTypeId, m_loadedHeader.OrderTypeId, row.OrderTypeId);
+        keep(written.TicketStatus, m_loadedHeader.TicketStatus, row.TicketStatus);
+        keep(written.ClientTypeId, m_loadedHeader.ClientTypeId, row.ClientTypeId);
+        keep(written.ClientTypeNo, m_loadedHeader.ClientTypeNo, row.ClientTypeNo);
+        keep(written.OrderDiscId, m_loadedHeader.OrderDiscId, row.OrderDiscId);
+        // The totals with the screen's discount when it changed it.
         const TOrderTotals &t = CurrentOrderTotals;
         if (discountChanged()) {
             in.DiscTypeID = t.OrderDiscTypeID;

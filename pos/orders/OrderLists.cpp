@@ -171,7 +171,8 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
     if (!lines.Active() || lines.ParamByName(QStringLiteral("orderid")).AsInteger() != m_currentOrderId) {
         lines.Close();
         lines.ParamByName(QStringLiteral("orderid")).SetAsInteger(m_currentOrderId);
-        lines.Open();
+        // An order not made yet has no lines to read.
+        if (m_currentOrderId != 0) lines.Open();
         withLines = !lines.IsEmpty();
     }
     // The selected row stays selected when the grid is filled again.

@@ -324,20 +324,30 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
 
     // The rows, then the layers each takes from with its covers, in order, in blocks of statements. A layer
     // is claimed by updating it inside this unit of work's snapshot: a layer that another workstation changed
-    // since then raises an update conflict instead of being taken twice. A block hands back the key of each
-    // row it writes, for the covers of a row whose layers a later block writes.
+    // since then raises an update conflict instead of being taken twice. A run that takes more blocks has
+    // each hand back the key of the last row it wrote (a row whose layers do not all fit in its block is the
+    // last, and the next block writes its remaining covers); a block that hands back a row is read as a
+    // select, which costs a second exchange with the server.
     const QDateTime now = QDateTime::currentDateTime();
-    QVector<int> ids;
+    const bool blocks = Count + taken.size() > BlockStatements;
+    int lastRow = 0;
     QStringList params, body;
     QVariantList values;
     qsizetype rowInBlock = -1; // the block's newest row, whose key :ID holds
     const auto flush = [&] {
         if (body.isEmpty()) return;
-        QSqlQuery block = m_co.Run(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (ID INTEGER) AS BEGIN %2 END")
-                                       .arg(params.join(QStringLiteral(", ")), body.join(u' ')),
-                                   values);
-        while (m_co.FetchLocked(block))
-            ids.append(block.value(0).toInt());
+        const QString sql = QStringLiteral("EXECUTE BLOCK (%1) ").arg(params.join(QStringLiteral(", ")));
+        if (!blocks) {
+            m_co.Run(sql + QStringLiteral("AS DECLARE ID INTEGER; BEGIN %1 END").arg(body.join(u' ')),
+                     values);
+        } else {
+            QSqlQuery block = m_co.Run(
+                sql + QStringLiteral("RETURNS (ID INTEGER) AS BEGIN %1 SUSPEND; END").arg(body.join(u' ')),
+                values);
+            // A row another workstation holds or changed is reported as the fetch fails.
+            while (m_co.FetchLocked(block))
+                lastRow = block.value(0).toInt();
+        }
         params.clear();
         body.clear();
         values.clear();
@@ -360,7 +370,7 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
                    "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
                    "SERIALN, EXPDATE, COST) VALUES (:L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, "
                    ":C%1) "
-                   "RETURNING INVCHANGEID INTO :ID; SUSPEND;")
+                   "RETURNING INVCHANGEID INTO :ID;")
                    .arg(n);
         values << CurrentStockLocID << c.ItemId << c.Qty << int(c.ChangeType) << c.OrderItemId << now
                << nullableText(c.SerialN) << nullableDate(c.ExpDate) << QVariant::fromValue(costs[i]);
@@ -376,9 +386,9 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
             values << t.Layer << t.Left << t.Qty;
             QString row = QStringLiteral(":ID");
             if (rowInBlock != i) {
-                // The row was written by an earlier block.
+                // The row was the last of the block before.
                 params.last() += QStringLiteral(", R%1 TYPE OF COLUMN INVCHANGE.INVCHANGEID = ?").arg(k);
-                values << ids[i];
+                values << lastRow;
                 row = QStringLiteral(":R") + k;
             }
             body << QStringLiteral(

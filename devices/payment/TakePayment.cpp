@@ -131,16 +131,6 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     for (const char *money : {"paid", "change", "net"})
         m_rows.DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
     m_rows.SetSQL(m_taking->PaymentsSQL());
-    grdPayments = NewDatasetGrid(pnlPayments, "grdPayments", &m_rows,
-                                 {{QStringLiteral("paid"), T(15110, "Paid")},
-                                  {QStringLiteral("change"), T(15109, "Change")},
-                                  {QStringLiteral("net"), T(15111, "Net")},
-                                  {QStringLiteral("pmntname"), T(15112, "Payment")},
-                                  {QStringLiteral("edate"), T(15113, "Date")},
-                                  {QStringLiteral("workername"), T(15114, "Worker")},
-                                  {QStringLiteral("paidforname"), T(15115, "Paid For")}},
-                                 m_rowsAccess);
-    grdPayments->setEditTriggers(QAbstractItemView::NoEditTriggers);
     edtTotalNet = moneyBox(pnlPayments, "edtTotalNet", true);
     btnAdd = NewKeltroButton(pnlPayments, "btnAdd", T(15116, "Add"));
     btnDelete = NewKeltroButton(pnlPayments, "btnDelete", T(15117, "Delete"));
@@ -154,8 +144,8 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     paymentButtons->addStretch();
     paymentButtons->addWidget(btnAdd);
     paymentButtons->addWidget(btnDelete);
+    // The grid of the payments comes first in the panel once the panel shows (setPanelShown).
     auto *payments = new QVBoxLayout(pnlPayments);
-    payments->addWidget(grdPayments, 1);
     payments->addLayout(paymentButtons);
 
     // The window's buttons.
@@ -200,7 +190,6 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
             ShowError(e);
         }
     });
-    LoadGridLayouts({grdPayments}, GridSection);
     resize(560, 620);
 
     // Opening: the tiles, the default option, the rows, the amounts.
@@ -227,8 +216,10 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
 
 TfrmTakePayment::~TfrmTakePayment()
 {
-    SaveGridLayouts({grdPayments}, GridSection);
-    grdPayments->SetDataSet(nullptr);
+    if (grdPayments) {
+        SaveGridLayouts({grdPayments}, GridSection);
+        grdPayments->SetDataSet(nullptr);
+    }
     lvPayOptions->SetDataSet(nullptr);
     m_rows.Close();
 }
@@ -267,6 +258,21 @@ bool TfrmTakePayment::tips() const
 
 void TfrmTakePayment::setPanelShown(bool Shown)
 {
+    // The grid is made when the panel first shows: most payments are taken without it.
+    if (Shown && !grdPayments) {
+        grdPayments = NewDatasetGrid(pnlPayments, "grdPayments", &m_rows,
+                                     {{QStringLiteral("paid"), T(15110, "Paid")},
+                                      {QStringLiteral("change"), T(15109, "Change")},
+                                      {QStringLiteral("net"), T(15111, "Net")},
+                                      {QStringLiteral("pmntname"), T(15112, "Payment")},
+                                      {QStringLiteral("edate"), T(15113, "Date")},
+                                      {QStringLiteral("workername"), T(15114, "Worker")},
+                                      {QStringLiteral("paidforname"), T(15115, "Paid For")}},
+                                     m_rowsAccess);
+        grdPayments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        static_cast<QVBoxLayout *>(pnlPayments->layout())->insertWidget(0, grdPayments, 1);
+        LoadGridLayouts({grdPayments}, GridSection);
+    }
     m_panelShown = Shown;
     pnlPayments->setVisible(Shown);
     adjustSize();

@@ -32,7 +32,7 @@ public:
     QLabel *lblPaymentMethod, *lblTotalDue, *lblChange;
     TKeltroDBListView *lvPayOptions;
     QLineEdit *edtTotalDue, *edtAmountPaid, *edtChange, *edtTotalNet;
-    TKeltroDBGrid *grdPayments;
+    TKeltroDBGrid *grdPayments = nullptr; // made when the payments panel first shows
     QCheckBox *chkTips;
     TKeltroButton *btnAdd, *btnDelete, *btnMore, *btnOK, *btnCancel, *btnOpenCashDrawer, *btnHelp;
 

@@ -512,6 +512,7 @@ void TStockGiveBack::Write()
         }
     };
     const QVector<Row> &found = m_rows;
+    QVector<TStockChange> back;
     for (qsizetype first = 0, end = 0; first < found.size(); first = end) {
         // The rows of one line or modifier row. A booking given back before (an order reopened and closed
         // again) is not given back twice: the undo rows follow the booked rows of their kind in order, so
@@ -529,10 +530,12 @@ void TStockGiveBack::Write()
                 --left;
                 continue;
             }
-            journal().AddChange(r.ItemId, undo, r.Qty * TInvChange::ChangeSign(undo), r.OrderItemId, r.Cost,
-                                r.SerialN, r.ExpDate);
+            back.append({r.ItemId, undo, r.Qty * TInvChange::ChangeSign(undo), r.OrderItemId, r.Cost,
+                         r.SerialN, r.ExpDate});
         }
     }
+    // Given back by set, within the caller's unit of work: a give-back stands or falls whole.
+    if (!back.isEmpty()) journal().AddChangesWithin(back);
 }
 
 int ChooseHostess(int MenuItemId)

@@ -114,8 +114,12 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
         TOrderRow order;
         TOrderTotals totals;
         Money due;
+        // The lines as the booking of their stock needs them come with the totals' read.
+        TOrderStockLines stock;
         if (CheckPaid) {
-            const TOrderTotalsInput in = ReadOrderTotalsInput(co, OrderId);
+            const TOrderTotalsInput in =
+                ReadOrderTotalsInput(co, OrderId, [&stock](Dataset &Row) { stock.Add(Row); });
+            stock.PartsCount = in.PartsCount;
             order = TOrderRow{in.ClientId, in.Stored.Points, in.OrderNo, in.Stored.Subtotal, in.Stored.Total};
             TOrderModel model;
             CalcOrderTotals(in, totals, model);
@@ -138,7 +142,10 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
             StoreOrderTotals(OrderId, totals);
             order.Points = totals.OrderPoints;
         }
-        BookOrderStock(OrderId);
+        if (CheckPaid)
+            BookOrderStock(stock);
+        else
+            BookOrderStock(OrderId);
         if (order.ClientId != 0) {
             if (Prefs->UseLoyaltyPointsProgram) AddLoyaltyPoints(order.ClientId, OrderId, order.Points);
             if (Prefs->SetClientDiscountOnTurnover) UpdateTurnoverDiscount(order.ClientId);

@@ -14,6 +14,7 @@
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderLines.h"
+#include "logic/OrderTotals.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include <QAction>
@@ -338,77 +339,60 @@ int GetOrderPartsCount(int OrderId)
     return parts > 0 ? parts : 1;
 }
 
+void TOrderStockLines::Add(Dataset &Row)
+{
+    const auto f = [&Row](const char *Name) { return Row.FieldByName(QLatin1String(Name)); };
+    const int id = f("menuitemid").AsInteger();
+    if (Lines.isEmpty() || Lines.last().Id != id)
+        Lines.append({id,
+                      f("itemid").AsInteger(),
+                      f("qty").AsFloat(),
+                      f("price").AsMoney() < Money(),
+                      f("serialn").AsString(),
+                      f("expdate").AsDateTime(),
+                      FlagValue(f("isstockitem").Value()),
+                      FlagValue(f("returntostock").Value()),
+                      !f("hascomps").IsNull(),
+                      {}});
+    if (!f("moditemid").IsNull())
+        Lines.last().Mods.append({f("menumodid").AsInteger(), f("moditemid").AsInteger(),
+                                  f("modqty").AsFloat(), f("modperuse").AsFloat()});
+}
+
 void BookOrderStock(int OrderId)
 {
     if (!Prefs->UseInventoryModule) return;
     RunWorkWithin(frmDM->co, [OrderId] {
-        // The lines with what their booking needs of their items, each with its modifier rows, in one read: a
-        // line's booking reads nothing more unless its item is made of components.
-        QSqlQuery rows = frmDM->co.Run(
-            QStringLiteral(
-                "select m.menuitemid, m.itemid, m.qty, m.price, m.serialn, m.expdate, o.partscount, "
-                "i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c where "
-                "c.itemid = m.itemid and c.compitemid <> c.itemid), mm.menumodid, mm.qty, md.itemid, "
-                "md.qty from MenuItem m join SOrder o on o.orderid = m.orderid "
-                "left join Item i on i.itemid = m.itemid "
-                "left join MenuMod mm on mm.menuitemid = m.menuitemid "
-                "left join Modifier md on md.modifierid = mm.modifierid "
-                "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
-            {OrderId});
-        struct ModRow
-        {
-            int Id, ItemId;
-            double Qty, PerUse;
-        };
-        struct Line
-        {
-            int Id, ItemId;
-            double Qty; // of the order's share
-            double Parts;
-            bool Refund;
-            QString SerialN;
-            QDateTime ExpDate;
-            StockFlags Flags;
-            QVector<ModRow> Mods; // those that use stock
-        };
-        QVector<Line> lines;
-        while (rows.next()) {
-            const int id = rows.value(0).toInt();
-            if (lines.isEmpty() || lines.last().Id != id) {
-                const int parts = rows.value(6).toInt();
-                lines.append(
-                    {id,
-                     rows.value(1).toInt(),
-                     rows.value(2).toDouble(),
-                     double(parts > 0 ? parts : 1),
-                     MoneyValue(rows.value(3)) < Money(),
-                     rows.value(4).toString(),
-                     rows.value(5).toDateTime(),
-                     StockFlags{FlagValue(rows.value(7)), FlagValue(rows.value(8)), !rows.value(9).isNull()},
-                     {}});
-            }
-            if (!rows.value(12).isNull())
-                lines.last().Mods.append({rows.value(10).toInt(), rows.value(12).toInt(),
-                                          rows.value(11).toDouble(), rows.value(13).toDouble()});
-        }
-        rows.finish();
+        TOrderStockLines lines;
+        lines.PartsCount =
+            ReadOrderTotalsInput(frmDM->co, OrderId, [&lines](Dataset &Row) { lines.Add(Row); }).PartsCount;
+        BookOrderStock(lines);
+    });
+}
+
+void BookOrderStock(const TOrderStockLines &Lines)
+{
+    if (!Prefs->UseInventoryModule) return;
+    RunWorkWithin(frmDM->co, [&Lines] {
+        const double parts = Lines.PartsCount > 0 ? Lines.PartsCount : 1;
         QVariantList lineCosts, modCosts;
         booked([&](Booking &b) {
             lineCosts.clear();
             modCosts.clear();
-            for (const Line &l : lines) {
-                for (const ModRow &r : l.Mods) {
+            for (const TOrderStockLines::Line &l : Lines.Lines) {
+                for (const TOrderStockLines::ModRow &r : l.Mods) {
                     QVector<int> path;
                     const Money cost = bookItemStock(
                         b, r.ItemId, r.Id,
                         l.Refund ? TInvChangeType::icModRefundReturn : TInvChangeType::icModSale,
-                        l.Qty * r.Qty * r.PerUse / l.Parts, QString(), QDateTime(), path);
+                        l.Qty * r.Qty * r.PerUse / parts, QString(), QDateTime(), path);
                     modCosts << r.Id << QVariant::fromValue(cost.MulHalfEven(r.PerUse));
                 }
                 QVector<int> path;
+                const StockFlags flags{l.IsStockItem, l.ReturnToStock, l.HasComponents};
                 const Money cost = bookItemStock(
                     b, l.ItemId, l.Id, l.Refund ? TInvChangeType::icRefundReturn : TInvChangeType::icSale,
-                    l.Qty / l.Parts, l.SerialN, l.ExpDate, path, &l.Flags);
+                    l.Qty / parts, l.SerialN, l.ExpDate, path, &flags);
                 lineCosts << l.Id << QVariant::fromValue(cost);
             }
             return Money();

@@ -5,7 +5,35 @@
 #include <QString>
 #include <QVector>
 
+class Dataset;
 class QSqlQuery;
+
+// An order's lines and modifier rows as booking its stock needs them, gathered from the rows of the order's
+// totals read: ReadOrderTotalsInput(co, OrderId, [&](Dataset &Row) { lines.Add(Row); }), then PartsCount
+// from what it returned.
+class TOrderStockLines
+{
+public:
+    void Add(Dataset &Row);
+
+    struct ModRow
+    {
+        int Id, ItemId;
+        double Qty, PerUse;
+    };
+    struct Line
+    {
+        int Id, ItemId;
+        double Qty;
+        bool Refund;
+        QString SerialN;
+        QDateTime ExpDate;
+        bool IsStockItem, ReturnToStock, HasComponents;
+        QVector<ModRow> Mods; // those that use stock
+    };
+    QVector<Line> Lines;
+    int PartsCount = 1;
+};
 
 // The order logic between the order screen and the stock-change journal: adding to an order with its stock
 // check and follow-up prompts, the cost of an item from its stock or its components, booking an order's lines
@@ -30,8 +58,10 @@ Money CalcItemCost(int ItemId, double Qty);
 Money BookItemStock(int ItemId, int OrderItemId, TInvChangeType ChangeType, double Qty,
                     const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
 // Books every line and modifier of the order and stores their costs, as one unit of work (a part of the
-// caller's when it runs inside one). Only with the inventory module.
+// caller's when it runs inside one). Only with the inventory module. Lines: the order's lines as the caller
+// read them in its unit of work.
 void BookOrderStock(int OrderId);
+void BookOrderStock(const TOrderStockLines &Lines);
 // Gives back every journal row booked for the order's lines (their items and components) and modifiers that
 // was not given back before, as one unit of work or as a part of the caller's. Only with the inventory
 // module.

@@ -350,7 +350,10 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     lines.SetSQL(QStringLiteral(
         "select m.menuitemid, m.price, m.qty, i.nondisc, i.nontaxable, i.applytax, i.applytax2, i.applytax3, "
         "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty, "
-        "i.name, i.altname, m.status, m.notes, md.name as modname, m.rdb$record_version as linever "
+        "i.name, i.altname, m.status, m.notes, md.name as modname, m.rdb$record_version as linever, "
+        "m.itemid, m.serialn, m.expdate, i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c "
+        "where c.itemid = m.itemid and c.compitemid <> c.itemid) as hascomps, md.itemid as moditemid, "
+        "md.qty as modperuse "
         "from MenuItem m left join Item i on i.itemid = m.itemid "
         "left join MenuMod mm on mm.menuitemid = m.menuitemid "
         "left join Modifier md on md.modifierid = mm.modifierid "

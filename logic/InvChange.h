@@ -67,8 +67,8 @@ public:
                           const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
     // The changes as AddChangeWithin writes them one after another, with the same rows, costs and layers, and
     // the unit cost of each, by set: each run of changes in which no item comes twice reads the stock and the
-    // layers of its items in one statement and writes its rows, the layers it takes from and their covers in
-    // one statement each.
+    // layers of its items in one statement and writes its rows, the layers they take from and their covers in
+    // one block of statements.
     QVector<Money> AddChangesWithin(const QVector<TStockChange> &Changes);
 
     // Opens on Query() every row of the item with that serial number at every location, newest first.

@@ -7,10 +7,12 @@
 
 // Values of a row read with Connection::Run, as the order and stock logic takes them.
 
-// A DECIMAL column (which the driver hands over as a double) as money; null is 0.
+// A DECIMAL column as money, as the driver hands it over (a double) or a dataset holds it (Money); null is 0.
 inline Money MoneyValue(const QVariant &v)
 {
-    return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
+    if (v.isNull()) return Money();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    return Money::fromDouble(v.toDouble());
 }
 
 // A flag column: the character '1' is set, anything else (null included) is not. The driver pads a CHAR(1)

@@ -97,17 +97,12 @@ void TPaymentTaking::Refresh(const Dataset &Rows)
     const int paidFor = Rows.FieldIndex(QStringLiteral("paidforid"));
     const int paid = Rows.FieldIndex(QStringLiteral("paid")), net = Rows.FieldIndex(QStringLiteral("net")),
               change = Rows.FieldIndex(QStringLiteral("change"));
-    const auto money = [&Rows](int Row, int Column) {
-        Param value;
-        value.SetValue(Rows.ValueAt(Row, Column));
-        return value.AsMoney();
-    };
     PaymentTotalPaid = PaymentTotalNet = PaymentTotalChange = Money();
     for (int row = 0; row < Rows.RecordCount(); ++row) {
         if (Rows.ValueAt(row, paidFor).toInt() != PaidForId()) continue;
-        PaymentTotalPaid += money(row, paid);
-        PaymentTotalNet += money(row, net);
-        PaymentTotalChange += money(row, change);
+        PaymentTotalPaid += MoneyValue(Rows.ValueAt(row, paid));
+        PaymentTotalNet += MoneyValue(Rows.ValueAt(row, net));
+        PaymentTotalChange += MoneyValue(Rows.ValueAt(row, change));
     }
     if (!IsDeposit()) PaymentAmountDue = RoundToCurrency(m_amountToPay - PaymentTotalNet);
 }

@@ -5,16 +5,12 @@
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
 
 TRenderLine line(int Id, int Cat, const char *CatName, const char *Name, double Qty, const char *Price)
 {

@@ -22,6 +22,7 @@
 #include "tests/devices/CloseOrderFixture.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
 #include <QFile>
@@ -30,15 +31,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
-
-namespace {
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
-
-} // namespace
 
 // Paid in cash with change and closed: the order, its lines and payment closed, the stock and points booked
 // once, the close logged, the bill printed with the payment and the change, and the screen moved on.

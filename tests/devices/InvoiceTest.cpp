@@ -8,16 +8,12 @@
 #include "logic/OrderTotals.h"
 #include "logic/SharedLookups.h"
 #include "logic/Templates.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
 
 // Records what the invoice sends to the fiscal device.
 struct InvoiceDriver : TPOSFiscPrinter

@@ -14,6 +14,7 @@
 #include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/pos/OrderDialogsFixture.h"
 #include "tests/pos/Workstation.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QLabel>
@@ -22,11 +23,6 @@
 #include <functional>
 
 namespace {
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
 
 // The order screen with the modifiers dialog, a bill printer that is a command leaving the bill in the work
 // folder's "bill.txt", and invoices from a template shown in a report viewer that keeps them. Tea 2.50, Cola

@@ -13,6 +13,7 @@
 #include "logic/TakePayment.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/logic/PaymentRows.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QApplication>
 #include <QLabel>
@@ -21,11 +22,6 @@
 #include <QtTest/QTest>
 
 namespace {
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
 
 // The payment window driven offscreen on a database with one option of each kind.
 class TakePaymentWindowTest : public DMTestBase

@@ -1,13 +1,9 @@
 #include "logic/AmountInWords.h"
 #include "data/SettingsGlobals.h"
+#include "tests/support/Amounts.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 struct Case
 {

@@ -2,15 +2,11 @@
 #include "data/SettingsGlobals.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
+#include "tests/support/Amounts.h"
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // Every test starts from the default currency and tax settings; CharsCount is 38.
 class BillTagsTest : public ::testing::Test

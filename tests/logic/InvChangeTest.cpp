@@ -7,6 +7,7 @@
 #include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestDb.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QFile>
 #include <QFileInfo>
@@ -21,11 +22,6 @@
 namespace {
 
 using T = TInvChangeType;
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 struct LayerDef
 {

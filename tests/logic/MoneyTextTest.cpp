@@ -4,15 +4,11 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/TextHelpers.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // Each test sets the currency settings it needs; they go back to the defaults afterwards.
 class MoneyTextTest : public ::testing::Test

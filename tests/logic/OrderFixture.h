@@ -4,15 +4,11 @@
 #include "logic/WorkStation.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
+#include "tests/support/Amounts.h"
 #include <QSqlQuery>
 #include <QStringList>
 #include <utility>
 #include <vector>
-
-inline Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // A database with the settings' defaults, the stock journal at location 1 and an order screen whose current
 // order is an empty open order; items are made by each case.

@@ -6,16 +6,12 @@
 #include "logic/Templates.h"
 #include "tests/dbsupport/DocumentTestBase.h"
 #include "tests/logic/FakeBillPrinter.h"
+#include "tests/support/Amounts.h"
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // An open order 7 at table "12" for two persons, amounts as "$0.00" with the symbol first, and payment
 // options Cash (1), Card (0) and Account (3).

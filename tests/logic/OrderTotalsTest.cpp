@@ -11,6 +11,7 @@
 #include "tests/dbsupport/SchemaDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/logic/FakeBillPrinter.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // An amount as a statement's value.
 QVariant MV(const char *text)

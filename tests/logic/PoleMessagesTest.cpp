@@ -4,14 +4,10 @@
 #include "logic/PaymentValues.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/shell/ShellFakes.h"
+#include "tests/support/Amounts.h"
 #include <QRegularExpression>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // The pole display as a script: records every call; Connects says whether it opens.
 class FakeDisplay : public TDeviceServices

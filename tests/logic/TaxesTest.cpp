@@ -1,14 +1,10 @@
 #include "logic/Taxes.h"
 #include "data/SettingsGlobals.h"
 #include "logic/MoneyText.h"
+#include "tests/support/Amounts.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 class TaxesTest : public ::testing::Test
 {

@@ -16,6 +16,7 @@
 #include "pos/setup/ChooseCurrentLocations.h"
 #include "tests/dbsupport/JournalRows.h"
 #include "tests/pos/PosTestBase.h"
+#include "tests/support/Amounts.h"
 #include "tests/support/TestSupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,11 +27,6 @@
 #include <QTest>
 
 namespace {
-
-Money M(const char *text)
-{
-    return Money::fromText(QString::fromLatin1(text));
-}
 
 // The catalogue on a fresh database without items, opened by an administrator.
 class ItemStockPagesTest : public PosTestBase

@@ -8,6 +8,7 @@
 #include "tests/pos/OrderDialogsFixture.h"
 #include "tests/pos/PlanFrame.h"
 #include "tests/pos/Workstation.h"
+#include "tests/support/Amounts.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +19,6 @@
 namespace {
 
 const QColor Free(154, 255, 154), Busy(255, 154, 154);
-
-Money M(const char *Text)
-{
-    return Money::fromText(QString::fromLatin1(Text));
-}
 
 // A waiter's order on table 5 as a user makes it: the table chosen on the plan, items added by tile, code
 // and scanner, a modifier, a note and a discount given, one unit split off, the screen left.

@@ -65,13 +65,14 @@ EDatabaseError::EDatabaseError(const QString &message, const QString &statement,
 }
 
 EConnectionLost::EConnectionLost(bool Committing)
-    : EDatabaseError(Committing ? TranslateText(18172, QStringLiteral("The connection to the server was lost "
-                                                                      "while this was being saved; it may have "
-                                                                      "been saved. Please look before you do it "
-                                                                      "again."))
-                                : TranslateText(18171, QStringLiteral("The connection to the server was lost, "
-                                                                      "and this was not done. Please try "
-                                                                      "again.")),
+    : EDatabaseError(Committing
+                         ? TranslateText(18172, QStringLiteral("The connection to the server was lost "
+                                                               "while this was being saved; it may have "
+                                                               "been saved. Please look before you do it "
+                                                               "again."))
+                         : TranslateText(18171, QStringLiteral("The connection to the server was lost, "
+                                                               "and this was not done. Please try "
+                                                               "again.")),
                      QString(), Committing ? 18172 : 18171),
       m_committing(Committing)
 {
@@ -349,6 +350,11 @@ void Connection::Fail(const QSqlError &error, const QString &statement)
         qWarning("%s: %s", qUtf8Printable(message), qUtf8Printable(statement));
         throw ERequiredValue(ColumnCaption(column), column);
     }
+    // The database's guard of closed orders: the program's own message, the same whichever write met it.
+    if (message.contains(QLatin1String("ORDER_NOT_OPEN")))
+        throw EDatabaseError(
+            TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+            statement, 639);
     throw EDatabaseError(message, statement);
 }
 

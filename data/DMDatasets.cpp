@@ -408,8 +408,7 @@ void TfrmDM::createOrderDatasets()
         "select i.itemid, i.name, i.altname, m.price, m.qty, m.menuitemid, m.status, m.notes, "
         "o.subtotal, o.tax, o.tax2, o.tips, o.total, o.tax_perc, o.tax_perc2, o.tips_perc, "
         "o.istaxfree, o.partscount, i.nondisc, i.itemcatid, c.name as catname, i.nontaxable, "
-        "i.modcatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, i.applytax5, i.applytax6, "
-        "m.rdb$record_version as linever ");
+        "i.modcatid, i.applytax, i.applytax2, i.applytax3, i.applytax4, i.applytax5, i.applytax6 ");
     qryOrder = newDataset(orderLines + QLatin1String(ItemJoins) +
                               QLatin1String("where m.orderid = :orderid order by m.menuitemid"),
                           QStringLiteral("MenuItem"));

@@ -4,7 +4,7 @@
 class Connection;
 
 // The schema version this program needs.
-constexpr int CurrentDbVersion = 115;
+constexpr int CurrentDbVersion = 116;
 
 // Brings a database to CurrentDbVersion, one version at a time. Versions 57 to 62 are built-in steps, the
 // others blocks of the upgrade script (resource "MAINSQL"); 78 is empty.

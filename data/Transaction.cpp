@@ -51,7 +51,8 @@ void Transaction::Rollback()
 
 bool IsUpdateConflict(const EDatabaseError &e)
 {
-    return e.message().contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+    return e.message().contains(QLatin1String("update conflicts with concurrent update"),
+                                Qt::CaseInsensitive) ||
            e.message().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
 }
 
@@ -89,4 +90,18 @@ void RunWorkWithin(Connection &co, const std::function<void()> &Work)
         Work();
     else
         RunWork(co, Work);
+}
+
+const char *ClosedOrderWriterSql()
+{
+    return "RDB$SET_CONTEXT('USER_TRANSACTION', 'CLOSED_ORDER_WRITER', 1)";
+}
+
+void AllowClosedOrderWrites(Connection &co)
+{
+    if (co.TransactionDepth() == 0)
+        throw AppError(QStringLiteral("A write to a closed order must run in a unit of work."));
+    co.Run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN I = ") +
+               QLatin1String(ClosedOrderWriterSql()) + QStringLiteral("; END"),
+           {});
 }

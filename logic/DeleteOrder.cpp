@@ -33,10 +33,12 @@ QString deleteOrderRowsSql(bool WithStock)
                           "net decimal(18,4), medianumber varchar(50)") +
            (WithStock ? QStringLiteral(", ") + StockJournalColumns() : QString()) +
            QStringLiteral(") as declare v_line integer; declare v_mod integer; declare v_client integer; "
-                          "declare v_amount decimal(18,4); declare ord cursor for (select ordertype, "
+                          "declare v_amount decimal(18,4); declare v_writer integer; declare ord cursor for "
+                          "(select ordertype, "
                           "orderno, status, clientid from SOrder where orderid = :v_doc with lock); ") +
-           (WithStock ? StockJournalCursor() : QString()) +
-           QStringLiteral("begin open ord; fetch ord into :ordertype, :orderno, :status, :clientid; "
+           (WithStock ? StockJournalCursor() : QString()) + QStringLiteral("begin v_writer = ") +
+           QLatin1String(ClosedOrderWriterSql()) +
+           QStringLiteral("; open ord; fetch ord into :ordertype, :orderno, :status, :clientid; "
                           "found = row_count; ") +
            ClientAccountMovesDeletion() +
            QStringLiteral(

@@ -31,7 +31,8 @@ TOrderRow readOrder(Connection &co, int OrderId)
 {
     TOrderRow r;
     QSqlQuery q = co.Run(
-        QStringLiteral("select clientid, points, orderno, subtotal, total from SOrder where orderid = ?"), {OrderId});
+        QStringLiteral("select clientid, points, orderno, subtotal, total from SOrder where orderid = ?"),
+        {OrderId});
     if (q.next()) {
         r.ClientId = q.value(0).toInt();
         r.Points = q.value(1).toInt();
@@ -53,12 +54,16 @@ bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, i
             "W TYPE OF COLUMN SORDER.WORKSTATIONID = ?, T TYPE OF COLUMN SORDER.TICKETSTATUS = ?, "
             "O TYPE OF COLUMN SORDER.ORDERID = ?, L TYPE OF COLUMN MENUITEM.STATUS = ?, "
             "P TYPE OF COLUMN ORDERPMNT.STATUS = ?, F1 TYPE OF COLUMN ORDERPMNT.PAIDFORID = ?, "
-            "F2 TYPE OF COLUMN ORDERPMNT.PAIDFORID = ?) RETURNS (CHANGED INTEGER) AS BEGIN "
-            "UPDATE SOrder SET status = :S, edate = :E, workstationid = :W, ticketstatus = :T "
-            "WHERE orderid = :O and ") +
+            "F2 TYPE OF COLUMN ORDERPMNT.PAIDFORID = ?) RETURNS (CHANGED INTEGER) AS DECLARE I INTEGER; "
+            "BEGIN ") +
+            // A reopen writes a closed order from its first statement on, a close once the order was open.
+            (Close ? QString() : QStringLiteral("I = %1; ").arg(QLatin1String(ClosedOrderWriterSql()))) +
+            QStringLiteral("UPDATE SOrder SET status = :S, edate = :E, workstationid = :W, ticketstatus = :T "
+                           "WHERE orderid = :O and ") +
             (Close ? QStringLiteral("status = 0") : QStringLiteral("status <> 0")) +
-            QStringLiteral("; CHANGED = ROW_COUNT; IF (CHANGED > 0) THEN BEGIN "
-                           "UPDATE MenuItem SET status = :L WHERE orderid = :O; "
+            QStringLiteral("; CHANGED = ROW_COUNT; IF (CHANGED > 0) THEN BEGIN ") +
+            (Close ? QStringLiteral("I = %1; ").arg(QLatin1String(ClosedOrderWriterSql())) : QString()) +
+            QStringLiteral("UPDATE MenuItem SET status = :L WHERE orderid = :O; "
                            "UPDATE OrderPmnt SET status = :P WHERE orderid = :O and (paidforid = :F1 or "
                            "paidforid = :F2); END SUSPEND; END"),
         {Close ? int(TOrderStatus::osClosed) : int(TOrderStatus::osOpen), EDate,
@@ -99,9 +104,9 @@ Money OrderAmountDue(int OrderId)
 
 Money OrderPaid(int OrderId)
 {
-    return MoneyValue(
-        frmDM->co.SelectValue(QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = ?"),
-                              {OrderId, int(TPaidFor::pfOrder)}));
+    return MoneyValue(frmDM->co.SelectValue(
+        QStringLiteral("select sum(net) from OrderPmnt where orderid = ? and paidforid = ?"),
+        {OrderId, int(TPaidFor::pfOrder)}));
 }
 
 void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid)
@@ -129,14 +134,16 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
         }
         if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
             throw AppError(
-                TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+                TranslateText(639,
+                              QStringLiteral("This order has already been closed on another workstation.")),
                 639);
         if (due > Money())
             throw AppError(
                 TranslateText(
                     525, QStringLiteral("Cannot close order: amount paid does not match to amount due.")),
                 525);
-        // Lines another workstation changed since the order was saved: the row takes the totals it closes with.
+        // Lines another workstation changed since the order was saved: the row takes the totals it closes
+        // with.
         if (CheckPaid && (totals.OrderTotal != order.Total || totals.OrderSubtotal != order.Subtotal ||
                           totals.OrderPoints != order.Points)) {
             StoreOrderTotals(OrderId, totals);
@@ -157,13 +164,24 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
     if (Kept.OrderId == OrderId) Kept = TKeptCloseTime();
 }
 
+void StoreTicketStatus(int OrderId, int TicketStatus)
+{
+    Connection &co = frmDM->co;
+    RunWork(co, [&] {
+        AllowClosedOrderWrites(co);
+        co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),
+               {TicketStatus, OrderId});
+    });
+}
+
 void ReopenOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept)
 {
     Connection &co = frmDM->co;
     QDateTime closed;
     bool reopened = false;
     RunWork(co, [&] {
-        const QVariant edate = co.SelectValue(QStringLiteral("select edate from SOrder where orderid = ?"), {OrderId});
+        const QVariant edate =
+            co.SelectValue(QStringLiteral("select edate from SOrder where orderid = ?"), {OrderId});
         closed = edate.isNull() ? QDateTime() : edate.toDateTime();
         const TOrderRow order = readOrder(co, OrderId);
         reopened = setStates(co, OrderId, false, QVariant(QMetaType(QMetaType::QDateTime)), TicketStatus);

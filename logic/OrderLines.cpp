@@ -141,10 +141,11 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             // The lock reads what the caller checks of the order, in the same statement: for the screen's
             // add also what the order's lines are, so that the screen learns whether another workstation
             // changed them since it read them.
-            QSqlQuery row = frmDM->co.Run(Order ? LockOrderReadingLinesSql() : QStringLiteral(
-                                                      "select status, orderno from SOrder where orderid = ? "
-                                                      "with lock"),
-                                          {OrderId});
+            QSqlQuery row =
+                frmDM->co.Run(Order ? LockOrderReadingLinesSql()
+                                    : QStringLiteral("select status, orderno from SOrder where orderid = ? "
+                                                     "with lock"),
+                              {OrderId});
             const bool found = frmDM->co.FetchLocked(row);
             if (Order) {
                 *Order = {true,
@@ -175,16 +176,16 @@ int AddItemToOrder(int OrderId, const TItemFacts &item, bool NewLinesOnly, doubl
             }
         }
         price = Price.isZero() && !PriceAsGiven ? newLinePrice(OrderId, item, now) : Price;
-        line = frmDM->co
-                   .SelectValue(
-                       QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, "
-                                      "status, serialn, expdate, addtime) values "
-                                      "(gen_id(GEN_MENUITEMID, 1), ?, ?, ?, ?, 0, ?, ?, ?) "
-                                      "returning menuitemid"),
-                       {OrderId, item.ItemId, Qty, QVariant::fromValue(price),
-                        SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
-                        ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), now})
-                   .toInt();
+        line =
+            frmDM->co
+                .SelectValue(QStringLiteral("insert into MenuItem (menuitemid, orderid, itemid, qty, price, "
+                                            "status, serialn, expdate, addtime) values "
+                                            "(gen_id(GEN_MENUITEMID, 1), ?, ?, ?, ?, 0, ?, ?, ?) "
+                                            "returning menuitemid"),
+                             {OrderId, item.ItemId, Qty, QVariant::fromValue(price),
+                              SerialN.isEmpty() ? QVariant() : QVariant(SerialN),
+                              ExpDate.isValid() ? QVariant(ExpDate) : QVariant(), now})
+                .toInt();
         if (AlsoInWork) AlsoInWork(now);
     });
     if (starting && line != -1) s->OrderStarted(started);
@@ -360,8 +361,8 @@ void RefreshOrderLine(int MenuItemId, qint64 LinesDigestBefore)
         RefreshOrder();
         return;
     }
-    // The screen draws the line and the totals from the lines it holds, unless they are no longer the order's:
-    // the order is not read again.
+    // The screen draws the line and the totals from the lines it holds, unless they are no longer the
+    // order's: the order is not read again.
     s->UpdateOrderControls();
     if (!s->LineChanged(MenuItemId, LinesDigestBefore)) {
         RefreshOrder();
@@ -373,10 +374,7 @@ void RefreshOrderLine(int MenuItemId, qint64 LinesDigestBefore)
 
 QString LockOrderReadingLinesSql()
 {
-    // The lines through the order's key, as the look-up of a line to merge into reads them.
-    return QStringLiteral(
-        "select status, orderno, (select coalesce(sum(rdb$record_version), 0) from MenuItem where orderid = "
-        "o.orderid) from SOrder o where orderid = ? with lock");
+    return QStringLiteral("select status, orderno, linesver from SOrder where orderid = ? with lock");
 }
 
 namespace {

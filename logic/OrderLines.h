@@ -76,7 +76,7 @@ void RefreshOrder();
 // since the screen read them, qryOrder holds another order or the line has no place there.
 void RefreshOrderLine(int MenuItemId, qint64 LinesDigestBefore);
 // The statement with which the screen's add locks the order's row (the order's key its one parameter): it
-// reads the status, the number and the digest of the order's lines (TOrderTotalsInput::LinesDigest).
+// reads the status, the number and the version of the order's lines (TOrderTotalsInput::LinesDigest).
 QString LockOrderReadingLinesSql();
 // Opens frmDM->qryOrderLookup on the lines of the order.
 void OpenOrderLookup(int OrderId);

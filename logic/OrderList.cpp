@@ -265,6 +265,7 @@ void ChangeOrderDate(int OrderId, const QString &DateText)
     // The text goes to the database as text: the driver would turn a text it cannot read into a date of its
     // own.
     RunWork(co, [&] {
+        AllowClosedOrderWrites(co); // a correction of the order's record, closed or not
         if (co.Run(QStringLiteral("update SOrder set sdate = cast(cast(? as varchar(50)) as timestamp) where "
                                   "orderid = ?"),
                    {DateText, OrderId})

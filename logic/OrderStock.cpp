@@ -309,9 +309,10 @@ void AddToOrder(int ItemId, double Qty, Money Price)
             RefreshOrderLine(line, order.LinesDigest);
     } catch (const AppError &e) {
         // The line is committed: told as saved, so that nobody adds it twice.
-        throw AppError(TranslateText(18173, QStringLiteral("The line was saved. The screen will show it once the "
-                                                           "connection to the server is back.")),
-                       18173, e.textNo() == 0 ? e.message() : QString());
+        throw AppError(
+            TranslateText(18173, QStringLiteral("The line was saved. The screen will show it once the "
+                                                "connection to the server is back.")),
+            18173, e.textNo() == 0 ? e.message() : QString());
     }
     s->ScrollOrderLinesToEnd();
 }
@@ -536,40 +537,25 @@ int ChooseHostess(int MenuItemId)
     return worker;
 }
 
-namespace {
-
-// The line whose modifiers changed is written as it is: its new record version tells the order screens
-// that the line changed (TOrderTotalsInput::LinesDigest) without their reading every line's modifiers.
-void touchLine(const QVariant &MenuItemId)
-{
-    frmDM->co.Run(QStringLiteral("update MenuItem set qty = qty where menuitemid = ?"), {MenuItemId});
-}
-
-} // namespace
-
 void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price)
 {
     frmDM->co.Run(QStringLiteral("insert into MenuMod (menumodid, menuitemid, modifierid, qty, price) "
                                  "values (gen_id(GEN_MENUMODID, 1), ?, ?, ?, ?)"),
                   {MenuItemId, ModifierId, Qty, QVariant::fromValue(Price)});
-    touchLine(MenuItemId);
 }
 
 void SetMenuModQty(int MenuModId, int Qty)
 {
     frmDM->co.Run(QStringLiteral("update MenuMod set qty = ? where menumodid = ?"), {Qty, MenuModId});
-    touchLine(frmDM->co.SelectValue(QStringLiteral("select menuitemid from MenuMod where menumodid = ?"),
-                                    {MenuModId}));
 }
 
 bool RemoveOneModifier(int MenuModId)
 {
-    QSqlQuery row = frmDM->co.Run(QStringLiteral("select qty, menuitemid from MenuMod where menumodid = ?"),
-                                  {MenuModId});
+    QSqlQuery row =
+        frmDM->co.Run(QStringLiteral("select qty, menuitemid from MenuMod where menumodid = ?"), {MenuModId});
     if (!row.next()) return false;
     if (row.value(0).toInt() < 2) {
         frmDM->co.Run(QStringLiteral("delete from MenuMod where menumodid = ?"), {MenuModId});
-        touchLine(row.value(1));
     } else {
         SetMenuModQty(MenuModId, row.value(0).toInt() - 1);
     }
@@ -586,7 +572,6 @@ void AddLineModifier(int MenuItemId, int ModifierId, Money Price)
         AddMenuMod(MenuItemId, ModifierId, 1, Price);
     } else {
         frmDM->co.Run(QStringLiteral("update MenuMod set qty = qty + 1 where menumodid = ?"), {row});
-        touchLine(MenuItemId);
     }
 }
 
@@ -598,7 +583,6 @@ void DeleteLineModifier(int MenuModId)
     if (row.value(2).toInt() < 2) {
         frmDM->co.Run(QStringLiteral("delete from MenuMod where menuitemid = ? and modifierid = ?"),
                       {row.value(0), row.value(1)});
-        touchLine(row.value(0));
     } else {
         SetMenuModQty(MenuModId, row.value(2).toInt() - 1);
     }

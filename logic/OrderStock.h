@@ -104,9 +104,8 @@ private:
 int GetOrderPartsCount(int OrderId);
 // The hostess chooser; the chosen worker (also written on the line unless MenuItemId is 0), 0 when cancelled.
 int ChooseHostess(int MenuItemId);
-// The writers of a line's modifier rows (MenuMod) below write the line too, so that its record version shows
-// the change to the order screens of other workstations (TOrderTotalsInput::LinesDigest); a new writer of
-// modifier rows does the same.
+// The writers of a line's modifier rows (MenuMod); the database counts their writes in the order's lines'
+// version (TOrderTotalsInput::LinesDigest), as it does a line's.
 void AddMenuMod(int MenuItemId, int ModifierId, int Qty, Money Price);
 void SetMenuModQty(int MenuModId, int Qty);
 // Takes one application off the modifier row, deleting it below 2; false when there is no such row.

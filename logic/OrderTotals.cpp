@@ -262,7 +262,6 @@ TOrderLine OrderLineOfRow(Dataset &Row)
 {
     TOrderLine line;
     line.MenuItemId = Row.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-    line.Version = Row.FieldByName(QStringLiteral("linever")).AsLargeInt();
     line.Price = Row.FieldByName(QStringLiteral("price")).AsMoney();
     line.Qty = Row.FieldByName(QStringLiteral("qty")).AsFloat();
     line.NonDisc = IsTrueField(Row.FieldByName(QStringLiteral("nondisc")));
@@ -284,7 +283,8 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
         "o.ordertypeid, o.subtotal, o.tax, o.tax2, o.tax3, o.tax4, o.tax5, o.tax6, o.tips, o.tips_perc, "
         "o.total, o.points, o.orderno, o.tableid, o.persons, o.chit, o.duedate, o.pricelevelid, "
         "o.waitressid, "
-        "o.ticketstatus, o.clienttypeid, o.clienttypeno, o.orderdiscid, t.ordertypeid as typefound, "
+        "o.ticketstatus, o.clienttypeid, o.clienttypeno, o.orderdiscid, o.linesver, t.ordertypeid as "
+        "typefound, "
         "t.calctax, t.calctax2, t.calctax3, "
         "t.calctax4, t.calctax5, t.calctax6, t.chargetips, ct.clienttypeid as clienttypefound, "
         "w.workerid as waitressfound, coalesce(w.tipsrate, 0) as waitressrate, "
@@ -308,6 +308,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     in.ClientId = f("clientid").AsInteger();
     in.HasClient = in.ClientId != 0;
     in.OrderNo = f("orderno").AsInteger();
+    in.LinesDigest = f("linesver").AsLargeInt();
     in.OrderTypeId = f("ordertypeid").AsInteger();
     TOrderHeader &h = in.Header;
     h.OrderId = OrderId;
@@ -350,7 +351,7 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     lines.SetSQL(QStringLiteral(
         "select m.menuitemid, m.price, m.qty, i.nondisc, i.nontaxable, i.applytax, i.applytax2, i.applytax3, "
         "i.applytax4, i.applytax5, i.applytax6, mm.menumodid, mm.price as modprice, mm.qty as modqty, "
-        "i.name, i.altname, m.status, m.notes, md.name as modname, m.rdb$record_version as linever, "
+        "i.name, i.altname, m.status, m.notes, md.name as modname, "
         "m.itemid, m.serialn, m.expdate, i.isstockitem, i.returntostock, (select first 1 1 from ItemComp c "
         "where c.itemid = m.itemid and c.compitemid <> c.itemid) as hascomps, md.itemid as moditemid, "
         "md.qty as modperuse "
@@ -363,10 +364,8 @@ TOrderTotalsInput ReadOrderTotalsInput(Connection &co, int OrderId,
     for (; !lines.Eof(); lines.Next()) {
         if (EachLineRow) EachLineRow(lines);
         const int lineId = lines.FieldByName(QStringLiteral("menuitemid")).AsInteger();
-        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId) {
+        if (in.Lines.empty() || in.Lines.back().MenuItemId != lineId)
             in.Lines.push_back(OrderLineOfRow(lines));
-            in.LinesDigest += in.Lines.back().Version;
-        }
         if (!lines.FieldByName(QStringLiteral("menumodid")).IsNull())
             in.Lines.back().Modifiers.push_back({lines.FieldByName(QStringLiteral("modprice")).AsMoney(),
                                                  lines.FieldByName(QStringLiteral("modqty")).AsInteger()});

@@ -57,7 +57,6 @@ struct TOrderModifierLine
 struct TOrderLine
 {
     int MenuItemId = 0;
-    qint64 Version = 0; // the line row's record version: the transaction that wrote it last
     Money Price; // unit price
     double Qty = 0;
     bool NonDisc = false;
@@ -109,18 +108,17 @@ struct TOrderTotalsInput
     int OrderNo = 0;
     TStoredOrderTotals Stored;
     TOrderHeader Header; // as stored; OrderId 0 when the order was not found
-    // What the lines were when read: the sum of their record versions. A record version is the number of the
-    // transaction that wrote the row last, so that any one write of another workstation changes the sum (a
-    // line added or deleted adds or takes a positive number, a line changed takes a new version, and so does
-    // a line whose modifiers change: AddMenuMod); only several writes whose numbers cancel out exactly would
-    // leave it as it was.
+    // What the lines were when read: the order's lines version (SOrder.linesver). The database adds one to it
+    // in every unit of work that adds, changes or removes lines or their modifiers, whoever sent the write,
+    // so two different sets of lines never share a version; and an add, one unit of work, leaves it one above
+    // the version its lock read.
     qint64 LinesDigest = 0;
 };
 
 // A percent read from a FLOAT column, taken at four decimals (33.33 reads back as 33.3300018).
 double PercentAtFourDecimals(double Percent);
 
-// The line of the current row of a dataset that reads a line with its item (menuitemid, linever, price, qty,
+// The line of the current row of a dataset that reads a line with its item (menuitemid, price, qty,
 // nondisc, nontaxable, applytax to applytax6), without its modifiers.
 TOrderLine OrderLineOfRow(Dataset &Row);
 // The order's inputs as stored now: its row, lines with their modifiers and item flags, its order type,

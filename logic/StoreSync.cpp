@@ -551,6 +551,7 @@ void TStoreSync::writeOrders(int WorkStationId, const QList<TSyncOrder> &Batch)
     const qsizetype lineColumns = qsizetype(std::size(SyncLineColumns));
     const qsizetype paymentColumns = qsizetype(std::size(SyncPaymentColumns));
     RunWork(m_co, [&] {
+        AllowClosedOrderWrites(m_co); // another store's orders arrive closed, with their lines and payments
         QSqlQuery insertOrder = m_co.Prepare(orderSql);
         QSqlQuery insertLine = m_co.Prepare(lineSql);
         QSqlQuery insertPayment = m_co.Prepare(paymentSql);

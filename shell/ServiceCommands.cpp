@@ -54,6 +54,7 @@ void RenumberOrders()
 void RenumberOrdersFrom(Connection &co, int StartId, bool FromOne, const std::function<void(int)> &Progress)
 {
     RunWork(co, [&] {
+        AllowClosedOrderWrites(co); // every order is numbered anew, closed ones included
         std::vector<std::pair<int, int>> orders; // orderid, orderno
         {
             QSqlQuery q = co.Run(

@@ -176,7 +176,8 @@ protected:
     void changeEvent(QEvent *Event) override
     {
         QHeaderView::changeEvent(Event);
-        if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) keepMinimumSectionSize();
+        if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+            keepMinimumSectionSize();
     }
 
     QSize sectionSizeFromContents(int Section) const override
@@ -399,7 +400,8 @@ void TfrmOrder::setupUi()
     disc->addWidget(edtDiscount);
     auto *btnChooseDiscount = button(pnlDiscount, "btnChooseDiscount", QStringLiteral("..."));
     btnChooseDiscount->setToolTip(QStringLiteral("Choose discount"));
-    connect(btnChooseDiscount, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseDiscountClick(); }); });
+    connect(btnChooseDiscount, &QPushButton::clicked, this,
+            [this] { runCommand([this] { btnChooseDiscountClick(); }); });
     disc->addWidget(btnChooseDiscount);
     boxes->addWidget(pnlDiscount);
     pnlChit = new QWidget(shtOrder);
@@ -427,7 +429,8 @@ void TfrmOrder::setupUi()
     table->addWidget(m_cbxTables);
     auto *btnChooseTable = button(pnlTable, "btnChooseTable", QStringLiteral("..."));
     btnChooseTable->setToolTip(QStringLiteral("Choose a table"));
-    connect(btnChooseTable, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseTableClick(); }); });
+    connect(btnChooseTable, &QPushButton::clicked, this,
+            [this] { runCommand([this] { btnChooseTableClick(); }); });
     table->addWidget(btnChooseTable);
     boxes->addWidget(pnlTable);
     pnlDueDate = new QWidget(shtOrder);
@@ -448,7 +451,8 @@ void TfrmOrder::setupUi()
     cbxPriceLevel = new QComboBox(pnlPriceLevel);
     cbxPriceLevel->setObjectName(QStringLiteral("cbxPriceLevel"));
     cbxPriceLevel->addItem(QStringLiteral("Regular Price"), 0);
-    connect(cbxPriceLevel, &QComboBox::activated, this, [this] { runCommand([this] { cbxPriceLevelChange(); }); });
+    connect(cbxPriceLevel, &QComboBox::activated, this,
+            [this] { runCommand([this] { cbxPriceLevelChange(); }); });
     level->addWidget(cbxPriceLevel);
     boxes->addWidget(pnlPriceLevel);
     sheet->addLayout(boxes);
@@ -511,7 +515,8 @@ void TfrmOrder::setupUi()
     lblClient->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     details->addWidget(lblClient);
     auto *btnChooseClient = button(shtDetails, "btnChooseClient", QStringLiteral("Choose Client"));
-    connect(btnChooseClient, &QPushButton::clicked, this, [this] { runCommand([this] { btnChooseClientClick(); }); });
+    connect(btnChooseClient, &QPushButton::clicked, this,
+            [this] { runCommand([this] { btnChooseClientClick(); }); });
     details->addWidget(btnChooseClient);
     details->addStretch();
 
@@ -623,7 +628,8 @@ void TfrmOrder::setupUi()
              {"btnPrintInvoice", &TfrmOrder::btnPrintInvoiceClick}}) {
         auto *b = pnlItemButtons->findChild<QPushButton *>(QLatin1String(name));
         b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this, [this, command] { runCommand([this, command] { (this->*command)(); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, command] { runCommand([this, command] { (this->*command)(); }); });
     }
     // These buttons run the main window's commands of the same names, enabled as those are.
     for (const auto &[name, command] : std::initializer_list<std::pair<const char *, const char *>>{
@@ -649,7 +655,8 @@ void TfrmOrder::setupUi()
     tmrServTime->setInterval(1000);
     connect(tmrServTime, &QTimer::timeout, this, [this] { tmrServTimeTimer(); });
     edtItemCode->installEventFilter(this);
-    connect(edtItemCode, &QLineEdit::textChanged, this, [this] { runCommand([this] { edtItemCodeChange(); }); });
+    connect(edtItemCode, &QLineEdit::textChanged, this,
+            [this] { runCommand([this] { edtItemCodeChange(); }); });
     grdOrder->installEventFilter(this);
     // A code not found shows for a while; the screen stays usable meanwhile.
     tmrScanFlash = new QTimer(this);
@@ -709,6 +716,9 @@ void TfrmOrder::runCommand(const std::function<void()> &Command)
     try {
         Command();
     } catch (const AppError &e) {
+        // The database refused a write to the order because another workstation closed it meanwhile (a dialog
+        // opened before the close): told once, and the screen leaves the order as it is stored.
+        if (e.textNo() == 639 && OrderNoLongerOpen()) return;
         ShowError(e);
     }
 }

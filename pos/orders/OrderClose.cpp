@@ -1,4 +1,5 @@
 // The order screen's closing commands: pay and close, open again, delete, and a copy of the bill.
+#include "logic/OrderClose.h"
 #include "data/DM.h"
 #include "data/Prefs.h"
 #include "data/SettingsGlobals.h"
@@ -13,7 +14,6 @@
 #include "logic/DeleteOrder.h"
 #include "logic/FormHelpers.h"
 #include "logic/MoneyText.h"
-#include "logic/OrderClose.h"
 #include "logic/OrderTotals.h"
 #include "logic/PaymentValues.h"
 #include "logic/PoleMessages.h"
@@ -31,9 +31,10 @@ void askPrintBillAfterClose(QWidget *Parent)
 {
     TfrmTip tip(Parent);
     tip.lblMessage->setText(TranslateText(
-        287, QStringLiteral("You just took payment in full and ready to close order. Would you like to print bill "
-                            "now?\r\n\r\nYou can always change this option in main menu - Configuration \u2013 "
-                            "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")));
+        287, QStringLiteral(
+                 "You just took payment in full and ready to close order. Would you like to print bill "
+                 "now?\r\n\r\nYou can always change this option in main menu - Configuration \u2013 "
+                 "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")));
     // Asked again unless the user ticks the box: one answer is not taken for every later order.
     tip.chkDontShow->setChecked(false);
     PrintBillAfterCloseOrder = tip.exec() == mrYes;
@@ -59,9 +60,10 @@ void TfrmOrder::PayAndCloseOrder()
     // screen's header is saved first, so that the payments are checked against the same total.
     if (!UpdateAll(true)) return;
     if (const int refused = CloseOrderClientCheck(OrderTotal(), m_clientId, m_header.OrderTypeId)) {
-        ShowMessage(refused == 942
-                        ? TranslateText(942, QStringLiteral("It is required to choose client for this order."))
-                        : TranslateText(943, QStringLiteral("It is required to enter VAT ID for client.")));
+        ShowMessage(
+            refused == 942
+                ? TranslateText(942, QStringLiteral("It is required to choose client for this order."))
+                : TranslateText(943, QStringLiteral("It is required to enter VAT ID for client.")));
         btnChooseClientClick();
         return;
     }
@@ -117,8 +119,7 @@ void TfrmOrder::PayAndCloseOrder()
         afterClose([this, orderId, ticketStatus] {
             // The bill marks the order's ticket as printed, as it did before the close.
             if (printBill() && m_header.TicketStatus != ticketStatus)
-                frmDM->co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),
-                              {m_header.TicketStatus, orderId});
+                ::StoreTicketStatus(orderId, m_header.TicketStatus);
         });
     if (PrintInvoiceAfterCloseOrder) afterClose([this] { btnPrintInvoiceClick(); });
     // The mail carries this order's own bill, rendered for it: what was printed last may be another order's
@@ -185,6 +186,5 @@ void TfrmOrder::btnPrintCopyClick()
     if (m_isOrderOpen && OrderNoLongerOpen()) return;
     m_header.TicketStatus = 2;
     Services::Get<TPaymentServices>().actPrintBillExecute();
-    frmDM->co.Run(QStringLiteral("UPDATE SOrder SET ticketstatus = ? WHERE orderid = ?"),
-                  {m_header.TicketStatus, m_currentOrderId});
+    ::StoreTicketStatus(m_currentOrderId, m_header.TicketStatus);
 }

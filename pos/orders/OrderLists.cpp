@@ -131,8 +131,8 @@ bool TfrmOrder::LineChanged(int MenuItemId, qint64 LinesDigestBefore)
     if (m_shownLines.Lines.empty() || m_shownLines.Lines.back().MenuItemId >= MenuItemId)
         held = std::find_if(m_shownLines.Lines.begin(), m_shownLines.Lines.end(),
                             [MenuItemId](const TOrderLine &l) { return l.MenuItemId == MenuItemId; });
-    // The grid's rows of the line (the line and its note) give way to the new ones; its modifier rows stay. The
-    // grid holds rows of the lines held only.
+    // The grid's rows of the line (the line and its note) give way to the new ones; its modifier rows stay.
+    // The grid holds rows of the lines held only.
     int at = grdOrder->topLevelItemCount();
     for (int i = 0; held != m_shownLines.Lines.end() && i < grdOrder->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = grdOrder->topLevelItem(i);
@@ -149,13 +149,13 @@ bool TfrmOrder::LineChanged(int MenuItemId, qint64 LinesDigestBefore)
         delete grdOrder->takeTopLevelItem(at);
     grdOrder->insertTopLevelItems(at, rows);
     if (wasCurrent) grdOrder->setCurrentItem(rows.first());
-    // The digest follows the add's own write, so that the next add finds it as the database then holds it.
+    // The add's own unit of work took the lines one version on, so that the next add finds it as the database
+    // then holds it.
+    m_shownLines.LinesDigest = LinesDigestBefore + 1;
     if (held != m_shownLines.Lines.end()) {
-        m_shownLines.LinesDigest += line.Version - held->Version;
         line.Modifiers = std::move(held->Modifiers);
         *held = std::move(line);
     } else {
-        m_shownLines.LinesDigest += line.Version;
         // Lines are held in key order; a new line has the highest key.
         m_shownLines.Lines.push_back(std::move(line));
     }
@@ -201,22 +201,22 @@ TOrderTotalsInput TfrmOrder::readOrderFillingGrid()
     return ReadOrderTotalsInput(
         frmDM->co, m_currentOrderId,
         [this, &lastLine](Dataset &q) {
-        auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
-        const int line = f("menuitemid").AsInteger();
-        if (line != lastLine) {
-            lastLine = line;
-            grdOrder->addTopLevelItems(lineRows(q));
-        }
-        if (f("menumodid").IsNull()) return;
-        const Money price = f("modprice").AsMoney();
-        const int qty = f("modqty").AsInteger();
-        auto *mod = new QTreeWidgetItem(
-            grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + f("modname").AsString(),
-                       FormatMoney(price), QString::number(qty), FormatMoney(price.MulHalfEven(qty))});
-        mod->setData(0, Qt::UserRole, f("menumodid").AsInteger());
-        mod->setData(0, ModifierRowRole, true);
-        for (int c = 1; c < 4; ++c)
-            mod->setTextAlignment(c, Qt::AlignRight);
+            auto f = [&q](const char *name) { return q.FieldByName(QLatin1String(name)); };
+            const int line = f("menuitemid").AsInteger();
+            if (line != lastLine) {
+                lastLine = line;
+                grdOrder->addTopLevelItems(lineRows(q));
+            }
+            if (f("menumodid").IsNull()) return;
+            const Money price = f("modprice").AsMoney();
+            const int qty = f("modqty").AsInteger();
+            auto *mod = new QTreeWidgetItem(
+                grdOrder, {QString(qMax(0, ModifierIndent), QLatin1Char(' ')) + f("modname").AsString(),
+                           FormatMoney(price), QString::number(qty), FormatMoney(price.MulHalfEven(qty))});
+            mod->setData(0, Qt::UserRole, f("menumodid").AsInteger());
+            mod->setData(0, ModifierRowRole, true);
+            for (int c = 1; c < 4; ++c)
+                mod->setTextAlignment(c, Qt::AlignRight);
         },
         withLines);
 }

@@ -203,6 +203,7 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
                 .toInt();
         co.Run(OnTill(Till, "update ZMediaCount set zdrawerid = ? where %1 = ? and zdrawerid is null"),
                {drawer, Till.Id});
+        AllowClosedOrderWrites(co); // the reconciliation moves the till's closed orders on
         co.Run(OnTill(Till, "update OrderPmnt set status = 2, zdrawerid = ? where %1 = ? and status = 1"),
                {drawer, Till.Id});
         // Only orders without a drawer can follow; an order paid by several tills follows with the last one.

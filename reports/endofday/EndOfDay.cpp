@@ -354,6 +354,7 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
                 .toInt();
         co.Run(QStringLiteral("UPDATE ZDrawer SET zsiteid=? WHERE zsiteid is null"), {z});
         co.Run(QStringLiteral("UPDATE ZMediaCount SET zsiteid=? WHERE zsiteid is null"), {z});
+        AllowClosedOrderWrites(co); // the day's reconciled orders move on
         for (const char *table : {"OrderPmnt", "SOrder"})
             co.Run(
                 QStringLiteral("UPDATE %1 SET status=?, zsiteid=? WHERE status=?").arg(QLatin1String(table)),

@@ -123,7 +123,7 @@ TEST_P(OldFileLoginTest, OldFileIsConvertedUpgradedAndItsWorkerLogsIn)
     EXPECT_EQ(dialog.edtPath->text(), fdb);
     EXPECT_EQ(MemIni->ReadString(QStringLiteral("Database"), QStringLiteral("Alt_db"), QString()), fdb);
     EXPECT_EQ(CurrentWorkerID, 1);
-    EXPECT_EQ(VersionText(dm->co), QStringLiteral("115"));
+    EXPECT_EQ(VersionText(dm->co), QStringLiteral("116"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OldFileLoginTest, ::testing::Values(Where::Embedded), WhereName);

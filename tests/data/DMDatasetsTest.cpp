@@ -8,6 +8,7 @@
 #include "data/services/Services.h"
 #include "foundation/system/AppFolder.h"
 #include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
 #include "foundation/text/Translator.h"
@@ -34,7 +35,7 @@ protected:
         Prefs.reset();
     }
 
-    void Exec(const QString &sql, const QVariantList &values = {}) { dm.co.Run(sql, values); }
+    void Exec(const QString &sql, const QVariantList &values = {}) { GivenValue(dm.co, sql, values); }
     QVariant Select(const QString &sql, const QVariantList &values = {})
     {
         return dm.co.SelectValue(sql, values);

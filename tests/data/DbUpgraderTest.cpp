@@ -206,8 +206,8 @@ TEST_F(DbUpgraderTest, FailingStepKeepsTheLastGoodVersionAndARerunFinishes)
 
     co.ExecSQL(QStringLiteral("ALTER TABLE ROOMTYPE DROP APPLYTAX6"));
     EXPECT_TRUE(upgrader.RunDbUpgrade(upgrader.ReadDbVersion(), CurrentDbVersion));
-    EXPECT_EQ(VersionText(co), "115");
-    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-115.txt")));
+    EXPECT_EQ(VersionText(co), "116");
+    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-116.txt")));
 }
 
 // A step without statements (78) or without a block in the script only records its version.
@@ -234,7 +234,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseIsBackedUpByTheServer)
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty())
         << (prompt.Errors.isEmpty() ? std::string() : prompt.Errors[0].what());
-    EXPECT_EQ(VersionText(co), "115");
+    EXPECT_EQ(VersionText(co), "116");
     EXPECT_GT(QFileInfo(file + ".fbk").size(), 0);
     co.Disconnect();
     QFile::remove(file);
@@ -264,7 +264,7 @@ TEST_F(DbUpgraderTest, ServerDatabaseInUseElsewhereIsNotUpgraded)
     prompt.Errors.clear();
     EXPECT_TRUE(CheckDbVersion(co));
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
-    EXPECT_EQ(VersionText(co), "115");
+    EXPECT_EQ(VersionText(co), "116");
     co.Disconnect();
     QFile::remove(file);
     QFile::remove(file + ".fbk");

@@ -283,10 +283,10 @@ TEST_P(LoginTest, OlderDatabaseIsUpgradedAndNewerOneRefused)
     EXPECT_EQ(prompt.Questions.size(), 1);
     prompt.Answer = true;
     EXPECT_TRUE(Attempt(lmPassword, false, QStringLiteral("old"), QStringLiteral("pw")));
-    EXPECT_EQ(VersionText(dm->co), "115");
+    EXPECT_EQ(VersionText(dm->co), "116");
     EXPECT_TRUE(IsWorkerPasswordHash(Value(QStringLiteral("select pwd from worker where workerid = 7")).toString()));
 
-    Exec(QStringLiteral("update dbinfo set val = '116' where param = 'version'"));
+    Exec(QStringLiteral("update dbinfo set val = '117' where param = 'version'"));
     prompt.Errors.clear();
     CurrentWorkerID = 0;
     EXPECT_FALSE(Attempt(lmPassword, false, QStringLiteral("old"), QStringLiteral("pw")));

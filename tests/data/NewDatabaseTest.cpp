@@ -26,8 +26,8 @@ TEST(NewDatabase, DefaultDatabaseIsCreatedOnceFromTheTemplate)
     {
         Connection co;
         OpenEmbedded(co, path);
-        EXPECT_EQ(VersionText(co), "115");
-        EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-115.txt")));
+        EXPECT_EQ(VersionText(co), "116");
+        EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-116.txt")));
         QSqlQuery admin =
             co.Run(QStringLiteral("SELECT w.PWD, w.ISADMIN || w.ISCASHIER || w.ISHOSTESS || w.ISINVCLERK || "
                                   "w.ISPURCHMAN || w.ISWAITRESS, r.NAME FROM WORKER w "

@@ -40,9 +40,9 @@ protected:
 TEST_F(SchemaTest, TemplateUpgradedToTheCurrentVersionMatchesTheManifest)
 {
     Open(CurrentDbVersion);
-    EXPECT_EQ(VersionText(co), "115");
+    EXPECT_EQ(VersionText(co), "116");
     const QStringList manifest = SchemaManifest(co);
-    EXPECT_EQ(manifest, FixtureLines(QStringLiteral("schema/manifest-115.txt")));
+    EXPECT_EQ(manifest, FixtureLines(QStringLiteral("schema/manifest-116.txt")));
     EXPECT_EQ(manifest.filter(QRegularExpression(QStringLiteral("^table "))).size(), 85);
     EXPECT_EQ(manifest.filter(QRegularExpression(QStringLiteral("^view "))),
               QStringList{"view MENUMODTOTAL"});
@@ -108,8 +108,8 @@ TEST_P(UpgradeFrom, ReachesTheCurrentVersionWithTheManifestSchema)
     EXPECT_TRUE(prompt.Messages.isEmpty()) << prompt.Messages.join('\n').toStdString();
     EXPECT_TRUE(prompt.Errors.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path + ".bak"));
-    EXPECT_EQ(VersionText(co), "115");
-    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-115.txt")));
+    EXPECT_EQ(VersionText(co), "116");
+    EXPECT_EQ(SchemaManifest(co), FixtureLines(QStringLiteral("schema/manifest-116.txt")));
     const QString stored =
         co.SelectValue(QStringLiteral("SELECT PWD FROM WORKER WHERE LOGIN = 'bob'")).toString();
     EXPECT_TRUE(VerifyWorkerPassword(QStringLiteral("secret"), stored)) << stored.toStdString();

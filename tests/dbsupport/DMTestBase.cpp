@@ -71,12 +71,12 @@ void DMTestBase::TearDown()
 
 QVariant DMTestBase::Value(const QString &sql, const QVariantList &values)
 {
-    return dm->co.SelectValue(sql, values);
+    return GivenValue(dm->co, sql, values);
 }
 
 void DMTestBase::Exec(const QString &sql, const QVariantList &values)
 {
-    dm->co.Run(sql, values);
+    GivenValue(dm->co, sql, values);
 }
 
 std::vector<std::string>

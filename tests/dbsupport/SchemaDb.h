@@ -18,7 +18,7 @@ void OpenEmbedded(Connection &co, const QString &Path);
 // Connects the data module to a copy of the database at the current schema in Folder and makes it frmDM.
 void OpenCurrentSchema(TfrmDM &dm, const QString &Folder);
 // The schema of the connected database as sorted lines, in the form of
-// tests/fixtures/schema/manifest-115.txt.
+// tests/fixtures/schema/manifest-116.txt.
 QStringList SchemaManifest(Connection &co);
 // The lines of a fixture file, without empty ones.
 QStringList FixtureLines(const QString &name);

@@ -1,8 +1,10 @@
 #include "tests/dbsupport/TestDb.h"
 #include "data/ScriptRunner.h"
+#include "data/Transaction.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 bool ServerConfigured()
@@ -85,4 +87,17 @@ int DbTest::CountRows(const QString &table)
 std::string WhereName(const ::testing::TestParamInfo<Where> &info)
 {
     return info.param == Where::Embedded ? "Embedded" : "Server";
+}
+
+QVariant GivenValue(Connection &co, const QString &sql, const QVariantList &values)
+{
+    static const QRegularExpression orderRows(
+        QStringLiteral("^\\s*(insert|update|delete).*\\b(sorder|menuitem|"
+                       "menumod|orderpmnt)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!orderRows.match(sql).hasMatch()) return co.SelectValue(sql, values);
+    return RunWork(co, [&] {
+        AllowClosedOrderWrites(co);
+        return co.SelectValue(sql, values);
+    });
 }

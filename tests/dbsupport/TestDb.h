@@ -65,3 +65,7 @@ std::string WhereName(const ::testing::TestParamInfo<Where> &info);
 
 #define KELTRO_DB_TESTS(Suite)                                                                               \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(Where::Embedded, Where::Server), WhereName)
+
+// A statement of a test's given state: a write to the rows of orders (closed ones with their lines and payments
+// included) goes in as the back office's writers of closed orders write them; any other statement as it is.
+QVariant GivenValue(Connection &co, const QString &sql, const QVariantList &values = {});

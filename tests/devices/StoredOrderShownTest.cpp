@@ -2,6 +2,7 @@
 // workstation added or changed, and modifiers chosen right after their item, are on each and in each total.
 #include "data/SettingsFile.h"
 #include "data/services/DeviceServices.h"
+#include "data/Transaction.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/PrintCommands.h"
@@ -266,6 +267,51 @@ TEST_P(StoredOrderShownTest, ModifierChosenRightAfterItsItem)
     const auto [billLines, billTotal] = PrintedBill();
     EXPECT_EQ(billLines, WithSymbol(StoredLines(order)));
     EXPECT_EQ(billTotal, FormatMoneyWithSymbol(M("16.00")));
+}
+
+// Another workstation deletes the line last written in transaction v and, in transaction u + v, changes the
+// line last written in u: the lines' record versions add up to what they did, yet this screen's next add
+// shows the order as stored, without the deleted line and with the changed one.
+TEST_P(StoredOrderShownTest, ChangesWhoseVersionsCancelOutAreSeen)
+{
+    Show();
+    ChooseTable(QStringLiteral("T1"));
+    screen->AddItem(Tea, 1);
+    screen->AddItem(Cola, 1);
+    const int order = screen->CurrentOrderId();
+    const auto lineOf = [&](int ItemId) {
+        return Value(QStringLiteral("select menuitemid from MenuItem where orderid = ? and itemid = ?"),
+                     {order, ItemId})
+            .toInt();
+    };
+    const int tea = lineOf(Tea), cola = lineOf(Cola);
+    const auto versions = [&] {
+        return Value(QStringLiteral("select sum(rdb$record_version) from MenuItem where orderid = ?"), {order})
+            .toLongLong();
+    };
+    const qint64 u = Value(QStringLiteral("select rdb$record_version from MenuItem where menuitemid = ?"), {tea})
+                         .toLongLong();
+    const qint64 v = versions() - u;
+    Connection other;
+    place->Configure(other);
+    other.Connect();
+    RunWork(other, [&] { other.Run(QStringLiteral("delete from MenuItem where menuitemid = ?"), {cola}); });
+    for (bool changed = false; !changed;) {
+        Transaction work(other);
+        const qint64 number =
+            other.SelectValue(QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+        ASSERT_LE(number, u + v);
+        if (number == u + v) {
+            other.Run(QStringLiteral("update MenuItem set qty = 2 where menuitemid = ?"), {tea});
+            changed = true;
+        }
+        work.Commit();
+    }
+    other.Disconnect();
+    ASSERT_EQ(versions(), u + v) << "the sum of the versions cannot tell";
+    screen->AddItem(Coffee, 1);
+    EXPECT_EQ(ShownLines(), (QStringList{"Tea 2 5.00", "Coffee 1 4.00"}));
+    ExpectScreenShowsStored(order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StoredOrderShownTest, ::testing::Values(Where::Server), WhereName);

@@ -97,7 +97,7 @@ TEST_P(InterruptedUpgrade, NextLoginFinishesItAndTheBackupIsTheOldFile)
     UpgradeToTheEnd();
     const qint64 duration = clock.elapsed();
     const Snapshot uninterrupted = SnapshotOf(path);
-    ASSERT_EQ(uninterrupted.Manifest, FixtureLines(QStringLiteral("schema/manifest-115.txt")));
+    ASSERT_EQ(uninterrupted.Manifest, FixtureLines(QStringLiteral("schema/manifest-116.txt")));
 
     constexpr int Trials = 6;
     for (int trial = 0; trial < Trials; ++trial) {

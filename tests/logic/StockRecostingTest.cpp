@@ -66,7 +66,7 @@ TEST_F(StockRecostingTest, OldStockIsCarriedIntoTheJournal)
     RegisterStockJournal(co);
     EXPECT_TRUE(TDbUpgrader(co).RunDbUpgrade(81, CurrentDbVersion))
         << prompt.Messages.join('\n').toStdString();
-    EXPECT_EQ(VersionText(co), "115");
+    EXPECT_EQ(VersionText(co), "116");
 
     QStringList booked;
     QSqlQuery q = co.Run(QStringLiteral("SELECT i.NAME, c.CHANGETYPEID, c.QTY, c.COST, c.AVQTY, c.STOCKLOCID "

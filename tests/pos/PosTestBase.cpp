@@ -4,6 +4,7 @@
 #include "logic/InvChange.h"
 #include "logic/WorkStation.h"
 #include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -28,7 +29,7 @@ void PosTestBase::TearDown()
 
 QVariant PosTestBase::Value(const QString &sql, const QVariantList &values)
 {
-    return dm.co.SelectValue(sql, values);
+    return GivenValue(dm.co, sql, values);
 }
 
 int PosTestBase::NewItem(const QString &name, const char *sale, const char *purchase, const char *stock,

@@ -3,7 +3,12 @@
 #include "data/Transaction.h"
 #include "logic/InvChange.h"
 #include "logic/OrderClose.h"
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QThread>
+#include <QTreeWidget>
 #include <memory>
 
 namespace {
@@ -252,6 +257,46 @@ TEST_P(TwoWorkstationsTest, ClosedOrderNotChangedByAnyCommand)
         messages = shown;
         EXPECT_NE(current, order);
         EXPECT_EQ(Snapshot(order), closed);
+    }
+}
+
+// A opens a line dialog and B closes the order while it is open; A's answer then changes nothing of the closed
+// order: the database refuses the write, A tells 639 once and leaves the order, whose reports stay as closed.
+TEST_P(TwoWorkstationsTest, DialogOpenedBeforeTheCloseWritesNothing)
+{
+    const struct
+    {
+        const char *Action;
+        const char *Answer;
+    } cases[] = {{"actChangeQty", "3"}, {"actChangePrice", "3.00"}, {"actNoteItem", "no ice"}};
+    Show();
+    Workstation b(Path, programDir.path());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Action);
+        int line = 0, mod = 0;
+        const int order = PaidOrder(line, mod);
+        ChooseTable(QStringLiteral("T1"));
+        ASSERT_EQ(screen->CurrentOrderId(), order);
+        auto *grid = screen->findChild<QTreeWidget *>(QStringLiteral("grdOrder"));
+        for (int i = 0; i < grid->topLevelItemCount(); ++i)
+            if (grid->topLevelItem(i)->data(0, Qt::UserRole).toInt() == line) grid->setCurrentItem(grid->topLevelItem(i));
+        QString closed;
+        OnNextModal([&](QWidget *d) {
+            b.Send("close", order);
+            EXPECT_EQ(b.Answer().second, 0);
+            closed = Snapshot(order);
+            if (auto *box = d->findChild<QLineEdit *>()) box->setText(QLatin1String(c.Answer));
+            else if (auto *memo = d->findChild<QPlainTextEdit *>()) memo->setPlainText(QLatin1String(c.Answer));
+            static_cast<QDialog *>(d)->accept();
+        });
+        const qsizetype messages = prompt.Messages.size();
+        screen->findChild<QAction *>(QLatin1String(c.Action))->trigger();
+        ASSERT_FALSE(closed.isEmpty()) << "the dialog opened";
+        EXPECT_EQ(Snapshot(order), closed);
+        EXPECT_EQ(prompt.Messages.mid(messages),
+                  QStringList{QStringLiteral("This order has already been closed on another workstation.")});
+        EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_NE(screen->CurrentOrderId(), order);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/system/AppFolder.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/support/TestSupport.h"
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ protected:
     }
     QVariant Value(const QString &sql, const QVariantList &values = {})
     {
-        return dm.co.SelectValue(sql, values);
+        return GivenValue(dm.co, sql, values);
     }
     int Count(const QString &sql, const QVariantList &values = {}) { return Value(sql, values).toInt(); }
 

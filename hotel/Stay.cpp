@@ -469,7 +469,8 @@ void TfrmStay::actEditCharges()
 {
     if (!GuestChosen()) return;
     ShowStayRoomCharges(StayId);
-    RefreshBalance();
+    // The stay as stored now: its balance, or its closing elsewhere that the dialog refused a removal for.
+    ShowStay();
 }
 
 void TfrmStay::actIssueGuestCard()

@@ -16,6 +16,7 @@
 #include "hotel/StayLists.h"
 #include "hotel/StayLogic.h"
 #include "hotel/StayResLogic.h"
+#include "hotel/StayRoomCharges.h"
 #include "logic/FormHelpers.h"
 #include "tests/hotel/StayFixture.h"
 #include "tests/support/TestSupport.h"
@@ -213,6 +214,16 @@ TEST_P(StayResTest, AClosedStayIsReadOnlyToEveryCommand)
          }},
         {"Delete", [](TfrmStay *p) { QTest::mouseClick(p->btnDeleteRoom, Qt::LeftButton); }},
         {"Recalc Charges", [](TfrmStay *p) { QTest::mouseClick(p->btnRecalcCharges, Qt::LeftButton); }},
+        {"Edit Charges",
+         [](TfrmStay *p) {
+             OnNextModal([](QWidget *modal) {
+                 auto *dialog = qobject_cast<TfrmStayRoomCharges *>(modal);
+                 ASSERT_NE(dialog, nullptr);
+                 QTest::mouseClick(dialog->btnDelete, Qt::LeftButton);
+                 QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+             });
+             QTest::mouseClick(p->btnEditCharges, Qt::LeftButton);
+         }},
         {"Cancel Stay", [](TfrmStay *p) { QTest::mouseClick(p->btnCancelStay, Qt::LeftButton); }},
         {"Check Out", [](TfrmStay *p) { QTest::mouseClick(p->btnCheckOut, Qt::LeftButton); }},
     };

@@ -34,20 +34,26 @@ TfrmChooseStay::~TfrmChooseStay()
     grdStays->SetDataSet(nullptr);
 }
 
-void OpenClientStays(Dataset &Stays, int ClientId)
+void OpenClientStays(Dataset &Stays, int ClientId, bool Payment)
 {
-    Stays.SetSQL(QStringLiteral("select s.stayid, (select list(distinct r.code, ', ') from Room r join StayRoom sr "
-                                "on r.roomid = sr.roomid where sr.stayid = s.stayid) as rooms from Stay s "
-                                "where s.clientid=:clientid and s.status=%1 order by s.stayid")
+    Stays.SetSQL(QStringLiteral(
+                     "select s.stayid, (select list(distinct r.code, ', ') from Room r join StayRoom sr "
+                     "on r.roomid = sr.roomid where sr.stayid = s.stayid) as rooms from Stay s "
+                     "where (s.status = %1 and (s.clientid = :guestid or exists (select 1 from StayRoom p "
+                     "where p.stayid = s.stayid and p.payerid = :payerid))) or (:payment = 1 and "
+                     "(select sum(a.amount) from ClientAccount a where a.stayid = s.stayid and a.clientid = "
+                     ":clientid) > 0) order by s.stayid")
                      .arg(int(TStayStatus::ssCheckedIn)));
-    Stays.ParamByName(QStringLiteral("clientid")).SetAsInteger(ClientId);
+    for (const char *name : {"guestid", "payerid", "clientid"})
+        Stays.ParamByName(QLatin1String(name)).SetAsInteger(ClientId);
+    Stays.ParamByName(QStringLiteral("payment")).SetAsInteger(Payment ? 1 : 0);
     Stays.Open();
 }
 
-bool ChooseStayDialog(int ClientId, int &StayId)
+bool ChooseStayDialog(int ClientId, bool Payment, int &StayId)
 {
     Dataset stays(frmDM->co);
-    OpenClientStays(stays, ClientId);
+    OpenClientStays(stays, ClientId, Payment);
     if (stays.IsEmpty()) {
         StayId = 0;
         return true;

@@ -6,7 +6,7 @@ class Dataset;
 class DatasetModelAccess;
 class TKeltroDBGrid;
 
-// "Choose Stay": the client's checked-in stays with their rooms, for the account movement of a payment.
+// "Choose Stay": the stays an account movement of the client may be set against, with their rooms.
 class TfrmChooseStay : public TfrmPOSDlg
 {
     Q_OBJECT
@@ -20,7 +20,10 @@ private:
     std::unique_ptr<DatasetModelAccess> m_access;
 };
 
-// The client's checked-in stays ("Stay Code", "Rooms": the distinct room codes joined by ", ").
-void OpenClientStays(Dataset &Stays, int ClientId);
+// The stays the client's movement may be set against ("Stay Code", "Rooms": the distinct room codes joined by
+// ", "), by stay: the checked-in stays of which the client is the guest or a room's payer and, for a Payment
+// (a company settles after its guest has left), every stay on which the client's own moves still leave a
+// balance due.
+void OpenClientStays(Dataset &Stays, int ClientId, bool Payment);
 // None: StayId 0 and true without a window. Otherwise true with the chosen stay on OK, false on Cancel.
-bool ChooseStayDialog(int ClientId, int &StayId);
+bool ChooseStayDialog(int ClientId, bool Payment, int &StayId);

@@ -21,6 +21,7 @@
 #include "foundation/controls/RVComboBox.h"
 #include "foundation/controls/TouchPanel.h"
 #include "foundation/system/DebugTrace.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "hotel/AccountQueries.h"
 #include "hotel/ClientRules.h"
@@ -38,6 +39,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace {
 
@@ -510,12 +512,21 @@ void TfrmClients::Choose()
         target->Edit();
         target->FieldByName(ClientsMode == 4 ? QStringLiteral("payerid") : QStringLiteral("clientid"))
             .SetAsInteger(clientId);
-        target->Post();
+        // A refused choice (the stay closed on another workstation, say) leaves the row as stored, and its
+        // window shows it so before the refusal is told.
+        std::exception_ptr refused;
+        try {
+            target->Post();
+        } catch (const AppError &) {
+            target->Cancel();
+            refused = std::current_exception();
+        }
         THotelServices &hotel = Services::Get<THotelServices>();
         if (ClientsMode == 2)
             hotel.OpenReservation(ClientsTargetId);
         else
             hotel.OpenStay(ClientsTargetId);
+        if (refused) std::rethrow_exception(refused);
         break;
     }
     }

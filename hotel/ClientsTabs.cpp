@@ -348,7 +348,18 @@ void TfrmClients::LinkAccountRow(bool ToOrder)
         if (!ChooseAccountOrder(client, chosen, -amount) || chosen == 0) return;
         linked = LinkDepositToOrder(move, chosen);
     } else {
-        if (!ChooseStayDialog(client, chosen) || chosen == 0) return;
+        const bool payment = qryClientAccount->FieldByName(QStringLiteral("amount")).AsMoney() < Money();
+        if (!ChooseStayDialog(client, payment, chosen)) return;
+        if (chosen == 0) {
+            ShowMessage(payment ? TranslateText(13223, QStringLiteral("There is no stay to set this payment "
+                                                                      "against: the client is the guest or a "
+                                                                      "room's payer of no checked-in stay, and "
+                                                                      "owes nothing on any other stay."))
+                                : TranslateText(13224, QStringLiteral("There is no stay to set this charge "
+                                                                      "against: the client is the guest or a "
+                                                                      "room's payer of no checked-in stay.")));
+            return;
+        }
         linked = LinkAccountMoveToStay(move, chosen);
     }
     qryClientAccount->Refresh();

@@ -5,6 +5,7 @@
 #include "data/SettingsGlobals.h"
 #include "foundation/text/Formats.h"
 #include "foundation/text/Translator.h"
+#include "hotel/HotelDBLogic.h"
 #include "hotel/HotelLogic.h"
 #include "hotel/RoomBookings.h"
 #include "hotel/RoomRules.h"
@@ -297,6 +298,8 @@ void TfrmDMHotel::checkRoomDates(Dataset &rooms, bool stayRooms)
 {
     const QString table = stayRooms ? QStringLiteral("StayRoom") : QStringLiteral("StayResRoom");
     const QString rowKey = stayRooms ? QStringLiteral("stayroomid") : QStringLiteral("stayresroomid");
+    // A stay room is written only while its stay is checked in, as the stay holds it now.
+    if (stayRooms) HoldOpenStay(m_co, rooms.FieldByName(QStringLiteral("stayid")).AsInteger());
     const int id = rooms.FieldByName(rowKey).AsInteger();
     const QVariant room = rooms.FieldByName(QStringLiteral("roomid")).Value();
     const QDateTime from = rooms.FieldByName(QStringLiteral("fromdate")).AsDateTime();
@@ -332,6 +335,11 @@ void TfrmDMHotel::createStayDatasets()
                QStringLiteral("stayid"), QStringLiteral("stayroomid"), QStringLiteral("cidate"),
                QStringLiteral("codate")});
     qryStays->OnCalcFields = [](Dataset &ds) { SetStatusLabel(ds, StayStatusLabel); };
+    // A stay is changed only while it is checked in, as stored now, whatever the window showed.
+    qryStays->BeforePost = [this, listPost = qryStays->BeforePost](Dataset &ds) {
+        if (ds.State() == DatasetState::Edit) HoldOpenStay(m_co, ds.FieldByName(QStringLiteral("stayid")).AsInteger());
+        listPost(ds);
+    };
 
     qryStayRooms =
         newDataset(QStringLiteral("select * from StayRoom where stayid=:stayid"), QStringLiteral("StayRoom"));

@@ -144,7 +144,7 @@ int ChargeStay(Connection &Co, int StayId, const QDateTime &Until)
     return RunWork(Co, [&] {
         // The stay's row first: a second workstation posting the same stay waits here and then sees this
         // one's charges.
-        Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
+        if (HoldStay(Co, StayId) != int(TStayStatus::ssCheckedIn)) return 0;
         int nights = 0;
         for (const TStayRoom &room : ReadStayRooms(Co, StayId)) {
             if (room.RoomTypeId.isNull())
@@ -161,6 +161,23 @@ int ChargeStay(Connection &Co, int StayId, const QDateTime &Until)
 }
 
 } // namespace
+
+int HoldStay(Connection &Co, int StayId)
+{
+    const QVariant status =
+        Co.SelectValue(QStringLiteral("select coalesce(status, 0) from Stay where stayid = ? with lock"), {StayId});
+    return status.isNull() ? -1 : status.toInt();
+}
+
+void HoldOpenStay(Connection &Co, int StayId)
+{
+    if (HoldStay(Co, StayId) != int(TStayStatus::ssCheckedIn))
+        throw AppError(TranslateText(StayNotOpenTextNo,
+                                     QStringLiteral("This stay is no longer checked in: it was checked out, "
+                                                    "canceled or deleted on another workstation. Nothing was "
+                                                    "changed.")),
+                       StayNotOpenTextNo);
+}
 
 std::array<bool, 6> RoomTypeTaxes(const std::array<bool, 6> &ApplyTax)
 {

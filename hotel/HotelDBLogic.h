@@ -24,11 +24,22 @@ std::array<bool, 6> RoomTypeTaxes(const std::array<bool, 6> &ApplyTax);
 // taxes are taken on Subtotal net of the included taxes.
 Money RoomChargeTaxes(const std::array<bool, 6> &Applies, Money Subtotal, std::array<Money, 6> &Taxes);
 
+// The text number of the refusal of a write to a stay that is no longer checked in.
+constexpr int StayNotOpenTextNo = 13414;
+// Locks the stay's row until the unit of work ends and reads its status there: -1 when the stay is gone.
+// Work on one stay's rooms and charges is so done one workstation at a time.
+int HoldStay(Connection &Co, int StayId);
+// HoldStay for a command that writes the stay, its rooms or their charges: a stay checked out, canceled or
+// deleted meanwhile (on another workstation, or behind a window opened before) is read only, and the command
+// is refused with AppError StayNotOpenTextNo before anything is written.
+void HoldOpenStay(Connection &Co, int StayId);
+
 // Posts every not yet charged span of every room of the stay, up to each room's planned end: one row per
 // night for a daily type, one row for the whole span otherwise, each with its taxes and a room-charge move
-// on the payer's account. One unit of work that begins by locking the stay's row, so two workstations posting
-// the same stay post each night once; on a failure nothing is posted. A room without a room type stops the
-// posting with a message naming the room. The nights posted.
+// on the payer's account. One unit of work that begins by holding the stay's row, so two workstations posting
+// the same stay post each night once; on a failure nothing is posted. A closed stay is read only: nothing is
+// posted for it. A room without a room type stops the posting with a message naming the room. The nights
+// posted.
 int ChargeStayRooms(int StayId);
 int ChargeStayRooms(Connection &Co, int StayId);
 

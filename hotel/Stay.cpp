@@ -18,6 +18,7 @@
 #include "foundation/controls/KeltroButton.h"
 #include "foundation/controls/KeltroDBGrid.h"
 #include "foundation/controls/KeltroPanel.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "hotel/AccountQueries.h"
 #include "hotel/AvRooms.h"
@@ -95,7 +96,7 @@ void TfrmStay::addCommands(QWidget *Parent, QHBoxLayout *Bar, std::initializer_l
         Bar->addWidget(*c.Button);
         if (c.Execute)
             connect(*c.Button, &QAbstractButton::clicked, this,
-                    [this, execute = c.Execute] { RunPageCommand([this, execute] { (this->*execute)(); }); });
+                    [this, execute = c.Execute] { runCommand([this, execute] { (this->*execute)(); }); });
     }
 }
 
@@ -127,7 +128,7 @@ void TfrmStay::setupUi()
         });
     });
     connect(btnNewStay, &QAbstractButton::clicked, this, [this] {
-        RunPageCommand([this] {
+        runCommand([this] {
             PostIfEditing(rooms());
             PostIfEditing(stays());
             StayId = 0;
@@ -161,7 +162,7 @@ QWidget *TfrmStay::newStayPanel()
     edtGuest = NewReadOnlyEdit(panel, "edtGuest");
     BindEdit(edtGuest, &stays(), QStringLiteral("clientfullname"));
     btnChooseGuest = NewFrontDeskButton(panel, "btnChooseGuest", QStringLiteral("..."));
-    connect(btnChooseGuest, &QAbstractButton::clicked, this, [this] { RunPageCommand([this] { actChooseGuest(); }); });
+    connect(btnChooseGuest, &QAbstractButton::clicked, this, [this] { runCommand([this] { actChooseGuest(); }); });
     edtStayCode = NewReadOnlyEdit(panel, "edtStayCode");
     BindEdit(edtStayCode, &stays(), QStringLiteral("stayid"));
     lblStatus = NewLabel(panel, "lblStatus", QString());
@@ -182,8 +183,8 @@ QWidget *TfrmStay::newStayPanel()
     BindEdit(edtStayResCode, &stays(), QStringLiteral("stayresid"));
     res->addWidget(edtStayResCode);
     btnOpenReservation = NewFrontDeskButton(pnlReservation, "btnOpenReservation", QStringLiteral("..."));
-    connect(btnOpenReservation, &QAbstractButton::clicked, this, [] {
-        RunPageCommand([] {
+    connect(btnOpenReservation, &QAbstractButton::clicked, this, [this] {
+        runCommand([] {
             PostIfEditing(rooms());
             PostIfEditing(stays());
             FrontDesk()->OpenReservation(stays().FieldByName(QStringLiteral("stayresid")).AsInteger());
@@ -240,7 +241,7 @@ QWidget *TfrmStay::newRoomsPanel()
                     {&btnChangeRoom, "btnChangeRoom", 13452, "Change Room", &TfrmStay::actChangeRoom},
                     {&btnSetPayer, "btnSetPayer", 13453, "Set Payer", &TfrmStay::actSetPayer},
                 });
-    connect(btnSaveRooms, &QAbstractButton::clicked, this, [] { RunPageCommand([] { PostIfEditing(rooms()); }); });
+    connect(btnSaveRooms, &QAbstractButton::clicked, this, [this] { runCommand([] { PostIfEditing(rooms()); }); });
     roomBar->addStretch();
 
     auto *prices = new QHBoxLayout;
@@ -336,7 +337,7 @@ void TfrmStay::ApplyEditability()
     lblPriceType->setVisible(editable && WorkerRights[srPriceType]);
     cbxPriceType->setVisible(editable && WorkerRights[srPriceType]);
     btnSetPayer->setVisible(Prefs->AllowChargingToRoom);
-    btnSetPayer->setEnabled(hasRooms && hasOpenClients());
+    btnSetPayer->setEnabled(editable && hasRooms && hasOpenClients());
     for (TKeltroButton *b : {btnIssueGuestCard, btnEraseGuestCard, btnReadGuestCard})
         b->setVisible(Prefs->UseLockSystem);
     ShowPriceBox();
@@ -468,7 +469,8 @@ void TfrmStay::actEditCharges()
 {
     if (!GuestChosen()) return;
     ShowStayRoomCharges(StayId);
-    RefreshBalance();
+    // The stay as stored now: its balance, or its closing elsewhere that the dialog refused a removal for.
+    ShowStay();
 }
 
 void TfrmStay::actIssueGuestCard()
@@ -530,16 +532,34 @@ void TfrmStay::actSetPayer()
     FrontDesk()->OpenClients(4, StayId, rooms().FieldByName(QStringLiteral("payerid")).AsInteger());
 }
 
+void TfrmStay::runCommand(const std::function<void()> &Command)
+{
+    RunPageCommand([&] {
+        try {
+            Command();
+        } catch (const AppError &e) {
+            // A stay closed on another workstation takes nothing: what was typed goes, and the stay is shown
+            // as stored, read only, before the refusal is told.
+            if (e.textNo() == StayNotOpenTextNo) {
+                rooms().Cancel();
+                stays().Cancel();
+                ShowStay();
+            }
+            throw;
+        }
+    });
+}
+
 void TfrmStay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    RunPageCommand([this] { ShowStay(); });
+    runCommand([this] { ShowStay(); });
 }
 
 void TfrmStay::hideEvent(QHideEvent *event)
 {
     // What the user typed is kept when the page is left; a row that cannot be saved is shown and stays.
-    RunPageCommand([] {
+    runCommand([] {
         PostIfEditing(rooms());
         PostIfEditing(stays());
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -66,6 +67,9 @@ private:
         void (TfrmStay::*Execute)();
     };
     void addCommands(QWidget *Parent, QHBoxLayout *Bar, std::initializer_list<TCommand> Commands);
+    // Runs a command of the page as RunPageCommand does; a refusal because the stay is closed meanwhile also
+    // drops what was typed and shows the stay as stored.
+    void runCommand(const std::function<void()> &Command);
     void setupUi();
     QWidget *newStayPanel();
     QWidget *newRoomsPanel();

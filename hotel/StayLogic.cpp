@@ -49,13 +49,6 @@ void RemoveStayCharges(Connection &Co, int StayId)
     RemoveCharges(Co, QStringLiteral("select roomchargeid from RoomCharge where stayid = ?"), {StayId});
 }
 
-// The stay's row first, as the posting of its charges does: work on one stay's rooms and charges is done one
-// workstation at a time.
-void LockStay(Connection &Co, int StayId)
-{
-    Co.LockRow(QStringLiteral("select stayid from Stay where stayid = ? with lock"), {StayId});
-}
-
 int InsertStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate)
 {
     HoldFreeRoom(Co, RoomId, FromDate, ToDate);
@@ -83,13 +76,16 @@ int NewStay(Connection &Co)
 
 int AddStayRoom(Connection &Co, int StayId, int RoomId, const QDateTime &FromDate, const QDateTime &ToDate)
 {
-    return RunWork(Co, [&] { return InsertStayRoom(Co, StayId, RoomId, FromDate, ToDate); });
+    return RunWork(Co, [&] {
+        HoldOpenStay(Co, StayId);
+        return InsertStayRoom(Co, StayId, RoomId, FromDate, ToDate);
+    });
 }
 
 void DeleteStayRoom(Connection &Co, int StayId, int StayRoomId)
 {
     RunWork(Co, [&] {
-        LockStay(Co, StayId);
+        HoldOpenStay(Co, StayId);
         RemoveStayCharges(Co, StayId);
         Co.Run(QStringLiteral("delete from StayRoom where stayroomid = ?"), {StayRoomId});
     });
@@ -98,7 +94,7 @@ void DeleteStayRoom(Connection &Co, int StayId, int StayRoomId)
 int ChangeStayRoom(Connection &Co, int StayId, int StayRoomId, int NewRoomId)
 {
     return RunWork(Co, [&] {
-        LockStay(Co, StayId);
+        HoldOpenStay(Co, StayId);
         QSqlQuery old = Co.Run(QStringLiteral("select fromdate, todate from StayRoom where stayroomid = ?"),
                                {StayRoomId});
         if (!old.next())
@@ -114,7 +110,7 @@ int ChangeStayRoom(Connection &Co, int StayId, int StayRoomId, int NewRoomId)
 void RecalcStayCharges(Connection &Co, int StayId)
 {
     RunWork(Co, [&] {
-        LockStay(Co, StayId);
+        HoldOpenStay(Co, StayId);
         RemoveStayCharges(Co, StayId);
         ChargeStayRooms(Co, StayId);
     });
@@ -123,7 +119,8 @@ void RecalcStayCharges(Connection &Co, int StayId)
 void DeleteStay(Connection &Co, int StayId)
 {
     RunWork(Co, [&] {
-        LockStay(Co, StayId);
+        // A closed stay is deleted as an open one is: the one writer of a closed stay besides its closing.
+        HoldStay(Co, StayId);
         RemoveStayCharges(Co, StayId);
         Co.Run(QStringLiteral("delete from StayRoom where stayid = ?"), {StayId});
         Co.Run(QStringLiteral("delete from Stay where stayid = ?"), {StayId});
@@ -132,7 +129,13 @@ void DeleteStay(Connection &Co, int StayId)
 
 void DeleteRoomCharge(Connection &Co, int RoomChargeId)
 {
-    RunWork(Co, [&] { RemoveCharges(Co, QStringLiteral("?"), {RoomChargeId}); });
+    RunWork(Co, [&] {
+        const QVariant stay =
+            Co.SelectValue(QStringLiteral("select stayid from RoomCharge where roomchargeid = ?"), {RoomChargeId});
+        if (stay.isNull()) return;
+        HoldOpenStay(Co, stay.toInt());
+        RemoveCharges(Co, QStringLiteral("?"), {RoomChargeId});
+    });
 }
 
 Money StayBalance(Connection &Co, int StayId)
@@ -212,14 +215,18 @@ bool CheckOutConfirmed(const std::vector<TStayAccount> &Accounts)
 
 bool CheckOutStay(Connection &Co, int StayId)
 {
-    ChargeStayRooms(Co, StayId);
+    // A stay closed meanwhile is refused before any question.
+    RunWork(Co, [&] {
+        HoldOpenStay(Co, StayId);
+        ChargeStayRooms(Co, StayId);
+    });
     std::vector<TStayAccount> tested = StayAccounts(Co, StayId);
     for (;;) {
         if (!CheckOutConfirmed(tested)) return false;
         std::optional<std::vector<TStayAccount>> changed;
         RunWork(Co, [&] {
             changed.reset();
-            LockStay(Co, StayId);
+            HoldOpenStay(Co, StayId);
             std::vector<TStayAccount> now = StayAccounts(Co, StayId);
             if (now != tested) {
                 changed = std::move(now);

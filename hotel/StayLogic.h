@@ -10,7 +10,9 @@ class Connection;
 // failure nothing of it is written. Rooms are given to a stay only inside a unit of work that holds the room's
 // row, so two workstations never put two stays in one room for overlapping nights. Removed room charges take
 // their client-account moves with them and come off the payers' balances, so a balance stays the sum of its
-// moves. Database errors and AppError reach the caller.
+// moves. A stay no longer checked in is read only: every operation but NewStay and DeleteStay re-reads its
+// status in its unit of work and refuses such a stay (HoldOpenStay). Database errors and AppError reach the
+// caller.
 
 // A new checked-in stay without a guest, from today to tomorrow; its key.
 int NewStay(Connection &Co);

@@ -372,7 +372,7 @@ bool TfrmTakePayment::addPayment()
     m_taking->CheckAdd(row);
     if (m_taking->NeedsStay(row.MediaType)) {
         int stay = 0;
-        if (!ChooseStayDialog(m_taking->ClientId(), stay)) return false;
+        if (!ChooseStayDialog(m_taking->ClientId(), m_taking->IsDeposit(), stay)) return false;
         m_taking->SetStayId(stay);
     }
 

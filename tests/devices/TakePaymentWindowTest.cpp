@@ -257,7 +257,7 @@ TEST_P(TakePaymentWindowTest, AccountPaymentToTheChosenStay)
     EXPECT_EQ(Value(QStringLiteral("select stayid from ClientAccount where clientid = ?"), {client}).toInt(), stay);
     EXPECT_EQ(Value(QStringLiteral("select accountbalance from Client where clientid = ?"), {client}).toDouble(), 40);
     Dataset stays(dm->co);
-    OpenClientStays(stays, client);
+    OpenClientStays(stays, client, false);
     EXPECT_EQ(stays.FieldByName(QStringLiteral("rooms")).AsString(), "101, 102");
 }
 

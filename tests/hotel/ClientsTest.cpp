@@ -870,6 +870,103 @@ TEST_P(ClientsTest, ADepositLinkedToTheStayAndDeletedAgain)
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
+// "Choose Stay" offers a payment the stays the client pays for as a room's payer as well as its own checked-in
+// ones, and the stays it still owes on after they were closed (a company pays after its guest has left); a
+// charge is offered the checked-in ones only. Chosen, the payment settles the stay it pays. With nothing to
+// offer, the button says so and links nothing.
+TEST_P(ClientsTest, ChooseStayOffersThePayersStaysAndThoseStillOwedOn)
+{
+    Prefs->UseClientAccounts = true;
+    WorkerRights[srReservationsStays] = true;
+    for (const char *table : {"RoomCharge", "StayRoom", "Stay"})
+        Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    const int guest = NewClient(QStringLiteral("Ann"), QStringLiteral("Lee")),
+              company = NewClient(QStringLiteral("Acme"), QStringLiteral("Ltd")),
+              other = NewClient(QStringLiteral("Bo"), QStringLiteral("Kim"));
+    const int type = RoomType(1, 100, "0");
+    int rooms = 0;
+    // A stay of Guest in a room paid by Payer, in Status.
+    const auto stay = [&](int Guest, const QVariant &Payer, int Status) {
+        const int id = Stay(Guest);
+        StayRoom(id, Room(QString::number(++rooms), type), At(1), At(4), Payer);
+        Exec(QStringLiteral("update Stay set status = ? where stayid = ?"), {Status, id});
+        return id;
+    };
+    // A movement of the client's account; its key.
+    const auto move = [&](int ClientId, TAccountMoveType Type, const char *Amount, int StayId) {
+        return Value(QStringLiteral("insert into ClientAccount (sdate, amount, clientid, movetypeid, moveorderid, "
+                                    "stayid) values (current_timestamp, ?, ?, ?, 0, ?) returning clientaccountid"),
+                     {QVariant::fromValue(Money::fromText(QString::fromLatin1(Amount))), ClientId, int(Type), StayId})
+            .toInt();
+    };
+    const int paysOpen = stay(guest, company, 0), owedClosed = stay(guest, company, 1),
+              settledClosed = stay(guest, company, 1), ownOpen = stay(company, {}, 0);
+    const int othersOwed = stay(other, {}, 1);
+    move(company, TAccountMoveType::amRoomCharge, "231.36", owedClosed);
+    move(company, TAccountMoveType::amRoomCharge, "100", settledClosed);
+    move(company, TAccountMoveType::amDeposit, "-100", settledClosed);
+    move(other, TAccountMoveType::amRoomCharge, "50", othersOwed);
+    const int payment = move(company, TAccountMoveType::amDeposit, "-231.36", 0);
+    const int charge = move(company, TAccountMoveType::amSalesOrder, "40", 0);
+
+    auto *p = Show(0, 0, company);
+    p->pgcClient->setCurrentWidget(p->tsAccount);
+    ASSERT_TRUE(p->btnChooseStay->isVisible());
+    const struct
+    {
+        const char *Name;
+        int Move;
+        QList<int> Offered;
+        int Chosen; // 0: Cancel
+    } cases[] = {
+        {"a charge", charge, {paysOpen, ownOpen}, 0},
+        {"a payment", payment, {paysOpen, owedClosed, ownOpen}, owedClosed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(p->qryClientAccount->Locate(QStringLiteral("clientaccountid"), c.Move));
+        QList<int> offered;
+        bool shown = false;
+        OnModal<TfrmChooseStay>([&](TfrmChooseStay *chooser) {
+            shown = true;
+            QAbstractItemModel *rows = chooser->grdStays->model();
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                offered << rows->index(row, 0).data().toInt();
+                if (offered.last() == c.Chosen) chooser->grdStays->setCurrentIndex(rows->index(row, 0));
+            }
+            if (c.Chosen)
+                chooser->accept();
+            else
+                chooser->reject();
+        });
+        QTest::mouseClick(p->btnChooseStay, Qt::LeftButton);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(offered, c.Offered);
+        EXPECT_EQ(Value(QStringLiteral("select coalesce(stayid, 0) from ClientAccount where clientaccountid = ?"),
+                        {c.Move})
+                      .toInt(),
+                  c.Chosen);
+    }
+    EXPECT_EQ(Value(QStringLiteral("select sum(amount) from ClientAccount where clientid = ? and stayid = ?"),
+                    {company, owedClosed})
+                  .toDouble(),
+              0.0)
+        << "the company's payment settles the stay it pays";
+
+    // Bo's closed stay was settled meanwhile: nothing is left to offer his payment.
+    move(other, TAccountMoveType::amDeposit, "-50", othersOwed);
+    const int unlinked = move(other, TAccountMoveType::amDeposit, "-20", 0);
+    ASSERT_TRUE(dm->qryClients->Locate(QStringLiteral("clientid"), other));
+    ASSERT_TRUE(p->qryClientAccount->Locate(QStringLiteral("clientaccountid"), unlinked));
+    EXPECT_EQ(WindowsShownWhile([&] { QTest::mouseClick(p->btnChooseStay, Qt::LeftButton); }), 0);
+    EXPECT_EQ(prompt.Messages, QStringList({"There is no stay to set this payment against: the client is the guest "
+                                            "or a room's payer of no checked-in stay, and owes nothing on any other "
+                                            "stay."}));
+    EXPECT_EQ(Value(QStringLiteral("select stayid from ClientAccount where clientaccountid = ?"), {unlinked}).toInt(),
+              0);
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
 // A file added, renamed in the grid with Enter and saved again is byte-identical; viewing opens a copy, and a
 // script is only offered for saving.
 TEST_P(ClientsTest, AFileAddedRenamedAndSavedComesBackWhole)

@@ -2,6 +2,8 @@
 #include "foundation/text/Formats.h"
 #include "data/Dataset.h"
 #include "data/SettingsGlobals.h"
+#include "foundation/system/Errors.h"
+#include "data/Transaction.h"
 #include "data/controls/DBControls.h"
 #include "data/services/HotelServices.h"
 #include "foundation/controls/KeltroButton.h"
@@ -14,12 +16,17 @@
 #include "hotel/StayLists.h"
 #include "hotel/StayLogic.h"
 #include "hotel/StayResLogic.h"
+#include "hotel/StayRoomCharges.h"
 #include "logic/FormHelpers.h"
 #include "tests/hotel/StayFixture.h"
 #include "tests/support/TestSupport.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +113,152 @@ TEST_P(StayResTest, ClientsPageSetsTheGuestAndOnlyTheCurrentRoomsPayer)
     EXPECT_EQ(payerOf(second).toInt(), payer);
     EXPECT_TRUE(payerOf(first).isNull());
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// A checked-out stay is read only: its window offers nothing that writes it, Set Payer and the guest's chooser
+// included. A window opened before another workstation checked the stay out still offers its commands: each
+// is refused with the message that the stay is no longer checked in, writes nothing, and the window then shows
+// the stay as stored.
+TEST_P(StayResTest, AClosedStayIsReadOnlyToEveryCommand)
+{
+    Prefs->AllowChargingToRoom = true;
+    Prefs->AllowCheckoutWithDueBalance = true;
+    WorkerRights[srDeleteStay] = true;
+    const int guest = Client(QStringLiteral("Ann")), payer = Client(QStringLiteral("Cy"));
+    const int type = RoomType(1, 100, "0");
+    const int spare = Room(QStringLiteral("109"), type);
+    int rooms = 0;
+    // A checked-in stay of the guest with its room charged to the 4th.
+    const auto chargedStay = [&] {
+        const int stay = Stay(guest, At(4, 0));
+        StayRoom(stay, Room(QString::number(101 + rooms++), type), At(1, 0), At(4, 0));
+        ChargeStayRooms(stay);
+        return stay;
+    };
+    // The stay as stored: its row, its rooms with their payers and notes, its charges and its moves.
+    const auto stored = [&](int stay) {
+        return Value(QStringLiteral(
+                         "select s.status || '/' || s.clientid || '/' || coalesce(s.notes, '') || '/' || "
+                         "s.codate || '/' || (select list(r.roomid || ':' || coalesce(r.payerid, 0) || ':' || "
+                         "coalesce(r.notes, '') || ':' || r.todate) from StayRoom r where r.stayid = s.stayid) "
+                         "|| '/' || (select count(*) from RoomCharge c where c.stayid = s.stayid) || '/' || "
+                         "(select sum(a.amount) from ClientAccount a where a.stayid = s.stayid) from Stay s "
+                         "where s.stayid = ?"),
+                     {stay})
+            .toString();
+    };
+    const auto pickRoom = [&](int RoomId) {
+        OnNextModal([RoomId](QWidget *modal) {
+            auto *picker = qobject_cast<TfrmAvRooms *>(modal);
+            ASSERT_NE(picker, nullptr);
+            ASSERT_TRUE(picker->qryAvRooms->Locate(QStringLiteral("roomid"), RoomId));
+            QTest::mouseClick(picker->btnOK, Qt::LeftButton);
+        });
+    };
+
+    {
+        const int stay = chargedStay();
+        Exec(QStringLiteral("update Stay set status = 1 where stayid = ?"), {stay});
+        Hotel().OpenStay(stay);
+        auto *p = frame->Shown<TfrmStay>();
+        ASSERT_NE(p, nullptr);
+        auto *setPayer = p->findChild<TKeltroButton *>(QStringLiteral("btnSetPayer"));
+        ASSERT_NE(setPayer, nullptr);
+        EXPECT_TRUE(setPayer->isVisible());
+        EXPECT_FALSE(setPayer->isEnabled());
+        EXPECT_FALSE(p->findChild<TKeltroButton *>(QStringLiteral("btnChooseGuest"))->isEnabled());
+    }
+
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TfrmStay *)> Act;
+    } cases[] = {
+        {"Set Payer",
+         [&](TfrmStay *p) {
+             QTest::mouseClick(p->btnSetPayer, Qt::LeftButton);
+             ChooseClient(4, payer);
+         }},
+        {"the guest's chooser",
+         [&](TfrmStay *p) {
+             QTest::mouseClick(p->btnChooseGuest, Qt::LeftButton);
+             ChooseClient(3, payer);
+         }},
+        {"Save Stay with new notes",
+         [](TfrmStay *p) {
+             p->memNotes->setPlainText(QStringLiteral("Late arrival"));
+             QTest::mouseClick(p->btnSaveStay, Qt::LeftButton);
+         }},
+        {"a later check-out date",
+         [](TfrmStay *p) {
+             p->dtpCheckOut->setFocus();
+             p->dtpCheckOut->setDate(QDate(2024, 3, 6));
+             QTest::mouseClick(p->btnSaveStay, Qt::LeftButton);
+         }},
+        {"Save of a room's note",
+         [](TfrmStay *p) {
+             Dataset &r = *frmDMHotel->qryStayRooms;
+             r.Edit();
+             r.FieldByName(QStringLiteral("notes")).SetValue(QStringLiteral("Cot"));
+             QTest::mouseClick(p->btnSaveRooms, Qt::LeftButton);
+         }},
+        {"Add",
+         [&](TfrmStay *p) {
+             pickRoom(spare);
+             QTest::mouseClick(p->btnAddRoom, Qt::LeftButton);
+         }},
+        {"Change Room",
+         [&](TfrmStay *p) {
+             pickRoom(spare);
+             QTest::mouseClick(p->btnChangeRoom, Qt::LeftButton);
+         }},
+        {"Delete", [](TfrmStay *p) { QTest::mouseClick(p->btnDeleteRoom, Qt::LeftButton); }},
+        {"Recalc Charges", [](TfrmStay *p) { QTest::mouseClick(p->btnRecalcCharges, Qt::LeftButton); }},
+        {"Edit Charges",
+         [](TfrmStay *p) {
+             OnNextModal([](QWidget *modal) {
+                 auto *dialog = qobject_cast<TfrmStayRoomCharges *>(modal);
+                 ASSERT_NE(dialog, nullptr);
+                 QTest::mouseClick(dialog->btnDelete, Qt::LeftButton);
+                 QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+             });
+             QTest::mouseClick(p->btnEditCharges, Qt::LeftButton);
+         }},
+        {"Cancel Stay", [](TfrmStay *p) { QTest::mouseClick(p->btnCancelStay, Qt::LeftButton); }},
+        {"Check Out", [](TfrmStay *p) { QTest::mouseClick(p->btnCheckOut, Qt::LeftButton); }},
+    };
+    const QString refusal = QStringLiteral("This stay is no longer checked in: it was checked out, canceled or "
+                                           "deleted on another workstation. Nothing was changed.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int stay = chargedStay();
+        Hotel().OpenStay(stay);
+        auto *p = frame->Shown<TfrmStay>();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->Editable());
+        // Another workstation checks the stay out while this window shows it checked in.
+        const std::vector<std::string> other = RunWorkstations(1, [&](Connection &co, int) {
+            RunWork(co, [&] { co.Run(QStringLiteral("update Stay set status = 1 where stayid = ?"), {stay}); });
+        });
+        ASSERT_EQ(other.front(), "");
+        const QString before = stored(stay);
+        ASSERT_FALSE(before.isEmpty());
+        prompt.Errors.clear();
+        prompt.Answer = true;
+
+        c.Act(p);
+        EXPECT_EQ(stored(stay), before);
+        ASSERT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(prompt.Errors.front().textNo(), 13414);
+        EXPECT_EQ(prompt.Errors.front().message(), refusal);
+        p = frame->Shown<TfrmStay>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->lblStatus->text(), QStringLiteral("Checked Out"));
+        EXPECT_FALSE(p->Editable());
+        EXPECT_FALSE(p->btnSetPayer->isEnabled());
+        EXPECT_EQ(frmDMHotel->qryStays->State(), DatasetState::Browse);
+        EXPECT_EQ(frmDMHotel->qryStayRooms->State(), DatasetState::Browse);
+    }
 }
 
 // A new reservation is stored at once, today to today + 3 (3 nights), active, in edit, before any room; the
@@ -338,9 +491,11 @@ TEST_P(StayResTest, StaysListSearchesSortsAndDeletes)
     EXPECT_TRUE(list.SQL().contains(QStringLiteral("ORDER BY clientlname asc"))) << list.SQL().toStdString();
     EXPECT_EQ(Keys(list, "stayid"), QList<int>({kabir, abby, suite, quote, none}));
 
-    // A checked-out stay with its posted charges and a deposit.
+    // A checked-out stay with its posted charges and a deposit: charged while checked in, as a check-out does.
     const int client = Count("select clientid from Stay where stayid = ?", {kabir});
+    Exec(QStringLiteral("update Stay set status = 0 where stayid = ?"), {kabir});
     ChargeStayRooms(dm->co, kabir);
+    Exec(QStringLiteral("update Stay set status = 1 where stayid = ?"), {kabir});
     ASSERT_EQ(Count("select count(*) from RoomCharge where stayid = ?", {kabir}), 3);
     Deposit(client, kabir, "50");
     ASSERT_TRUE(list.Locate(QStringLiteral("stayid"), kabir));

@@ -9,6 +9,8 @@
 #include "foundation/text/Formats.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "hotel/AccountQueries.h"
+#include "hotel/ChooseStay.h"
+#include "hotel/ClientRules.h"
 #include "hotel/HotelDBLogic.h"
 #include "logic/ClientAccount.h"
 #include "logic/HtmlPage.h"
@@ -442,6 +444,50 @@ TEST_P(CustomerDocumentsTest, StatementTotalsAreTheAccountBalance)
                   other ? QStringLiteral("-20.00") : QStringLiteral("(no row)"));
         EXPECT_EQ(html.contains(QStringLiteral("<p>Other account movements: -20.00</p>")), other);
     }
+}
+
+// A company that pays a guest's room settles after the guest has left: "Choose Stay" offers its payment the
+// checked-out stay it still owes on, and once the payment is set against that stay the statement shows the
+// stay paid, no longer due beside a payment that belongs to nothing.
+TEST_P(CustomerDocumentsTest, StatementShowsTheStayACompanysPaymentIsSetAgainstAsPaid)
+{
+    const int guest = Guest();
+    const int company =
+        Value(QStringLiteral("insert into Client (company, accountbalance) values ('Acme', 0) returning clientid"))
+            .toInt();
+    const int type = RoomType(1, 115.68, "0");
+    Exec(QStringLiteral("update RoomType set applytax2 = '0' where roomtypeid = ?"), {type});
+    const int stay = Value(QStringLiteral("insert into Stay (stayid, clientid, status, cidate, codate) values "
+                                          "(gen_id(GEN_STAYID, 1), ?, 0, '2024-03-01 14:00', '2024-03-03 00:00') "
+                                          "returning stayid"),
+                           {guest})
+                         .toInt();
+    StayRoom(stay, Room(QStringLiteral("7"), type), At(1, 14), At(3, 14), company);
+    ChargeStayRooms(stay);
+    // Checked out with the company's two nights still due; the company pays them into its account.
+    Exec(QStringLiteral("update Stay set status = 1 where stayid = ?"), {stay});
+    AddClientAccountMove(company, TAccountMoveType::amDeposit, 0, 0, Money::fromText(u"-231.36"));
+    const int payment =
+        Value(QStringLiteral("select max(clientaccountid) from ClientAccount where clientid = ?"), {company}).toInt();
+    // The stay's row: its amount, what was paid on it and what is still due.
+    const auto row = [stay](const char *Amount, const char *Paid, const char *Due) {
+        return QStringLiteral("<tr><td>2024-03-01</td><td>Stay #%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+            .arg(stay)
+            .arg(QLatin1String(Amount), QLatin1String(Paid), QLatin1String(Due));
+    };
+    QString html = Documents().StatementHtml(company);
+    EXPECT_TRUE(html.contains(row("231.36", "0.00", "231.36"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<p>Other account movements: -231.36</p>")));
+
+    Dataset offered(dm->co);
+    OpenClientStays(offered, company, true);
+    ASSERT_EQ(offered.RecordCount(), 1);
+    EXPECT_EQ(offered.FieldByName(QStringLiteral("stayid")).AsInteger(), stay);
+    ASSERT_TRUE(LinkAccountMoveToStay(payment, stay));
+    html = Documents().StatementHtml(company);
+    EXPECT_TRUE(html.contains(row("231.36", "231.36", "0.00"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("Other account movements")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<h2>Total amount due 0.00</h2>")));
 }
 
 TEST_P(CustomerDocumentsTest, GoldenDocuments)

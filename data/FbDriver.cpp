@@ -10,10 +10,13 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <firebird/Interface.h>
+#include <limits>
+#include <optional>
 
 using namespace Firebird;
 
@@ -119,6 +122,49 @@ ISC_TIME toTime(const QTime &t)
 QTime fromTime(ISC_TIME t)
 {
     return QTime(0, 0).addMSecs(int(t / 10));
+}
+
+// The decimal a binary floating-point value stands for (its shortest text that reads back as the same value),
+// rounded half away from zero to Scale (a column's scale, 0 or below) as a whole number of 10^Scale units, in
+// integer arithmetic: 0.285 gives 29 at scale -2, where 0.285 * 100 in doubles is 28.499999999999996. None
+// for a value that is not a number or does not fit in 64 bits.
+template <class Float> std::optional<qint64> scaledDecimal(Float value, int Scale)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    // d.ddde±x: at most 17 significant digits.
+    char text[48];
+    const char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+    const char *at = text;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    qint64 digits = 0;
+    int decimals = -1; // the digits after the first one
+    for (; at != end && *at != 'e'; ++at)
+        if (*at != '.') {
+            digits = digits * 10 + (*at - '0');
+            ++decimals;
+        }
+    int exponent = 0;
+    if (at != end) ++at; // the 'e'
+    if (at != end && *at == '+') ++at;
+    std::from_chars(at, end, exponent);
+    // value = digits * 10^shift units of 10^Scale.
+    const int shift = exponent - decimals - Scale;
+    if (shift >= 0) {
+        for (int i = 0; i < shift && digits != 0; ++i) {
+            if (digits > std::numeric_limits<qint64>::max() / 10) return std::nullopt;
+            digits *= 10;
+        }
+    } else if (shift < -18) {
+        digits = 0; // less than half a unit
+    } else {
+        qint64 unit = 1;
+        for (int i = 0; i < -shift; ++i)
+            unit *= 10;
+        const qint64 rest = digits % unit;
+        digits = digits / unit + (rest >= unit - rest ? 1 : 0);
+    }
+    return negative ? -digits : digits;
 }
 
 // How a value goes into a statement's message.
@@ -512,12 +558,15 @@ bool FbResult::buildInput(ITransaction *tra, const QVariantList &values, IMessag
                    id == QMetaType::Bool || id == QMetaType::Long || id == QMetaType::ULong) {
             p.K = Integer;
             p.I = v.toLongLong();
-        } else if ((id == QMetaType::Double || id == QMetaType::Float) && numeric && scale < 0) {
-            // Rounded half away from zero to the column's scale, as every amount read from the driver is.
+        } else if (const std::optional<qint64> units =
+                       numeric && id == QMetaType::Double  ? scaledDecimal(v.toDouble(), scale)
+                       : numeric && id == QMetaType::Float ? scaledDecimal(v.toFloat(), scale)
+                                                           : std::nullopt) {
             p.K = Scaled;
-            p.I = std::llround(v.toDouble() * std::pow(10.0, -scale));
+            p.I = *units;
             p.Scale = scale;
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
+            // Not a number, or too large for any fixed-point column: the engine converts it or refuses it.
             p.K = Double;
             p.D = v.toDouble();
         } else if (id == QMetaType::QDate) {

@@ -93,7 +93,7 @@ Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId)
 void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
                      Money Begin, Money Count, Money Leave, const QString &Notes)
 {
-    RunWork(co, [&] {
+    RunWorkWithin(co, [&] {
         // Workstations storing a count of the option at once take turns here: the later one, started again
         // after the first one's commit, finds the running count the first stored and replaces it.
         co.LockRow(QStringLiteral("select payoptionid from PayOption where payoptionid = ? with lock"),
@@ -181,7 +181,8 @@ AppError ReconciledElsewhere(Connection &co, int Counted)
 
 } // namespace
 
-int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted)
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted,
+                  const QList<TMediaCount> &Counts)
 {
     return RunWork(co, [&] {
         // The till as the counts saw it: an order opened or a payment closed since then was never counted.
@@ -196,6 +197,8 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
                                                     "counted; nothing was reconciled.\nPlease count the "
                                                     "drawer again.")),
                 18150);
+        for (const TMediaCount &c : Counts)
+            StoreMediaCount(co, Till, Writer, c.PayOptionId, c.Begin, c.Count, c.Leave, c.Notes);
         const int drawer =
             co.SelectValue(QStringLiteral("insert into ZDrawer (workstationid, workerid, sdate) "
                                           "values (?, ?, ?) returning zdrawerid"),
@@ -217,17 +220,5 @@ int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, 
             {drawer, int(TPaidFor::pfDeposit), int(TPaidFor::pfDeposit)});
         MarkDrawerSlipDue(co, drawer);
         return drawer;
-    });
-}
-
-void CancelTillCounts(Connection &co, const TTill &Till)
-{
-    RunWork(co, [&] {
-        co.Run(OnTill(Till, "delete from ZMediaCount where %1 = ? and zdrawerid is null and "
-                            "coalesce(zbegin, 0) = 0"),
-               {Till.Id});
-        co.Run(OnTill(Till, "update ZMediaCount set zcount = null, zleave = null, notes = null where %1 = ? "
-                            "and zdrawerid is null"),
-               {Till.Id});
     });
 }

@@ -31,11 +31,11 @@ struct TTillWriter
 TTillWriter CurrentTillWriter();
 
 // The cash counts and the drawer reconciliation of a till in ZMediaCount, ZDrawer, OrderPmnt and SOrder. A
-// till's running shift is its ZMediaCount rows without a drawer: the begin cash begins the cash row, the
-// media totals count each option (a count entered again replaces the running one, and a begun row keeps its
-// begin), the reconciliation binds them to a new drawer or deletes them. Each write is one unit of work that
-// checks the till again inside it; refusals raise AppError with the numbered text, database errors reach the
-// caller.
+// till's running shift is its ZMediaCount rows without a drawer: the begin cash begins the cash row; the
+// reconciliation stores each option's count (into the begun row, which keeps its begin) and binds them to a
+// new drawer in one unit of work, so a refused reconciliation leaves no count behind. Each write is one unit
+// of work that checks the till again inside it; refusals raise AppError with the numbered text, database
+// errors reach the caller.
 
 // The first payment option of media type 1 (cash); none when there is no such option.
 std::optional<int> CashPayOptionId(Connection &co);
@@ -57,9 +57,17 @@ struct TRunningCount
 std::optional<TRunningCount> RunningCount(Connection &co, const TTill &Till, int PayOptionId);
 // The till's closed payments of the option not yet reconciled.
 Money TillClosedNet(Connection &co, const TTill &Till, int PayOptionId);
-// Stores a count of the option: into the running row when there is one (its begin stays; any other running
-// row of the option goes, so the option is counted once), else into a new row. Counts of the option stored
-// at once by several workstations take turns, so the till still holds one running count.
+// What the cashier counted of one option, stored by the reconciliation it was counted for.
+struct TMediaCount
+{
+    int PayOptionId = 0;
+    Money Begin, Count, Leave;
+    QString Notes;
+};
+// Stores a count of the option, within the caller's unit of work when there is one: into the running row when
+// there is one (its begin stays; any other running row of the option goes, so the option is counted once),
+// else into a new row. Counts of the option stored at once by several workstations take turns, so the till
+// still holds one running count.
 void StoreMediaCount(Connection &co, const TTill &Till, const TTillWriter &Writer, int PayOptionId,
                      Money Begin, Money Count, Money Leave, const QString &Notes);
 
@@ -71,13 +79,11 @@ void CheckTillHasNoOpenPayments(Connection &co, const TTill &Till);
 AppError OpenPaymentsRefusal(const QString &Numbers);
 // The keys of the till's closed payments not yet reconciled, ascending: what the counts are made against.
 QList<int> TillClosedPayments(Connection &co, const TTill &Till);
-// Reconciles the till: a new drawer, the running counts and the closed payments bound to it, and the orders
-// whose payments are all reconciled; the drawer's key. Counted holds the closed payments (TillClosedPayments)
-// the counts were made against. Refused with nothing written, the running counts kept for a new count: 582
-// when the till has an open payment again, 18160 naming the drawer, its time, workstation and worker when
-// another workstation of the till has just reconciled the counted payments (478 when none were counted),
-// 18150 when its closed payments are no longer those counted.
-int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted);
-// Cancels the till's running counts in one unit of work: a row that holds a begin amount goes back to a
-// begun, uncounted one (the begin cash stays in the drawer), every other running row goes.
-void CancelTillCounts(Connection &co, const TTill &Till);
+// Reconciles the till: Counts stored, a new drawer, the running counts and the closed payments bound to it,
+// and the orders whose payments are all reconciled; the drawer's key. Counted holds the closed payments
+// (TillClosedPayments) the counts were made against. Refused with nothing written, Counts neither: 582 when
+// the till has an open payment again, 18160 naming the drawer, its time, workstation and worker when another
+// workstation of the till has just reconciled the counted payments (478 when none were counted), 18150 when
+// its closed payments are no longer those counted.
+int ReconcileTill(Connection &co, const TTill &Till, const TTillWriter &Writer, const QList<int> &Counted,
+                  const QList<TMediaCount> &Counts);

@@ -353,7 +353,10 @@ int CloseBusinessDay(Connection &co, int WorkerId, const QDateTime &Now, int See
                            {WorkerId, Now})
                 .toInt();
         co.Run(QStringLiteral("UPDATE ZDrawer SET zsiteid=? WHERE zsiteid is null"), {z});
-        co.Run(QStringLiteral("UPDATE ZMediaCount SET zsiteid=? WHERE zsiteid is null"), {z});
+        // A count belongs to the day through its drawer; a running one (a begin cash) stays for its shift.
+        co.Run(QStringLiteral(
+                   "UPDATE ZMediaCount SET zsiteid=? WHERE zsiteid is null and zdrawerid is not null"),
+               {z});
         AllowClosedOrderWrites(co); // the day's reconciled orders move on
         for (const char *table : {"OrderPmnt", "SOrder"})
             co.Run(

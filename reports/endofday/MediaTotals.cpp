@@ -18,9 +18,9 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-TfrmMediaTotals::TfrmMediaTotals(int PayOptionId, QWidget *parent)
-    : TfrmPOSDlg(parent), m_payOptionId(PayOptionId), m_till(CurrentTill())
+TfrmMediaTotals::TfrmMediaTotals(int PayOptionId, QWidget *parent) : TfrmPOSDlg(parent), m_till(CurrentTill())
 {
+    m_counted.PayOptionId = PayOptionId;
     setObjectName(QStringLiteral("frmMediaTotals"));
     setWindowTitle(QStringLiteral("Media Totals"));
     Connection &co = frmDM->co;
@@ -99,11 +99,11 @@ void TfrmMediaTotals::done(int Result)
 {
     if (Result == QDialog::Accepted) {
         try {
-            Connection &co = frmDM->co;
             const Money begin = ParseMoneyText(edtBegin->text());
             const Money count = ParseMoneyText(edtCount->text());
             const Money leave = ParseMoneyText(edtLeave->text());
-            const Money real = RoundToCurrency(begin + TillClosedNet(co, m_till, m_payOptionId));
+            const Money real =
+                RoundToCurrency(begin + TillClosedNet(frmDM->co, m_till, m_counted.PayOptionId));
             const Money difference = RoundToCurrency(count) - real;
             // The question says by how much the count is off, so the cashier can count again or go on.
             if (!difference.isZero() &&
@@ -118,8 +118,10 @@ void TfrmMediaTotals::done(int Result)
                                : TranslateText(18177, QStringLiteral("Short: %1")))
                               .arg(FormatMoneyWithSymbol(difference > Money() ? difference : -difference))))
                 return;
-            StoreMediaCount(co, m_till, CurrentTillWriter(), m_payOptionId, begin, count, leave,
-                            mmoNotes->toPlainText());
+            m_counted.Begin = begin;
+            m_counted.Count = count;
+            m_counted.Leave = leave;
+            m_counted.Notes = mmoNotes->toPlainText();
         } catch (const AppError &e) {
             ShowError(e);
             return;
@@ -128,13 +130,13 @@ void TfrmMediaTotals::done(int Result)
     TfrmPOSDlg::done(Result);
 }
 
-bool EditMediaTotals(int PayOptionId)
+std::optional<TMediaCount> EditMediaTotals(int PayOptionId)
 {
     try {
         TfrmMediaTotals dialog(PayOptionId);
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() == QDialog::Accepted) return dialog.Counted();
     } catch (const AppError &e) {
         ShowError(e);
-        return false;
     }
+    return std::nullopt;
 }

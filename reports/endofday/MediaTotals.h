@@ -10,7 +10,8 @@ class TMoneyEdit;
 // "Media Totals": the count of one payment option of the current till. Begin, Leave and the calculator are
 // for cash only; a running count's begin is kept (read-only), and with tills per worker nothing is left in
 // the drawer. Deposit is Count - Leave as they change. OK compares begin plus the till's closed payments with
-// the count and asks 482 when they differ; No keeps the dialog. The count is stored when it closes with OK.
+// the count and asks 482 when they differ; No keeps the dialog. Closed with OK it holds the count, which the
+// reconciliation stores.
 class TfrmMediaTotals : public TfrmPOSDlg
 {
     Q_OBJECT
@@ -23,13 +24,15 @@ public:
     TKeltroButton *btnShowMediaCount;
     QPlainTextEdit *mmoNotes;
     void done(int Result) override;
+    // The count confirmed with OK.
+    const TMediaCount &Counted() const { return m_counted; }
 
 private:
     void UpdateDeposit();
 
-    int m_payOptionId;
+    TMediaCount m_counted;
     TTill m_till;
 };
 
-// The dialog of the option; true when the user confirmed and the count was stored.
-bool EditMediaTotals(int PayOptionId);
+// The dialog of the option; the count when the user confirmed it, none when cancelled.
+std::optional<TMediaCount> EditMediaTotals(int PayOptionId);

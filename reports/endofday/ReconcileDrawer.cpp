@@ -40,16 +40,19 @@ bool ReconcileDrawer()
         const QList<int> counted = TillClosedPayments(co, till);
         if (counted.isEmpty())
             throw AppError(TranslateText(478, QStringLiteral("Nothing to reconcile.")), 478);
-        for (int option : CountedOptionsToReconcile(co, till))
-            if (!EditMediaTotals(option))
+        QList<TMediaCount> counts;
+        for (int option : CountedOptionsToReconcile(co, till)) {
+            const std::optional<TMediaCount> count = EditMediaTotals(option);
+            if (!count)
                 throw AppError(TranslateText(479, QStringLiteral("Reconciliation has been canceled.")), 479);
+            counts.append(*count);
+        }
         if (!AskYesNo(
                 TranslateText(480, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
-            CancelTillCounts(co, till);
             ShowMessage(TranslateText(481, QStringLiteral("Media counts have been canceled.")));
             return true;
         }
-        drawer = ReconcileTill(co, till, CurrentTillWriter(), counted);
+        drawer = ReconcileTill(co, till, CurrentTillWriter(), counted, counts);
     } catch (const AppError &e) {
         ShowError(e);
         return false;

@@ -259,20 +259,79 @@ TEST_P(FbDriverTest, AStatementRunWithValuesOfChangingKindsBindsEachRight)
     EXPECT_FALSE(co.FetchLocked(q));
 }
 
-// A double bound to a fixed-point column is rounded half away from zero to the column's scale, as amounts are
-// everywhere: the sign never changes which way a half goes.
+// A double bound to a fixed-point column stores the decimal it stands for (its shortest text), rounded half
+// away from zero to the column's scale: 0.285 is 0.29 though the double is a little below it, the sign never
+// changes which way a half goes, and large amounts keep every digit. A value too large for its column is
+// refused, never stored as something else.
 TEST_P(FbDriverTest, ADoubleIsRoundedHalfAwayFromZeroToItsColumn)
 {
-    co.ExecSQL(QStringLiteral("create table h (id integer, n numeric(18,2))"));
-    const double values[] = {0.125, -0.125, 2.5, -2.5, 0.124, -0.124, 1.0};
-    const char *stored[] = {"0.13", "-0.13", "2.50", "-2.50", "0.12", "-0.12", "1.00"};
-    for (int i = 0; i < int(std::size(values)); ++i)
-        co.Run(QStringLiteral("insert into h values (?, ?)"), {i, values[i]});
-    for (int i = 0; i < int(std::size(values)); ++i) {
-        SCOPED_TRACE(values[i]);
-        EXPECT_EQ(co.SelectValue(QStringLiteral("select cast(n as varchar(20)) from h where id = ?"), {i})
+    co.ExecSQL(
+        QStringLiteral("create table h (id integer, n0 numeric(18,0), n1 numeric(18,1), n2 numeric(18,2), "
+                       "n3 numeric(18,3), n4 numeric(18,4), l2 numeric(9,2))"));
+    const struct
+    {
+        double Value;
+        const char *Column;
+        const char *Stored; // nullptr: refused
+    } cases[] = {
+        {0.125, "n2", "0.13"},
+        {-0.125, "n2", "-0.13"},
+        {2.5, "n2", "2.50"},
+        {-2.5, "n2", "-2.50"},
+        {0.124, "n2", "0.12"},
+        {-0.124, "n2", "-0.12"},
+        {1.0, "n2", "1.00"},
+        {0.285, "n2", "0.29"},
+        {-0.285, "n2", "-0.29"},
+        {1.005, "n2", "1.01"},
+        {-1.005, "n2", "-1.01"},
+        {2.675, "n2", "2.68"},
+        {0.145, "l2", "0.15"},
+        {-0.575, "l2", "-0.58"},
+        {2.5, "n0", "3"},
+        {-2.5, "n0", "-3"},
+        {0.49999999999999994, "n0", "0"},
+        {9007199254740992.0, "n0", "9007199254740992"},
+        {1.45, "n1", "1.5"},
+        {-0.05, "n1", "-0.1"},
+        {0.5015, "n3", "0.502"},
+        {-257.0515, "n3", "-257.052"},
+        {0.35255, "n4", "0.3526"},
+        {-0.00015, "n4", "-0.0002"},
+        {1e-300, "n4", "0.0000"},
+        {679854356609.325, "n2", "679854356609.33"},
+        {-649045780303.955, "n2", "-649045780303.96"},
+        {138360847564.8755, "n3", "138360847564.876"},
+        {451390676090.41895, "n4", "451390676090.4190"},
+        {1e15, "n4", nullptr},
+        {1e300, "n2", nullptr},
+        {3e7, "l2", nullptr},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(QString::number(c.Value, 'g', QLocale::FloatingPointShortest).toStdString() + " into " +
+                     c.Column);
+        const QString insert =
+            QStringLiteral("insert into h (id, %1) values (?, ?)").arg(QLatin1String(c.Column));
+        if (!c.Stored) {
+            EXPECT_THROW(co.Run(insert, {i, c.Value}), EDatabaseError);
+            continue;
+        }
+        co.Run(insert, {i, c.Value});
+        EXPECT_EQ(co.SelectValue(QStringLiteral("select cast(%1 as varchar(30)) from h where id = ?")
+                                     .arg(QLatin1String(c.Column)),
+                                 {i})
                       .toString(),
-                  stored[i]);
+                  QLatin1String(c.Stored));
+    }
+    // Money goes in as its exact ten-thousandths, and the engine rounds them to the column the same way.
+    const std::pair<const char *, const char *> amounts[] = {{"0.285", "0.29"}, {"-1.005", "-1.01"}};
+    for (const auto &[amount, stored] : amounts) {
+        co.Run(QStringLiteral("update h set n2 = ? where id = 0"),
+               {QVariant::fromValue(Money::fromText(QString::fromLatin1(amount)))});
+        EXPECT_EQ(
+            co.SelectValue(QStringLiteral("select cast(n2 as varchar(30)) from h where id = 0")).toString(),
+            QLatin1String(stored));
     }
 }
 

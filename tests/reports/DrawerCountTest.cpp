@@ -1,16 +1,18 @@
 #include "reports/endofday/DrawerCount.h"
-#include "data/services/Services.h"
-#include "data/services/TillServices.h"
-#include "reports/endofday/DrawerSlip.h"
 #include "data/DM.h"
 #include "data/SettingsGlobals.h"
 #include "data/Transaction.h"
+#include "data/services/Services.h"
+#include "data/services/TillServices.h"
 #include "foundation/controls/TouchPanel.h"
 #include "reports/endofday/BeginCash.h"
+#include "reports/endofday/DrawerSlip.h"
+#include "reports/endofday/EndOfDay.h"
 #include "reports/endofday/MediaCountCalc.h"
 #include "reports/endofday/MediaTotals.h"
 #include "reports/endofday/MoneyEdit.h"
 #include "reports/endofday/ReconcileDrawer.h"
+#include "reports/endofday/XZOutReport.h"
 #include "tests/reports/DrawerTestBase.h"
 #include "tests/support/TestSupport.h"
 #include <QLabel>
@@ -153,7 +155,7 @@ TEST_P(DrawerCountTest, BeginCash)
 
 // The media totals compare begin plus the till's closed payments with the count, both rounded: a match
 // closes at once, a difference asks 482 with the amount expected and the over or short, and No keeps the
-// dialog. Per worker nothing is left in the drawer.
+// dialog. Per worker nothing is left in the drawer. The dialog gives the count and stores nothing.
 TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
 {
     const struct
@@ -163,12 +165,12 @@ TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
         const char *count;
         QList<bool> answers; // to 482, in turn
         bool closed;
-        const char *stored; // the running count afterwards
+        const char *counted;    // the count the dialog gives, "-" while it stays open
         const char *off = "";   // the question's last line: "Over" or "Short" and the amount
     } cases[] = {
         {"a matching count", false, "350", {}, true, "1:100/350/100"},
         {"half a cent off rounds to a match", false, "350.004", {}, true, "1:100/350/100"},
-        {"a short count, No", false, "340", {false}, false, "1:100/-/-", "Short: 10"},
+        {"a short count, No", false, "340", {false}, false, "-", "Short: 10"},
         {"a short count, Yes", false, "340", {true}, true, "1:100/340/100", "Short: 10"},
         {"an over count, Yes", false, "352.5", {true}, true, "1:100/352.5/100", "Over: 2.5"},
         {"per worker", true, "350", {}, true, "1:100/350/0"},
@@ -207,7 +209,13 @@ TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
                          FormatMoneyWithSymbol(M(off.section(u' ', 1).toLatin1().constData())))))
                 << prompt.YesNoQuestions.last().toStdString();
         }
-        EXPECT_EQ(RunningCounts(), QStringList{QString::fromLatin1(c.stored)});
+        const TMediaCount &counted = form.Counted();
+        EXPECT_EQ(c.closed ? QStringLiteral("%1:%2/%3/%4")
+                                 .arg(QString::number(counted.PayOptionId), counted.Begin.toText(),
+                                      counted.Count.toText(), counted.Leave.toText())
+                           : QStringLiteral("-"),
+                  QLatin1String(c.counted));
+        EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:100/-/-")}) << "nothing stored";
     }
     // Text that is not an amount shows the conversion error and the dialog stays.
     PerWorker(false);
@@ -225,7 +233,7 @@ TEST_P(DrawerCountTest, MediaTotalsCompareTheCountWithTheClosedPayments)
 }
 
 // The reconciliation refuses 582 while the till has open payments (the first ten order numbers) and 478
-// without closed ones; a counted option cancelled ends it with 479, and the counts stored stay.
+// without closed ones; a counted option cancelled ends it with 479, and no count is stored.
 TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
 {
     for (int n = 1; n <= 12; ++n)
@@ -242,7 +250,7 @@ TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
     EXPECT_FALSE(ReconcileDrawer());
     EXPECT_EQ(ErrorNumbers(), QList<int>{478}) << "another till's payments";
 
-    // Cash and card counted, the card cancelled: the cash count stays; a retry replaces it.
+    // Cash and card counted, the card cancelled: the cash count is not stored either; a retry stores its own.
     Exec(QStringLiteral("delete from OrderPmnt"));
     const int order = Order(1, "30", "30");
     TillPayment(order, Card, "10", 1);
@@ -253,7 +261,7 @@ TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
     EXPECT_FALSE(ReconcileDrawer());
     EXPECT_EQ(Counted, QStringList({QStringLiteral("Cash"), QStringLiteral("Card")}));
     EXPECT_EQ(ErrorNumbers(), QList<int>{479});
-    EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/20/0")});
+    EXPECT_TRUE(RunningCounts().isEmpty()) << RunningCounts().join(' ').toStdString();
 
     prompt.Errors.clear();
     CountOptions({QStringLiteral("21"), QStringLiteral("10")});
@@ -267,7 +275,7 @@ TEST_P(DrawerCountTest, ReconcileRefusalsAndCancel)
     QStringList stored;
     while (counts.next())
         stored << counts.value(0).toString() + QLatin1Char(':') + MoneyValue(counts.value(1)).toText();
-    EXPECT_EQ(stored, QStringList({QStringLiteral("1:21"), QStringLiteral("2:10")})) << "the retry replaced";
+    EXPECT_EQ(stored, QStringList({QStringLiteral("1:21"), QStringLiteral("2:10")})) << "the retry's counts";
     EXPECT_TRUE(QString::fromUtf8(ReadTestFile(Printed)).contains(QStringLiteral("Over:"))) << "21 for 20";
 }
 
@@ -379,7 +387,7 @@ TEST_P(DrawerCountTest, ADepositNeverMovesTheOrderOfItsId)
     TillPayment(paid, Cash, "15", 1);
     deposit(paid, "40", OtherStation); // not reconciled here: it does not hold the paid order back
     const TTill till = CurrentTill();
-    const int drawer = ReconcileTill(dm->co, till, CurrentTillWriter(), TillClosedPayments(dm->co, till));
+    const int drawer = ReconcileTill(dm->co, till, CurrentTillWriter(), TillClosedPayments(dm->co, till), {});
     EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 2);
     EXPECT_EQ(Count("select status from SOrder where orderid = ?", {open}), 0) << "still open and unpaid";
     EXPECT_EQ(Count("select count(*) from SOrder where orderid = ? and zdrawerid is null", {open}), 1);
@@ -437,7 +445,7 @@ TEST_P(DrawerCountTest, DrawerSlipStaysDueUntilPrinted)
     TillPayment(Order(1, "10", "10"), Cash, "10", 1);
     RegisterTill();
     const TTill till{false, Station};
-    const int killed = ReconcileTill(dm->co, till, {Station, m_worker}, TillClosedPayments(dm->co, till));
+    const int killed = ReconcileTill(dm->co, till, {Station, m_worker}, TillClosedPayments(dm->co, till), {});
     EXPECT_EQ(DueDrawerSlips(dm->co, Station), QList<int>{killed}) << "due in the reconciliation's commit";
 
     MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"), QStringLiteral("false"));
@@ -467,49 +475,86 @@ TEST_P(DrawerCountTest, DrawerSlipStaysDueUntilPrinted)
     EXPECT_EQ(QString::fromUtf8(ReadTestFile(Printed)), printed) << "printed once";
 }
 
-// Two workstations of one worker's till reconciling at once: one drawer takes every payment, the other is
-// told which drawer took them, when, where and by whom, and writes nothing.
+// Two workstations of one worker's till reconciling at once, each with its own count of the cash: one drawer
+// takes every payment and the winner's count; the other is told which drawer took them, when, where and by
+// whom, and writes nothing, its count neither. Whether the loser confirms at once or right after the winner
+// committed, the next end of day counts the winner's count alone.
 TEST_P(DrawerCountTest, ConcurrentReconciliationOfOneTill)
 {
-    for (int n = 1; n <= 20; ++n)
-        TillPayment(Order(n, "1", "1"), Cash, "1", 1, n % 2 ? Station : OtherStation);
-    Exec(QStringLiteral(
-             "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount) values "
-             "(1, ?, 1, 5, 25)"),
-         {m_worker});
+    const struct
+    {
+        const char *Name;
+        bool AtOnce;
+    } cases[] = {{"at once", true}, {"the second right after the first", false}};
+    const char *counts[] = {"25", "26"}; // each workstation's count, against a begin of 5 and 20 in cash
     const TTill till{true, m_worker};
-    const QList<int> counted = TillClosedPayments(dm->co, till);
-    std::vector<int> drawers(2, 0);
-    const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int s) {
-        drawers[size_t(s)] = ReconcileTill(co, till, {s + 1, m_worker}, counted);
-    });
-    const bool firstWon = drawers[0] != 0;
-    ASSERT_NE(firstWon, drawers[1] != 0) << errors[0] << " / " << errors[1];
-    EXPECT_EQ(errors[firstWon ? 0 : 1], "");
-    const int drawer = drawers[firstWon ? 0 : 1];
-    const QString lost = QString::fromStdString(errors[firstWon ? 1 : 0]);
-    const QString winner = Value(QStringLiteral("select name from WorkStation where workstationid = ?"),
-                                 {firstWon ? 1 : 2})
-                               .toString();
-    EXPECT_TRUE(lost.startsWith(
-        QStringLiteral("Another workstation has just reconciled this till: drawer No %1 at ").arg(drawer)))
-        << lost.toStdString();
-    EXPECT_TRUE(lost.endsWith(QStringLiteral(" on %1 by %2. Nothing was reconciled here.")
-                                  .arg(winner, Value(QStringLiteral("select trim(fname || ' ' || "
-                                                                    "coalesce(lname, '')) from Worker "
-                                                                    "where workerid = ?"),
-                                                     {m_worker})
-                                                   .toString())))
-        << lost.toStdString();
-    EXPECT_EQ(Count("select count(*) from ZDrawer"), 1);
-    EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 20);
-    EXPECT_EQ(Count("select count(*) from SOrder where status = 2 and zdrawerid = ?", {drawer}), 20);
-    EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ?", {drawer}), 1);
+    int orderNo = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int n = 1; n <= 20; ++n)
+            TillPayment(Order(++orderNo, "1", "1"), Cash, "1", 1, n % 2 ? Station : OtherStation);
+        Exec(QStringLiteral("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin) values "
+                            "(1, ?, 1, 5)"),
+             {m_worker});
+        const QList<int> counted = TillClosedPayments(dm->co, till);
+        std::vector<int> drawers(2, 0);
+        std::atomic<bool> firstDone{false};
+        const std::vector<std::string> errors = RunWorkstations(2, [&](Connection &co, int s) {
+            if (s == 1 && !c.AtOnce)
+                while (!firstDone)
+                    QThread::msleep(5);
+            struct Finished
+            {
+                std::atomic<bool> &Flag;
+                ~Finished() { Flag = true; }
+            } finished{firstDone};
+            drawers[size_t(s)] = ReconcileTill(co, till, {s + 1, m_worker}, counted,
+                                               {{Cash, M("5"), M(counts[s]), Money(), {}}});
+        });
+        const bool firstWon = drawers[0] != 0;
+        ASSERT_NE(firstWon, drawers[1] != 0) << errors[0] << " / " << errors[1];
+        EXPECT_TRUE(firstWon || c.AtOnce) << "the first had committed";
+        EXPECT_EQ(errors[firstWon ? 0 : 1], "");
+        const int drawer = drawers[firstWon ? 0 : 1];
+        const QString lost = QString::fromStdString(errors[firstWon ? 1 : 0]);
+        const QString winner =
+            Value(QStringLiteral("select name from WorkStation where workstationid = ?"), {firstWon ? 1 : 2})
+                .toString();
+        EXPECT_TRUE(lost.startsWith(
+            QStringLiteral("Another workstation has just reconciled this till: drawer No %1 at ")
+                .arg(drawer)))
+            << lost.toStdString();
+        EXPECT_TRUE(lost.endsWith(QStringLiteral(" on %1 by %2. Nothing was reconciled here.")
+                                      .arg(winner, Value(QStringLiteral("select trim(fname || ' ' || "
+                                                                        "coalesce(lname, '')) from Worker "
+                                                                        "where workerid = ?"),
+                                                         {m_worker})
+                                                       .toString())))
+            << lost.toStdString();
+        EXPECT_EQ(Count("select count(*) from ZDrawer where zsiteid is null"), 1);
+        EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 2 and zdrawerid = ?", {drawer}), 20);
+        EXPECT_EQ(Count("select count(*) from SOrder where status = 2 and zdrawerid = ?", {drawer}), 20);
+        EXPECT_EQ(Count("select count(*) from ZMediaCount where zdrawerid = ? and zbegin = 5 and zcount = ?",
+                        {drawer, V(counts[firstWon ? 0 : 1])}),
+                  1)
+            << "the winner's count, in the begun row";
+        EXPECT_TRUE(RunningCounts().isEmpty())
+            << "the loser left " << RunningCounts().join(' ').toStdString();
+
+        const int z =
+            CloseBusinessDay(dm->co, m_worker, QDateTime::currentDateTime(), NewestZSiteId(dm->co), 0);
+        TXZOutReport close(dm->co, TXZOutKind::xzoPropertyClose, false, z);
+        ASSERT_TRUE(close.Build());
+        const QStringList lines = close.Text().split(QStringLiteral("\r\n")).filter(QStringLiteral("Count:"));
+        ASSERT_EQ(lines.size(), 1) << close.Text().toStdString();
+        EXPECT_EQ(lines[0].simplified(), QStringLiteral("Count: ") + FormatMoney(M(counts[firstWon ? 0 : 1])))
+            << close.Text().toStdString();
+    }
 }
 
 // The till changed between the counts and Yes: a payment closed there (at this workstation, or at another one
 // of a worker's till) was never counted, and an order opened there is not closed. The reconciliation writes
-// nothing and keeps the counts; counted again, it takes every payment.
+// nothing, the counts neither; counted again, it takes every payment.
 TEST_P(DrawerCountTest, TillChangedAfterTheCountsIsNotReconciled)
 {
     struct Case
@@ -541,7 +586,8 @@ TEST_P(DrawerCountTest, TillChangedAfterTheCountsIsNotReconciled)
         EXPECT_EQ(Count("select count(*) from ZDrawer"), drawers);
         EXPECT_EQ(Count("select count(*) from OrderPmnt where zdrawerid is null and status < 2"), 2)
             << "nothing bound";
-        EXPECT_EQ(RunningCounts(), QStringList{QStringLiteral("1:0/20/0")}) << "the count stays";
+        EXPECT_TRUE(RunningCounts().isEmpty())
+            << "no count left: " << RunningCounts().join(' ').toStdString();
 
         Exec(QStringLiteral("update OrderPmnt set status = 1 where status = 0"));
         CountOptions({QStringLiteral("25")});

@@ -316,11 +316,13 @@ TEST_P(EndOfDayTest, OpenOrClosedPaymentRefusesWithItsNumber)
     }
 }
 
-// OK binds the drawers, counts, payments, orders and ticket series to one new end of day, restarts the short
-// numbers, and with the Z-out box unticked prints and mails nothing; Cancel changes nothing.
+// OK binds the drawers, their counts, payments, orders and ticket series to one new end of day, restarts the
+// short numbers, and with the Z-out box unticked prints and mails nothing; a count of no drawer (the begin
+// cash of the next shift) stays with its shift; Cancel changes nothing.
 TEST_P(EndOfDayTest, OkBindsTheDayToOneEndOfDay)
 {
     Prefs->SendEmailOnEndOfDay = true;
+    Exec(QStringLiteral("insert into ZMediaCount (zbegin, payoptionid, workstationid) values (50, 1, 1)"));
     NotifyMailBody.clear();
     Answer(std::nullopt);
     EXPECT_TRUE(RunEndOfDay(dm->co));
@@ -343,8 +345,12 @@ TEST_P(EndOfDayTest, OkBindsTheDayToOneEndOfDay)
         EXPECT_EQ(Count(QStringLiteral("select count(*) from %1 where zsiteid is distinct from %2")
                             .arg(QLatin1String(table))
                             .arg(z)),
-                  0)
+                  QLatin1String(table) == QLatin1String("ZMediaCount") ? 1 : 0)
             << table;
+    EXPECT_EQ(
+        Count("select count(*) from ZMediaCount where zsiteid is null and zdrawerid is null and zbegin = 50"),
+        1)
+        << "the running begin cash";
     EXPECT_EQ(Count("select count(*) from SOrder where status = 3"), 2);
     EXPECT_EQ(Count("select count(*) from OrderPmnt where status = 3"), 2);
     EXPECT_EQ(NextShortNo(dm->co), 1);

@@ -1,8 +1,8 @@
 // The order screen, its bill and its invoice show the order as the database holds it: lines another
 // workstation added or changed, and modifiers chosen right after their item, are on each and in each total.
 #include "data/SettingsFile.h"
-#include "data/services/DeviceServices.h"
 #include "data/Transaction.h"
+#include "data/services/DeviceServices.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/PrintCommands.h"
@@ -36,8 +36,10 @@ protected:
         OrderDialogsFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(LoadConfigFile());
-        for (const auto &[key, value] : {std::pair{"PrinterType", "4"}, {"PrnCommand", "true"},
-                                         {"ShowCategories", "0"}, {"PrnModule", "0"}})
+        for (const auto &[key, value] : {std::pair{"PrinterType", "4"},
+                                         {"PrnCommand", "true"},
+                                         {"ShowCategories", "0"},
+                                         {"PrnModule", "0"}})
             MemIni->WriteString(QStringLiteral("frmBillConfig"), QLatin1String(key), QLatin1String(value));
         QFile bill(dm->DataFolder + QStringLiteral("billtemp.cfg"));
         ASSERT_TRUE(bill.open(QIODevice::WriteOnly));
@@ -53,8 +55,10 @@ protected:
         Exec(QStringLiteral("insert into Template (templateid, name, templatetype, body) values "
                             "(gen_id(GEN_TEMPLATE_ID, 1), 'Invoice', 0, "
                             "'<items>[<itemname> <itemqty> <itemtotal>]</items>|<total>')"));
-        Exec(QStringLiteral("update Item set price = ? where itemid = ?"), {QVariant::fromValue(M("2.50")), Tea});
-        Exec(QStringLiteral("update Item set price = ? where itemid = ?"), {QVariant::fromValue(M("3")), Cola});
+        Exec(QStringLiteral("update Item set price = ? where itemid = ?"),
+             {QVariant::fromValue(M("2.50")), Tea});
+        Exec(QStringLiteral("update Item set price = ? where itemid = ?"),
+             {QVariant::fromValue(M("3")), Cola});
         Coffee = Item("Coffee", "4.00", "1003");
     }
     void TearDown() override
@@ -74,17 +78,19 @@ protected:
     {
         QStringList lines;
         QSqlQuery q = dm->co.Run(
-            QStringLiteral("select i.name, m.qty, m.price, md.name, mm.qty, mm.price, m.menuitemid from MenuItem m "
-                           "join Item i on i.itemid = m.itemid left join MenuMod mm on mm.menuitemid = "
-                           "m.menuitemid left join Modifier md on md.modifierid = mm.modifierid "
-                           "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
+            QStringLiteral(
+                "select i.name, m.qty, m.price, md.name, mm.qty, mm.price, m.menuitemid from MenuItem m "
+                "join Item i on i.itemid = m.itemid left join MenuMod mm on mm.menuitemid = "
+                "m.menuitemid left join Modifier md on md.modifierid = mm.modifierid "
+                "where m.orderid = ? order by m.menuitemid, mm.menumodid"),
             {OrderId});
         int last = 0;
         while (q.next()) {
             const double qty = q.value(1).toDouble();
             if (q.value(6).toInt() != last)
-                lines << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), FormatQuantity(qty),
-                                                        FormatMoney(MoneyValue(q.value(2)).MulHalfEven(qty)));
+                lines << QStringLiteral("%1 %2 %3")
+                             .arg(q.value(0).toString(), FormatQuantity(qty),
+                                  FormatMoney(MoneyValue(q.value(2)).MulHalfEven(qty)));
             last = q.value(6).toInt();
             if (!q.value(3).isNull())
                 lines << QStringLiteral("   %1 %2 %3")
@@ -127,15 +133,18 @@ protected:
     {
         QFile::remove(BillWorkFolder() + QStringLiteral("bill.txt"));
         Services::Get<TPaymentServices>().actPrintBillExecute();
-        const QStringList text = QString::fromUtf8(ReadTestFile(BillWorkFolder() + QStringLiteral("bill.txt")))
-                                     .split(QStringLiteral("\r\n"));
+        const QStringList text =
+            QString::fromUtf8(ReadTestFile(BillWorkFolder() + QStringLiteral("bill.txt")))
+                .split(QStringLiteral("\r\n"));
         static const QRegularExpression row(QStringLiteral("^( *)(\\S.*?) +(\\S+) +(\\S+)$"));
         QStringList lines;
         QString total;
         bool items = true;
         for (const QString &line : text) {
-            if (line.startsWith(QLatin1String("---"))) items = false;
-            else if (line.startsWith(QLatin1String("TOTAL "))) total = line.mid(6).trimmed();
+            if (line.startsWith(QLatin1String("---")))
+                items = false;
+            else if (line.startsWith(QLatin1String("TOTAL ")))
+                total = line.mid(6).trimmed();
             else if (const auto m = row.match(line); items && m.hasMatch())
                 lines << (m.captured(1).isEmpty() ? QString() : QStringLiteral("   ")) + m.captured(2) +
                              QLatin1Char(' ') + m.captured(3) + QLatin1Char(' ') + m.captured(4);
@@ -183,7 +192,8 @@ TEST_P(StoredOrderShownTest, LinesOfAnotherWorkstation)
     EXPECT_EQ(billLines, WithSymbol(StoredLines(order)));
     EXPECT_EQ(billTotal, FormatMoneyWithSymbol(M("9.50")));
 
-    const int cola = Value(QStringLiteral("select menuitemid from MenuItem where itemid = ?"), {Cola}).toInt();
+    const int cola =
+        Value(QStringLiteral("select menuitemid from MenuItem where itemid = ?"), {Cola}).toInt();
     const int ice = Modifier(ModCat(), "Ice", "0.25");
     const auto onB = [&](const char *Action, int Id) {
         b.Send("open", QStringLiteral("T1"));
@@ -286,14 +296,20 @@ TEST_P(StoredOrderShownTest, ChangesWhoseVersionsCancelOutAreSeen)
     };
     const int tea = lineOf(Tea), cola = lineOf(Cola);
     const auto versions = [&] {
-        return Value(QStringLiteral("select sum(rdb$record_version) from MenuItem where orderid = ?"), {order})
+        return Value(QStringLiteral("select sum(rdb$record_version) from MenuItem where orderid = ?"),
+                     {order})
             .toLongLong();
     };
-    const qint64 u = Value(QStringLiteral("select rdb$record_version from MenuItem where menuitemid = ?"), {tea})
-                         .toLongLong();
+    const qint64 u =
+        Value(QStringLiteral("select rdb$record_version from MenuItem where menuitemid = ?"), {tea})
+            .toLongLong();
     const qint64 v = versions() - u;
     Connection other;
-    place->Configure(other);
+    other.Database = dm->co.Database;
+    other.HostName = dm->co.HostName;
+    other.Port = dm->co.Port;
+    other.User = dm->co.User;
+    other.Password = dm->co.Password;
     other.Connect();
     RunWork(other, [&] { other.Run(QStringLiteral("delete from MenuItem where menuitemid = ?"), {cola}); });
     for (bool changed = false; !changed;) {

@@ -1,8 +1,8 @@
-#include "tests/pos/OrderScreenFixture.h"
-#include "tests/pos/Workstation.h"
 #include "data/Transaction.h"
 #include "logic/InvChange.h"
 #include "logic/OrderClose.h"
+#include "tests/pos/OrderScreenFixture.h"
+#include "tests/pos/Workstation.h"
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
@@ -18,13 +18,15 @@ class TwoWorkstationsTest : public OrderScreenFixture
 protected:
     int Lines(int OrderId, int ItemId)
     {
-        return Value(QStringLiteral("select count(*) from MenuItem where orderid=? and itemid=?"), {OrderId, ItemId})
+        return Value(QStringLiteral("select count(*) from MenuItem where orderid=? and itemid=?"),
+                     {OrderId, ItemId})
             .toInt();
     }
     Money Stored(const char *Column, int OrderId)
     {
         return Money::fromDouble(
-            Value(QStringLiteral("select %1 from SOrder where orderid=?").arg(QLatin1String(Column)), {OrderId})
+            Value(QStringLiteral("select %1 from SOrder where orderid=?").arg(QLatin1String(Column)),
+                  {OrderId})
                 .toDouble());
     }
     // An order of table T1 with two colas at 2.50, a modifier on them and a cash payment of 5.00.
@@ -136,8 +138,10 @@ TEST_P(TwoWorkstationsTest, OneTable)
         if (deleted) shown = Order(T1, 0, 1, "2030-01-01 09:00:00");
         b.Send("open", QStringLiteral("T1"));
         ASSERT_EQ(b.Answer().first, shown);
-        if (deleted) Exec(QStringLiteral("delete from SOrder where orderid=?"), {shown});
-        else Exec(QStringLiteral("update SOrder set status=1 where orderid=?"), {shown});
+        if (deleted)
+            Exec(QStringLiteral("delete from SOrder where orderid=?"), {shown});
+        else
+            Exec(QStringLiteral("update SOrder set status=1 where orderid=?"), {shown});
         const int before = Value(QStringLiteral("select count(*) from MenuItem")).toInt();
         b.Send("add", Cola);
         const auto [current, shownMessages] = b.Answer();
@@ -231,8 +235,9 @@ TEST_P(TwoWorkstationsTest, ClosedOrderNotChangedByAnyCommand)
     } cases[] = {{"line", "actNoteItem"},    {"line", "actChangePrice"},      {"line", "actChangeQty"},
                  {"line", "actRefundItem"},  {"line", "actChooseCommission"}, {"line", "actRemoveModifier"},
                  {"button", "btnOrderType"}, {"button", "btnPrintCopy"},      {"open", "T2"}};
-    Exec(QStringLiteral("insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips) "
-         "values ('Here', '1', '1', '1', '1', '1', '1', '0')"));
+    Exec(QStringLiteral(
+        "insert into OrderType (name, calctax, calctax2, calctax3, calctax4, calctax5, calctax6, chargetips) "
+        "values ('Here', '1', '1', '1', '1', '1', '1', '0')"));
     Workstation b(Path, programDir.path());
     int messages = 0;
     for (const auto &c : cases) {
@@ -260,8 +265,9 @@ TEST_P(TwoWorkstationsTest, ClosedOrderNotChangedByAnyCommand)
     }
 }
 
-// A opens a line dialog and B closes the order while it is open; A's answer then changes nothing of the closed
-// order: the database refuses the write, A tells 639 once and leaves the order, whose reports stay as closed.
+// A opens a line dialog and B closes the order while it is open; A's answer then changes nothing of the
+// closed order: the database refuses the write, A tells 639 once and leaves the order, whose reports stay as
+// closed.
 TEST_P(TwoWorkstationsTest, DialogOpenedBeforeTheCloseWritesNothing)
 {
     const struct
@@ -279,14 +285,17 @@ TEST_P(TwoWorkstationsTest, DialogOpenedBeforeTheCloseWritesNothing)
         ASSERT_EQ(screen->CurrentOrderId(), order);
         auto *grid = screen->findChild<QTreeWidget *>(QStringLiteral("grdOrder"));
         for (int i = 0; i < grid->topLevelItemCount(); ++i)
-            if (grid->topLevelItem(i)->data(0, Qt::UserRole).toInt() == line) grid->setCurrentItem(grid->topLevelItem(i));
+            if (grid->topLevelItem(i)->data(0, Qt::UserRole).toInt() == line)
+                grid->setCurrentItem(grid->topLevelItem(i));
         QString closed;
         OnNextModal([&](QWidget *d) {
             b.Send("close", order);
             EXPECT_EQ(b.Answer().second, 0);
             closed = Snapshot(order);
-            if (auto *box = d->findChild<QLineEdit *>()) box->setText(QLatin1String(c.Answer));
-            else if (auto *memo = d->findChild<QPlainTextEdit *>()) memo->setPlainText(QLatin1String(c.Answer));
+            if (auto *box = d->findChild<QLineEdit *>())
+                box->setText(QLatin1String(c.Answer));
+            else if (auto *memo = d->findChild<QPlainTextEdit *>())
+                memo->setPlainText(QLatin1String(c.Answer));
             static_cast<QDialog *>(d)->accept();
         });
         const qsizetype messages = prompt.Messages.size();

@@ -210,9 +210,10 @@ bool CheckOutConfirmed(const std::vector<TStayAccount> &Accounts)
 
 } // namespace
 
-bool CheckOutStay(Connection &Co, int StayId)
+bool CheckOutStay(Connection &Co, int StayId, const std::function<void()> &Charged)
 {
     ChargeStayRooms(Co, StayId);
+    if (Charged) Charged();
     std::vector<TStayAccount> tested = StayAccounts(Co, StayId);
     for (;;) {
         if (!CheckOutConfirmed(tested)) return false;

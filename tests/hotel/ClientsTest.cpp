@@ -355,8 +355,8 @@ TEST_P(ClientsTest, TheListKeepsTheNameOrderAndTheRowClickedIsTheClientChosen)
 }
 
 // The list sorted by the surname column on an earlier visit (the sort the settings keep): clients of one
-// surname still follow by first name, on the first reading and on the next visit, whatever order the
-// database keeps them in.
+// surname still follow by first name, on the first reading, on the next visit and when the list is read again
+// with that sort, whatever order the database keeps them in.
 TEST_P(ClientsTest, ASortedColumnKeepsOneOrderFromVisitToVisit)
 {
     auto savedIni = std::exchange(MemIni, std::make_unique<TKeltroMemIniFile>());
@@ -373,6 +373,8 @@ TEST_P(ClientsTest, ASortedColumnKeepsOneOrderFromVisitToVisit)
     p->hide();
     ClientsChanged = true;
     p->show();
+    EXPECT_EQ(NamesShown(p), names);
+    QTest::mouseClick(p->btnClear, Qt::LeftButton);
     EXPECT_EQ(NamesShown(p), names);
     page.reset();
     MemIni = std::move(savedIni);

@@ -153,17 +153,9 @@ TEST_P(StayTest, CheckOutTestsTheBalance)
 // goes on only on Yes; the deposit question names the account each answer credits.
 TEST_P(StayTest, EachPayingAccountShowsItsOwnBalance)
 {
-    Prefs->AllowChargingToRoom = true;
-    CurrencySign = QStringLiteral("$");
-    CurrencyAlign = 1;
     const int guest = Client();
-    const int company =
-        Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
-                             "('Zoe', 'Roe', 'Acme Ltd', 0) returning clientid"))
-            .toInt();
-    const int room = Room(QStringLiteral("101"), RoomType(1, 145.76, "0"));
-    const int stay = Stay(guest, At(2, 0));
-    StayRoom(stay, room, At(1, 0), At(2, 0), company);
+    int company = 0;
+    const int stay = CompanyPaidStay(guest, 145.76, company);
     ChargeStayRooms(dm->co, stay);
     Deposit(guest, stay, "145.76");
     ASSERT_EQ(StayBalance(dm->co, stay), Money()) << "the stay's sum is 0: the fault the accounts show";
@@ -225,16 +217,8 @@ TEST_P(StayTest, EachPayingAccountShowsItsOwnBalance)
 // balance they make on the company's account, not the 0.00 it read before.
 TEST_P(StayTest, ThePageShowsThePostedBalancesBehindTheRefusal)
 {
-    Prefs->AllowChargingToRoom = true;
-    CurrencySign = QStringLiteral("$");
-    CurrencyAlign = 1;
-    const int guest = Client();
-    const int company =
-        Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
-                             "('Zoe', 'Roe', 'Acme Ltd', 0) returning clientid"))
-            .toInt();
-    const int stay = Stay(guest, At(2, 0));
-    StayRoom(stay, Room(QStringLiteral("101"), RoomType(1, 188.19, "0")), At(1, 0), At(2, 0), company);
+    int company = 0;
+    const int stay = CompanyPaidStay(Client(), 188.19, company);
     TfrmStay *p = Show(stay);
     ASSERT_EQ(p->lblBalanceDue->text(), QStringLiteral("Ann Lee: 0.00\nAcme Ltd: 0.00"));
     struct Looking : TestPrompt

@@ -20,16 +20,18 @@ void AddAccountBalances(TLayout &Layout, const std::vector<TStayAccount> &Accoun
     if (!balance || Accounts.size() < 2) return;
     balance->Visible = false;
     if (caption) caption->Visible = false;
+    // The new lines take the balance's look; copied first, as adding objects moves the band's own.
+    const TLayoutObject shown = *balance;
     for (TLayoutBand &band : Layout.Bands) {
         if (band.Kind != TBandKind::Summary) continue;
-        const double lineHeight = 5, top = balance->Y;
-        TLayoutObject value = *balance;
+        const double lineHeight = 5, top = shown.Y;
+        TLayoutObject value = shown;
         value.Visible = true;
         value.Literal = true;
         value.H = lineHeight;
         TLayoutObject label = value;
         label.X = 0;
-        label.W = balance->X;
+        label.W = shown.X;
         for (size_t i = 0; i < Accounts.size(); ++i) {
             label.Name = QStringLiteral("lblAccountBalance%1").arg(i + 1);
             value.Name = QStringLiteral("mmoAccountBalance%1").arg(i + 1);

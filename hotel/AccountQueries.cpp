@@ -60,9 +60,10 @@ Dataset *NewStayAccountDataset(Connection &Co, QObject *Parent)
         "case when ca.movetypeid = 1 then (select cast(list(distinct po.name, ', ') as varchar(250)) from "
         "OrderPmnt p join PayOption po on po.payoptionid = p.payoptionid where p.paidforid = 2 and "
         "p.orderid = ca.moveorderid) end as payoptionname, "
-        "Client.company, Client.fname, Client.lname "
+        "Client.company, Client.fname, Client.lname, Stay.clientid as guestid "
         "from ClientAccount ca "
         "left join Client on Client.clientid = ca.clientid "
+        "left join Stay on Stay.stayid = ca.stayid "
         "left join RoomCharge rc on ca.movetypeid = 2 and rc.roomchargeid = ca.moveorderid "
         "left join Room on Room.roomid = rc.roomid "
         "left join SOrder o on ca.movetypeid not in (1, 2) and o.orderid = ca.moveorderid "
@@ -70,15 +71,20 @@ Dataset *NewStayAccountDataset(Connection &Co, QObject *Parent)
     ds->AddCalculatedField(QStringLiteral("movetypename"));
     ds->OnCalcFields = [](Dataset &d) {
         SetAccountMoveTypeName(d);
-        // A payment into an account is named by the payment options it was paid with and by its payer: a
-        // stay's payments may go to the guest's account or to a room payer's.
-        if (d.FieldByName(QStringLiteral("movetypeid")).AsInteger() != int(TAccountMoveType::amDeposit) ||
-            d.FieldByName(QStringLiteral("amount")).AsMoney() >= Money())
-            return;
+        // A payment into an account is named by the payment options it was paid with and by its payer, and
+        // any other move on an account other than the guest's (the nights a company pays) by that account: a
+        // stay's moves may go to the guest's account or to a room payer's.
         const Field name = d.FieldByName(QStringLiteral("movetypename"));
-        const QString options = d.FieldByName(QStringLiteral("payoptionname")).AsString();
-        name.SetValue((options.isEmpty() ? name.AsString() : options) + QStringLiteral(" (") +
-                      GetClientDisplayName(d) + u')');
+        QString text = name.AsString();
+        if (d.FieldByName(QStringLiteral("movetypeid")).AsInteger() == int(TAccountMoveType::amDeposit) &&
+            d.FieldByName(QStringLiteral("amount")).AsMoney() < Money()) {
+            const QString options = d.FieldByName(QStringLiteral("payoptionname")).AsString();
+            if (!options.isEmpty()) text = options;
+        } else if (d.FieldByName(QStringLiteral("clientid")).AsInteger() ==
+                   d.FieldByName(QStringLiteral("guestid")).AsInteger()) {
+            return;
+        }
+        name.SetValue(text + QStringLiteral(" (") + GetClientDisplayName(d) + u')');
     };
     for (const char *date : {"sdate", "fromdate", "todate"})
         ds->DefineField(QLatin1String(date)).OnGetText = [](const Field &f, QString &text) {

@@ -41,14 +41,14 @@ QString ClientsSearchSQL(bool HasFindText, const QString &SortField, bool Descen
         tests << QStringLiteral("lower(code) = :findtext") << QStringLiteral("lower(barcode) = :findtext");
         sql += QStringLiteral(" WHERE (") + tests.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
-    // Clients alike in the sort column follow by first name or key: every reading shows the list in one
-    // order, so the row a user picks is the client that row showed.
-    const QString order = Descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    sql += QStringLiteral(" ORDER BY ") +
-           (SortField.isEmpty() ? QStringLiteral("lname") + order + QStringLiteral(", fname") + order
-                                : SortField + order) +
-           QStringLiteral(", clientid");
-    return sql;
+    // Clients alike in the sort column follow by last name, first name and key, the list's own order: every
+    // reading, whichever column the user sorted, shows the list in one order, so the row a user picks is the
+    // client that row showed.
+    const QString sortField = SortField.isEmpty() ? QStringLiteral("lname") : SortField;
+    QStringList keys{sortField + (Descending ? QStringLiteral(" desc") : QStringLiteral(" asc"))};
+    for (const char *tie : {"lname", "fname", "clientid"})
+        if (sortField.compare(QLatin1String(tie), Qt::CaseInsensitive) != 0) keys << QLatin1String(tie);
+    return sql + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
 void SetClientsSearch(Dataset &Clients, const QString &FindText, const QString &SortField, bool Descending)

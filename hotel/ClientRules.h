@@ -14,7 +14,7 @@ QString LikePattern(const QString &Text);
 
 // The statement of the client list: every client, or with HasFindText those that match the search (the
 // lower-cased text contained in any of the twelve name, address and contact columns, or equal to the code or
-// bar code), sorted by SortField (by last and first name when empty), then by key. The text is bound by
+// bar code), sorted by SortField (by last name when empty), then by last name, first name and key. The text is bound by
 // SetClientsSearch, never pasted.
 QString ClientsSearchSQL(bool HasFindText, const QString &SortField, bool Descending);
 // Sets the statement and binds FindText (trimmed already) into it; the dataset is left closed.

@@ -326,8 +326,10 @@ void TfrmClients::DeleteDepositRow()
     if (!hasRow(qryClientAccount) ||
         intOf(qryClientAccount, "movetypeid") != int(TAccountMoveType::amDeposit))
         return;
+    const int deposit = intOf(qryClientAccount, "moveorderid");
+    CheckDepositDeletable(deposit);
     if (!AskYesNo(TranslateText(901, QStringLiteral("Are you sure you want to delete deposit?")))) return;
-    DeleteDeposit(intOf(qryClientAccount, "moveorderid"));
+    DeleteDeposit(deposit);
     RefreshAccount();
 }
 

@@ -437,7 +437,8 @@ void TfrmStay::actCheckOut()
     if (!GuestChosen()) return;
     PostIfEditing(rooms());
     PostIfEditing(stays());
-    CheckOutStay(co(), StayId);
+    // The page shows the posted charges' balances behind a refusal or question about them.
+    CheckOutStay(co(), StayId, [this] { RefreshBalance(); });
     ShowStay();
 }
 

@@ -213,13 +213,14 @@ bool CheckOutConfirmed(const std::vector<TStayAccount> &Accounts)
 
 } // namespace
 
-bool CheckOutStay(Connection &Co, int StayId)
+bool CheckOutStay(Connection &Co, int StayId, const std::function<void()> &Charged)
 {
     // A stay closed meanwhile is refused before any question.
     RunWork(Co, [&] {
         HoldOpenStay(Co, StayId);
         ChargeStayRooms(Co, StayId);
     });
+    if (Charged) Charged();
     std::vector<TStayAccount> tested = StayAccounts(Co, StayId);
     for (;;) {
         if (!CheckOutConfirmed(tested)) return false;

@@ -2,6 +2,7 @@
 #include "foundation/text/Money.h"
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class Connection;
@@ -57,5 +58,6 @@ std::vector<TStayAccount> StayAccounts(Connection &Co, int StayId);
 // stay's row and reads the balances again; when they changed since the test (a charge or deposit posted
 // elsewhere) the test runs again with the new ones. Closing sets status 1 (codate as it is) and, with
 // SetRoomDirtyAfterCheckOut, makes the stay's rooms dirty. No unit of work is open while a question is shown.
-// True when the stay was checked out.
-bool CheckOutStay(Connection &Co, int StayId);
+// Charged runs once the charges are posted, before any message or question: the caller's screen shows the
+// balances the message speaks of. True when the stay was checked out.
+bool CheckOutStay(Connection &Co, int StayId, const std::function<void()> &Charged = {});

@@ -297,11 +297,21 @@ void TfrmStayRes::actCheckIn()
     const bool early = reservations().FieldByName(QStringLiteral("status")).AsInteger() ==
                            int(TReservationStatus::rsActive) &&
                        from > today;
-    if (early &&
-        !AskYesNo(TranslateText(13498, QStringLiteral("This reservation starts on %1, a later day. Check "
-                                                      "it in today?"))
-                      .arg(DateTimeToStr(QDateTime(from, QTime(0, 0))))))
-        return;
+    if (early) {
+        // The nights from today to the booked first day are charged on top of the booked ones.
+        const qint64 nights = today.daysTo(from);
+        const QString charged =
+            nights == 1 ? TranslateText(13499, QStringLiteral("\r\nThe stay then starts today: 1 more night "
+                                                              "will be charged."))
+                        : TranslateText(13559, QStringLiteral("\r\nThe stay then starts today: %1 more nights "
+                                                              "will be charged."))
+                              .arg(nights);
+        if (!AskYesNo(TranslateText(13498, QStringLiteral("This reservation starts on %1, a later day. Check "
+                                                          "it in today?"))
+                          .arg(DateTimeToStr(QDateTime(from, QTime(0, 0)))) +
+                      charged))
+            return;
+    }
     const int stay = CheckInReservation(frmDM->co, StayResId, early ? today : QDate());
     ShowReservation();
     FrontDesk()->OpenStay(stay);

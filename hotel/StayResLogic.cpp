@@ -13,7 +13,7 @@ namespace {
 
 struct TBookedRoom
 {
-    int RoomId;
+    int StayResRoomId, RoomId;
     QVariant FromDate, ToDate, Adults, Children, Notes;
 };
 
@@ -80,13 +80,13 @@ int CheckInReservation(Connection &Co, int StayResId, const QDate &StartDay)
         std::vector<TBookedRoom> rooms;
         {
             QSqlQuery q =
-                Co.Run(QStringLiteral("select roomid, fromdate, todate, personsadults, personschilds, "
-                                      "notes from StayResRoom where stayresid = ? order by "
+                Co.Run(QStringLiteral("select stayresroomid, roomid, fromdate, todate, personsadults, "
+                                      "personschilds, notes from StayResRoom where stayresid = ? order by "
                                       "stayresroomid"),
                        {StayResId});
             while (q.next())
-                rooms.push_back({q.value(0).toInt(), StartingBy(q.value(1), StartDay), q.value(2), q.value(3),
-                                 q.value(4), q.value(5)});
+                rooms.push_back({q.value(0).toInt(), q.value(1).toInt(), StartingBy(q.value(2), StartDay),
+                                 q.value(3), q.value(4), q.value(5), q.value(6)});
         }
         if (rooms.empty())
             throw AppError(TranslateText(13501, QStringLiteral("Cannot check in without booked rooms.")),
@@ -143,8 +143,14 @@ int CheckInReservation(Connection &Co, int StayResId, const QDate &StartDay)
                        "insert into StayRoom (stayroomid, stayid, roomid, fromdate, todate, personsadults, "
                        "personschilds, notes) values (gen_id(GEN_STAYROOMID, 1), ?, ?, ?, ?, ?, ?, ?)"),
                    {stay, r.RoomId, r.FromDate, r.ToDate, r.Adults, r.Children, r.Notes});
-        Co.Run(QStringLiteral("update StayRes set status = ? where stayresid = ?"),
-               {int(TReservationStatus::rsCheckedIn), StayResId});
+        // An early arrival moves the reservation's first day, and its rooms', to the stay's: the lists show the
+        // nights the guest stays.
+        Co.Run(QStringLiteral("update StayRes set status = ?, fromdate = ? where stayresid = ?"),
+               {int(TReservationStatus::rsCheckedIn), from, StayResId});
+        if (StartDay.isValid())
+            for (const TBookedRoom &r : rooms)
+                Co.Run(QStringLiteral("update StayResRoom set fromdate = ? where stayresroomid = ?"),
+                       {r.FromDate, r.StayResRoomId});
         return stay;
     });
 }

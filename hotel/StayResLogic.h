@@ -23,7 +23,8 @@ int AddStayResRoom(Connection &Co, int StayResId, int RoomId, const QDateTime &F
 // that makes them clean) and when another stay or reservation took a booked room meanwhile (13503, naming
 // those). A reservation already checked in makes no second stay: its stay is given. With a StartDay (a guest
 // who came early) the stay and each room booked from a later day start on it instead, at their booked time of
-// day, and those nights must be free too; the end dates stay as booked. The stay's key.
+// day, and those nights must be free too; the reservation and its rooms then start on it as well, so that it
+// says when the guest came. The end dates stay as booked. The stay's key.
 int CheckInReservation(Connection &Co, int StayResId, const QDate &StartDay = QDate());
 
 // Deletes the reservation's booked rooms, then the reservation; a stay made from it keeps its link.

@@ -166,12 +166,15 @@ void MakeDeposit(int ClientId, int StayId)
     OfferDepositDocument(ClientId, depositId);
 }
 
-void DeleteDeposit(int DepositId)
+namespace {
+
+// Refuses (12204) a deposit with a payment that a drawer reconciled or a day closed; Lock holds its payments as
+// they are until the unit of work ends.
+void RefuseClosedDeposit(int DepositId, bool Lock)
 {
-    Transaction work(co());
-    // Its payments, locked as they are now: a drawer reconciled or a day closed with them keeps them.
     QSqlQuery payments =
-        co().Run(QStringLiteral("select status from OrderPmnt where orderid = ? and paidforid = ? with lock"),
+        co().Run(QStringLiteral("select status from OrderPmnt where orderid = ? and paidforid = ?") +
+                     (Lock ? QStringLiteral(" with lock") : QString()),
                  {DepositId, int(TPaidFor::pfDeposit)});
     while (co().FetchLocked(payments))
         if (payments.value(0).toInt() >= int(TOrderStatus::osReconciled))
@@ -179,6 +182,20 @@ void DeleteDeposit(int DepositId)
                 TranslateText(12204, QStringLiteral("This deposit belongs to a counted drawer or a "
                                                     "closed day and cannot be deleted.")),
                 12204);
+}
+
+} // namespace
+
+void CheckDepositDeletable(int DepositId)
+{
+    RefuseClosedDeposit(DepositId, false);
+}
+
+void DeleteDeposit(int DepositId)
+{
+    Transaction work(co());
+    // Its payments, locked as they are now: a drawer reconciled or a day closed with them keeps them.
+    RefuseClosedDeposit(DepositId, true);
     co().Run(QStringLiteral("delete from CADeposit where cadepositid = ?"), {DepositId});
     co().Run(QStringLiteral("delete from OrderPmnt where orderid = ? and paidforid = ?"),
              {DepositId, int(TPaidFor::pfDeposit)});

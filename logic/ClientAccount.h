@@ -42,6 +42,9 @@ void MakeDeposit(int ClientId, int StayId = 0);
 // Deletes the deposit with its payments and moves, the balance corrected, in one unit of work. A deposit
 // whose payment was reconciled or closed by an end of day is refused with AppError 12204 and stays whole.
 void DeleteDeposit(int DepositId);
+// Raises the AppError 12204 of DeleteDeposit when the deposit's payment was reconciled or closed by an end of
+// day: a window refuses before it asks whether to delete.
+void CheckDepositDeletable(int DepositId);
 
 // The client's points: the sum of its LoyaltyPoint rows, 0 without any.
 int GetClientLoyaltyPoints(int ClientId);

@@ -108,8 +108,12 @@ TInvChange::TInvChange(Connection &co) : m_co(co), m_query(std::make_unique<Data
 
 TInvChange::~TInvChange() = default;
 
-QString TInvChange::ChangeTypeName(int ChangeType)
+QString TInvChange::ChangeTypeName(int ChangeType, bool Reversal)
 {
+    if (Reversal && ChangeType == int(TInvChangeType::icTransferOut))
+        return TranslateText(18318, QStringLiteral("Transfer in undone"));
+    if (Reversal && ChangeType == int(TInvChangeType::icTransferIn))
+        return TranslateText(18319, QStringLiteral("Transfer out undone"));
     static const char *const names[] = {"Count gain",
                                         "Sale undone",
                                         "Modifier sale undone",

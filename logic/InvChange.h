@@ -41,8 +41,10 @@ public:
     // +1 for an incoming type, -1 otherwise: callers multiply their positive quantities by it.
     static int ChangeSign(TInvChangeType ChangeType);
     // What a change of the type is, as the stock reports name it ("Sale", "Transfer in"); empty for a number
-    // that is no change type.
-    static QString ChangeTypeName(int ChangeType);
+    // that is no change type. Deleting a closed transfer slip books its mirror moves with the transfer types
+    // again: such a Reversal is named as the move it undoes ("Transfer in undone" for the move out of the
+    // destination).
+    static QString ChangeTypeName(int ChangeType, bool Reversal = false);
 
     // The sum of the quantities of the item's costed rows at the current location (0 when none).
     double GetOnHandQty(int ItemId);

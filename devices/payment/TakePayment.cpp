@@ -64,6 +64,18 @@ QLineEdit *moneyBox(QWidget *Parent, const char *Name, bool ReadOnly)
     return edit;
 }
 
+// The account a deposit goes into, by its client's name, with the balance it stands at.
+QString depositAccountText(int ClientId)
+{
+    Dataset client(frmDM->co);
+    client.SetSQL(QStringLiteral("select company, fname, lname, accountbalance from Client where clientid = "
+                                 ":clientid"));
+    client.ParamByName(QStringLiteral("clientid")).SetValue(ClientId);
+    client.Open();
+    return T(15193, "Deposit into the account of %1, balance %2")
+        .arg(GetClientDisplayName(client), FormatMoney(client.FieldByName(QStringLiteral("accountbalance")).AsMoney()));
+}
+
 // The amount typed so far; a text that is no number yet (a lone "-") counts as 0.
 Money typedAmount(const QString &Text)
 {
@@ -87,6 +99,8 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
 
     // The header: the chosen option, the option tiles, the amounts.
     pnlHeader = NewKeltroPanel(this, "pnlHeader", "header");
+    lblAccount = NewLabel(pnlHeader, "lblAccount", QString());
+    lblAccount->setVisible(m_taking->IsDeposit());
     lblPaymentMethod = NewLabel(pnlHeader, "lblPaymentMethod", T(833, "Choose..."));
     m_options = new Dataset(frmDM->co, this);
     // The tiles keep the order the options were set up in, the same on every payment.
@@ -122,6 +136,7 @@ TfrmTakePayment::TfrmTakePayment(int OrderId, int ClientId, int Kind, int StayId
     amounts->addWidget(lblChange, 2, 0);
     amounts->addWidget(edtChange, 2, 1);
     auto *header = new QVBoxLayout(pnlHeader);
+    header->addWidget(lblAccount);
     header->addWidget(lblPaymentMethod);
     header->addWidget(lvPayOptions, 1);
     header->addLayout(amounts);
@@ -283,6 +298,7 @@ void TfrmTakePayment::reRead(bool ReadRows)
     if (ReadRows) m_rows.Refresh();
     m_taking->Refresh(m_rows);
     edtTotalNet->setText(FormatMoney(PaymentTotalNet));
+    if (m_taking->IsDeposit()) lblAccount->setText(depositAccountText(m_taking->ClientId()));
     btnAdd->setVisible(m_taking->AddAllowed(tips()));
     btnDelete->setVisible(!m_rows.IsEmpty());
 }

@@ -30,6 +30,7 @@ public:
 
     TKeltroPanel *pnlHeader, *pnlPayments, *pnlButtons;
     QLabel *lblPaymentMethod, *lblTotalDue, *lblChange;
+    QLabel *lblAccount; // a deposit's account and its balance
     TKeltroDBListView *lvPayOptions;
     QLineEdit *edtTotalDue, *edtAmountPaid, *edtChange, *edtTotalNet;
     TKeltroDBGrid *grdPayments = nullptr; // made when the payments panel first shows

@@ -598,8 +598,13 @@ TCatalogueQueries CatalogueQueries(int Code, TReportPeriod &Period, const TCatal
             {}};
     }
     case 57:
+        // A transfer move whose slip line was booked with its type before is the reversal of a deleted slip
+        // (the line's key is the move's order-item id).
         return {QStringLiteral(
-                    "select InvChange.sdate, Item.name as ItemName, InvChange.changetypeid, StockLoc.name as "
+                    "select InvChange.sdate, Item.name as ItemName, InvChange.changetypeid, iif(InvChange."
+                    "changetypeid in (16, 17) and InvChange.orderitemid > 0 and exists (select 1 from InvChange "
+                    "b where b.orderitemid = InvChange.orderitemid and b.changetypeid = InvChange.changetypeid "
+                    "and b.invchangeid < InvChange.invchangeid), 1, 0) as reversal, StockLoc.name as "
                     "StockLocName, InvChange.qty as Qty, InvChange.cost as avgcost, abs(InvChange.qty * "
                     "InvChange.cost) as invcost from InvChange join Item on Item.itemid = InvChange.itemid left "
                     "join StockLoc on StockLoc.stocklocid = InvChange.stocklocid") +

@@ -88,7 +88,9 @@ std::optional<QString> TdmReports::GetValue(const QString &Name, Dataset *Curren
     // Quantities stand in a column: one format for all of them, a whole one too.
     if (is("Qty")) return QuantityText(Current->FieldByName(Name).AsFloat());
     if (is("ItemsCount")) return FormatQuantity(Current->FieldByName(Name).AsFloat());
-    if (is("ChangeTypeName")) return TInvChange::ChangeTypeName(Current->FieldByName(QStringLiteral("changetypeid")).AsInteger());
+    if (is("ChangeTypeName"))
+        return TInvChange::ChangeTypeName(Current->FieldByName(QStringLiteral("changetypeid")).AsInteger(),
+                                          Current->FieldByName(QStringLiteral("reversal")).AsInteger() == 1);
     if (is("Pmnt")) return m_payments.value(Current->FieldByName(QStringLiteral("orderid")).AsInteger());
     return std::nullopt;
 }

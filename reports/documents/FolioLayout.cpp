@@ -11,23 +11,27 @@
 
 namespace {
 
-// Under the balance of the stay, a line per account when several pay for it (the guest and a room's payer):
-// their own balances are what each of them owes or holds, the stay's sum is not.
+// A line per account when several pay for the stay (the guest and a room's payer), in place of the stay's
+// balance: their own balances are what each of them owes or holds, the stay's sum is nobody's.
 void AddAccountBalances(TLayout &Layout, const std::vector<TStayAccount> &Accounts)
 {
-    const TLayoutObject *balance = Layout.FindObject(QStringLiteral("mmoBalance"));
+    TLayoutObject *balance = Layout.FindObject(QStringLiteral("mmoBalance"));
+    TLayoutObject *caption = Layout.FindObject(QStringLiteral("lblBalance"));
     if (!balance || Accounts.size() < 2) return;
+    balance->Visible = false;
+    if (caption) caption->Visible = false;
+    // The new lines take the balance's look; copied first, as adding objects moves the band's own.
+    const TLayoutObject shown = *balance;
     for (TLayoutBand &band : Layout.Bands) {
         if (band.Kind != TBandKind::Summary) continue;
-        const double lineHeight = 5, top = balance->Y + balance->H;
-        TLayoutObject value = *balance;
-        value.Bold = false;
-        value.Frame.clear();
+        const double lineHeight = 5, top = shown.Y;
+        TLayoutObject value = shown;
+        value.Visible = true;
         value.Literal = true;
         value.H = lineHeight;
         TLayoutObject label = value;
         label.X = 0;
-        label.W = balance->X;
+        label.W = shown.X;
         for (size_t i = 0; i < Accounts.size(); ++i) {
             label.Name = QStringLiteral("lblAccountBalance%1").arg(i + 1);
             value.Name = QStringLiteral("mmoAccountBalance%1").arg(i + 1);
@@ -35,6 +39,9 @@ void AddAccountBalances(TLayout &Layout, const std::vector<TStayAccount> &Accoun
             label.Text = QStringLiteral("Balance of ") + Accounts[i].Name;
             value.Text = FormatMoney(Accounts[i].Balance);
             band.Objects << label << value;
+            // The line over the balances is drawn once, over the first.
+            label.Frame.clear();
+            value.Frame.clear();
         }
         band.Height = std::max(band.Height, top + double(Accounts.size()) * lineHeight + 1);
     }

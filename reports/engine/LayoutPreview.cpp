@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,16 @@ TfrmLayoutPreview::TfrmLayoutPreview(TRenderedLayout Report, QWidget *parent)
     connect(btnSendMail, &QPushButton::clicked, this, &TfrmLayoutPreview::btnSendMailClick);
     connect(btnEmail, &QPushButton::clicked, this, &TfrmLayoutPreview::btnEmailClick);
     ShowPage(1);
+}
+
+void TfrmLayoutPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (std::exchange(m_zoomFitted, true)) return;
+    // A page wider than the window (a landscape one) opens at the largest zoom that shows its whole width.
+    for (int index = cmbZoom->currentIndex(); index > 0 && imgPage->width() > scrPage->viewport()->width();
+         --index)
+        cmbZoom->setCurrentIndex(index - 1);
 }
 
 void TfrmLayoutPreview::SetZoom(int Percent)

@@ -44,9 +44,13 @@ public:
     void btnSendMailClick();
     void btnEmailClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     TRenderedLayout m_report;
     int m_zoom = 100;
+    bool m_zoomFitted = false;
 };
 
 // Shows the report in the preview modally.

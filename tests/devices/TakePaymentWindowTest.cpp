@@ -90,6 +90,7 @@ TEST_P(TakePaymentWindowTest, OrderPaidInCashWithChange)
         EXPECT_EQ(form.lblPaymentMethod->text(), "Cash");
         EXPECT_EQ(form.edtAmountPaid->text(), "10.00");
         EXPECT_TRUE(form.edtTotalDue->isVisibleTo(&form));
+        EXPECT_FALSE(form.lblAccount->isVisibleTo(&form)) << "an order goes into no account";
         EXPECT_EQ(form.lvPayOptions->Count(), 4) << "no client: no account and no points";
         form.edtAmountPaid->setText(QStringLiteral("20"));
         EXPECT_EQ(form.edtChange->text(), "10.00");
@@ -196,12 +197,16 @@ TEST_P(TakePaymentWindowTest, Refund)
     EXPECT_EQ(Payments(34), QStringList({"-3.20 0.00 -3.20 p0"}));
 }
 
-// A deposit shows no "Total Due", takes any amount and moves the balance of the stay it was made from.
+// A deposit shows no "Total Due" but the account it goes into with the account's balance, takes any amount
+// and moves the balance of the stay it was made from.
 TEST_P(TakePaymentWindowTest, DepositFromAStay)
 {
     const int client = Client();
+    Exec(QStringLiteral("update Client set fname = 'Tom', accountbalance = 188.19 where clientid = ?"), {client});
     EXPECT_TRUE(Show(33, client, 1, 4, [](TfrmTakePayment &form) {
         EXPECT_FALSE(form.edtTotalDue->isVisibleTo(&form));
+        EXPECT_TRUE(form.lblAccount->isVisibleTo(&form));
+        EXPECT_EQ(form.lblAccount->text(), "Deposit into the account of Tom Lee, balance 188.19");
         EXPECT_EQ(form.edtAmountPaid->text(), "");
         EXPECT_FALSE(form.edtChange->isVisibleTo(&form));
         form.edtAmountPaid->setText(QStringLiteral("150"));

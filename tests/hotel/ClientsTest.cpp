@@ -89,6 +89,16 @@ public:
                      {First, Last, Code, Barcode})
             .toInt();
     }
+    // The first and last names of the list's rows, as the grid shows them.
+    static QStringList NamesShown(TfrmClients *Page)
+    {
+        QStringList rows;
+        const QAbstractItemModel *model = Page->grdClients->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() + QLatin1Char(' ') +
+                        model->index(row, 1).data().toString();
+        return rows;
+    }
     // An order of the client, closed, with the given total.
     int Order(int ClientId, const char *Total, const QVariant &DueDate = {})
     {
@@ -166,9 +176,9 @@ TEST_P(ClientsTest, SearchMatchesCodesWholeAndNamePartsAnywhere)
     Exec(QStringLiteral("update Client set company = '50% Off' where lname = 'O''Neil'"));
 
     EXPECT_EQ(ClientsSearchSQL(false, QString(), false),
-              "select * from Client ORDER BY lname asc, fname asc, clientid");
+              "select * from Client ORDER BY lname asc, fname, clientid");
     EXPECT_EQ(ClientsSearchSQL(false, QStringLiteral("fname"), true),
-              "select * from Client ORDER BY fname desc, clientid");
+              "select * from Client ORDER BY fname desc, lname, clientid");
 
     const struct
     {
@@ -320,14 +330,7 @@ TEST_P(ClientsTest, TheListKeepsTheNameOrderAndTheRowClickedIsTheClientChosen)
     NewClient(QStringLiteral("Bob"), QStringLiteral("Adams"));
     NewClient(QStringLiteral("Bea"), QStringLiteral("Smith"));
     auto *p = Show(0);
-    const auto shown = [p] {
-        QStringList rows;
-        const QAbstractItemModel *model = p->grdClients->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            rows << model->index(row, 0).data().toString() + QLatin1Char(' ') +
-                        model->index(row, 1).data().toString();
-        return rows;
-    };
+    const auto shown = [p] { return NamesShown(p); };
     EXPECT_EQ(shown(), QStringList({"Bob Adams", "Anna Smith", "Bea Smith", "Carl Smith"}));
 
     const auto click = [p](int Row) {
@@ -348,6 +351,33 @@ TEST_P(ClientsTest, TheListKeepsTheNameOrderAndTheRowClickedIsTheClientChosen)
     SaveRendering(QStringLiteral("hotel-clients-name-order"), p);
     QTest::mouseClick(p->btnChoose, Qt::LeftButton);
     EXPECT_EQ(log, QStringList({QStringLiteral("NewOrder %1").arg(carl), "GetOrder"}));
+    EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// The list sorted by the surname column on an earlier visit (the sort the settings keep): clients of one
+// surname still follow by first name, on the first reading, on the next visit and when the list is read again
+// with that sort, whatever order the database keeps them in.
+TEST_P(ClientsTest, ASortedColumnKeepsOneOrderFromVisitToVisit)
+{
+    auto savedIni = std::exchange(MemIni, std::make_unique<TKeltroMemIniFile>());
+    MemIni->WriteString(QStringLiteral("Clients"), QStringLiteral("grdClients.SortField"), QStringLiteral("LNAME"));
+    NewClient(QStringLiteral("Tom"), QStringLiteral("Gray"));
+    NewClient(QStringLiteral("Lena"), QStringLiteral("Gray"));
+    NewClient(QStringLiteral("Bill"), QStringLiteral("Baker"));
+    const QStringList names = {"Bill Baker", "Lena Gray", "Tom Gray"};
+    dm->qryClients->Open();
+    auto *p = Show(0);
+    QCoreApplication::processEvents(); // the kept sort reads the list again once the columns came
+    EXPECT_EQ(p->grdClients->SortFieldName(), QStringLiteral("LNAME"));
+    EXPECT_EQ(NamesShown(p), names);
+    p->hide();
+    ClientsChanged = true;
+    p->show();
+    EXPECT_EQ(NamesShown(p), names);
+    QTest::mouseClick(p->btnClear, Qt::LeftButton);
+    EXPECT_EQ(NamesShown(p), names);
+    page.reset();
+    MemIni = std::move(savedIni);
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
 }
 
@@ -846,6 +876,16 @@ TEST_P(ClientsTest, ADepositLinkedToTheStayAndDeletedAgain)
     EXPECT_EQ(payment.ShownStay, 0);
     EXPECT_EQ(p->edtAccountBalance->text(), FormatMoney(Money::fromText(u"-100")));
     ASSERT_EQ(p->qryClientAccount->RecordCount(), 1);
+
+    // Counted in a drawer, the deposit is refused before any question.
+    Exec(QStringLiteral("update OrderPmnt set status = 2 where paidforid = 2"));
+    QTest::mouseClick(p->btnDeleteDeposit, Qt::LeftButton);
+    EXPECT_TRUE(prompt.YesNoQuestions.isEmpty());
+    ASSERT_EQ(prompt.Errors.size(), 1);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 12204);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from CADeposit where clientid = ?"), {guest}).toInt(), 1);
+    prompt.Errors.clear();
+    Exec(QStringLiteral("update OrderPmnt set status = 1 where paidforid = 2"));
 
     // Checked in: the first night is charged to the stay.
     const int stay =

@@ -237,8 +237,9 @@ TEST_P(RoomBookingsTest, EveryChangeOfDatesIsCheckedForOverlap)
 }
 
 // A guest who comes before the reservation's first day is checked in on the day of arrival: the stay and its
-// room start then, the end stays as booked, and every night from arrival is charged at its own rate (Friday
-// and Saturday 170.00, other nights 140.00). The early nights must be free as well.
+// room start then, and so do the reservation and its booked room, which say when the guest came; the end stays
+// as booked, and every night from arrival is charged at its own rate (Friday and Saturday 170.00, other nights
+// 140.00). The early nights must be free as well.
 TEST_P(RoomBookingsTest, AnEarlyCheckInStartsTheStayOnTheDayOfArrival)
 {
     const int type = RoomType(1, 140, "0");
@@ -287,8 +288,8 @@ TEST_P(RoomBookingsTest, AnEarlyCheckInStartsTheStayOnTheDayOfArrival)
                                                                 "stayresid = ?"),
                                                  {res})
                                                .toInt()),
-                  "2024-03-03 2024-03-06")
-            << "the booking stays as it was made";
+                  c.Dates)
+            << "the booking starts on the day of arrival";
     }
 }
 

@@ -127,6 +127,21 @@ public:
         return stay;
     }
 
+    // A stay of the guest for the night of the 1st in a new room "101" at Price that the company "Acme Ltd"
+    // pays, with charging to rooms on and amounts in dollars; Company is the company's key.
+    int CompanyPaidStay(int GuestId, double Price, int &Company)
+    {
+        Prefs->AllowChargingToRoom = true;
+        CurrencySign = QStringLiteral("$");
+        CurrencyAlign = 1;
+        Company = Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
+                                       "('Zoe', 'Roe', 'Acme Ltd', 0) returning clientid"))
+                      .toInt();
+        const int stay = Stay(GuestId, At(2, 0));
+        StayRoom(stay, Room(QStringLiteral("101"), RoomType(1, Price, "0")), At(1, 0), At(2, 0), Company);
+        return stay;
+    }
+
     // The property of the guest's stay from reservation to check-out: six taxes on at 6.5, 2, 1.5, 3, 0.5 and 1 %,
     // a daily room type at 100.00 with a Saturday price of 120.00 and its clean room "101".
     int SixTaxRoom()

@@ -395,8 +395,9 @@ TEST_P(StayResTest, CheckInNeedsCleanRoomsAndMakesTheStay)
 // The stays list: "ab" in any case finds first names, last names and room codes; a quote finds literally; the
 // "Status" title sorts by the number; deleting a checked-out stay takes its charges and their moves (off the
 // balance) and keeps its deposits.
-// A reservation that starts on a later day is checked in only when the desk confirms the early arrival; one
-// that starts today is checked in without a question. Saving says so on the status bar.
+// A reservation that starts on a later day is checked in only when the desk confirms the early arrival, asked
+// with the nights that adds; one that starts today is checked in without a question. The reservations list
+// then shows the reservation from today, with its days. Saving says so on the status bar.
 TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
 {
     const int type = RoomType(1, 100, "0");
@@ -414,8 +415,10 @@ TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
         prompt.Questions.clear();
         prompt.Answers = {false};
         QTest::mouseClick(p->btnCheckIn, Qt::LeftButton);
-        const QStringList question = {QStringLiteral("This reservation starts on %1, a later day. Check it in today?")
-                                          .arg(DateTimeToStr(from))};
+        const QStringList question = {
+            QStringLiteral("This reservation starts on %1, a later day. Check it in today?\r\nThe stay then "
+                           "starts today: 2 more nights will be charged.")
+                .arg(DateTimeToStr(from))};
         EXPECT_EQ(prompt.Questions, asked ? question : QStringList());
         EXPECT_EQ(Count("select count(*) from Stay where stayresid = ?", {p->StayResId}), asked ? 0 : 1);
         if (!asked) continue;
@@ -432,6 +435,18 @@ TEST_P(StayResTest, CheckInBeforeTheFirstDayAsksFirst)
         EXPECT_EQ(Value(QStringLiteral("select min(fromdate) from StayRoom join Stay on Stay.stayid = "
                                        "StayRoom.stayid where Stay.stayresid = ?"),
                         {p->StayResId})
+                      .toDateTime(),
+                  today);
+        const int reservation = p->StayResId;
+        auto *list = static_cast<TfrmStayResList *>(Hotel().Page(THotelPage::StayResList, &frame->Panel));
+        DockFormInMain(list);
+        ASSERT_TRUE(frmDMHotel->qryStayResList->Locate(QStringLiteral("stayresid"), reservation));
+        const QAbstractItemModel *rows = list->grid->model();
+        const int row = frmDMHotel->qryStayResList->CurrentRow();
+        EXPECT_TRUE(rows->index(row, 4).data().toString().startsWith(today.toString(QStringLiteral("yyyy-MM-dd"))))
+            << rows->index(row, 4).data().toString().toStdString();
+        EXPECT_EQ(rows->index(row, 6).data().toString(), QStringLiteral("5"));
+        EXPECT_EQ(Value(QStringLiteral("select min(fromdate) from StayResRoom where stayresid = ?"), {reservation})
                       .toDateTime(),
                   today);
     }

@@ -153,17 +153,9 @@ TEST_P(StayTest, CheckOutTestsTheBalance)
 // goes on only on Yes; the deposit question names the account each answer credits.
 TEST_P(StayTest, EachPayingAccountShowsItsOwnBalance)
 {
-    Prefs->AllowChargingToRoom = true;
-    CurrencySign = QStringLiteral("$");
-    CurrencyAlign = 1;
     const int guest = Client();
-    const int company =
-        Value(QStringLiteral("insert into Client (fname, lname, company, accountbalance) values "
-                             "('Zoe', 'Roe', 'Acme Ltd', 0) returning clientid"))
-            .toInt();
-    const int room = Room(QStringLiteral("101"), RoomType(1, 145.76, "0"));
-    const int stay = Stay(guest, At(2, 0));
-    StayRoom(stay, room, At(1, 0), At(2, 0), company);
+    int company = 0;
+    const int stay = CompanyPaidStay(guest, 145.76, company);
     ChargeStayRooms(dm->co, stay);
     Deposit(guest, stay, "145.76");
     ASSERT_EQ(StayBalance(dm->co, stay), Money()) << "the stay's sum is 0: the fault the accounts show";
@@ -219,6 +211,36 @@ TEST_P(StayTest, EachPayingAccountShowsItsOwnBalance)
         EXPECT_EQ(Status(stay), answer ? 1 : 0);
     }
     EXPECT_TRUE(prompt.Errors.isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+}
+
+// The check-out's refusal speaks of the charges it has just posted: the page behind the box already shows the
+// balance they make on the company's account, not the 0.00 it read before.
+TEST_P(StayTest, ThePageShowsThePostedBalancesBehindTheRefusal)
+{
+    int company = 0;
+    const int stay = CompanyPaidStay(Client(), 188.19, company);
+    TfrmStay *p = Show(stay);
+    ASSERT_EQ(p->lblBalanceDue->text(), QStringLiteral("Ann Lee: 0.00\nAcme Ltd: 0.00"));
+    struct Looking : TestPrompt
+    {
+        QLabel *Balance = nullptr;
+        QStringList Seen;
+        void ShowError(const AppError &error) override
+        {
+            Seen << Balance->text();
+            TestPrompt::ShowError(error);
+        }
+    };
+    {
+        Looking looking;
+        looking.Balance = p->lblBalanceDue;
+        p->btnCheckOut->click();
+        ASSERT_EQ(looking.Errors.size(), 1);
+        EXPECT_TRUE(looking.Errors[0].message().endsWith(QStringLiteral("Acme Ltd owes $188.19")));
+        EXPECT_EQ(looking.Seen, QStringList({"Ann Lee: 0.00\nAcme Ltd: 188.19"}));
+    }
+    Services::Register<TPrompt>(&prompt);
+    EXPECT_EQ(Status(stay), 0);
 }
 
 // Without SetRoomDirtyAfterCheckOut the rooms stay clean; a balance that changes between the test and the

@@ -25,13 +25,11 @@
 #include "reports/engine/LayoutExport.h"
 #include "tests/hotel/HotelFixture.h"
 #include "tests/logic/FakeBillPrinter.h"
+#include "tests/reports/DrawnText.h"
 #include "tests/reports/GoldenFile.h"
 #include "tests/support/TestSupport.h"
 #include <QDir>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QMap>
-#include <QScreen>
 #include <memory>
 
 namespace {
@@ -207,9 +205,10 @@ TEST_P(CustomerDocumentsTest, FolioNamesThePaymentOptionOfEachPayment)
         << html.toStdString();
 }
 
-// A room paid by a company and a deposit of the guest: the folio names the payer of each payment and shows
-// the balance of each account (the company owes the room, the guest holds the deposit as a credit), in the
-// user's template and in the built-in layout; a stay paid by the guest alone shows the stay's balance only.
+// A room paid by a company and a deposit of the guest: the folio names the payer of each payment and of the
+// nights the company pays, and shows the balance of each account (the company owes the room, the guest holds
+// the deposit as a credit) in place of the stay's sum, which is nobody's, in the user's template and in the
+// built-in layout; a stay paid by the guest alone shows the stay's balance only.
 TEST_P(CustomerDocumentsTest, FolioShowsTheBalanceOfEachPayingAccount)
 {
     const int guest = Guest();
@@ -226,7 +225,8 @@ TEST_P(CustomerDocumentsTest, FolioShowsTheBalanceOfEachPayingAccount)
                                QStringLiteral("<charges>[<chargedescription>]</charges>"
                                               "|<folioamount>|<folioaccounts>"));
     EXPECT_TRUE(
-        html.contains(QStringLiteral("[Room Charge][Deposit into Account (Ann O&#39;Neil &lt;VIP&gt;)]|") +
+        html.contains(QStringLiteral("[Room Charge (Acme &amp; Co)][Deposit into Account (Ann O&#39;Neil "
+                                     "&lt;VIP&gt;)]|") +
                       FormatMoneyWithSymbol(Money()) + QStringLiteral("|Ann O&#39;Neil &lt;VIP&gt;: ") +
                       FormatMoneyWithSymbol(Money::fromText(u"-115")) +
                       QStringLiteral("<br>Acme &amp; Co: ") + FormatMoneyWithSymbol(Money::fromText(u"115"))))
@@ -240,7 +240,8 @@ TEST_P(CustomerDocumentsTest, FolioShowsTheBalanceOfEachPayingAccount)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(
         LayoutPageImage(folio, 1, 100).save(folder + QStringLiteral("/layout-frxFolio-two-accounts.png")));
-    EXPECT_EQ(shown.value(QStringLiteral("mmoBalance")), QStringLiteral("0.00"));
+    EXPECT_FALSE(shown.contains(QStringLiteral("mmoBalance")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("lblBalance")));
     EXPECT_EQ(shown.value(QStringLiteral("lblAccountBalance1")),
               QStringLiteral("Balance of Ann O'Neil <VIP>"));
     EXPECT_EQ(shown.value(QStringLiteral("mmoAccountBalance1")), QStringLiteral("-115.00"));
@@ -254,6 +255,7 @@ TEST_P(CustomerDocumentsTest, FolioShowsTheBalanceOfEachPayingAccount)
          RenderFolioLayout(dm->co, stay, QDateTime(QDate(2024, 3, 2), QTime(9, 0))).Objects)
         shown[o.Object->Name] = o.Text;
     EXPECT_FALSE(shown.contains(QStringLiteral("lblAccountBalance1")));
+    EXPECT_EQ(shown.value(QStringLiteral("mmoBalance")), QStringLiteral("0.00"));
 }
 
 TEST_P(CustomerDocumentsTest, FolioTemplateCases)
@@ -584,13 +586,8 @@ TEST_P(CustomerDocumentsTest, GoldenBuiltInFolio)
         shown[o.Object->Name] = o.Text;
         // No title is cut: each word fits its column.
         if (o.Object->Name.startsWith(QLatin1String("lblTax"))) {
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSizeF(o.Object->FontSize);
-            font.setBold(o.Object->Bold);
-            const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
             for (const QString &word : o.Text.split(QLatin1Char(' ')))
-                EXPECT_LE(QFontMetricsF(font).horizontalAdvance(word) * 25.4 / dpi, o.Box.width() - 1.0)
-                    << word.toStdString();
+                EXPECT_LE(DrawnTextWidth(o, word), o.Box.width()) << word.toStdString();
         }
     }
     const Money charges = MoneyValue(Value(QStringLiteral("select sum(amount) from ClientAccount where "

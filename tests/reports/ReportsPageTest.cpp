@@ -14,12 +14,14 @@
 #include "reports/engine/LayoutPreview.h"
 #include "logic/SharedLookups.h"
 #include "logic/SmtpMail.h"
+#include "logic/TransferSlips.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportPeriod.h"
 #include "reports/hotel/HotelReports.h"
 #include "tests/dbsupport/DocumentTestBase.h"
 #include "tests/dbsupport/FakeReportViewer.h"
 #include "tests/hotel/StayFixture.h"
+#include "tests/reports/DrawnText.h"
 #include "tests/reports/GoldenFile.h"
 #include "tests/reports/SalesSetUp.h"
 #include "tests/support/OnModal.h"
@@ -35,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -461,24 +464,52 @@ TEST_P(ReportsPageTest, JournalShowsThePaymentsOfEachOrder)
     ExpectGoldenText(text, QStringLiteral("catalogue-journal.txt"), "*JournalShowsThePayments*");
 }
 
-// The inventory journal names each change's type and stock location; its quantities share one format.
+// The inventory journal names each change's type and stock location, the reversal of a deleted transfer slip
+// as the moves it undoes; it writes its dates in the program's format, its quantities in one format, and every
+// text fits its column.
 TEST_P(ReportsPageTest, InventoryJournalNamesTheChangeAndTheLocation)
 {
     for (auto [item, qty, type, location, day] : {std::tuple{1, -2.0, 8, 1, 5}, std::tuple{2, 1.5, 16, 2, 6}})
         Exec(QStringLiteral("insert into InvChange (itemid, sdate, qty, cost, changetypeid, stocklocid) values "
                             "(?, ?, ?, 2, ?, ?)"),
              {item, QDateTime(QDate(2024, 3, day), QTime(10, 0)), qty, type, location});
+    // A slip from the cellar to the kitchen, closed and then deleted.
+    const int slip = NewTSlip(dm->co, 1);
+    Exec(QStringLiteral("update TSlip set tostocklocid = 2 where tslipid = ?"), {slip});
+    AddTSlipLine(dm->co, slip, 1);
+    CloseTSlip(dm->co, slip);
+    DeleteTSlip(dm->co, slip);
+    Exec(QStringLiteral("update InvChange set sdate = '2024-03-07 11:00' where changetypeid in (16, 17) and "
+                        "orderitemid is not null"));
     TfrmReports *page = Open();
     ASSERT_TRUE(page);
     Choose(page, 57);
     Between(page, QDate(2024, 3, 1), QDate(2024, 3, 31));
-    const QString text = PreviewedText(page, QStringLiteral("reports-preview-inventory-journal"));
+    QString text;
+    OnModal<TfrmLayoutPreview>([&](TfrmLayoutPreview *Preview) {
+        text = Preview->Report().GoldenText();
+        SaveRendering(QStringLiteral("reports-preview-inventory-journal"), Preview);
+        // The landscape page shows its whole width, the costs at its right edge included.
+        EXPECT_LE(Preview->imgPage->width(), Preview->scrPage->viewport()->width());
+        for (const TDrawnObject &o : Preview->Report().Objects) {
+            if (o.Object->Type == TObjectType::Text && o.Band != QLatin1String("ReportTitle1")) {
+                EXPECT_LE(DrawnTextWidth(o), o.Box.width()) << o.Object->Name.toStdString();
+            }
+        }
+        Preview->close();
+    });
+    page->btnPreview->click();
     EXPECT_EQ(Shown(text, QStringLiteral("lblChangeType")), QStringList{QStringLiteral("Change Type")});
     EXPECT_EQ(Shown(text, QStringLiteral("mmoChangeType")),
-              (QStringList{QStringLiteral("Sale"), QStringLiteral("Transfer in")}));
+              (QStringList{QStringLiteral("Sale"), QStringLiteral("Transfer in"), QStringLiteral("Transfer out"),
+                           QStringLiteral("Transfer in"), QStringLiteral("Transfer in undone"),
+                           QStringLiteral("Transfer out undone")}));
     EXPECT_EQ(Shown(text, QStringLiteral("mmoStockLocation")),
-              (QStringList{QStringLiteral("Cellar"), QStringLiteral("Kitchen")}));
-    EXPECT_EQ(Shown(text, QStringLiteral("mmoQty")), (QStringList{QuantityText(-2), QuantityText(1.5)}));
+              (QStringList{QStringLiteral("Cellar"), QStringLiteral("Kitchen"), QStringLiteral("Cellar"),
+                           QStringLiteral("Kitchen"), QStringLiteral("Kitchen"), QStringLiteral("Cellar")}));
+    EXPECT_EQ(Shown(text, QStringLiteral("mmoSDate")).value(0), QStringLiteral("2024-03-05 10:00:00"));
+    EXPECT_EQ(Shown(text, QStringLiteral("mmoQty")).mid(0, 2), (QStringList{QuantityText(-2), QuantityText(1.5)}));
+    ExpectGoldenText(text, QStringLiteral("catalogue-inventory-journal.txt"), "*InventoryJournalNames*");
 }
 
 // Sales by hostess with the hostess's items under her.

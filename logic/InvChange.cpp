@@ -67,25 +67,28 @@ constexpr qsizetype BlockTakes = 64;
 // prepared once per connection: their lists have room for a whole run and the slots left over are null, which
 // matches nothing and writes nothing.
 //
-// The stock (kind 0) and the open layers in costing order (kind 1) of up to RunChanges items each, and the
-// last of Count keys taken from the journal's generator for the run's rows (kind 2). The layers through the
-// item's index alone: STOCKLOCID + 0 keeps Firebird from reading the location index, which holds nearly every
-// row, and the sort takes the few rows found instead of walking the whole key index in order. So a change costs
-// the same however many rows other items have.
-QString readSql(bool Lifo)
+// The stock (kind 0) or the open layers in costing order (kind 1) of up to RunChanges items, or both, and the
+// last of Count keys taken from the journal's generator for the run's rows (kind 2): a few texts, each the same
+// for every run that reads those parts (a run of the upgrade's re-costing, which comes before the kept stock,
+// reads no stock). The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the
+// location index, which holds nearly every row, and the sort takes the few rows found instead of walking the
+// whole key index in order. So a change costs the same however many rows other items have.
+QString readSql(bool Stock, bool Layers, bool Lifo)
 {
     const QString items = QStringList(RunChanges, QStringLiteral("?")).join(u',');
-    return QStringLiteral(
-               "SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), STOCKVALUE, CAST(NULL AS DECIMAL(18,4)), 0 "
-               "FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1) "
-               "UNION ALL SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), COST, "
-               "INVCHANGEID "
-               "FROM INVCHANGE WHERE ITEMID IN (%1) AND STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND "
-               "COST IS NOT NULL "
-               "UNION ALL SELECT 2, 0, 0, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DECIMAL(18,4)), "
-               "GEN_ID(GEN_INVCHANGEID, CAST(? AS INTEGER)) FROM RDB$DATABASE "
-               "ORDER BY 1, 2, 6 %2")
-        .arg(items, Lifo ? QLatin1String("DESC") : QLatin1String("ASC"));
+    QString sql;
+    if (Stock)
+        sql += QStringLiteral("SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), STOCKVALUE, CAST(NULL AS "
+                              "DECIMAL(18,4)), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1) UNION ALL ")
+                   .arg(items);
+    if (Layers)
+        sql += QStringLiteral("SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
+                              "COST, INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND STOCKLOCID + 0 = ? AND "
+                              "QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL UNION ALL ")
+                   .arg(items);
+    return sql + QStringLiteral("SELECT 2, 0, 0, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DECIMAL(18,4)), "
+                                "GEN_ID(GEN_INVCHANGEID, CAST(? AS INTEGER)) FROM RDB$DATABASE ORDER BY 1, 2, 6 ") +
+           (Lifo ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
 // RunChanges rows (a row without an item is none; a row without a key takes it from the table's trigger),
@@ -312,10 +315,18 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
                 items << QVariant();
             return items;
         };
-        static const QString inOrder = readSql(false), newestFirst = readSql(true);
-        QSqlQuery rows = m_co.Run(method == imLIFO ? newestFirst : inOrder,
-                                  QVariantList{CurrentStockLocID} + padded(stockItems) + padded(layerItems) +
-                                      QVariantList{CurrentStockLocID, Count});
+        static const QHash<int, QString> texts = [] {
+            QHash<int, QString> all;
+            for (int parts = 1; parts < 8; ++parts)
+                all.insert(parts, readSql(parts & 1, parts & 2, parts & 4));
+            return all;
+        }();
+        QVariantList values;
+        if (!stockItems.isEmpty()) values << CurrentStockLocID << padded(stockItems);
+        if (!layerItems.isEmpty()) values << padded(layerItems) << CurrentStockLocID;
+        QSqlQuery rows = m_co.Run(texts.value(int(!stockItems.isEmpty()) | int(!layerItems.isEmpty()) << 1 |
+                                              int(method == imLIFO) << 2),
+                                  values << Count);
         while (rows.next()) {
             const int item = rows.value(1).toInt();
             switch (rows.value(0).toInt()) {

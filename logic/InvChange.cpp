@@ -58,8 +58,8 @@ QVariant nullableDate(const QDateTime &date)
 }
 
 // Changes written by one run at most: the items whose stock and layers one statement reads, and the rows of
-// one block. Layers taken in one block at most: a layer taken is two statements, and a block holds at most 255
-// tables' contexts.
+// one block. Layers taken in one block at most: a layer taken is two statements, and a block holds at most
+// 255 tables' contexts.
 constexpr qsizetype RunChanges = 16;
 constexpr qsizetype BlockTakes = 64;
 
@@ -68,26 +68,29 @@ constexpr qsizetype BlockTakes = 64;
 // matches nothing and writes nothing.
 //
 // The stock (kind 0) or the open layers in costing order (kind 1) of up to RunChanges items, or both, and the
-// last of Count keys taken from the journal's generator for the run's rows (kind 2): a few texts, each the same
-// for every run that reads those parts (a run of the upgrade's re-costing, which comes before the kept stock,
-// reads no stock). The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the
-// location index, which holds nearly every row, and the sort takes the few rows found instead of walking the
-// whole key index in order. So a change costs the same however many rows other items have.
+// last of Count keys taken from the journal's generator for the run's rows (kind 2): a few texts, each the
+// same for every run that reads those parts (a run of the upgrade's re-costing, which comes before the kept
+// stock, reads no stock). The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from
+// reading the location index, which holds nearly every row, and the sort takes the few rows found instead of
+// walking the whole key index in order. So a change costs the same however many rows other items have.
 QString readSql(bool Stock, bool Layers, bool Lifo)
 {
     const QString items = QStringList(RunChanges, QStringLiteral("?")).join(u',');
     QString sql;
     if (Stock)
-        sql += QStringLiteral("SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), STOCKVALUE, CAST(NULL AS "
-                              "DECIMAL(18,4)), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1) UNION ALL ")
+        sql += QStringLiteral(
+                   "SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), STOCKVALUE, CAST(NULL AS "
+                   "DECIMAL(18,4)), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1) UNION ALL ")
                    .arg(items);
     if (Layers)
-        sql += QStringLiteral("SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
-                              "COST, INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND STOCKLOCID + 0 = ? AND "
-                              "QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL UNION ALL ")
+        sql += QStringLiteral(
+                   "SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
+                   "COST, INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND STOCKLOCID + 0 = ? AND "
+                   "QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL UNION ALL ")
                    .arg(items);
-    return sql + QStringLiteral("SELECT 2, 0, 0, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DECIMAL(18,4)), "
-                                "GEN_ID(GEN_INVCHANGEID, CAST(? AS INTEGER)) FROM RDB$DATABASE ORDER BY 1, 2, 6 ") +
+    return sql +
+           QStringLiteral("SELECT 2, 0, 0, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DECIMAL(18,4)), "
+                          "GEN_ID(GEN_INVCHANGEID, CAST(? AS INTEGER)) FROM RDB$DATABASE ORDER BY 1, 2, 6 ") +
            (Lifo ? QLatin1String("DESC") : QLatin1String("ASC"));
 }
 
@@ -100,13 +103,15 @@ QString blockSql()
         params << QStringLiteral(
                       "K%1 INTEGER = ?, L%1 TYPE OF COLUMN INVCHANGE.STOCKLOCID = ?, "
                       "I%1 TYPE OF COLUMN INVCHANGE.ITEMID = ?, Q%1 TYPE OF COLUMN INVCHANGE.QTY = ?, "
-                      "T%1 TYPE OF COLUMN INVCHANGE.CHANGETYPEID = ?, O%1 TYPE OF COLUMN INVCHANGE.ORDERITEMID = ?, "
+                      "T%1 TYPE OF COLUMN INVCHANGE.CHANGETYPEID = ?, O%1 TYPE OF COLUMN "
+                      "INVCHANGE.ORDERITEMID = ?, "
                       "D%1 TYPE OF COLUMN INVCHANGE.SDATE = ?, S%1 TYPE OF COLUMN INVCHANGE.SERIALN = ?, "
                       "E%1 TYPE OF COLUMN INVCHANGE.EXPDATE = ?, C%1 TYPE OF COLUMN INVCHANGE.COST = ?")
                       .arg(i);
-        body << QStringLiteral("IF (I%1 IS NOT NULL) THEN INSERT INTO INVCHANGE (INVCHANGEID, STOCKLOCID, ITEMID, "
-                               "QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, SERIALN, EXPDATE, COST) VALUES "
-                               "(:K%1, :L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, :C%1);")
+        body << QStringLiteral(
+                    "IF (I%1 IS NOT NULL) THEN INSERT INTO INVCHANGE (INVCHANGEID, STOCKLOCID, ITEMID, "
+                    "QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, SERIALN, EXPDATE, COST) VALUES "
+                    "(:K%1, :L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, :C%1);")
                     .arg(i);
     }
     for (qsizetype t = 0; t < BlockTakes; ++t) {
@@ -311,8 +316,7 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
     QVariantList keys(Count);
     if (!stockItems.isEmpty() || !layerItems.isEmpty()) {
         const auto padded = [](QVariantList items) {
-            while (items.size() < RunChanges)
-                items << QVariant();
+            items.resize(RunChanges);
             return items;
         };
         static const QHash<int, QString> texts = [] {
@@ -334,7 +338,8 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
                 stock.insert(item, {rows.value(2).toDouble(), Money::fromDouble(rows.value(3).toDouble())});
                 break;
             case 1:
-                layers[item].append({rows.value(5).toInt(), rows.value(2).toDouble(), MoneyValue(rows.value(4))});
+                layers[item].append(
+                    {rows.value(5).toInt(), rows.value(2).toDouble(), MoneyValue(rows.value(4))});
                 break;
             default: // the last of the run's keys
                 for (qsizetype i = 0; i < Count; ++i)
@@ -387,8 +392,8 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
     }
 
     // The rows, and the layers they take from with their covers, in blocks. A layer is claimed by updating it
-    // inside this unit of work's snapshot: a layer that another workstation changed since then raises an update
-    // conflict instead of being taken twice. Each cover names its row by the key the run took for it.
+    // inside this unit of work's snapshot: a layer that another workstation changed since then raises an
+    // update conflict instead of being taken twice. Each cover names its row by the key the run took for it.
     static const QString block = blockSql();
     const QDateTime now = QDateTime::currentDateTime();
     for (qsizetype first = 0; first == 0 || first < taken.size(); first += BlockTakes) {

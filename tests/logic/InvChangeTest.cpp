@@ -142,7 +142,16 @@ TEST_F(InvChangeTest, ChangesAreCostedAndConsumeLayersByMethod)
         {"receipt keeps its cost", 0, worthTen, T::icReceipt, 2, "4.20", "", "4.2", {1, 3, 2}, {}},
         {"sale undo keeps its cost", 1, worthTen, T::icSaleUndo, 2, "0", "", "0", {1, 3, 2}, {}},
         {"fifo cost divides exactly", 1, {{5, "0.2001"}}, T::icSale, -10, "0", "", "0.1", {0}, {5}},
-        {"average cost divides exactly", 0, {{5, "0.2001"}, {5, "0"}}, T::icSale, -1, "0", "", "0.1", {5, 5}, {}},
+        {"average cost divides exactly",
+         0,
+         {{5, "0.2001"}, {5, "0"}},
+         T::icSale,
+         -1,
+         "0",
+         "",
+         "0.1",
+         {5, 5},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,11 +352,11 @@ TEST_F(InvChangeTest, FractionalSalesEmptyALayerExactly)
 
 namespace {
 
-// The costing rule worked out apart from the journal, on rows as the journal should write them: FIFO takes the
-// oldest open layers first, LIFO the newest, and a sale costs what it took divided by its quantity, the part
-// beyond the layers costing nothing; the average method takes no layer and costs at the item's value divided
-// by its quantity. A refund return costs at the first open layer (the average without one, or under the
-// average method).
+// The costing rule worked out apart from the journal, on rows as the journal should write them: FIFO takes
+// the oldest open layers first, LIFO the newest, and a sale costs what it took divided by its quantity, the
+// part beyond the layers costing nothing; the average method takes no layer and costs at the item's value
+// divided by its quantity. A refund return costs at the first open layer (the average without one, or under
+// the average method).
 class CostingRule
 {
 public:
@@ -364,7 +373,10 @@ public:
 
     explicit CostingRule(int Method) : m_method(Method) {}
 
-    void Receipt(int Item, double Qty, Money Cost) { Rows.push_back({Item, T::icReceipt, Qty, Cost, Qty, 0, {}}); }
+    void Receipt(int Item, double Qty, Money Cost)
+    {
+        Rows.push_back({Item, T::icReceipt, Qty, Cost, Qty, 0, {}});
+    }
     void Sale(int Item, double Qty, int Line)
     {
         Row sale{Item, T::icSale, -Qty, average(Item), -Qty, Line, {}};
@@ -423,18 +435,18 @@ private:
 
 } // namespace
 
-// A set of changes books the rows, the layers left and the covers that the costing rule gives, under each method,
-// for a sale that takes 1 to 300 layers, written through as many blocks of statements as they need: every cover
-// names the sale. The set also sells another item, sells the first again after it (beyond its layers), returns a
-// sale, and sells more items than one run of changes holds.
+// A set of changes books the rows, the layers left and the covers that the costing rule gives, under each
+// method, for a sale that takes 1 to 300 layers, written through as many blocks of statements as they need:
+// every cover names the sale. The set also sells another item, sells the first again after it (beyond its
+// layers), returns a sale, and sells more items than one run of changes holds.
 TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
 {
     const struct
     {
         int method;
         int layers;
-    } cases[] = {{1, 1}, {1, 64}, {1, 65}, {1, 128}, {1, 129}, {1, 300}, {2, 1},   {2, 64},  {2, 65},
-                 {2, 128}, {2, 129}, {2, 300}, {0, 1}, {0, 64}, {0, 65}, {0, 128}, {0, 129}, {0, 300}};
+    } cases[] = {{1, 1},   {1, 64},  {1, 65},  {1, 128}, {1, 129}, {1, 300}, {2, 1},   {2, 64},  {2, 65},
+                 {2, 128}, {2, 129}, {2, 300}, {0, 1},   {0, 64},  {0, 65},  {0, 128}, {0, 129}, {0, 300}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << ", " << c.layers << " layers");
         Prefs->InvMethod = c.method;
@@ -458,10 +470,11 @@ TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
         }
         RunWork(co, [&] { journal.AddChangesWithin(receipts); });
 
-        QVector<TStockChange> set{{items[0], T::icSale, -double(c.layers), 11, Money(), QString(), QDateTime()},
-                                  {items[1], T::icSale, -5, 12, Money(), QString(), QDateTime()},
-                                  {items[0], T::icSale, -2, 13, Money(), QString(), QDateTime()},
-                                  {items[1], T::icRefundReturn, 1, 14, Money(), QString(), QDateTime()}};
+        QVector<TStockChange> set{
+            {items[0], T::icSale, -double(c.layers), 11, Money(), QString(), QDateTime()},
+            {items[1], T::icSale, -5, 12, Money(), QString(), QDateTime()},
+            {items[0], T::icSale, -2, 13, Money(), QString(), QDateTime()},
+            {items[1], T::icRefundReturn, 1, 14, Money(), QString(), QDateTime()}};
         rule.Sale(items[0], c.layers, 11);
         rule.Sale(items[1], 5, 12);
         rule.Sale(items[0], 2, 13);
@@ -473,7 +486,9 @@ TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
         const QVector<Money> costs = RunWork(co, [&] { return journal.AddChangesWithin(set); });
 
         // Each row as "item (its place) type qty left cost line", with the rows it covers by their places.
-        const auto place = [&](int Item) { return std::find(items.begin(), items.end(), Item) - items.begin(); };
+        const auto place = [&](int Item) {
+            return std::find(items.begin(), items.end(), Item) - items.begin();
+        };
         const auto rowText = [&](int Item, int Type, double Qty, double Left, Money Cost, int Line) {
             return QStringLiteral("item %1 type %2 qty %3 left %4 cost %5 line %6")
                 .arg(place(Item))
@@ -502,10 +517,11 @@ TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
                                q.value(6).toInt());
         }
         // Covers naming no row of the items (a change of key 0) are told as such.
-        QSqlQuery covers = co.Run(QStringLiteral("SELECT v.DINVCHANGEID, v.SINVCHANGEID, v.QTY FROM INVCOVER v "
-                                                 "JOIN INVCHANGE s ON s.INVCHANGEID = v.SINVCHANGEID "
-                                                 "WHERE s.ITEMID BETWEEN ? AND ? ORDER BY v.INVCOVERID"),
-                                  {items.front(), items.back()});
+        QSqlQuery covers =
+            co.Run(QStringLiteral("SELECT v.DINVCHANGEID, v.SINVCHANGEID, v.QTY FROM INVCOVER v "
+                                  "JOIN INVCHANGE s ON s.INVCHANGEID = v.SINVCHANGEID "
+                                  "WHERE s.ITEMID BETWEEN ? AND ? ORDER BY v.INVCOVERID"),
+                   {items.front(), items.back()});
         while (covers.next()) {
             const QString cover = QStringLiteral(" covers #%1 by %2")
                                       .arg(rowPlace.value(covers.value(1).toInt()))
@@ -516,7 +532,9 @@ TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
                 written << QStringLiteral("change %1").arg(covers.value(0).toInt()) + cover;
         }
         for (int item : items) {
-            expected << QStringLiteral("on hand %1 worth %2").arg(rule.OnHand(item)).arg(rule.Value(item).toText());
+            expected << QStringLiteral("on hand %1 worth %2")
+                            .arg(rule.OnHand(item))
+                            .arg(rule.Value(item).toText());
             written << QStringLiteral("on hand %1 worth %2")
                            .arg(journal.GetOnHandQty(item))
                            .arg(journal.GetStockValue(item).toText());
@@ -554,7 +572,9 @@ TEST_F(InvChangeTest, StatementsArePreparedOnceWhateverTheSize)
     }
     RunWork(co, [&] { journal.AddChangesWithin(receipts); });
     RunWork(co, [&] { journal.AddChangesWithin(sales); });
-    RunWork(co, [&] { journal.AddChangesWithin({sale(items[0], 129), sale(items[1], 1), sale(items[2], 1)}); });
+    RunWork(co, [&] {
+        journal.AddChangesWithin({sale(items[0], 129), sale(items[1], 1), sale(items[2], 1)});
+    });
     journal.AddChange(items[3], T::icSale, -1, 0, Money());
     EXPECT_EQ(co.Prepares(), prepared);
     EXPECT_EQ(journal.GetOnHandQty(items[0]), 2.0);

@@ -1,8 +1,8 @@
 #include "logic/OrderClose.h"
 #include "data/LoginValues.h"
+#include "data/Transaction.h"
 #include "logic/OrderStock.h"
 #include "logic/SqlValues.h"
-#include "data/Transaction.h"
 #include "logic/WorkerLog.h"
 #include "tests/logic/OrderFixture.h"
 
@@ -257,12 +257,14 @@ TEST_P(OrderCloseTest, AnOrderOfAnySizeClosesAndBooksEveryLine)
         for (int i = 0; i < Lines; ++i)
             lines.push_back(Line(order, items[i % Items], 1, "4"));
         for (int i = 0; i < WithModifier; ++i)
-            Exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0)"),
+            Exec(QStringLiteral(
+                     "insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0)"),
                  {lines[i], modifier});
     });
-    Exec(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, "
-                        "status) select orderid, 0, payoptionid, ?, ?, 0, 1, 0 from OrderPmnt where orderid = ? "
-                        "and paidforid = 0"),
+    Exec(QStringLiteral(
+             "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, "
+             "status) select orderid, 0, payoptionid, ?, ?, 0, 1, 0 from OrderPmnt where orderid = ? "
+             "and paidforid = 0"),
          {QVariant::fromValue(OrderAmountDue(order)), QVariant::fromValue(OrderAmountDue(order)), order});
 
     CloseOrder(order, 1, kept, true);
@@ -272,14 +274,15 @@ TEST_P(OrderCloseTest, AnOrderOfAnySizeClosesAndBooksEveryLine)
     QStringList expected{QStringLiteral("2 / -3 at 2")}; // the wine line of the order
     for (int i = 0; i < Lines; ++i) {
         const QString cost = i / Items < 20 ? (i % Items % 2 ? QStringLiteral("1.1") : QStringLiteral("0.9"))
-                                             : QStringLiteral("2");
+                                            : QStringLiteral("2");
         expected << QStringLiteral("%1 / -1 at %1").arg(cost);
     }
     QStringList booked;
-    QSqlQuery q = dm->co.Run(QStringLiteral("select m.cost, c.qty, c.cost from MenuItem m left join InvChange c "
-                                            "on c.orderitemid = m.menuitemid and c.itemid = m.itemid and "
-                                            "c.changetypeid = 8 where m.orderid = ? order by m.menuitemid"),
-                             {order});
+    QSqlQuery q =
+        dm->co.Run(QStringLiteral("select m.cost, c.qty, c.cost from MenuItem m left join InvChange c "
+                                  "on c.orderitemid = m.menuitemid and c.itemid = m.itemid and "
+                                  "c.changetypeid = 8 where m.orderid = ? order by m.menuitemid"),
+                   {order});
     while (q.next())
         booked << QStringLiteral("%1 / %2 at %3")
                       .arg(MoneyValue(q.value(0)).toText())

@@ -39,12 +39,10 @@ double roundQty(double qty)
     return std::round(qty * 10000) / 10000;
 }
 
-// Total cost of a quantity as a unit cost, divided exactly and rounded half to even; no quantity has no
-// cost.
+// Total cost of a quantity as a unit cost.
 Money unitCost(Money total, double qty)
 {
-    const std::int64_t tenThousandths = std::llround(std::abs(qty) * Money::Scale);
-    return tenThousandths == 0 ? Money() : total.MulDiv(Money::Scale, tenThousandths);
+    return ShareOfValue(total, 1, std::abs(qty));
 }
 
 QVariant nullableText(const QString &text)
@@ -171,6 +169,14 @@ public:
 TJournalRecosting recosting;
 
 } // namespace
+
+Money ShareOfValue(Money Value, double Qty, double OfQty)
+{
+    const auto tenThousandths = [](double qty) { return std::llround(qty * Money::Scale); };
+    const std::int64_t of = tenThousandths(OfQty);
+    if (of == 0) return Money();
+    return of > 0 ? Value.MulDiv(tenThousandths(Qty), of) : Value.MulDiv(-tenThousandths(Qty), -of);
+}
 
 TInvChange::TInvChange(Connection &co) : m_co(co), m_query(std::make_unique<Dataset>(co)) {}
 

@@ -98,6 +98,10 @@ private:
     std::unique_ptr<Dataset> m_query;
 };
 
+// What Qty units are worth of OfQty units worth Value: divided exactly, the quantities taken to the four
+// decimals the journal keeps them to, and rounded half to even; 0 when OfQty is.
+Money ShareOfValue(Money Value, double Qty, double OfQty);
+
 // The program's journal on the main data module's connection.
 extern std::unique_ptr<TInvChange> StockJournal;
 

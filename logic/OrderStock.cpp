@@ -104,9 +104,7 @@ Money calcItemCost(int ItemId, double Qty, QVector<int> &path)
 {
     const ExpansionPath guard(path, ItemId);
     if (stockFlagsOf(ItemId).IsStockItem) {
-        const double onHand = journal().GetOnHandQty(ItemId);
-        if (onHand == 0) return Money();
-        return journal().GetStockValue(ItemId).MulHalfEven(Qty / onHand);
+        return ShareOfValue(journal().GetStockValue(ItemId), Qty, journal().GetOnHandQty(ItemId));
     }
     Money cost;
     for (const Component &c : componentsOf(ItemId))

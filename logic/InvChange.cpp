@@ -6,6 +6,7 @@
 #include "data/services/Services.h"
 #include "data/services/StockServices.h"
 #include "foundation/text/Translator.h"
+#include "logic/SqlValues.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -38,10 +39,10 @@ double roundQty(double qty)
     return std::round(qty * 10000) / 10000;
 }
 
-// Total cost of a quantity as a unit cost; no quantity has no cost.
+// Total cost of a quantity as a unit cost.
 Money unitCost(Money total, double qty)
 {
-    return qty == 0 ? Money() : total.MulHalfEven(1.0 / std::abs(qty));
+    return ShareOfValue(total, 1, std::abs(qty));
 }
 
 QVariant nullableText(const QString &text)
@@ -54,10 +55,75 @@ QVariant nullableDate(const QDateTime &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
-// Changes written by one set of statements at most, and statements in one block at most (a block holds at
-// most 255 tables' contexts; a layer taken is two statements).
-constexpr qsizetype RunChanges = 32;
-constexpr qsizetype BlockStatements = 64;
+// Changes written by one run at most: the items whose stock and layers one statement reads, and the rows of
+// one block. Layers taken in one block at most: a layer taken is two statements, and a block holds at most
+// 255 tables' contexts.
+constexpr qsizetype RunChanges = 16;
+constexpr qsizetype BlockTakes = 64;
+
+// The statements of a run keep one text whatever the number of changes, items and layers, so that each is
+// prepared once per connection: their lists have room for a whole run and the slots left over are null, which
+// matches nothing and writes nothing.
+//
+// The stock (kind 0) or the open layers in costing order (kind 1) of up to RunChanges items, or both, and the
+// last of Count keys taken from the journal's generator for the run's rows (kind 2): a few texts, each the
+// same for every run that reads those parts (a run of the upgrade's re-costing, which comes before the kept
+// stock, reads no stock). The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from
+// reading the location index, which holds nearly every row, and the sort takes the few rows found instead of
+// walking the whole key index in order. So a change costs the same however many rows other items have.
+QString readSql(bool Stock, bool Layers, bool Lifo)
+{
+    const QString items = QStringList(RunChanges, QStringLiteral("?")).join(u',');
+    QString sql;
+    if (Stock)
+        sql += QStringLiteral(
+                   "SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), STOCKVALUE, CAST(NULL AS "
+                   "DECIMAL(18,4)), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1) UNION ALL ")
+                   .arg(items);
+    if (Layers)
+        sql += QStringLiteral(
+                   "SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
+                   "COST, INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND STOCKLOCID + 0 = ? AND "
+                   "QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL UNION ALL ")
+                   .arg(items);
+    return sql +
+           QStringLiteral("SELECT 2, 0, 0, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DECIMAL(18,4)), "
+                          "GEN_ID(GEN_INVCHANGEID, CAST(? AS INTEGER)) FROM RDB$DATABASE ORDER BY 1, 2, 6 ") +
+           (Lifo ? QLatin1String("DESC") : QLatin1String("ASC"));
+}
+
+// RunChanges rows (a row without an item is none; a row without a key takes it from the table's trigger),
+// then BlockTakes layers taken, each with its cover naming the row that took it.
+QString blockSql()
+{
+    QStringList params, body;
+    for (qsizetype i = 0; i < RunChanges; ++i) {
+        params << QStringLiteral(
+                      "K%1 INTEGER = ?, L%1 TYPE OF COLUMN INVCHANGE.STOCKLOCID = ?, "
+                      "I%1 TYPE OF COLUMN INVCHANGE.ITEMID = ?, Q%1 TYPE OF COLUMN INVCHANGE.QTY = ?, "
+                      "T%1 TYPE OF COLUMN INVCHANGE.CHANGETYPEID = ?, O%1 TYPE OF COLUMN "
+                      "INVCHANGE.ORDERITEMID = ?, "
+                      "D%1 TYPE OF COLUMN INVCHANGE.SDATE = ?, S%1 TYPE OF COLUMN INVCHANGE.SERIALN = ?, "
+                      "E%1 TYPE OF COLUMN INVCHANGE.EXPDATE = ?, C%1 TYPE OF COLUMN INVCHANGE.COST = ?")
+                      .arg(i);
+        body << QStringLiteral(
+                    "IF (I%1 IS NOT NULL) THEN INSERT INTO INVCHANGE (INVCHANGEID, STOCKLOCID, ITEMID, "
+                    "QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, SERIALN, EXPDATE, COST) VALUES "
+                    "(:K%1, :L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, :C%1);")
+                    .arg(i);
+    }
+    for (qsizetype t = 0; t < BlockTakes; ++t) {
+        params << QStringLiteral("U%1 INTEGER = ?, A%1 TYPE OF COLUMN INVCHANGE.AVQTY = ?, "
+                                 "N%1 TYPE OF COLUMN INVCOVER.QTY = ?, R%1 INTEGER = ?")
+                      .arg(t);
+        body << QStringLiteral("IF (U%1 IS NOT NULL) THEN BEGIN UPDATE INVCHANGE SET AVQTY = :A%1 WHERE "
+                               "INVCHANGEID = :U%1; INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) "
+                               "VALUES (:N%1, :U%1, :R%1); END")
+                    .arg(t);
+    }
+    return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN %2 END")
+        .arg(params.join(QStringLiteral(", ")), body.join(u' '));
+}
 
 // How a change of a run is costed.
 struct Costing
@@ -103,6 +169,14 @@ public:
 TJournalRecosting recosting;
 
 } // namespace
+
+Money ShareOfValue(Money Value, double Qty, double OfQty)
+{
+    const auto tenThousandths = [](double qty) { return std::llround(qty * Money::Scale); };
+    const std::int64_t of = tenThousandths(OfQty);
+    if (of == 0) return Money();
+    return of > 0 ? Value.MulDiv(tenThousandths(Qty), of) : Value.MulDiv(-tenThousandths(Qty), -of);
+}
 
 TInvChange::TInvChange(Connection &co) : m_co(co), m_query(std::make_unique<Dataset>(co)) {}
 
@@ -199,7 +273,7 @@ QVector<Money> TInvChange::AddChangesWithin(const QVector<TStockChange> &Changes
     RunWorkWithin(m_co, [&] {
         costs.clear();
         // A run ends before the first change of an item it holds already: that change costs from the stock
-        // the run leaves. A run of many changes is cut too, to keep its statements short.
+        // the run leaves. A run of many changes is cut too, to the room its statements have.
         for (qsizetype first = 0; first < Changes.size();) {
             QSet<int> items;
             qsizetype end = first;
@@ -245,41 +319,42 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
         plans << plan;
     }
 
-    // The stock and the open layers of the run's items, in costing order, in one statement.
+    // The stock and the open layers of the run's items, in costing order, and the keys of its rows, in one
+    // statement. A run that reads neither writes no cover: its rows take their keys from the table's trigger.
     QHash<int, Stock> stock;
     QHash<int, QVector<Layer>> layers;
+    QVariantList keys(Count);
     if (!stockItems.isEmpty() || !layerItems.isEmpty()) {
-        const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
-        QStringList parts;
+        const auto padded = [](QVariantList items) {
+            items.resize(RunChanges);
+            return items;
+        };
+        static const QHash<int, QString> texts = [] {
+            QHash<int, QString> all;
+            for (int parts = 1; parts < 8; ++parts)
+                all.insert(parts, readSql(parts & 1, parts & 2, parts & 4));
+            return all;
+        }();
         QVariantList values;
-        if (!stockItems.isEmpty()) {
-            parts << QStringLiteral(
-                         "SELECT 0, ITEMID, CAST(QTY AS DOUBLE PRECISION), CAST(STOCKVALUE AS DOUBLE "
-                         "PRECISION), 0 FROM INVONHAND WHERE STOCKLOCID = ? AND ITEMID IN (%1)")
-                         .arg(marks(stockItems.size()));
-            values << CurrentStockLocID << stockItems;
-        }
-        // The layers through the item's index alone: STOCKLOCID + 0 keeps Firebird from reading the location
-        // index, which holds nearly every row, and the sort takes the few rows found instead of walking the
-        // whole key index in order. So a change costs the same however many rows other items have.
-        if (!layerItems.isEmpty()) {
-            parts << QStringLiteral("SELECT 1, ITEMID, CAST(AVQTY AS DOUBLE PRECISION), CAST(COST AS DOUBLE "
-                                    "PRECISION), INVCHANGEID FROM INVCHANGE WHERE ITEMID IN (%1) AND "
-                                    "STOCKLOCID + 0 = ? AND QTY > 0 AND AVQTY > 0 AND COST IS NOT NULL")
-                         .arg(marks(layerItems.size()));
-            values << layerItems << CurrentStockLocID;
-        }
-        QSqlQuery rows =
-            m_co.Run(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2, 5 ") +
-                         (method == imLIFO ? QLatin1String("DESC") : QLatin1String("ASC")),
-                     values);
+        if (!stockItems.isEmpty()) values << CurrentStockLocID << padded(stockItems);
+        if (!layerItems.isEmpty()) values << padded(layerItems) << CurrentStockLocID;
+        QSqlQuery rows = m_co.Run(texts.value(int(!stockItems.isEmpty()) | int(!layerItems.isEmpty()) << 1 |
+                                              int(method == imLIFO) << 2),
+                                  values << Count);
         while (rows.next()) {
             const int item = rows.value(1).toInt();
-            if (rows.value(0).toInt() == 0)
+            switch (rows.value(0).toInt()) {
+            case 0:
                 stock.insert(item, {rows.value(2).toDouble(), Money::fromDouble(rows.value(3).toDouble())});
-            else
-                layers[item].append({rows.value(4).toInt(), rows.value(2).toDouble(),
-                                     Money::fromDouble(rows.value(3).toDouble())});
+                break;
+            case 1:
+                layers[item].append(
+                    {rows.value(5).toInt(), rows.value(2).toDouble(), MoneyValue(rows.value(4))});
+                break;
+            default: // the last of the run's keys
+                for (qsizetype i = 0; i < Count; ++i)
+                    keys[i] = int(rows.value(5).toLongLong() - (Count - 1 - i));
+            }
         }
     }
     const auto averageCost = [&stock](int ItemId, Money Cost) {
@@ -326,82 +401,31 @@ QVector<Money> TInvChange::writeRun(const TStockChange *Changes, qsizetype Count
         costs << cost;
     }
 
-    // The rows, then the layers each takes from with its covers, in order, in blocks of statements. A layer
-    // is claimed by updating it inside this unit of work's snapshot: a layer that another workstation changed
-    // since then raises an update conflict instead of being taken twice. A run that takes more blocks has
-    // each hand back the key of the last row it wrote (a row whose layers do not all fit in its block is the
-    // last, and the next block writes its remaining covers); a block that hands back a row is read as a
-    // select, which costs a second exchange with the server.
+    // The rows, and the layers they take from with their covers, in blocks. A layer is claimed by updating it
+    // inside this unit of work's snapshot: a layer that another workstation changed since then raises an
+    // update conflict instead of being taken twice. Each cover names its row by the key the run took for it.
+    static const QString block = blockSql();
     const QDateTime now = QDateTime::currentDateTime();
-    const bool blocks = Count + taken.size() > BlockStatements;
-    int lastRow = 0;
-    QStringList params, body;
-    QVariantList values;
-    qsizetype rowInBlock = -1; // the block's newest row, whose key :ID holds
-    const auto flush = [&] {
-        if (body.isEmpty()) return;
-        const QString sql = QStringLiteral("EXECUTE BLOCK (%1) ").arg(params.join(QStringLiteral(", ")));
-        if (!blocks) {
-            m_co.Run(sql + QStringLiteral("AS DECLARE ID INTEGER; BEGIN %1 END").arg(body.join(u' ')),
-                     values);
-        } else {
-            QSqlQuery block = m_co.Run(
-                sql + QStringLiteral("RETURNS (ID INTEGER) AS BEGIN %1 SUSPEND; END").arg(body.join(u' ')),
-                values);
-            // A row another workstation holds or changed is reported as the fetch fails.
-            while (m_co.FetchLocked(block))
-                lastRow = block.value(0).toInt();
-        }
-        params.clear();
-        body.clear();
-        values.clear();
-        rowInBlock = -1;
-    };
-    qsizetype next = 0; // the next of Taken
-    for (qsizetype i = 0; i < Count; ++i) {
-        const TStockChange &c = Changes[i];
-        if (body.size() >= BlockStatements) flush();
-        const QString n = QString::number(params.size());
-        params << QStringLiteral(
-                      "L%1 TYPE OF COLUMN INVCHANGE.STOCKLOCID = ?, I%1 TYPE OF COLUMN INVCHANGE.ITEMID = ?, "
-                      "Q%1 TYPE OF COLUMN INVCHANGE.QTY = ?, T%1 TYPE OF COLUMN INVCHANGE.CHANGETYPEID = ?, "
-                      "O%1 TYPE OF COLUMN INVCHANGE.ORDERITEMID = ?, D%1 TYPE OF COLUMN INVCHANGE.SDATE = ?, "
-                      "S%1 TYPE OF COLUMN INVCHANGE.SERIALN = ?, E%1 TYPE OF COLUMN INVCHANGE.EXPDATE = ?, "
-                      "C%1 TYPE OF COLUMN INVCHANGE.COST = ?")
-                      .arg(n);
-        body
-            << QStringLiteral(
-                   "INSERT INTO INVCHANGE (STOCKLOCID, ITEMID, QTY, AVQTY, CHANGETYPEID, ORDERITEMID, SDATE, "
-                   "SERIALN, EXPDATE, COST) VALUES (:L%1, :I%1, :Q%1, :Q%1, :T%1, :O%1, :D%1, :S%1, :E%1, "
-                   ":C%1) "
-                   "RETURNING INVCHANGEID INTO :ID;")
-                   .arg(n);
-        values << CurrentStockLocID << c.ItemId << c.Qty << int(c.ChangeType) << c.OrderItemId << now
-               << nullableText(c.SerialN) << nullableDate(c.ExpDate) << QVariant::fromValue(costs[i]);
-        rowInBlock = i;
-        for (; next < taken.size() && taken[next].Change == i; ++next) {
-            if (body.size() >= BlockStatements) flush();
-            const Taken &t = taken[next];
-            const QString k = QString::number(params.size());
-            params << QStringLiteral("K%1 TYPE OF COLUMN INVCHANGE.INVCHANGEID = ?, A%1 TYPE OF COLUMN "
-                                     "INVCHANGE.AVQTY = ?, "
-                                     "N%1 TYPE OF COLUMN INVCOVER.QTY = ?")
-                          .arg(k);
-            values << t.Layer << t.Left << t.Qty;
-            QString row = QStringLiteral(":ID");
-            if (rowInBlock != i) {
-                // The row was the last of the block before.
-                params.last() += QStringLiteral(", R%1 TYPE OF COLUMN INVCHANGE.INVCHANGEID = ?").arg(k);
-                values << lastRow;
-                row = QStringLiteral(":R") + k;
+    for (qsizetype first = 0; first == 0 || first < taken.size(); first += BlockTakes) {
+        QVariantList values;
+        for (qsizetype i = 0; i < RunChanges; ++i) {
+            if (first == 0 && i < Count) {
+                const TStockChange &c = Changes[i];
+                values << keys[i] << CurrentStockLocID << c.ItemId << c.Qty << int(c.ChangeType)
+                       << c.OrderItemId << now << nullableText(c.SerialN) << nullableDate(c.ExpDate)
+                       << QVariant::fromValue(costs[i]);
+            } else {
+                values += QVariantList(10);
             }
-            body << QStringLiteral(
-                        "UPDATE INVCHANGE SET AVQTY = :A%1 WHERE INVCHANGEID = :K%1; "
-                        "INSERT INTO INVCOVER (QTY, SINVCHANGEID, DINVCHANGEID) VALUES (:N%1, :K%1, %2);")
-                        .arg(k, row);
         }
+        for (qsizetype t = first; t < first + BlockTakes; ++t) {
+            if (t < taken.size())
+                values << taken[t].Layer << taken[t].Left << taken[t].Qty << keys[taken[t].Change];
+            else
+                values += QVariantList(4);
+        }
+        m_co.Run(block, values);
     }
-    flush();
     return costs;
 }
 

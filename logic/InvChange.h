@@ -69,8 +69,9 @@ public:
                           const QString &SerialN = QString(), const QDateTime &ExpDate = QDateTime());
     // The changes as AddChangeWithin writes them one after another, with the same rows, costs and layers, and
     // the unit cost of each, by set: each run of changes in which no item comes twice reads the stock and the
-    // layers of its items in one statement and writes its rows, the layers they take from and their covers in
-    // one block of statements.
+    // layers of its items and the keys of its rows in one statement and writes its rows, the layers they take
+    // from and their covers in blocks of statements. Each statement keeps one text whatever the number of
+    // changes, items and layers, so that it is prepared once per connection.
     QVector<Money> AddChangesWithin(const QVector<TStockChange> &Changes);
 
     // Opens on Query() every row of the item with that serial number at every location, newest first.
@@ -98,6 +99,10 @@ private:
     Connection &m_co;
     std::unique_ptr<Dataset> m_query;
 };
+
+// What Qty units are worth of OfQty units worth Value: divided exactly, the quantities taken to the four
+// decimals the journal keeps them to, and rounded half to even; 0 when OfQty is.
+Money ShareOfValue(Money Value, double Qty, double OfQty);
 
 // The program's journal on the main data module's connection.
 extern std::unique_ptr<TInvChange> StockJournal;

@@ -104,9 +104,7 @@ Money calcItemCost(int ItemId, double Qty, QVector<int> &path)
 {
     const ExpansionPath guard(path, ItemId);
     if (stockFlagsOf(ItemId).IsStockItem) {
-        const double onHand = journal().GetOnHandQty(ItemId);
-        if (onHand == 0) return Money();
-        return journal().GetStockValue(ItemId).MulHalfEven(Qty / onHand);
+        return ShareOfValue(journal().GetStockValue(ItemId), Qty, journal().GetOnHandQty(ItemId));
     }
     Money cost;
     for (const Component &c : componentsOf(ItemId))
@@ -188,21 +186,28 @@ template <class F> auto booked(const F &Walk)
     return Walk(b);
 }
 
-// The costs of the order's lines or modifier rows in one statement: Costs holds key and cost pairs.
+// Costs written by one statement at most. Its text is the same for every order, so that it is prepared once
+// per connection: the pairs left over are null and match no row.
+constexpr qsizetype CostsPerStatement = 64;
+
+// The costs of the order's lines or modifier rows: Costs holds key and cost pairs.
 void storeCosts(const QString &Table, const QString &Key, const QVariantList &Costs)
 {
-    if (Costs.isEmpty()) return;
     QString cases, keys;
-    for (qsizetype i = 0; i < Costs.size(); i += 2) {
+    for (qsizetype i = 0; i < CostsPerStatement; ++i) {
         cases += QStringLiteral(" when ? then cast(? as decimal(18,4))");
         keys += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
     }
-    QVariantList values = Costs;
-    for (qsizetype i = 0; i < Costs.size(); i += 2)
-        values << Costs[i];
-    frmDM->co.Run(
-        QStringLiteral("update %1 set cost = case %2%3 end where %2 in (%4)").arg(Table, Key, cases, keys),
-        values);
+    const QString sql =
+        QStringLiteral("update %1 set cost = case %2%3 end where %2 in (%4)").arg(Table, Key, cases, keys);
+    for (qsizetype first = 0; first < Costs.size(); first += 2 * CostsPerStatement) {
+        QVariantList pairs = Costs.mid(first, 2 * CostsPerStatement);
+        pairs.resize(2 * CostsPerStatement);
+        QVariantList values = pairs;
+        for (qsizetype i = 0; i < pairs.size(); i += 2)
+            values << pairs[i];
+        frmDM->co.Run(sql, values);
+    }
 }
 
 TOrderScreen *screen()

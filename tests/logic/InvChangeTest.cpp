@@ -141,6 +141,17 @@ TEST_F(InvChangeTest, ChangesAreCostedAndConsumeLayersByMethod)
         {"transfer in at the average", 0, worthTen, T::icTransferIn, 2, "0", "", "2.5", {1, 3, 2}, {}},
         {"receipt keeps its cost", 0, worthTen, T::icReceipt, 2, "4.20", "", "4.2", {1, 3, 2}, {}},
         {"sale undo keeps its cost", 1, worthTen, T::icSaleUndo, 2, "0", "", "0", {1, 3, 2}, {}},
+        {"fifo cost divides exactly", 1, {{5, "0.2001"}}, T::icSale, -10, "0", "", "0.1", {0}, {5}},
+        {"average cost divides exactly",
+         0,
+         {{5, "0.2001"}, {5, "0"}},
+         T::icSale,
+         -1,
+         "0",
+         "",
+         "0.1",
+         {5, 5},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,94 +350,234 @@ TEST_F(InvChangeTest, FractionalSalesEmptyALayerExactly)
     EXPECT_EQ(journal.AddChange(item, T::icSale, -0.1, 0, Money()).toText(), "3");
 }
 
-// A set of changes books what the same changes book one by one, under each method: the same rows in the same
-// order, with the same costs, the same layers left and the same covers, and the same stock. The set holds an
-// item changed again after other items, a sale that takes more layers than one block of statements writes,
-// and more changes than one run takes.
-TEST_F(InvChangeTest, ASetBooksWhatTheChangesBookOneByOne)
+namespace {
+
+// The costing rule worked out apart from the journal, on rows as the journal should write them: FIFO takes
+// the oldest open layers first, LIFO the newest, and a sale costs what it took divided by its quantity, the
+// part beyond the layers costing nothing; the average method takes no layer and costs at the item's value
+// divided by its quantity. A refund return costs at the first open layer (the average without one, or under
+// the average method).
+class CostingRule
 {
-    // The items with their layers: 0 to 3 as named below, then forty of one layer each.
-    const auto makeItems = [this] {
-        std::vector<int> items{ItemWithLayers({{2, "1.00"}, {10, "2.00"}, {3, "1.50"}}),
-                               ItemWithLayers({{1, "3.00"}}), ItemWithLayers({})};
-        items.push_back(NewItem());
-        for (int i = 0; i < 70; ++i)
-            journal.AddChange(items[3], T::icReceipt, 1, 0, Money::fromRaw(10000 + 37 * i));
-        for (int i = 0; i < 40; ++i)
-            items.push_back(ItemWithLayers({{2, i % 2 ? "1.25" : "0.80"}}));
-        return items;
+public:
+    struct Row
+    {
+        int Item;
+        T Type;
+        double Qty;
+        Money Cost;
+        double Left;
+        int Line;
+        std::vector<std::pair<qsizetype, double>> Covers; // the layer's place among the rows, quantity taken
     };
-    const auto changesOf = [](const std::vector<int> &items) {
-        QVector<TStockChange> changes{
-            {items[0], T::icSale, -5, 11, Money(), QString(), QDateTime()},
-            {items[1], T::icSale, -1, 12, Money(), QString(), QDateTime()},
-            {items[0], T::icSale, -4, 13, Money(), QString(), QDateTime()}, // the same item again
-            {items[2], T::icRefundReturn, 2, 14, Money(), QString(), QDateTime()},
-            {items[0], T::icCountGain, 1, 15, Money(), QString(), QDateTime()},
-            {items[1], T::icModSale, -2, 16, Money(), QString(), QDateTime()}, // more than its layers
-            {items[3], T::icSale, -69.5, 17, Money(), QString(), QDateTime()}, // seventy layers
-            {items[0], T::icSale, -1, 18, M("4.00"), QStringLiteral("SN-1"), QDateTime()},
-        };
-        for (size_t i = 4; i < items.size(); ++i)
-            changes.append({items[i], T::icSale, -1.5, int(100 + i), Money(), QString(), QDateTime()});
-        return changes;
-    };
-    // The journal of the items in the order it was written: each row by its item's place among them, and the
-    // rows it covers by their places in the list.
-    const auto journalOf = [this](const std::vector<int> &items) {
-        QStringList ids;
-        for (int item : items)
-            ids << QString::number(item);
-        const QString ofItems = QStringLiteral(" IN (%1)").arg(ids.join(u','));
-        QStringList rows;
-        QHash<int, qsizetype> place;
-        QSqlQuery q =
-            co.Run(QStringLiteral("SELECT INVCHANGEID, ITEMID, CHANGETYPEID, QTY, AVQTY, COST, ORDERITEMID, "
-                                  "SERIALN FROM INVCHANGE WHERE ITEMID") +
-                       ofItems + QStringLiteral(" ORDER BY INVCHANGEID"),
-                   {});
-        while (q.next()) {
-            place.insert(q.value(0).toInt(), rows.size());
-            rows << QStringLiteral("item %1 type %2 qty %3 left %4 cost %5 line %6 %7")
-                        .arg(std::find(items.begin(), items.end(), q.value(1).toInt()) - items.begin())
-                        .arg(q.value(2).toInt())
-                        .arg(q.value(3).toDouble())
-                        .arg(q.value(4).toDouble())
-                        .arg(q.value(5).toString(), q.value(6).toString(), q.value(7).toString());
-        }
-        QSqlQuery covers =
-            co.Run(QStringLiteral("SELECT v.DINVCHANGEID, v.SINVCHANGEID, v.QTY FROM INVCOVER v JOIN "
-                                  "INVCHANGE c ON c.INVCHANGEID = v.DINVCHANGEID WHERE c.ITEMID") +
-                       ofItems + QStringLiteral(" ORDER BY v.INVCOVERID"),
-                   {});
-        while (covers.next())
-            rows[place.value(covers.value(0).toInt())] += QStringLiteral(" covers #%1 by %2")
-                                                              .arg(place.value(covers.value(1).toInt()))
-                                                              .arg(covers.value(2).toDouble());
-        for (int item : items)
-            rows << QStringLiteral("on hand %1 worth %2")
-                        .arg(journal.GetOnHandQty(item))
-                        .arg(journal.GetStockValue(item).toText());
-        return rows;
-    };
-    for (int method : {0, 1, 2}) {
-        SCOPED_TRACE(method);
-        Prefs->InvMethod = method;
-        const std::vector<int> single = makeItems(), set = makeItems();
-        QVector<Money> oneByOne;
-        RunWork(co, [&] {
-            oneByOne.clear();
-            for (const TStockChange &c : changesOf(single))
-                oneByOne << journal.AddChangeWithin(c.ItemId, c.ChangeType, c.Qty, c.OrderItemId, c.Cost,
-                                                    c.SerialN, c.ExpDate);
-        });
-        const QVector<Money> bySet = RunWork(co, [&] { return journal.AddChangesWithin(changesOf(set)); });
-        EXPECT_EQ(bySet, oneByOne);
-        const QStringList expected = journalOf(single), written = journalOf(set);
-        EXPECT_EQ(written.size(), expected.size());
-        for (qsizetype i = 0; i < std::min(written.size(), expected.size()); ++i)
-            EXPECT_EQ(written[i], expected[i]) << "row " << i;
+
+    explicit CostingRule(int Method) : m_method(Method) {}
+
+    void Receipt(int Item, double Qty, Money Cost)
+    {
+        Rows.push_back({Item, T::icReceipt, Qty, Cost, Qty, 0, {}});
     }
+    void Sale(int Item, double Qty, int Line)
+    {
+        Row sale{Item, T::icSale, -Qty, average(Item), -Qty, Line, {}};
+        if (m_method != 0) {
+            Money total;
+            double rest = Qty;
+            for (qsizetype layer : open(Item)) {
+                const double take = std::min(rest, Rows[layer].Left);
+                if (take <= 0) break;
+                Rows[layer].Left -= take;
+                rest -= take;
+                total += Rows[layer].Cost.MulHalfEven(take);
+                sale.Covers.push_back({layer, take});
+            }
+            sale.Cost = divided(total, Qty);
+        }
+        Rows.push_back(sale);
+    }
+    void RefundReturn(int Item, double Qty, int Line)
+    {
+        const std::vector<qsizetype> layers = open(Item);
+        const Money cost = m_method == 0 || layers.empty() ? average(Item) : Rows[layers.front()].Cost;
+        Rows.push_back({Item, T::icRefundReturn, Qty, cost, Qty, Line, {}});
+    }
+    double OnHand(int Item) const
+    {
+        double qty = 0;
+        for (const Row &r : Rows)
+            if (r.Item == Item) qty += r.Qty;
+        return qty;
+    }
+    Money Value(int Item) const
+    {
+        Money value;
+        for (const Row &r : Rows)
+            if (r.Item == Item) value += r.Cost.MulHalfEven(r.Qty);
+        return value;
+    }
+
+    std::vector<Row> Rows;
+
+private:
+    static Money divided(Money total, double qty) { return total.MulDiv(10000, std::llround(qty * 10000)); }
+    Money average(int Item) const { return OnHand(Item) > 0 ? divided(Value(Item), OnHand(Item)) : Money(); }
+    std::vector<qsizetype> open(int Item) const
+    {
+        std::vector<qsizetype> layers;
+        for (qsizetype i = 0; i < qsizetype(Rows.size()); ++i)
+            if (Rows[i].Item == Item && Rows[i].Qty > 0 && Rows[i].Left > 0) layers.push_back(i);
+        if (m_method == 2) std::reverse(layers.begin(), layers.end());
+        return layers;
+    }
+
+    int m_method;
+};
+
+} // namespace
+
+// A set of changes books the rows, the layers left and the covers that the costing rule gives, under each
+// method, for a sale that takes 1 to 300 layers, written through as many blocks of statements as they need:
+// every cover names the sale. The set also sells another item, sells the first again after it (beyond its
+// layers), returns a sale, and sells more items than one run of changes holds.
+TEST_F(InvChangeTest, ASetBooksTheRowsLayersAndCoversOfTheCostingRule)
+{
+    const struct
+    {
+        int method;
+        int layers;
+    } cases[] = {{1, 1},   {1, 64},  {1, 65},  {1, 128}, {1, 129}, {1, 300}, {2, 1},   {2, 64},  {2, 65},
+                 {2, 128}, {2, 129}, {2, 300}, {0, 1},   {0, 64},  {0, 65},  {0, 128}, {0, 129}, {0, 300}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << ", " << c.layers << " layers");
+        Prefs->InvMethod = c.method;
+        CostingRule rule(c.method);
+        // The items: 0 with one layer more than the sale takes, 1 with two, then twenty with one.
+        std::vector<int> items;
+        QVector<TStockChange> receipts;
+        const auto receive = [&](int Item, double Qty, Money Cost) {
+            receipts.append({Item, T::icReceipt, Qty, 0, Cost, QString(), QDateTime()});
+            rule.Receipt(Item, Qty, Cost);
+        };
+        items.push_back(NewItem());
+        for (int i = 0; i <= c.layers; ++i)
+            receive(items[0], 1, Money::fromRaw(10000 + 37 * i));
+        items.push_back(NewItem());
+        receive(items[1], 2, M("1.00"));
+        receive(items[1], 10, M("2.00"));
+        for (int i = 0; i < 20; ++i) {
+            items.push_back(NewItem());
+            receive(items.back(), 2, M(i % 2 ? "1.25" : "0.80"));
+        }
+        RunWork(co, [&] { journal.AddChangesWithin(receipts); });
+
+        QVector<TStockChange> set{
+            {items[0], T::icSale, -double(c.layers), 11, Money(), QString(), QDateTime()},
+            {items[1], T::icSale, -5, 12, Money(), QString(), QDateTime()},
+            {items[0], T::icSale, -2, 13, Money(), QString(), QDateTime()},
+            {items[1], T::icRefundReturn, 1, 14, Money(), QString(), QDateTime()}};
+        rule.Sale(items[0], c.layers, 11);
+        rule.Sale(items[1], 5, 12);
+        rule.Sale(items[0], 2, 13);
+        rule.RefundReturn(items[1], 1, 14);
+        for (size_t i = 2; i < items.size(); ++i) {
+            set.append({items[i], T::icSale, -1.5, int(100 + i), Money(), QString(), QDateTime()});
+            rule.Sale(items[i], 1.5, int(100 + i));
+        }
+        const QVector<Money> costs = RunWork(co, [&] { return journal.AddChangesWithin(set); });
+
+        // Each row as "item (its place) type qty left cost line", with the rows it covers by their places.
+        const auto place = [&](int Item) {
+            return std::find(items.begin(), items.end(), Item) - items.begin();
+        };
+        const auto rowText = [&](int Item, int Type, double Qty, double Left, Money Cost, int Line) {
+            return QStringLiteral("item %1 type %2 qty %3 left %4 cost %5 line %6")
+                .arg(place(Item))
+                .arg(Type)
+                .arg(Qty)
+                .arg(Left)
+                .arg(Cost.toText())
+                .arg(Line);
+        };
+        QStringList expected;
+        for (const CostingRule::Row &r : rule.Rows) {
+            expected << rowText(r.Item, int(r.Type), r.Qty, r.Left, r.Cost, r.Line);
+            for (const auto &[layer, qty] : r.Covers)
+                expected.last() += QStringLiteral(" covers #%1 by %2").arg(layer).arg(qty);
+        }
+        QStringList written;
+        QHash<int, qsizetype> rowPlace;
+        QSqlQuery q = co.Run(QStringLiteral("SELECT INVCHANGEID, ITEMID, CHANGETYPEID, QTY, AVQTY, COST, "
+                                            "ORDERITEMID FROM INVCHANGE WHERE ITEMID BETWEEN ? AND ? "
+                                            "ORDER BY INVCHANGEID"),
+                             {items.front(), items.back()});
+        while (q.next()) {
+            rowPlace.insert(q.value(0).toInt(), written.size());
+            written << rowText(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(),
+                               q.value(4).toDouble(), Money::fromDouble(q.value(5).toDouble()),
+                               q.value(6).toInt());
+        }
+        // Covers naming no row of the items (a change of key 0) are told as such.
+        QSqlQuery covers =
+            co.Run(QStringLiteral("SELECT v.DINVCHANGEID, v.SINVCHANGEID, v.QTY FROM INVCOVER v "
+                                  "JOIN INVCHANGE s ON s.INVCHANGEID = v.SINVCHANGEID "
+                                  "WHERE s.ITEMID BETWEEN ? AND ? ORDER BY v.INVCOVERID"),
+                   {items.front(), items.back()});
+        while (covers.next()) {
+            const QString cover = QStringLiteral(" covers #%1 by %2")
+                                      .arg(rowPlace.value(covers.value(1).toInt()))
+                                      .arg(covers.value(2).toDouble());
+            if (rowPlace.contains(covers.value(0).toInt()))
+                written[rowPlace.value(covers.value(0).toInt())] += cover;
+            else
+                written << QStringLiteral("change %1").arg(covers.value(0).toInt()) + cover;
+        }
+        for (int item : items) {
+            expected << QStringLiteral("on hand %1 worth %2")
+                            .arg(rule.OnHand(item))
+                            .arg(rule.Value(item).toText());
+            written << QStringLiteral("on hand %1 worth %2")
+                           .arg(journal.GetOnHandQty(item))
+                           .arg(journal.GetStockValue(item).toText());
+        }
+        ASSERT_EQ(written.size(), expected.size());
+        for (qsizetype i = 0; i < written.size(); ++i)
+            ASSERT_EQ(written[i], expected[i]) << "row " << i;
+        // Each change's cost as returned is the cost written on its row.
+        for (qsizetype i = 0; i < set.size(); ++i)
+            EXPECT_EQ(costs[i], rule.Rows[receipts.size() + i].Cost) << "change " << i;
+    }
+}
+
+// The journal's statements keep their text whatever the number of changes, items and layers: once a sale
+// and a receipt were written, sets of any size are written without preparing a statement again.
+TEST_F(InvChangeTest, StatementsArePreparedOnceWhateverTheSize)
+{
+    Prefs->InvMethod = 1;
+    const auto sale = [](int Item, double Qty) {
+        return TStockChange{Item, T::icSale, -Qty, 0, Money(), QString(), QDateTime()};
+    };
+    const int first = ItemWithLayers({{1, "1.00"}});
+    journal.AddChange(first, T::icSale, -1, 0, Money());
+    std::vector<int> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(NewItem());
+    const qint64 prepared = co.Prepares();
+
+    QVector<TStockChange> receipts, sales;
+    for (int i = 0; i < 130; ++i)
+        receipts.append({items[0], T::icReceipt, 1, 0, M("2.00"), QString(), QDateTime()});
+    for (int item : items) {
+        receipts.append({item, T::icReceipt, 3, 0, M("1.50"), QString(), QDateTime()});
+        sales << sale(item, 2);
+    }
+    RunWork(co, [&] { journal.AddChangesWithin(receipts); });
+    RunWork(co, [&] { journal.AddChangesWithin(sales); });
+    RunWork(co, [&] {
+        journal.AddChangesWithin({sale(items[0], 129), sale(items[1], 1), sale(items[2], 1)});
+    });
+    journal.AddChange(items[3], T::icSale, -1, 0, Money());
+    EXPECT_EQ(co.Prepares(), prepared);
+    EXPECT_EQ(journal.GetOnHandQty(items[0]), 2.0);
 }
 
 // A stock database at the current version on the test server, open to every workstation, with the journal

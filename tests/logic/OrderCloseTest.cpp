@@ -1,6 +1,8 @@
 #include "logic/OrderClose.h"
 #include "data/LoginValues.h"
+#include "data/Transaction.h"
 #include "logic/OrderStock.h"
+#include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
 #include "tests/logic/OrderFixture.h"
 
@@ -234,6 +236,69 @@ TEST_P(OrderCloseTest, ClosesOnlyWhenPaidInFull)
     EXPECT_EQ(Points(), Value(QStringLiteral("select points from SOrder where orderid = ?"), {order}).toInt());
     EXPECT_GT(Points(), 0);
     EXPECT_EQ(Value(QStringLiteral("select msg from WorkerLog")).toString(), QStringLiteral("Closed order # 7"));
+}
+
+// An order of 1,600 lines over forty stock items, a hundred of them with a modifier that uses stock, is paid
+// and closed: every line and modifier row is booked at the cost of the layers it took, oldest first, and
+// stores that cost.
+TEST_P(OrderCloseTest, AnOrderOfAnySizeClosesAndBooksEveryLine)
+{
+    constexpr int Items = 40, Lines = 1600, WithModifier = 100;
+    Prefs->InvMethod = 1;
+    std::vector<int> items;
+    for (int i = 0; i < Items; ++i) {
+        items.push_back(StockItem("Dish", 20, i % 2 ? "1.10" : "0.90"));
+        StockJournal->AddChange(items.back(), TInvChangeType::icReceipt, 30, 0, M("2.00"));
+    }
+    const int modifier = Modifier(StockItem("Cream", 1000, "0.30"), 0.5);
+    std::vector<int> lines;
+    RunWork(dm->co, [&] {
+        lines.clear();
+        for (int i = 0; i < Lines; ++i)
+            lines.push_back(Line(order, items[i % Items], 1, "4"));
+        for (int i = 0; i < WithModifier; ++i)
+            Exec(QStringLiteral(
+                     "insert into MenuMod (menuitemid, modifierid, qty, price) values (?, ?, 1, 0)"),
+                 {lines[i], modifier});
+    });
+    Exec(QStringLiteral(
+             "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, workerid, "
+             "status) select orderid, 0, payoptionid, ?, ?, 0, 1, 0 from OrderPmnt where orderid = ? "
+             "and paidforid = 0"),
+         {QVariant::fromValue(OrderAmountDue(order)), QVariant::fromValue(OrderAmountDue(order)), order});
+
+    CloseOrder(order, 1, kept, true);
+
+    // Each line: its stored cost, and its item's journal row with quantity and cost. The first twenty lines
+    // of an item take its first layer, the next twenty its second.
+    QStringList expected{QStringLiteral("2 / -3 at 2")}; // the wine line of the order
+    for (int i = 0; i < Lines; ++i) {
+        const QString cost = i / Items < 20 ? (i % Items % 2 ? QStringLiteral("1.1") : QStringLiteral("0.9"))
+                                            : QStringLiteral("2");
+        expected << QStringLiteral("%1 / -1 at %1").arg(cost);
+    }
+    QStringList booked;
+    QSqlQuery q =
+        dm->co.Run(QStringLiteral("select m.cost, c.qty, c.cost from MenuItem m left join InvChange c "
+                                  "on c.orderitemid = m.menuitemid and c.itemid = m.itemid and "
+                                  "c.changetypeid = 8 where m.orderid = ? order by m.menuitemid"),
+                   {order});
+    while (q.next())
+        booked << QStringLiteral("%1 / %2 at %3")
+                      .arg(MoneyValue(q.value(0)).toText())
+                      .arg(q.value(1).toDouble())
+                      .arg(MoneyValue(q.value(2)).toText());
+    q.finish();
+    ASSERT_EQ(booked.size(), expected.size());
+    for (qsizetype i = 0; i < booked.size(); ++i)
+        ASSERT_EQ(booked[i], expected[i]) << "line " << i;
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from MenuMod r join InvChange c on c.orderitemid = "
+                                   "r.menumodid and c.changetypeid = 9 and c.qty = -0.5 and c.cost = 0.3 "
+                                   "where r.cost = 0.15"))
+                  .toInt(),
+              WithModifier);
+    for (int item : items)
+        EXPECT_EQ(OnHand(item), 10) << item;
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, OrderCloseTest, ::testing::Values(Where::Embedded), WhereName);

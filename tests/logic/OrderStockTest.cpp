@@ -230,6 +230,17 @@ TEST_P(OrderStockTest, CompositeBooksItsStockComponents)
     }
 }
 
+// The cost of a quantity of a stock item is its share of the stock value, divided exactly: 1 of 10 worth
+// 1.0005 is 0.10005, rounded half to even.
+TEST_P(OrderStockTest, ItemCostIsAnExactShareOfTheStockValue)
+{
+    const int item = StockItem("Half", 5, "0.2001");
+    StockJournal->AddChange(item, T::icReceipt, 5, 0, M("0"));
+    EXPECT_EQ(CalcItemCost(item, 1), M("0.1"));
+    EXPECT_EQ(CalcItemCost(item, 2.5), M("0.2501"));
+    EXPECT_EQ(CalcItemCost(StockItem("Short", -4, "1.00"), 2), M("2"));
+}
+
 // A modifier applied twice that uses 0.5 of X, on a line of 3: -3 of X at half X's unit cost.
 TEST_P(OrderStockTest, ModifierBooksItsItem)
 {

@@ -1,5 +1,6 @@
 #include "logic/DocHeader.h"
 #include "data/SettingsGlobals.h"
+#include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 
 namespace {
@@ -37,11 +38,12 @@ QString HeaderCaption(const QString &Column)
 
 } // namespace
 
-QString ChangedHeaderFields(const char *Columns, const QStringList &Read, const QStringList &Stored)
+AppError HeaderChangedError(const QString &Text, int TextNo, const char *Columns, const QStringList &Read,
+                            const QStringList &Stored)
 {
     const QStringList columns = QString::fromLatin1(Columns).split(QStringLiteral(", "));
     QStringList changed;
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (Read.value(i) != Stored.value(i)) changed << HeaderCaption(columns[i]);
-    return changed.join(QStringLiteral(", "));
+    return AppError(QString(Text).replace(QLatin1String("%s"), changed.join(QStringLiteral(", "))), TextNo);
 }

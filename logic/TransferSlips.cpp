@@ -51,13 +51,13 @@ TSlipRow lockOpenTSlip(Connection &co, int TSlipId, const QStringList &ReadStamp
                                                            "workstation closed or deleted it.")),
                        17030);
     if (!ReadStamp.isEmpty() && slip.Stamp != ReadStamp)
-        throw AppError(
-            TranslateText(17032, QStringLiteral("Another workstation changed this transfer slip "
-                                                "meanwhile: %s. Your changes were not saved; they "
-                                                "are shown again over the stored values, to be "
-                                                "saved when you go on."))
-                .replace(QLatin1String("%s"), ChangedHeaderFields(TSlipHeaderColumns, ReadStamp, slip.Stamp)),
-            17032);
+        throw HeaderChangedError(
+            TranslateText(17032, QStringLiteral("Another workstation changed this transfer "
+                                                "slip meanwhile: %s. Your changes were not "
+                                                "saved; they are shown again over the "
+                                                "stored values, to be saved when you go "
+                                                "on.")),
+            17032, TSlipHeaderColumns, ReadStamp, slip.Stamp);
     return slip;
 }
 

@@ -70,13 +70,12 @@ VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId, const QStringList &
                                                            "workstation closed or deleted it.")),
                        17003);
     if (!ReadStamp.isEmpty() && doc.Stamp != ReadStamp)
-        throw AppError(
+        throw HeaderChangedError(
             TranslateText(17011, QStringLiteral("Another workstation changed this document "
-                                                "meanwhile: %s. Your changes were not saved; they "
-                                                "are shown again over the stored values, to be "
-                                                "saved when you go on."))
-                .replace(QLatin1String("%s"), ChangedHeaderFields(VOrderHeaderColumns, ReadStamp, doc.Stamp)),
-            17011);
+                                                "meanwhile: %s. Your changes were not saved; "
+                                                "they are shown again over the stored "
+                                                "values, to be saved when you go on.")),
+            17011, VOrderHeaderColumns, ReadStamp, doc.Stamp);
     return doc;
 }
 

@@ -121,6 +121,18 @@ protected:
         }
     }
 
+    // Deleting a slip whose Cola was used at the Bar warned that the stock there goes negative, each question
+    // with No as its default; the questions are forgotten for the next.
+    void ExpectColaUsedWarning()
+    {
+        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
+                                               "destination: deleting it makes the stock of Cola negative "
+                                               "there. Delete it anyway?"});
+        EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default of both questions";
+        prompt.DefaultNo.clear();
+        prompt.YesNoQuestions.clear();
+        prompt.Warnings.clear();
+    }
     // The stored row as "a b c": amounts in their shortest exact text, dates as yyyy-MM-dd, null as "null".
     QString Stored(const QString &Sql, int Key)
     {
@@ -374,13 +386,7 @@ TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
         SCOPED_TRACE(yes ? "Yes" : "No");
         prompt.Answers = {true, yes};
         EXPECT_EQ(editor.DeleteTSlip(), yes);
-        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
-                                               "destination: deleting it makes the stock of Cola negative "
-                                               "there. Delete it anyway?"});
-        EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default of both questions";
-        prompt.DefaultNo.clear();
-        prompt.YesNoQuestions.clear();
-        prompt.Warnings.clear();
+        ExpectColaUsedWarning();
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
         EXPECT_DOUBLE_EQ(OnHandAt(Beer, 1), yes ? 1 : 0);
@@ -468,13 +474,7 @@ TEST_P(DocumentGuardsTest, ListDeletesASlipAsTheEditorDoes)
         prompt.Answers = {true, yes};
         QTest::mouseClick(list.btnDelete, Qt::LeftButton);
         EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
-        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
-                                               "destination: deleting it makes the stock of Cola negative "
-                                               "there. Delete it anyway?"});
-        EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default of both questions";
-        prompt.DefaultNo.clear();
-        prompt.YesNoQuestions.clear();
-        prompt.Warnings.clear();
+        ExpectColaUsedWarning();
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip")).toInt(), yes ? 0 : 1);

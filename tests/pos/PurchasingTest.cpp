@@ -75,6 +75,43 @@ protected:
         editor->show();
         return editor;
     }
+    // A new document of the kind with coffee 10 x 8.00 and milk 20 x 1.00, shown in its editor.
+    struct CoffeeAndMilk
+    {
+        int Coffee, Milk;
+        std::unique_ptr<TfrmVOrder> Editor;
+    };
+    CoffeeAndMilk CoffeeAndMilkDoc(const char *Case, TVendorDocKind Kind)
+    {
+        CoffeeAndMilk doc{NewItem(QStringLiteral("Coffee ") + QLatin1String(Case), "0", "1", "1"),
+                          NewItem(QStringLiteral("Milk ") + QLatin1String(Case), "0", "1", "1"),
+                          Editor(0, Kind)};
+        for (const auto &[item, qty, cost] :
+             {std::tuple{doc.Coffee, 10, u"8"}, std::tuple{doc.Milk, 20, u"1"}}) {
+            doc.Editor->AddItem(item);
+            TypeLine(*doc.Editor->qryVOItems, qty, cost);
+        }
+        QCoreApplication::processEvents();
+        return doc;
+    }
+    // Cuts the document shown to Qty of its coffee: the milk's line deleted, the coffee's quantity typed.
+    static void CutToCoffee(const CoffeeAndMilk &Doc, double Qty)
+    {
+        Dataset &lines = *Doc.Editor->qryVOItems;
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), Doc.Milk));
+        Doc.Editor->DeleteLine();
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), Doc.Coffee));
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(Qty);
+        QCoreApplication::processEvents();
+    }
+    // The unit cost at which the return voucher sent its goods back.
+    Money ReturnCost(int VOrderId)
+    {
+        return MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
+                                               "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
+                                {VOrderId}));
+    }
 };
 
 } // namespace
@@ -447,16 +484,10 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const int coffee = NewItem(QStringLiteral("Coffee ") + QLatin1String(c.name), "0", "1", "1");
-        const int milk = NewItem(QStringLiteral("Milk ") + QLatin1String(c.name), "0", "1", "1");
-        auto editor = Editor(0, vkPurchaseOrder);
-        Dataset &lines = *editor->qryVOItems;
+        const CoffeeAndMilk doc = CoffeeAndMilkDoc(c.name, vkPurchaseOrder);
+        const int coffee = doc.Coffee, milk = doc.Milk;
+        TfrmVOrder *editor = doc.Editor.get();
         Dataset &o = *editor->qryVOrder;
-        for (const auto &[item, qty, cost] : {std::tuple{coffee, 10, u"8"}, std::tuple{milk, 20, u"1"}}) {
-            editor->AddItem(item);
-            TypeLine(lines, qty, cost);
-        }
-        QCoreApplication::processEvents();
         o.FieldByName(QStringLiteral("disc_perc")).SetAsFloat(10);
         o.FieldByName(QStringLiteral("freight")).SetAsMoney(Money::fromText(QString::fromLatin1(c.freight)));
         o.FieldByName(QStringLiteral("fee")).SetAsMoney(Money::fromText(QString::fromLatin1(c.fee)));
@@ -473,12 +504,7 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
             o.FieldByName(QStringLiteral("freight"))
                 .SetAsMoney(Money::fromText(QString::fromLatin1(c.typedReturnFreight)));
         }
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), milk));
-        editor->DeleteLine();
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), coffee));
-        lines.Edit();
-        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(2);
-        QCoreApplication::processEvents();
+        CutToCoffee(doc, 2);
         EXPECT_EQ(o.FieldByName(QStringLiteral("subtotal")).AsMoney(), Money::fromText(u"16"));
         EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(), Money::fromText(u"1.6"));
         EXPECT_EQ(o.FieldByName(QStringLiteral("freight")).AsMoney(),
@@ -489,11 +515,7 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
                   Money::fromText(QString::fromLatin1(c.returnTotal)));
         QTest::mouseClick(editor->btnClose, Qt::LeftButton);
 
-        EXPECT_EQ(
-            MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
-                                            "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
-                             {editor->VOrderId})),
-            Money::fromText(QString::fromLatin1(c.returnCost)));
+        EXPECT_EQ(ReturnCost(editor->VOrderId), Money::fromText(QString::fromLatin1(c.returnCost)));
         EXPECT_DOUBLE_EQ(OnHand(coffee), 8);
         EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(QString::fromLatin1(c.coffeeLeft)));
         EXPECT_DOUBLE_EQ(OnHand(milk), 20) << "the milk stays";
@@ -578,17 +600,11 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfTheTaxes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Prefs->AutoCalcTaxesOnPurchases = c.automatic;
-        const int coffee = NewItem(QStringLiteral("Coffee ") + QLatin1String(c.name), "0", "1", "1");
-        const int milk = NewItem(QStringLiteral("Milk ") + QLatin1String(c.name), "0", "1", "1");
-        dm.co.Run(QStringLiteral("update Item set nontaxable = '1' where itemid = ?"), {milk});
-        auto editor = Editor(0, vkReceivingVoucher);
-        Dataset &lines = *editor->qryVOItems;
+        const CoffeeAndMilk doc = CoffeeAndMilkDoc(c.name, vkReceivingVoucher);
+        dm.co.Run(QStringLiteral("update Item set nontaxable = '1' where itemid = ?"), {doc.Milk});
+        TfrmVOrder *editor = doc.Editor.get();
         Dataset &o = *editor->qryVOrder;
-        for (const auto &[item, qty, cost] : {std::tuple{coffee, 10, u"8"}, std::tuple{milk, 20, u"1"}}) {
-            editor->AddItem(item);
-            TypeLine(lines, qty, cost);
-        }
-        QCoreApplication::processEvents();
+        editor->CalcTotals(); // the milk is not taxed
         if (c.voucherTax)
             o.FieldByName(QStringLiteral("tax1"))
                 .SetAsMoney(Money::fromText(QString::fromLatin1(c.voucherTax)));
@@ -600,24 +616,15 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfTheTaxes)
             o.FieldByName(QStringLiteral("tax1"))
                 .SetAsMoney(Money::fromText(QString::fromLatin1(c.typedReturnTax)));
         }
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), milk));
-        editor->DeleteLine();
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), coffee));
-        lines.Edit();
-        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(3);
-        QCoreApplication::processEvents();
+        CutToCoffee(doc, 3);
         EXPECT_EQ(o.FieldByName(QStringLiteral("tax1")).AsMoney(),
                   Money::fromText(QString::fromLatin1(c.returnTax)));
         EXPECT_EQ(o.FieldByName(QStringLiteral("total")).AsMoney(),
                   Money::fromText(QString::fromLatin1(c.returnTotal)));
         QTest::mouseClick(editor->btnClose, Qt::LeftButton);
 
-        EXPECT_EQ(
-            MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
-                                            "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
-                             {editor->VOrderId})),
-            Money::fromText(QString::fromLatin1(c.returnCost)));
-        EXPECT_DOUBLE_EQ(OnHand(coffee), 7);
+        EXPECT_EQ(ReturnCost(editor->VOrderId), Money::fromText(QString::fromLatin1(c.returnCost)));
+        EXPECT_DOUBLE_EQ(OnHand(doc.Coffee), 7);
         EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
     }
 }

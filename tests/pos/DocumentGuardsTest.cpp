@@ -70,6 +70,18 @@ protected:
         const TStockLocSwitch at(StockLocID);
         return StockJournal->GetStockValue(ItemId);
     }
+    // The editor on a new open receiving voucher of 2 Cola at Cost, its header saved.
+    void ShowColaVoucher(TfrmVOrder &Editor, const char16_t *Cost)
+    {
+        Editor.DocKind = int(TVendorDocKind::vkReceivingVoucher);
+        Editor.show();
+        Editor.AddItem(Cola);
+        Editor.qryVOItems->Edit();
+        Editor.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+        Editor.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(Cost));
+        Editor.qryVOItems->Post();
+        PostIfEditing(*Editor.qryVOrder);
+    }
     // The editor on a new open slip from the workstation's location to the Bar.
     void ShowSlipToBar(TfrmTSlip &Editor)
     {
@@ -288,14 +300,7 @@ TEST_P(DocumentGuardsTest, HeaderChangedElsewhereIsNotOverwritten)
 TEST_P(DocumentGuardsTest, HeaderChangedElsewhereKeepsWhatWasTyped)
 {
     TfrmVOrder voucher;
-    voucher.DocKind = int(TVendorDocKind::vkReceivingVoucher);
-    voucher.show();
-    voucher.AddItem(Cola);
-    voucher.qryVOItems->Edit();
-    voucher.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
-    voucher.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"1.5"));
-    voucher.qryVOItems->Post();
-    PostIfEditing(*voucher.qryVOrder);
+    ShowColaVoucher(voucher, u"1.5");
     TfrmTSlip slip;
     ShowSlipToBar(slip);
     const auto typeFreight = [&](const char *Freight) {
@@ -401,14 +406,7 @@ TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
 TEST_P(DocumentGuardsTest, RefusedEditShowsTheStoredDocument)
 {
     TfrmVOrder voucher;
-    voucher.DocKind = int(TVendorDocKind::vkReceivingVoucher);
-    voucher.show();
-    voucher.AddItem(Cola);
-    voucher.qryVOItems->Edit();
-    voucher.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
-    voucher.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"9"));
-    voucher.qryVOItems->Post();
-    PostIfEditing(*voucher.qryVOrder);
+    ShowColaVoucher(voucher, u"9");
     TfrmTSlip slip;
     ShowSlipToBar(slip);
     slip.AddItem(Cola);

@@ -32,7 +32,7 @@ QString HeaderCaption(const QString &Column)
     // The tax fields show the names of the taxes.
     const QString taxes[] = {TaxName, TaxName2, TaxName3, TaxName4, TaxName5, TaxName6};
     for (int n = 0; n < 6; ++n)
-        if (Column == (n == 0 ? QStringLiteral("tax1") : QStringLiteral("tax%1").arg(n + 1))) return taxes[n];
+        if (Column == QStringLiteral("tax%1").arg(n + 1)) return taxes[n];
     return Column;
 }
 

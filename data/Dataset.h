@@ -268,6 +268,8 @@ public:
     void Cancel();
     void Delete();
     bool Modified() const;
+    // The names of the fields written since Edit or Insert.
+    QStringList ModifiedFields() const;
     // Posts an edited or inserted row; nothing in browse state.
     void CheckBrowseMode();
 

@@ -23,6 +23,14 @@ bool Dataset::Modified() const
     return std::find(m_modified.begin(), m_modified.end(), true) != m_modified.end();
 }
 
+QStringList Dataset::ModifiedFields() const
+{
+    QStringList names;
+    for (size_t i = 0; i < m_modified.size(); ++i)
+        if (m_modified[i]) names << Def(int(i)).Name;
+    return names;
+}
+
 int Dataset::AddRecordWriter(std::function<void()> writer)
 {
     m_writers.append({++m_nextWriter, std::move(writer)});

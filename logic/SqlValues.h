@@ -22,12 +22,12 @@ inline bool FlagValue(const QVariant &v)
     return v.toString().trimmed() == QLatin1String("1");
 }
 
-// The values of the query's current row from column First on as one text: a row read again compares equal
-// with the text of the same row read earlier only when none of those values changed.
-inline QString RowText(const QSqlQuery &q, int First)
+// The values of the query's current row, column by column: a row read again gives the same list only when
+// none of its values changed.
+inline QStringList RowValues(const QSqlQuery &q)
 {
     QStringList values;
-    for (int i = First; i < q.record().count(); ++i)
+    for (int i = 0; i < q.record().count(); ++i)
         values << (q.isNull(i) ? QStringLiteral("null") : q.value(i).toString());
-    return values.join(QLatin1Char('|'));
+    return values;
 }

@@ -3,6 +3,7 @@
 #include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
+#include "logic/DocHeader.h"
 #include "logic/InvChange.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
@@ -18,7 +19,7 @@ struct TSlipRow
 {
     bool Found = false;
     int Status = 0, FromStockLocID = 0, ToStockLocID = 0;
-    QString Stamp; // TSlipHeaderStamp
+    QStringList Stamp; // TSlipHeaderStamp
 };
 
 // The header columns a screen shows and writes.
@@ -36,19 +37,27 @@ TSlipRow LockTSlip(Connection &co, int TSlipId)
     row.Status = q.value(0).toInt();
     row.FromStockLocID = q.value(1).toInt();
     row.ToStockLocID = q.value(2).toInt();
-    row.Stamp = RowText(q, 0);
+    row.Stamp = RowValues(q);
     return row;
 }
 
-// The slip's row locked as above; one closed or deleted meanwhile, or whose header is no longer the
-// ReadStamp a screen read (when given), raises 17030.
-TSlipRow lockOpenTSlip(Connection &co, int TSlipId, const QString &ReadStamp = QString())
+// The slip's row locked as above; one closed or deleted meanwhile raises 17030, one whose header is no longer
+// the ReadStamp a screen read (when given) 17032, naming what changed.
+TSlipRow lockOpenTSlip(Connection &co, int TSlipId, const QStringList &ReadStamp = {})
 {
     const TSlipRow slip = LockTSlip(co, TSlipId);
-    if (!slip.Found || slip.Status != 0 || (!ReadStamp.isEmpty() && slip.Stamp != ReadStamp))
+    if (!slip.Found || slip.Status != 0)
         throw AppError(TranslateText(17030, QStringLiteral("This transfer slip is no longer open: another "
                                                            "workstation closed or deleted it.")),
                        17030);
+    if (!ReadStamp.isEmpty() && slip.Stamp != ReadStamp)
+        throw HeaderChangedError(
+            TranslateText(17032, QStringLiteral("Another workstation changed this transfer "
+                                                "slip meanwhile: %s. Your changes were not "
+                                                "saved; they are shown again over the "
+                                                "stored values, to be saved when you go "
+                                                "on.")),
+            17032, TSlipHeaderColumns, ReadStamp, slip.Stamp);
     return slip;
 }
 
@@ -116,15 +125,15 @@ void DeleteTSlipLine(Connection &co, int TSlipId, int TSItemId)
     });
 }
 
-QString TSlipHeaderStamp(Connection &co, int TSlipId)
+QStringList TSlipHeaderStamp(Connection &co, int TSlipId)
 {
     QSqlQuery q = co.Run(
         QStringLiteral("select %1 from TSlip where tslipid = ?").arg(QLatin1String(TSlipHeaderColumns)),
         {TSlipId});
-    return q.next() ? RowText(q, 0) : QString();
+    return q.next() ? RowValues(q) : QStringList();
 }
 
-void LockOpenTSlip(Connection &co, int TSlipId, const QString &ReadStamp)
+void LockOpenTSlip(Connection &co, int TSlipId, const QStringList &ReadStamp)
 {
     lockOpenTSlip(co, TSlipId, ReadStamp);
 }

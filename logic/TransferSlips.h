@@ -14,12 +14,13 @@ int NewTSlip(Connection &co, int StockLocID);
 int AddTSlipLine(Connection &co, int TSlipId, int ItemId);
 // Deletes the line of the slip; raises 17030 when the slip is no longer open.
 void DeleteTSlipLine(Connection &co, int TSlipId, int TSItemId);
-// The stored header of the slip (status, locations, dates, worker) as one text; a screen keeps the text of
-// the header it read. Empty when the slip no longer exists.
-QString TSlipHeaderStamp(Connection &co, int TSlipId);
-// Inside a unit of work: the slip's row locked until it ends; one closed or deleted elsewhere, or whose header
-// another workstation changed since a screen read ReadStamp (when given), raises 17030.
-void LockOpenTSlip(Connection &co, int TSlipId, const QString &ReadStamp = QString());
+// The stored header of the slip (status, locations, dates, worker), column by column; a screen keeps the
+// header it read. Empty when the slip no longer exists.
+QStringList TSlipHeaderStamp(Connection &co, int TSlipId);
+// Inside a unit of work: the slip's row locked until it ends; one closed or deleted elsewhere raises 17030;
+// one whose header another workstation changed since a screen read ReadStamp (when given) raises 17032,
+// naming the fields that changed.
+void LockOpenTSlip(Connection &co, int TSlipId, const QStringList &ReadStamp = {});
 // Books every line, in key order, out of the source (type 17, the journal's cost) and into the destination
 // (type 16 at the cost that left), the line's key as order-item id, and marks the slip closed. Raises
 // AppError when the slip is no longer open (closed or deleted on another workstation): nothing is booked

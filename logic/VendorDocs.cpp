@@ -7,6 +7,7 @@
 #include "foundation/text/TextHelpers.h"
 #include "foundation/text/Translator.h"
 #include "logic/DataImport.h"
+#include "logic/DocHeader.h"
 #include "logic/InvChange.h"
 #include "logic/MoneyText.h"
 #include "logic/OrderTotals.h"
@@ -35,13 +36,13 @@ struct VendorDocRow
 {
     int Kind = -1, Status = 0; // Kind: TVendorDocKind
     Money Subtotal, Total;
-    QString Stamp; // VOrderHeaderStamp
+    QStringList Stamp; // VOrderHeaderStamp
 };
 
-// The header columns a screen shows and writes, after the four that the logic reads.
+// The header columns a screen shows and writes, in the order it shows them.
 const char *const VOrderHeaderColumns =
-    "ordertype, status, subtotal, total, vendorid, sdate, code, "
-    "disc_perc, discount, freight, fee, tax1, tax2, tax3, tax4, tax5, tax6";
+    "ordertype, status, vendorid, sdate, code, subtotal, disc_perc, discount, "
+    "freight, fee, tax1, tax2, tax3, tax4, tax5, tax6, total";
 
 // The document's row locked until the unit of work ends; Kind -1 when it no longer exists.
 VendorDocRow LockVendorDoc(Connection &co, int VOrderId)
@@ -53,21 +54,28 @@ VendorDocRow LockVendorDoc(Connection &co, int VOrderId)
     if (!co.FetchLocked(q)) return row;
     row.Kind = q.value(0).toInt();
     row.Status = q.value(1).toInt();
-    row.Subtotal = MoneyValue(q.value(2));
-    row.Total = MoneyValue(q.value(3));
-    row.Stamp = RowText(q, 1);
+    row.Subtotal = MoneyValue(q.value(QStringLiteral("subtotal")));
+    row.Total = MoneyValue(q.value(QStringLiteral("total")));
+    row.Stamp = RowValues(q);
     return row;
 }
 
-// The document's row locked as above; one closed or deleted meanwhile, or whose header is no longer the
-// ReadStamp a screen read (when given), raises 17003.
-VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp = QString())
+// The document's row locked as above; one closed or deleted meanwhile raises 17003, one whose header is no
+// longer the ReadStamp a screen read (when given) 17011, naming what changed.
+VendorDocRow lockOpenVendorDoc(Connection &co, int VOrderId, const QStringList &ReadStamp = {})
 {
     const VendorDocRow doc = LockVendorDoc(co, VOrderId);
-    if (doc.Kind < 0 || doc.Status != 0 || (!ReadStamp.isEmpty() && doc.Stamp != ReadStamp))
+    if (doc.Kind < 0 || doc.Status != 0)
         throw AppError(TranslateText(17003, QStringLiteral("This document is no longer open: another "
                                                            "workstation closed or deleted it.")),
                        17003);
+    if (!ReadStamp.isEmpty() && doc.Stamp != ReadStamp)
+        throw HeaderChangedError(
+            TranslateText(17011, QStringLiteral("Another workstation changed this document "
+                                                "meanwhile: %s. Your changes were not saved; "
+                                                "they are shown again over the stored "
+                                                "values, to be saved when you go on.")),
+            17011, VOrderHeaderColumns, ReadStamp, doc.Stamp);
     return doc;
 }
 
@@ -308,15 +316,15 @@ Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Ta
     return total + Freight + Fee;
 }
 
-QString VOrderHeaderStamp(Connection &co, int VOrderId)
+QStringList VOrderHeaderStamp(Connection &co, int VOrderId)
 {
     QSqlQuery q = co.Run(
         QStringLiteral("select %1 from VOrder where vorderid = ?").arg(QLatin1String(VOrderHeaderColumns)),
         {VOrderId});
-    return q.next() ? RowText(q, 1) : QString();
+    return q.next() ? RowValues(q) : QStringList();
 }
 
-void LockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp)
+void LockOpenVendorDoc(Connection &co, int VOrderId, const QStringList &ReadStamp)
 {
     lockOpenVendorDoc(co, VOrderId, ReadStamp);
 }

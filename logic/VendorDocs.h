@@ -1,7 +1,7 @@
 #pragma once
 #include "data/CodedColumns.h"
 #include "foundation/text/Money.h"
-#include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -45,7 +45,7 @@ std::vector<TVOrderTaxLine> VOrderTaxLines(Connection &co, int VOrderId);
 std::array<Money, 6> CalcVOrderTaxes(const std::vector<TVOrderTaxLine> &Lines, double DiscRate);
 // Discount / Subtotal, 0 for a subtotal of 0.
 double VOrderDiscRate(Money Subtotal, Money Discount);
-// The part of a source document's freight or fee that a copy of it carries: SourceAmount in the share of
+// The part of a source document's freight, fee or tax that a copy of it carries: SourceAmount in the share of
 // the source's subtotal that the copy's goods make, rounded to the currency; the whole of it when the source
 // had no goods.
 Money VOrderCopyShare(Money SourceAmount, Money SourceSubtotal, Money Subtotal);
@@ -58,12 +58,13 @@ Money VOrderTotal(Money Subtotal, Money Discount, const std::array<Money, 6> &Ta
 // is on. Raises AppError when the document is no longer open (closed or deleted on another workstation):
 // nothing is booked twice.
 void CloseVOrder(Connection &co, int VOrderId);
-// The stored header of the document (status, vendor, date, code, amounts and taxes) as one text; a screen
-// keeps the text of the header it read. Empty when the document no longer exists.
-QString VOrderHeaderStamp(Connection &co, int VOrderId);
-// Inside a unit of work: the document's row locked until it ends; one closed or deleted elsewhere, or whose
-// header another workstation changed since a screen read ReadStamp (when given), raises 17003.
-void LockOpenVendorDoc(Connection &co, int VOrderId, const QString &ReadStamp = QString());
+// The stored header of the document (kind, status, vendor, date, code, amounts and taxes), column by column;
+// a screen keeps the header it read. Empty when the document no longer exists.
+QStringList VOrderHeaderStamp(Connection &co, int VOrderId);
+// Inside a unit of work: the document's row locked until it ends; one closed or deleted elsewhere raises
+// 17003; one whose header another workstation changed since a screen read ReadStamp (when given) raises
+// 17011, naming the fields that changed.
+void LockOpenVendorDoc(Connection &co, int VOrderId, const QStringList &ReadStamp = {});
 // Refuses (AppError 17040, 17041 for one) to delete a vendor whom purchase documents name, saying how many.
 void CheckVendorUnused(Connection &co, int VendorId, const QString &VendorName);
 // Deletes the document and its lines; a closed voucher's stock moves are reversed first (types 10 and 6).

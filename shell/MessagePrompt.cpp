@@ -1,6 +1,6 @@
 #include "shell/MessagePrompt.h"
-#include "shell/DlgYesNo.h"
 #include "foundation/system/Errors.h"
+#include "shell/DlgYesNo.h"
 #include <QApplication>
 #include <QMessageBox>
 
@@ -19,10 +19,17 @@ bool TMessagePrompt::Confirm(const QString &text)
 bool TMessagePrompt::AskYesNo(const QString &Caption, const QString &Question)
 {
     if (Caption.isEmpty())
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), Question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                     Question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     TfrmDlgYesNo dialog(Caption, Question, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TMessagePrompt::AskYesNoDefaultNo(const QString &Question)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                 Question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TMessagePrompt::AskWarning(const QString &Caption, const QString &Question)

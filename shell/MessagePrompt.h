@@ -9,6 +9,7 @@ public:
     void ShowError(const AppError &error) override;
     bool Confirm(const QString &text) override;
     bool AskYesNo(const QString &Caption, const QString &Question) override;
+    bool AskYesNoDefaultNo(const QString &Question) override;
     bool AskWarning(const QString &Caption, const QString &Question) override;
     bool AskWarningDefaultNo(const QString &Caption, const QString &Question) override;
     void ShowMessage(const QString &text) override;

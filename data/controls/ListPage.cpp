@@ -230,9 +230,10 @@ void TListPage::actDeleteExecute()
     if (question.isEmpty() && !m_def.DeleteNameField.isEmpty())
         question = TranslateText(689, QStringLiteral("Are you sure you want to delete")) + QLatin1Char(' ') +
                    ds.FieldByName(m_def.DeleteNameField).AsString() + QLatin1Char('?');
+    // A deletion is hard to undo: Enter alone says No.
     if (!question.isEmpty() &&
         QMessageBox::question(this, QApplication::applicationDisplayName(), question,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     if (BeforeDelete) BeforeDelete(ds);
     ds.Delete();

@@ -38,6 +38,11 @@ bool AskYesNo(const QString &Caption, const QString &Question)
     return Ask(Question, [&](TPrompt &prompt) { return prompt.AskYesNo(Caption, Question); });
 }
 
+bool AskYesNoDefaultNo(const QString &Question)
+{
+    return Ask(Question, [&](TPrompt &prompt) { return prompt.AskYesNoDefaultNo(Question); });
+}
+
 bool AskWarning(const QString &Question)
 {
     return Ask(Question, [&](TPrompt &prompt) {

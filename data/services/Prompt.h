@@ -14,11 +14,14 @@ public:
     virtual void ShowError(const AppError &error) = 0;
     // Asks a question that OK (true) or Cancel (false) answers.
     virtual bool Confirm(const QString &text) = 0;
-    // Asks a question that Yes (true) or No (false) answers: with a Caption in the question window, else in a plain
-    // box under the program's name.
+    // Asks a question that Yes (true) or No (false) answers: with a Caption in the question window, else in a
+    // plain box under the program's name.
     virtual bool AskYesNo(const QString &Caption, const QString &Question) = 0;
-    // Asks a question that Yes (true) or No (false) answers, in a message box with the Caption and the warning
-    // icon.
+    // As AskYesNo in a plain box, with No as the default button, for a step that is hard to undo. A prompt
+    // without default buttons asks as AskYesNo does.
+    virtual bool AskYesNoDefaultNo(const QString &Question) { return AskYesNo(QString(), Question); }
+    // Asks a question that Yes (true) or No (false) answers, in a message box with the Caption and the
+    // warning icon.
     virtual bool AskWarning(const QString &Caption, const QString &Question) = 0;
     // As AskWarning, with No as the default button: Enter pressed by reflex agrees to nothing. A prompt
     // without default buttons asks as AskWarning does.
@@ -28,8 +31,8 @@ public:
     }
     // Shows a message that only needs OK.
     virtual void ShowMessage(const QString &text) = 0;
-    // Shows a message that only needs OK, with the Caption and the warning icon: something is not as it should
-    // be, though nothing stopped.
+    // Shows a message that only needs OK, with the Caption and the warning icon: something is not as it
+    // should be, though nothing stopped.
     virtual void ShowWarning(const QString &Caption, const QString &text) = 0;
 };
 
@@ -40,6 +43,8 @@ bool Confirm(const QString &text);
 // Asks through the registered prompt with Yes and No; without one the answer is No (logged).
 bool AskYesNo(const QString &text);
 bool AskYesNo(const QString &Caption, const QString &Question);
+// The same with No as the default button, for a step that is hard to undo (a deletion, a discard).
+bool AskYesNoDefaultNo(const QString &Question);
 // Asks through the registered prompt with Yes and No in a warning box titled "Warning" (translated); without
 // one the answer is No (logged).
 bool AskWarning(const QString &Question);

@@ -13,6 +13,7 @@
 #include "pos/catalog/ChooseItem.h"
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <utility>
 
 TItemDocEditor::TItemDocEditor(QWidget *parent) : QWidget(parent)
 {
@@ -32,12 +33,25 @@ QWidget *TItemDocEditor::NewItemSearch(TKeltroButton *Add, int ChooseMode)
     return m_searchPanel;
 }
 
-void TItemDocEditor::GuardPost(const std::function<void()> &Check)
+bool TItemDocEditor::IsRefusal(const AppError &e) const
+{
+    return e.textNo() == RefusalNo || (ChangedNo != 0 && e.textNo() == ChangedNo);
+}
+
+void TItemDocEditor::GuardPost(const std::function<void()> &Check, Dataset *Header)
 {
     try {
         Check();
     } catch (const AppError &e) {
-        if (e.textNo() == RefusalNo) ShowStored(false);
+        if (Header && ChangedNo != 0 && e.textNo() == ChangedNo) {
+            m_typed.clear();
+            for (const QString &name : Header->ModifiedFields())
+                if (!Header->FieldByName(name).ReadOnly())
+                    m_typed.append({name, Header->FieldByName(name).Value()});
+            m_typedHeader = Header;
+            m_typedKey = Header->FieldByName(Header->KeyFields).Value();
+        }
+        if (IsRefusal(e)) ShowStored(false);
         throw;
     }
 }
@@ -48,7 +62,7 @@ void TItemDocEditor::RunDocCommand(const std::function<void()> &Command)
         try {
             Command();
         } catch (const AppError &e) {
-            if (e.textNo() == RefusalNo) ShowStored(true);
+            if (IsRefusal(e)) ShowStored(true);
             throw;
         }
     });
@@ -63,13 +77,26 @@ void TItemDocEditor::ShowStored(bool Now)
         // A hidden page reads its document when it is shown again.
         if (!m_storedDue || !isVisible()) return;
         m_storedDue = false;
-        LoadDocument();
+        LoadStored();
     };
     if (Now)
         read();
     else
         QMetaObject::invokeMethod(
             this, [read] { RunPageCommand(read); }, Qt::QueuedConnection);
+}
+
+void TItemDocEditor::LoadStored()
+{
+    LoadDocument();
+    const QList<std::pair<QString, QVariant>> typed = std::exchange(m_typed, {});
+    if (typed.isEmpty()) return;
+    Dataset &header = *m_typedHeader;
+    if (header.IsEmpty() || header.FieldByName(header.KeyFields).Value() != m_typedKey) return;
+    header.Edit();
+    for (const auto &[name, value] : typed)
+        header.FieldByName(name).SetValue(value);
+    HeaderRetyped();
 }
 
 void TItemDocEditor::ChooseAndAdd(int ChooseMode)
@@ -115,7 +142,7 @@ void TItemDocEditor::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     LoadGridLayouts({m_grid}, m_section);
     m_storedDue = false;
-    RunPageCommand([this] { LoadDocument(); });
+    RunPageCommand([this] { LoadStored(); });
     auto *devices = Services::Slot<TScanDeviceServices>();
     if (devices && Prefs->UseBarcodeReader && !m_scannerPushed) {
         devices->BarcodeScanner().PushHandler([this](const QString &label) { ScanItem(label); });

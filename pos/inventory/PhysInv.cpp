@@ -214,8 +214,9 @@ void TfrmPhysInv::showEvent(QShowEvent *event)
         qryPhysInv->DefineField(QStringLiteral("avgonhcost")).DisplayFormat = MoneyFormat;
         // Counts typed earlier, perhaps on another workstation, are discarded only when the user agrees.
         if (HasPendingPhysCounts(frmDM->co) &&
-            AskYesNo(TranslateText(17010, QStringLiteral("Counts typed earlier have not been booked. Discard "
-                                                         "them?"))))
+            AskYesNoDefaultNo(
+                TranslateText(17010, QStringLiteral("Counts typed earlier have not been booked. Discard "
+                                                    "them?"))))
             ClearPhysCounts(frmDM->co, 0);
         FillCategories();
         Requery();

@@ -48,10 +48,13 @@ TfrmTSlip::TfrmTSlip(QWidget *parent) : TItemDocEditor(parent)
     // still as this screen read it: another workstation may have closed, deleted or changed it.
     qryTSlip->PostAsUnitOfWork = true;
     RefusalNo = 17030;
+    ChangedNo = 17032;
     qryTSlip->BeforePost = [this](Dataset &ds) {
-        GuardPost([&] {
-            if (ds.State() == DatasetState::Edit) LockOpenTSlip(frmDM->co, TSlipId, m_readStamp);
-        });
+        GuardPost(
+            [&] {
+                if (ds.State() == DatasetState::Edit) LockOpenTSlip(frmDM->co, TSlipId, m_readStamp);
+            },
+            &ds);
     };
     qryTSlip->AfterPost = [this](Dataset &) { m_readStamp = TSlipHeaderStamp(frmDM->co, TSlipId); };
     ShowTSlipDate(qryTSlip, "sdate");
@@ -230,10 +233,10 @@ void TfrmTSlip::CloseTSlip()
 
 bool AskAndDeleteTSlip(int TSlipId, const QString &Question)
 {
-    if (!AskYesNo(Question)) return false;
+    if (!AskYesNoDefaultNo(Question)) return false;
     const QStringList shortages = TSlipShortages(frmDM->co, TSlipId);
     if (!shortages.isEmpty() &&
-        !AskWarning(
+        !AskWarningDefaultNo(
             TranslateText(17031, QStringLiteral("The goods of this transfer slip were already used at "
                                                 "the destination: deleting it makes the stock of %s "
                                                 "negative there. Delete it anyway?"))

@@ -47,7 +47,7 @@ private:
     std::unique_ptr<DatasetModelAccess> m_access;
     QWidget *m_header, *m_footer, *m_lineButtons;
     FieldLink *m_fromLink = nullptr, *m_toLink = nullptr;
-    QString m_readStamp; // the stored header as the screen read it (TSlipHeaderStamp)
+    QStringList m_readStamp; // the stored header as the screen read it (TSlipHeaderStamp)
 };
 
 // Deletes the slip once Question is answered Yes and, when its goods were already used at the destination,

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,25 +55,30 @@ TfrmVOrder::TfrmVOrder(QWidget *parent) : TItemDocEditor(parent)
 {
     setObjectName(QStringLiteral("frmVOrder"));
     qryVOrder = new Dataset(frmDM->co, this);
-    qryVOrder->SetSQL(
-        QStringLiteral("select o.*, v.fname, v.lname, v.company, s.subtotal as srcsubtotal, "
-                       "s.freight as srcfreight, s.fee as srcfee from VOrder o "
-                       "left join Vendor v on v.vendorid = o.vendorid "
-                       "left join VOrder s on s.vorderid = o.srcvorderid where o.vorderid = :vorderid"));
+    qryVOrder->SetSQL(QStringLiteral(
+        "select o.*, v.fname, v.lname, v.company, s.subtotal as srcsubtotal, "
+        "s.freight as srcfreight, s.fee as srcfee, s.tax1 as srctax1, s.tax2 as srctax2, "
+        "s.tax3 as srctax3, s.tax4 as srctax4, s.tax5 as srctax5, s.tax6 as srctax6 from VOrder o "
+        "left join Vendor v on v.vendorid = o.vendorid "
+        "left join VOrder s on s.vorderid = o.srcvorderid where o.vorderid = :vorderid"));
     qryVOrder->UpdateTable = QStringLiteral("VOrder");
     qryVOrder->KeyFields = QStringLiteral("vorderid");
     // The header is written only while the document is still open and still as this screen read it: another
     // workstation may have closed or changed it.
     qryVOrder->PostAsUnitOfWork = true;
     RefusalNo = 17003;
+    ChangedNo = 17011;
     qryVOrder->BeforePost = [this](Dataset &ds) {
-        GuardPost([&] {
-            if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
-        });
+        GuardPost(
+            [&] {
+                if (ds.State() == DatasetState::Edit) LockOpenVendorDoc(frmDM->co, VOrderId, m_readStamp);
+            },
+            &ds);
     };
     qryVOrder->AfterPost = [this](Dataset &) { m_readStamp = VOrderHeaderStamp(frmDM->co, VOrderId); };
-    for (const char *shown : {"vorderid", "fname", "lname", "company", "code", "sdate", "status",
-                              "srcsubtotal", "srcfreight", "srcfee"})
+    for (const char *shown :
+         {"vorderid", "fname", "lname", "company", "code", "sdate", "status", "srcsubtotal", "srcfreight",
+          "srcfee", "srctax1", "srctax2", "srctax3", "srctax4", "srctax5", "srctax6"})
         qryVOrder->DefineField(QLatin1String(shown)).ReadOnly = true;
     qryVOrder->DefineField(QStringLiteral("sdate")).OnGetText = [](const Field &f, QString &text) {
         text = f.IsNull() ? QString() : f.AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -359,12 +365,16 @@ void TfrmVOrder::UpdateSubtotal()
     const Money previous = subtotalField.AsMoney();
     const Money subtotal = VOrderSubtotal(frmDM->co, VOrderId);
     subtotalField.SetAsMoney(subtotal);
-    // A copy's freight and fee follow the share of the source's goods it keeps, so that its goods leave at
-    // the cost they came in at; an amount typed on the copy itself stays as typed.
+    // A copy's freight, fee and taxes follow the share of the source's goods it keeps, so that its goods
+    // leave at the cost they came in at; an amount typed on the copy itself stays as typed, and a tax that
+    // the automatic purchase taxes work out is theirs.
+    QStringList charges{QStringLiteral("freight"), QStringLiteral("fee")};
+    for (int n = 0; n < 6; ++n)
+        if (!Prefs->AutoCalcTaxesOnPurchases || !VOrderTaxCharged(n)) charges << VOrderTaxField(n);
     const Field sourceSubtotal = qryVOrder->FieldByName(QStringLiteral("srcsubtotal"));
-    for (const char *charge : {"freight", "fee"}) {
-        const Field source = qryVOrder->FieldByName(QStringLiteral("src") + QLatin1String(charge));
-        const Field kept = qryVOrder->FieldByName(QLatin1String(charge));
+    for (const QString &charge : std::as_const(charges)) {
+        const Field source = qryVOrder->FieldByName(QStringLiteral("src") + charge);
+        const Field kept = qryVOrder->FieldByName(charge);
         if (source.IsNull() || sourceSubtotal.IsNull()) continue;
         if (kept.AsMoney() != VOrderCopyShare(source.AsMoney(), sourceSubtotal.AsMoney(), previous)) continue;
         const Money next = VOrderCopyShare(source.AsMoney(), sourceSubtotal.AsMoney(), subtotal);
@@ -444,7 +454,7 @@ void TfrmVOrder::CloseVOrder()
 
 bool TfrmVOrder::DeleteVOrder()
 {
-    if (!AskYesNo(QStringLiteral("Are you sure you want to delete this order?"))) return false;
+    if (!AskYesNoDefaultNo(QStringLiteral("Are you sure you want to delete this order?"))) return false;
     qryVOrder->Cancel();
     ::DeleteVOrder(frmDM->co, VOrderId);
     VOrderId = 0;
@@ -456,19 +466,22 @@ bool TfrmVOrder::DeleteVOrder()
 void TfrmVOrder::CopyVOrder(int Kind)
 {
     PostIfEditing(*qryVOrder);
-    // Goods already received are received again only when the user says so; Enter alone says No.
+    // Goods already received or sent back move again only when the user says so; Enter alone says No.
     QString again;
     if (DocKind == int(TVendorDocKind::vkPurchaseOrder) && Kind == int(TVendorDocKind::vkReceivingVoucher)) {
         if (const int earlier = EarlierReceiptCode(frmDM->co, VOrderId); earlier != 0)
             again = TranslateText(17006, QStringLiteral("This purchase order was already received with "
                                                         "receiving voucher %d. Receive it again?"))
                         .replace(QLatin1String("%d"), QString::number(earlier));
-    } else if (DocKind == int(TVendorDocKind::vkReceivingVoucher) && Kind == DocKind &&
-               qryVOrder->FieldByName(QStringLiteral("status")).AsInteger() == 1)
-        again =
-            TranslateText(17007, QStringLiteral("The goods of receiving voucher %d were already received. "
-                                                "Receive them again?"))
-                .replace(QLatin1String("%d"), qryVOrder->FieldByName(QStringLiteral("code")).AsString());
+    } else if (DocKind != int(TVendorDocKind::vkPurchaseOrder) && Kind == DocKind &&
+               qryVOrder->FieldByName(QStringLiteral("status")).AsInteger() == 1) {
+        again = DocKind == int(TVendorDocKind::vkReceivingVoucher)
+                    ? TranslateText(17007, QStringLiteral("The goods of receiving voucher %d were already "
+                                                          "received. Receive them again?"))
+                    : TranslateText(17008, QStringLiteral("The goods of return voucher %d were already sent "
+                                                          "back. Send them back again?"));
+        again.replace(QLatin1String("%d"), qryVOrder->FieldByName(QStringLiteral("code")).AsString());
+    }
     if (!again.isEmpty() && !AskWarningDefaultNo(again)) return;
     VOrderId = ::CopyVOrder(frmDM->co, VOrderId, TVendorDocKind(Kind), CurrentWorkerID);
     DocKind = Kind;

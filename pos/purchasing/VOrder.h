@@ -55,6 +55,11 @@ public:
     std::array<QLineEdit *, 6> edtTax;
     std::array<QLabel *, 6> lblTax;
 
+protected:
+    // Typed values put back over a header another workstation changed: the subtotal and the totals follow
+    // the lines and charges as stored now.
+    void HeaderRetyped() override { UpdateSubtotal(); }
+
 private:
     void ApplyKind();
     void ApplyState();
@@ -64,7 +69,7 @@ private:
 
     std::unique_ptr<DatasetModelAccess> m_access;
     QWidget *m_header, *m_footer, *m_lineButtons;
-    QString m_readStamp; // the stored header as the screen read it (VOrderHeaderStamp)
+    QStringList m_readStamp; // the stored header as the screen read it (VOrderHeaderStamp)
     bool m_calculating = false;
     bool m_discountFollows = false;
 };

@@ -35,7 +35,8 @@ TfrmVOrders::TfrmVOrders(QWidget *parent) : QWidget(parent)
     });
     AddPageCommand(this, "actDelete", btnDelete, [this] {
         if (CurrentVOrderId() == 0) return;
-        if (!AskYesNo(TranslateText(654, QStringLiteral("Are you sure you want to delete it?")))) return;
+        if (!AskYesNoDefaultNo(TranslateText(654, QStringLiteral("Are you sure you want to delete it?"))))
+            return;
         DeleteVOrder(frmDM->co, CurrentVOrderId());
         Reopen();
     });

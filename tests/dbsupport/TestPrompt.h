@@ -18,6 +18,8 @@ struct TestPrompt : TPrompt
     // The questions of YesNoQuestions asked in a warning box, and those of them whose default button is No.
     QStringList Warnings;
     QStringList WarningsDefaultNo;
+    // The questions of YesNoQuestions, in a warning box or not, whose default button is No.
+    QStringList DefaultNo;
     QStringList Messages;
     // The messages shown in a warning box (OK only).
     QStringList WarningMessages;
@@ -37,6 +39,11 @@ struct TestPrompt : TPrompt
         YesNoCaptions.append(Caption);
         return Confirm(text);
     }
+    bool AskYesNoDefaultNo(const QString &text) override
+    {
+        DefaultNo.append(text);
+        return AskYesNo(QString(), text);
+    }
     bool AskWarning(const QString &Caption, const QString &text) override
     {
         Warnings.append(text);
@@ -45,6 +52,7 @@ struct TestPrompt : TPrompt
     bool AskWarningDefaultNo(const QString &Caption, const QString &text) override
     {
         WarningsDefaultNo.append(text);
+        DefaultNo.append(text);
         return AskWarning(Caption, text);
     }
     void ShowMessage(const QString &text) override { Messages.append(text); }

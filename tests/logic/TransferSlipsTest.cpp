@@ -1,4 +1,5 @@
 #include "logic/TransferSlips.h"
+#include "data/Transaction.h"
 #include "foundation/system/Errors.h"
 #include "tests/logic/OrderFixture.h"
 #include <QDate>
@@ -186,6 +187,44 @@ TEST_P(TransferSlipsServer, TwoClosesBookOnce)
     EXPECT_EQ(int(std::count(closes.begin(), closes.end(), std::string())), 1);
     EXPECT_EQ(Booked(first), (QStringList{"t17 -5 @ 1.6 locMain line0", "t16 5 @ 1.6 locBar line0"}));
     EXPECT_EQ(CurrentStockLocID, 1);
+}
+
+// A slip's header is written over only as a screen read it: another workstation's change is refused naming
+// the fields it changed; a slip closed meanwhile is refused as such.
+TEST_P(TransferSlipsTest, HeaderChangedElsewhereIsRefusedNamingWhatChanged)
+{
+    const struct
+    {
+        const char *name, *change;
+        int textNo;
+        const char *changed;
+    } cases[] = {
+        {"ETA", "update TSlip set etadate = '2031-05-06' where tslipid = ?", 17032, "ETA"},
+        {"both locations",
+         "update TSlip set fromstocklocid = tostocklocid, tostocklocid = 1 where tslipid = ?", 17032,
+         "From Stock Location, To Stock Location"},
+        {"closed", "update TSlip set status = 1, etadate = '2031-05-06' where tslipid = ?", 17030, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int slip = Slip(bar, {});
+        const auto read = TSlipHeaderStamp(dm->co, slip);
+        Exec(QLatin1String(c.change), {slip});
+        try {
+            RunWork(dm->co, [&] { LockOpenTSlip(dm->co, slip, read); });
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.textNo(), c.textNo);
+            EXPECT_EQ(e.message(), c.changed
+                                       ? QStringLiteral("Another workstation changed this transfer slip "
+                                                        "meanwhile: %1. Your changes were not saved; they "
+                                                        "are shown again over the stored values, to be "
+                                                        "saved when you go on.")
+                                             .arg(QLatin1String(c.changed))
+                                       : QStringLiteral("This transfer slip is no longer open: another "
+                                                        "workstation closed or deleted it."));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, TransferSlipsTest, ::testing::Values(Where::Embedded), WhereName);

@@ -399,5 +399,48 @@ TEST_P(VendorDocsServer, CodesAreUniqueAndACloseBooksOnce)
     EXPECT_EQ(Booked(doc), QStringList{"t3 2 @ 10 line0"});
 }
 
+// A header is written over only as a screen read it: another workstation's change is refused naming the
+// fields it changed, as the editor shows them; a document closed or deleted meanwhile is refused as such,
+// whatever else changed.
+TEST_P(VendorDocsTest, HeaderChangedElsewhereIsRefusedNamingWhatChanged)
+{
+    TaxName = QStringLiteral("VAT");
+    const int x = Item("X", "1");
+    const struct
+    {
+        const char *name, *change;
+        int textNo;
+        const char *changed;
+    } cases[] = {
+        {"freight and total", "update VOrder set freight = 3, total = total + 3 where vorderid = ?", 17011,
+         "Freight, Total"},
+        {"a tax under its name", "update VOrder set tax1 = 1 where vorderid = ?", 17011, "VAT"},
+        {"discount and percent", "update VOrder set discount = 2, disc_perc = 10 where vorderid = ?", 17011,
+         "Discount %, Discount"},
+        {"closed", "update VOrder set status = 1, freight = 3 where vorderid = ?", 17003, nullptr},
+        {"deleted", "delete from VOrder where vorderid = ?", 17003, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doc = Doc(vkReceivingVoucher, {{x, 2, "10"}});
+        const auto read = VOrderHeaderStamp(dm->co, doc);
+        Exec(QLatin1String(c.change), {doc});
+        try {
+            RunWork(dm->co, [&] { LockOpenVendorDoc(dm->co, doc, read); });
+            ADD_FAILURE() << "accepted";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.textNo(), c.textNo);
+            EXPECT_EQ(e.message(),
+                      c.changed
+                          ? QStringLiteral("Another workstation changed this document meanwhile: %1. Your "
+                                           "changes were not saved; they are shown again over the stored "
+                                           "values, to be saved when you go on.")
+                                .arg(QLatin1String(c.changed))
+                          : QStringLiteral("This document is no longer open: another workstation closed "
+                                           "or deleted it."));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, VendorDocsTest, ::testing::Values(Where::Embedded), WhereName);
 INSTANTIATE_TEST_SUITE_P(Db, VendorDocsServer, ::testing::Values(Where::Server), WhereName);

@@ -12,9 +12,12 @@
 #include "pos/purchasing/VOrder.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/support/TestSupport.h"
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <functional>
 
@@ -67,6 +70,18 @@ protected:
         const TStockLocSwitch at(StockLocID);
         return StockJournal->GetStockValue(ItemId);
     }
+    // The editor on a new open receiving voucher of 2 Cola at Cost, its header saved.
+    void ShowColaVoucher(TfrmVOrder &Editor, const char16_t *Cost)
+    {
+        Editor.DocKind = int(TVendorDocKind::vkReceivingVoucher);
+        Editor.show();
+        Editor.AddItem(Cola);
+        Editor.qryVOItems->Edit();
+        Editor.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
+        Editor.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(Cost));
+        Editor.qryVOItems->Post();
+        PostIfEditing(*Editor.qryVOrder);
+    }
     // The editor on a new open slip from the workstation's location to the Bar.
     void ShowSlipToBar(TfrmTSlip &Editor)
     {
@@ -116,6 +131,34 @@ protected:
             }
             EXPECT_EQ(Stored(), before);
         }
+    }
+
+    // Deleting a slip whose Cola was used at the Bar warned that the stock there goes negative, each question
+    // with No as its default; the questions are forgotten for the next.
+    void ExpectColaUsedWarning()
+    {
+        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
+                                               "destination: deleting it makes the stock of Cola negative "
+                                               "there. Delete it anyway?"});
+        EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default of both questions";
+        prompt.DefaultNo.clear();
+        prompt.YesNoQuestions.clear();
+        prompt.Warnings.clear();
+    }
+    // The stored row as "a b c": amounts in their shortest exact text, dates as yyyy-MM-dd, null as "null".
+    QString Stored(const QString &Sql, int Key)
+    {
+        QSqlQuery q = dm->co.Run(Sql, {Key});
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                values << (q.isNull(i) ? QStringLiteral("null")
+                           : q.value(i).metaType().id() == QMetaType::Double
+                               ? Money::fromDouble(q.value(i).toDouble()).toText()
+                           : q.value(i).metaType().id() == QMetaType::QDateTime
+                               ? q.value(i).toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                               : q.value(i).toString());
+        return values.join(QLatin1Char(' '));
     }
 
     int Cola = 0, Beer = 0, Bar = 0;
@@ -224,12 +267,12 @@ TEST_P(DocumentGuardsTest, HeaderChangedElsewhereIsNotOverwritten)
     } cases[] = {
         {"voucher", QStringLiteral("update VOrder set freight = 4 where vorderid = ?"),
          QStringLiteral("select freight || ' ' || coalesce(fee, 0) from VOrder where vorderid = ?"),
-         voucher.VOrderId, 17003, voucher.qryVOrder, "fee", QVariant::fromValue(Money::fromText(u"2")),
+         voucher.VOrderId, 17011, voucher.qryVOrder, "fee", QVariant::fromValue(Money::fromText(u"2")),
          [&] { voucher.LoadVOrder(); }},
         {"slip", QStringLiteral("update TSlip set fromstocklocid = 9 where tslipid = ?"),
          QStringLiteral(
              "select fromstocklocid || ' ' || extract(year from etadate) from TSlip where tslipid = ?"),
-         slip.TSlipId, 17030, slip.qryTSlip, "etadate", eta, [&] { slip.LoadDocument(); }},
+         slip.TSlipId, 17032, slip.qryTSlip, "etadate", eta, [&] { slip.LoadDocument(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,6 +292,81 @@ TEST_P(DocumentGuardsTest, HeaderChangedElsewhereIsNotOverwritten)
     EXPECT_EQ(
         Value(QStringLiteral("select fromstocklocid from TSlip where tslipid = ?"), {slip.TSlipId}).toInt(),
         9);
+}
+
+// A header that another workstation changed while this screen showed it: what was typed here, refused when
+// leaving the page, is named and not written; shown again, the page shows it over the stored values, and
+// leaving once more saves it beside the other workstation's change.
+TEST_P(DocumentGuardsTest, HeaderChangedElsewhereKeepsWhatWasTyped)
+{
+    TfrmVOrder voucher;
+    ShowColaVoucher(voucher, u"1.5");
+    TfrmTSlip slip;
+    ShowSlipToBar(slip);
+    const auto typeFreight = [&](const char *Freight) {
+        voucher.edtFreight->selectAll();
+        QTest::keyClicks(voucher.edtFreight, QLatin1String(Freight));
+    };
+    const QString amounts = QStringLiteral("select freight, fee, total from VOrder where vorderid = ?");
+    const QString document = QStringLiteral(
+        "Another workstation changed this document meanwhile: %1. Your changes were not saved; "
+        "they are shown again over the stored values, to be saved when you go on.");
+    const struct
+    {
+        const char *name;
+        QWidget *page;
+        QString change, stored;
+        int key;
+        std::function<void()> type;
+        QString refusal, storedElsewhere;
+        std::function<QString()> shown;
+        QString shownTyped, storedAfter;
+    } cases[] = {
+        {"the freight changed on both", &voucher,
+         QStringLiteral("update VOrder set freight = 3, total = 6 where vorderid = ?"), amounts,
+         voucher.VOrderId, [&] { typeFreight("4"); }, document.arg(QStringLiteral("Freight, Total")),
+         QStringLiteral("3 null 6"), [&] { return voucher.edtFreight->text(); }, QStringLiteral("4.00"),
+         QStringLiteral("4 null 7")},
+        {"the fee changed there, the freight here", &voucher,
+         QStringLiteral("update VOrder set fee = 2, total = 9 where vorderid = ?"), amounts, voucher.VOrderId,
+         [&] { typeFreight("5"); }, document.arg(QStringLiteral("Fee, Total")), QStringLiteral("4 2 9"),
+         [&] { return voucher.edtTotal->text(); }, QStringLiteral("10.00"), QStringLiteral("5 2 10")},
+        {"the ETA changed there, the destination here", &slip,
+         QStringLiteral("update TSlip set etadate = '2031-05-06' where tslipid = ?"),
+         QStringLiteral("select fromstocklocid, tostocklocid, etadate from TSlip where tslipid = ?"),
+         slip.TSlipId,
+         [&] {
+             const int main = slip.cbxToStockLoc->findData(1);
+             slip.cbxToStockLoc->setCurrentIndex(main);
+             Q_EMIT slip.cbxToStockLoc->activated(main); // picked by the user
+         },
+         QStringLiteral(
+             "Another workstation changed this transfer slip meanwhile: ETA. Your changes were not "
+             "saved; they are shown again over the stored values, to be saved when you go on."),
+         QStringLiteral("1 %1 2031-05-06").arg(Bar),
+         [&] { return slip.cbxToStockLoc->currentData().toString(); }, QStringLiteral("1"),
+         QStringLiteral("1 1 2031-05-06")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Elsewhere([&](Connection &co) { co.Run(c.change, {c.key}); });
+        prompt.Errors.clear();
+        c.type();
+        c.page->hide();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_EQ(prompt.Errors[0].message(), c.refusal);
+        EXPECT_EQ(Stored(c.stored, c.key), c.storedElsewhere) << "nothing typed here was written";
+
+        c.page->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.shown(), c.shownTyped) << "what was typed is in view again";
+        c.page->hide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompt.Errors.size(), 1) << prompt.ErrorTexts().join('\n').toStdString();
+        EXPECT_EQ(Stored(c.stored, c.key), c.storedAfter);
+        c.page->show();
+    }
 }
 
 // A closed slip whose goods were partly used at the destination: deleting it says the stock there will go
@@ -273,10 +391,7 @@ TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
         SCOPED_TRACE(yes ? "Yes" : "No");
         prompt.Answers = {true, yes};
         EXPECT_EQ(editor.DeleteTSlip(), yes);
-        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
-                                               "destination: deleting it makes the stock of Cola negative "
-                                               "there. Delete it anyway?"});
-        prompt.Warnings.clear();
+        ExpectColaUsedWarning();
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
         EXPECT_DOUBLE_EQ(OnHandAt(Beer, 1), yes ? 1 : 0);
@@ -291,14 +406,7 @@ TEST_P(DocumentGuardsTest, DeletingASlipWhoseGoodsWereUsedAsksFirst)
 TEST_P(DocumentGuardsTest, RefusedEditShowsTheStoredDocument)
 {
     TfrmVOrder voucher;
-    voucher.DocKind = int(TVendorDocKind::vkReceivingVoucher);
-    voucher.show();
-    voucher.AddItem(Cola);
-    voucher.qryVOItems->Edit();
-    voucher.qryVOItems->FieldByName(QStringLiteral("qty")).SetAsFloat(2);
-    voucher.qryVOItems->FieldByName(QStringLiteral("cost")).SetAsMoney(Money::fromText(u"9"));
-    voucher.qryVOItems->Post();
-    PostIfEditing(*voucher.qryVOrder);
+    ShowColaVoucher(voucher, u"9");
     TfrmTSlip slip;
     ShowSlipToBar(slip);
     slip.AddItem(Cola);
@@ -364,11 +472,7 @@ TEST_P(DocumentGuardsTest, ListDeletesASlipAsTheEditorDoes)
         prompt.Answers = {true, yes};
         QTest::mouseClick(list.btnDelete, Qt::LeftButton);
         EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
-        EXPECT_EQ(prompt.Warnings, QStringList{"The goods of this transfer slip were already used at the "
-                                               "destination: deleting it makes the stock of Cola negative "
-                                               "there. Delete it anyway?"});
-        prompt.YesNoQuestions.clear();
-        prompt.Warnings.clear();
+        ExpectColaUsedWarning();
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, Bar), yes ? -3 : 1);
         EXPECT_DOUBLE_EQ(OnHandAt(Cola, 1), yes ? 10 : 6);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip")).toInt(), yes ? 0 : 1);

@@ -100,6 +100,8 @@ TEST_F(PhysInvPageTest, PendingCountsAreDiscardedOnlyWhenTheUserAgrees)
         page.show();
         EXPECT_EQ(prompt.YesNoQuestions,
                   QStringList{"Counts typed earlier have not been booked. Discard them?"});
+        EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default";
+        prompt.DefaultNo.clear();
         EXPECT_EQ(page.qryPhysInv->FieldByName(QStringLiteral("physqty")).IsNull(), yes);
         EXPECT_EQ(Value(count, {1}).isNull(), yes);
         EXPECT_DOUBLE_EQ(Value(count, {2}).toDouble(), 7) << "the other location's count stays";
@@ -133,9 +135,11 @@ TEST_F(PhysInvPageTest, SecondBookingIsToldWhoBookedTheCounts)
     ASSERT_EQ(prompt.ErrorTexts().size(), 1);
     const QString told = prompt.ErrorTexts()[0];
     EXPECT_TRUE(told.startsWith(
-        QStringLiteral("Another workstation has just booked these counts: stocktake No %1 at ").arg(stocktake)))
+        QStringLiteral("Another workstation has just booked these counts: stocktake No %1 at ")
+            .arg(stocktake)))
         << told.toStdString();
-    EXPECT_TRUE(told.endsWith(QStringLiteral(" by Eve Stone. Nothing was booked here."))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral(" by Eve Stone. Nothing was booked here.")))
+        << told.toStdString();
     EXPECT_DOUBLE_EQ(StockJournal->GetOnHandQty(cola), 6) << "booked once";
     EXPECT_EQ(Value(QStringLiteral("select count(*) from InvUpdate")).toInt(), 1);
 

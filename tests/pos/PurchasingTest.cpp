@@ -75,6 +75,43 @@ protected:
         editor->show();
         return editor;
     }
+    // A new document of the kind with coffee 10 x 8.00 and milk 20 x 1.00, shown in its editor.
+    struct CoffeeAndMilk
+    {
+        int Coffee, Milk;
+        std::unique_ptr<TfrmVOrder> Editor;
+    };
+    CoffeeAndMilk CoffeeAndMilkDoc(const char *Case, TVendorDocKind Kind)
+    {
+        CoffeeAndMilk doc{NewItem(QStringLiteral("Coffee ") + QLatin1String(Case), "0", "1", "1"),
+                          NewItem(QStringLiteral("Milk ") + QLatin1String(Case), "0", "1", "1"),
+                          Editor(0, Kind)};
+        for (const auto &[item, qty, cost] :
+             {std::tuple{doc.Coffee, 10, u"8"}, std::tuple{doc.Milk, 20, u"1"}}) {
+            doc.Editor->AddItem(item);
+            TypeLine(*doc.Editor->qryVOItems, qty, cost);
+        }
+        QCoreApplication::processEvents();
+        return doc;
+    }
+    // Cuts the document shown to Qty of its coffee: the milk's line deleted, the coffee's quantity typed.
+    static void CutToCoffee(const CoffeeAndMilk &Doc, double Qty)
+    {
+        Dataset &lines = *Doc.Editor->qryVOItems;
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), Doc.Milk));
+        Doc.Editor->DeleteLine();
+        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), Doc.Coffee));
+        lines.Edit();
+        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(Qty);
+        QCoreApplication::processEvents();
+    }
+    // The unit cost at which the return voucher sent its goods back.
+    Money ReturnCost(int VOrderId)
+    {
+        return MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
+                                               "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
+                                {VOrderId}));
+    }
 };
 
 } // namespace
@@ -137,6 +174,9 @@ TEST_F(PurchasingTest, VendorsSearchAndDelete)
     EXPECT_EQ(VendorRows(&page), (QStringList{"Able", "O'Neil", "Zed"}));
     EXPECT_EQ(page.cbxSearch->currentText(), "");
     page.qryList->First();
+    OnNextModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QTest::mouseClick(page.findChild<TKeltroButton *>("btnDelete"), Qt::LeftButton);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Vendor")).toInt(), 3) << "Enter alone says No";
     const auto [caption, question] = ClickAndAnswer(page.findChild<TKeltroButton *>("btnDelete"), true);
     EXPECT_EQ(question, "Are you sure you want to delete this vendor?");
     EXPECT_EQ(Value(QStringLiteral("select count(*) from Vendor")).toInt(), 2);
@@ -234,6 +274,7 @@ TEST_F(PurchasingTest, FromPurchaseOrderToReturnVoucher)
     prompt.Answer = true;
     QTest::mouseClick(editor->btnDelete, Qt::LeftButton);
     EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete this order?");
+    EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default";
     EXPECT_EQ(listed, int(vkReturnVoucher));
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VOrder where vorderid = ?"), {returned}).toInt(), 0);
     EXPECT_DOUBLE_EQ(OnHand(flour), 4) << "the return reversed";
@@ -329,6 +370,7 @@ TEST_F(PurchasingTest, ListOfAKind)
     prompt.Answer = true;
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
+    EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default";
     EXPECT_EQ(Value(QStringLiteral("select count(*) from VOrder")).toInt(), 1);
     EXPECT_EQ(frmDM->qryVOrders->RecordCount(), 0);
     EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
@@ -442,16 +484,10 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const int coffee = NewItem(QStringLiteral("Coffee ") + QLatin1String(c.name), "0", "1", "1");
-        const int milk = NewItem(QStringLiteral("Milk ") + QLatin1String(c.name), "0", "1", "1");
-        auto editor = Editor(0, vkPurchaseOrder);
-        Dataset &lines = *editor->qryVOItems;
+        const CoffeeAndMilk doc = CoffeeAndMilkDoc(c.name, vkPurchaseOrder);
+        const int coffee = doc.Coffee, milk = doc.Milk;
+        TfrmVOrder *editor = doc.Editor.get();
         Dataset &o = *editor->qryVOrder;
-        for (const auto &[item, qty, cost] : {std::tuple{coffee, 10, u"8"}, std::tuple{milk, 20, u"1"}}) {
-            editor->AddItem(item);
-            TypeLine(lines, qty, cost);
-        }
-        QCoreApplication::processEvents();
         o.FieldByName(QStringLiteral("disc_perc")).SetAsFloat(10);
         o.FieldByName(QStringLiteral("freight")).SetAsMoney(Money::fromText(QString::fromLatin1(c.freight)));
         o.FieldByName(QStringLiteral("fee")).SetAsMoney(Money::fromText(QString::fromLatin1(c.fee)));
@@ -468,12 +504,7 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
             o.FieldByName(QStringLiteral("freight"))
                 .SetAsMoney(Money::fromText(QString::fromLatin1(c.typedReturnFreight)));
         }
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), milk));
-        editor->DeleteLine();
-        ASSERT_TRUE(lines.Locate(QStringLiteral("itemid"), coffee));
-        lines.Edit();
-        lines.FieldByName(QStringLiteral("qty")).SetAsFloat(2);
-        QCoreApplication::processEvents();
+        CutToCoffee(doc, 2);
         EXPECT_EQ(o.FieldByName(QStringLiteral("subtotal")).AsMoney(), Money::fromText(u"16"));
         EXPECT_EQ(o.FieldByName(QStringLiteral("discount")).AsMoney(), Money::fromText(u"1.6"));
         EXPECT_EQ(o.FieldByName(QStringLiteral("freight")).AsMoney(),
@@ -484,11 +515,7 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
                   Money::fromText(QString::fromLatin1(c.returnTotal)));
         QTest::mouseClick(editor->btnClose, Qt::LeftButton);
 
-        EXPECT_EQ(
-            MoneyValue(Value(QStringLiteral("select c.cost from InvChange c join VOItem l on l.voitemid = "
-                                            "c.orderitemid where c.changetypeid = 13 and l.vorderid = ?"),
-                             {editor->VOrderId})),
-            Money::fromText(QString::fromLatin1(c.returnCost)));
+        EXPECT_EQ(ReturnCost(editor->VOrderId), Money::fromText(QString::fromLatin1(c.returnCost)));
         EXPECT_DOUBLE_EQ(OnHand(coffee), 8);
         EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(QString::fromLatin1(c.coffeeLeft)));
         EXPECT_DOUBLE_EQ(OnHand(milk), 20) << "the milk stays";
@@ -496,42 +523,108 @@ TEST_F(PurchasingTest, CutReturnCarriesItsShareOfFreightAndFee)
     }
 }
 
-// Duplicating a closed receiving voucher receives its goods again only when the user says so, asked with No
-// as the default; an open one is duplicated without a question.
-TEST_F(PurchasingTest, DuplicateOfAReceivedVoucherAsksFirst)
+// Duplicating a closed voucher moves its goods again only when the user says so, asked with No as the
+// default; an open one is duplicated without a question. 30 kg of coffee at 7.60 are in stock; the voucher
+// moves 10 kg.
+TEST_F(PurchasingTest, DuplicateOfAClosedVoucherAsksFirst)
 {
-    const int coffee = NewItem(QStringLiteral("Coffee"), "0", "1", "1");
-    auto editor = Editor(0, vkReceivingVoucher);
-    editor->AddItem(coffee);
-    TypeLine(*editor->qryVOItems, 10, u"7.6");
-    const int voucher = editor->VOrderId;
-    const QString code = editor->edtCode->text();
-    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
-    const QString documents = QStringLiteral("select count(*) from VOrder");
-    const QString question =
-        QStringLiteral("The goods of receiving voucher %1 were already received. Receive "
-                       "them again?")
-            .arg(code);
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "Yes" : "No");
-        prompt.Answer = yes;
-        QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
-        EXPECT_EQ(prompt.WarningsDefaultNo, QStringList{question});
-        prompt.WarningsDefaultNo.clear();
-        EXPECT_EQ(Value(documents).toInt(), yes ? 2 : 1);
-        EXPECT_EQ(editor->VOrderId == voucher, !yes);
-        EXPECT_EQ(editor->btnClose->isVisibleTo(editor.get()), yes) << "the copy is open";
-    }
-    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(OnHand(coffee), 20) << "received once more";
-    EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(u"152"));
+    const struct
+    {
+        const char *name;
+        TVendorDocKind kind;
+        const char *question;
+        double onHandOnce, onHandTwice;
+        const char *valueTwice;
+    } cases[] = {
+        {"receiving voucher", vkReceivingVoucher,
+         "The goods of receiving voucher %1 were already received. Receive them again?", 40, 50, "380"},
+        {"return voucher", vkReturnVoucher,
+         "The goods of return voucher %1 were already sent back. Send them back again?", 20, 10, "76"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int coffee = NewItem(QStringLiteral("Coffee ") + QLatin1String(c.name), "0", "1", "1");
+        StockJournal->AddChange(coffee, TInvChangeType::icReceipt, 30, 0, Money::fromText(u"7.6"));
+        auto editor = Editor(0, c.kind);
+        editor->AddItem(coffee);
+        TypeLine(*editor->qryVOItems, 10, u"7.6");
+        const int voucher = editor->VOrderId;
+        const QString question = QLatin1String(c.question).arg(editor->edtCode->text());
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(OnHand(coffee), c.onHandOnce);
+        const QString documents =
+            QStringLiteral("select count(*) from VOrder where ordertype = %1").arg(int(c.kind));
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(yes ? "Yes" : "No");
+            prompt.Answer = yes;
+            QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
+            EXPECT_EQ(prompt.WarningsDefaultNo, QStringList{question});
+            prompt.WarningsDefaultNo.clear();
+            EXPECT_EQ(Value(documents).toInt(), yes ? 2 : 1);
+            EXPECT_EQ(editor->VOrderId == voucher, !yes);
+            EXPECT_EQ(editor->btnClose->isVisibleTo(editor.get()), yes) << "the copy is open";
+        }
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(OnHand(coffee), c.onHandTwice) << "moved once more";
+        EXPECT_EQ(StockJournal->GetStockValue(coffee), Money::fromText(QString::fromLatin1(c.valueTwice)));
 
-    editor->VOrderId = 0;
-    editor->LoadVOrder();
-    editor->AddItem(coffee);
-    QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
-    EXPECT_TRUE(prompt.WarningsDefaultNo.isEmpty()) << "an open voucher received nothing yet";
-    EXPECT_EQ(Value(documents).toInt(), 4);
-    EXPECT_DOUBLE_EQ(OnHand(coffee), 20);
-    EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+        editor->VOrderId = 0;
+        editor->LoadVOrder();
+        editor->AddItem(coffee);
+        QTest::mouseClick(editor->btnDuplicate, Qt::LeftButton);
+        EXPECT_TRUE(prompt.WarningsDefaultNo.isEmpty()) << "an open voucher moved nothing yet";
+        EXPECT_EQ(Value(documents).toInt(), 4);
+        EXPECT_DOUBLE_EQ(OnHand(coffee), c.onHandTwice);
+        EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    }
+}
+
+// The taxes of a return voucher cut to fewer goods follow the share of the receiving voucher's goods it
+// keeps, as its freight and fee do, unless typed on the return or worked out by the automatic purchase taxes.
+// The voucher: coffee 10 x 8.00 and milk 20 x 1.00; the return keeps 3 kg of coffee (24.00 of 100.00).
+TEST_F(PurchasingTest, CutReturnCarriesItsShareOfTheTaxes)
+{
+    CalcTax = true;
+    TaxRate = 6.5;
+    const struct
+    {
+        const char *name;
+        bool automatic;
+        const char *voucherTax, *typedReturnTax;
+        const char *returnTax, *returnTotal, *returnCost;
+    } cases[] = {
+        {"tax typed on the voucher", false, "6.5", nullptr, "1.56", "25.56", "8.52"},
+        {"tax typed on the return stays", false, "6.5", "2", "2", "26", "8.6667"},
+        {"automatic taxes of the milk-free return", true, nullptr, nullptr, "1.56", "25.56", "8.52"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs->AutoCalcTaxesOnPurchases = c.automatic;
+        const CoffeeAndMilk doc = CoffeeAndMilkDoc(c.name, vkReceivingVoucher);
+        dm.co.Run(QStringLiteral("update Item set nontaxable = '1' where itemid = ?"), {doc.Milk});
+        TfrmVOrder *editor = doc.Editor.get();
+        Dataset &o = *editor->qryVOrder;
+        editor->CalcTotals(); // the milk is not taxed
+        if (c.voucherTax)
+            o.FieldByName(QStringLiteral("tax1"))
+                .SetAsMoney(Money::fromText(QString::fromLatin1(c.voucherTax)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+        QTest::mouseClick(editor->btnCopy, Qt::LeftButton);
+        ASSERT_EQ(editor->DocKind, int(vkReturnVoucher));
+        if (c.typedReturnTax) {
+            o.Edit();
+            o.FieldByName(QStringLiteral("tax1"))
+                .SetAsMoney(Money::fromText(QString::fromLatin1(c.typedReturnTax)));
+        }
+        CutToCoffee(doc, 3);
+        EXPECT_EQ(o.FieldByName(QStringLiteral("tax1")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnTax)));
+        EXPECT_EQ(o.FieldByName(QStringLiteral("total")).AsMoney(),
+                  Money::fromText(QString::fromLatin1(c.returnTotal)));
+        QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+
+        EXPECT_EQ(ReturnCost(editor->VOrderId), Money::fromText(QString::fromLatin1(c.returnCost)));
+        EXPECT_DOUBLE_EQ(OnHand(doc.Coffee), 7);
+        EXPECT_TRUE(prompt.ErrorTexts().isEmpty()) << prompt.ErrorTexts().join('\n').toStdString();
+    }
 }

@@ -108,6 +108,7 @@ TEST_F(TransferSlipPagesTest, SlipFromMainToBar)
     prompt.Answer = true;
     QTest::mouseClick(editor.btnDelete, Qt::LeftButton);
     EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete this transfer slip?");
+    EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default";
     EXPECT_TRUE(listed);
     EXPECT_DOUBLE_EQ(OnHandAt(flour, 1), 10) << "the closed slip reversed";
     EXPECT_DOUBLE_EQ(OnHandAt(flour, bar), 0);
@@ -131,6 +132,7 @@ TEST_F(TransferSlipPagesTest, ListOfSlips)
     prompt.Answer = true;
     QTest::mouseClick(list.btnDelete, Qt::LeftButton);
     EXPECT_EQ(prompt.YesNoQuestions.value(0), "Are you sure you want to delete it?");
+    EXPECT_EQ(prompt.DefaultNo, prompt.YesNoQuestions) << "No is the default";
     EXPECT_EQ(Value(QStringLiteral("select count(*) from TSlip where tslipid = ?"), {slip}).toInt(), 0);
     EXPECT_EQ(frmDM->qryTSlips->RecordCount(), 0);
 }

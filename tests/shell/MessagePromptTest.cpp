@@ -45,8 +45,8 @@ TEST(MessagePromptTest, QuestionsShowTheirOwnButtonsAndGiveTheAnswer)
     }
 }
 
-// A question with its own caption comes in the question window: the caption is its title and header, "Yes" the
-// default; without a caption a plain box carries the program's name.
+// A question with its own caption comes in the question window: the caption is its title and header, "Yes"
+// the default; without a caption a plain box carries the program's name.
 TEST(MessagePromptTest, YesNoQuestionWithCaptionComesInTheQuestionWindow)
 {
     TMessagePrompt prompt;
@@ -104,21 +104,36 @@ TEST(MessagePromptTest, WarningQuestionHasItsCaptionAndTheWarningIcon)
     }
 }
 
-// A warning for a step hard to undo has No as its default button: Enter pressed by reflex agrees to nothing.
-TEST(MessagePromptTest, WarningWithDefaultNoTakesEnterAsNo)
+// A question before a step hard to undo has No as its default button: Enter pressed by reflex agrees to
+// nothing, in a warning box as in a plain one.
+TEST(MessagePromptTest, QuestionWithDefaultNoTakesEnterAsNo)
 {
     TMessagePrompt prompt;
-    OnNextModal([](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_TRUE(box);
-        EXPECT_EQ(box->icon(), QMessageBox::Warning);
-        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
-        QTest::keyClick(box, Qt::Key_Return);
-        if (box->isVisible()) box->button(QMessageBox::Yes)->click(); // Enter did nothing: fail, not hang
-    });
-    EXPECT_FALSE(prompt.AskWarningDefaultNo(QStringLiteral("Warning"),
-                                            QStringLiteral("The goods of receiving voucher 3 were already "
-                                                           "received. Receive them again?")));
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> ask;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"warning",
+         [&](const QString &q) { return prompt.AskWarningDefaultNo(QStringLiteral("Warning"), q); },
+         QMessageBox::Warning},
+        {"plain", [&](const QString &q) { return prompt.AskYesNoDefaultNo(q); }, QMessageBox::Question},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OnNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->button(QMessageBox::Yes)->click(); // Enter did nothing: fail, not hang
+        });
+        EXPECT_FALSE(c.ask(QStringLiteral("The goods of receiving voucher 3 were already received. Receive "
+                                          "them again?")));
+    }
 }
 
 } // namespace

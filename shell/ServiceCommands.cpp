@@ -111,6 +111,7 @@ void CleanupDatabase()
            << QStringLiteral("update giftcard set soitemid = null;");
     try {
         Transaction work(frmDM->co);
+        AllowClosedOrderWrites(frmDM->co); // the clean-up deletes every order, closed ones included
         frmDM->prrBatch.Script = script.join(QLatin1Char('\n'));
         frmDM->prrBatch.Execute();
         work.Commit();

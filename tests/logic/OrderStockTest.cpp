@@ -377,8 +377,12 @@ TEST_P(OrderStockRoundTrip, UndoGivesBackEveryBookedRow)
     for (const auto &[item, qty] : start)
         EXPECT_EQ(OnHand(item), qty) << item;
 
-    // Reopened, closed and deleted again: only the second booking is given back.
-    BookOrderStock(screen.OrderId);
+    // Reopened, closed and deleted again: only the second booking is given back. The order stays closed here,
+    // so its booking runs as the close's own unit of work does, declared a writer of a closed order.
+    RunWork(dm->co, [&] {
+        AllowClosedOrderWrites(dm->co);
+        BookOrderStock(screen.OrderId);
+    });
     EXPECT_EQ(OnHand(cheese), 27);
     UndoOrderStock(screen.OrderId);
     for (const auto &[item, qty] : start)

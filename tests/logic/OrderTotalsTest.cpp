@@ -9,6 +9,7 @@
 #include "logic/OrderUpdate.h"
 #include "logic/SharedLookups.h"
 #include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include "tests/dbsupport/TestPrompt.h"
 #include "tests/logic/FakeBillPrinter.h"
 #include "tests/support/Amounts.h"
@@ -96,9 +97,7 @@ protected:
 
     int Insert(const QString &sql, const QVariantList &values)
     {
-        QSqlQuery q = dm.co.Run(sql, values);
-        q.next();
-        return q.value(0).toInt();
+        return GivenValue(dm.co, sql, values).toInt();
     }
     int NewOrder(const OrderDef &o)
     {
@@ -132,7 +131,8 @@ protected:
                     MV(o.Discount), client, orderType, clientType, waitress, MV(o.Subtotal), MV(o.Tax),
                     MV(o.Tips), MV(o.Total), o.Points});
         if (o.TipPayment)
-            dm.co.Run(
+            GivenValue(
+                dm.co,
                 QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
                                "workerid) values (?, 1, 1, ?, ?, 0, 1)"),
                 {order, MV(o.TipPayment), MV(o.TipPayment)});
@@ -156,9 +156,10 @@ protected:
                                                "values (?, ?, ?, ?, 0) returning menuitemid"),
                                 {order, item, l.Qty, MV(l.Price)});
         for (const ModDef &m : l.Mods)
-            dm.co.Run(QStringLiteral(
-                          "insert into MenuMod (menuitemid, modifierid, qty, price) values (?, 1, ?, ?)"),
-                      {line, m.Qty, MV(m.Price)});
+            GivenValue(dm.co,
+                       QStringLiteral(
+                           "insert into MenuMod (menuitemid, modifierid, qty, price) values (?, 1, ?, ?)"),
+                       {line, m.Qty, MV(m.Price)});
         return line;
     }
     int Order(const OrderDef &o, const std::vector<LineDef> &lines)

@@ -7,6 +7,7 @@
 #include "logic/SqlValues.h"
 #include "tests/dbsupport/DMTestBase.h"
 #include "tests/dbsupport/SchemaDb.h"
+#include "tests/dbsupport/TestDb.h"
 #include <QDateTime>
 #include <QFile>
 #include <QSqlQuery>
@@ -48,7 +49,7 @@ protected:
 
     QVariant Store(const QString &sql, const QVariantList &values = {})
     {
-        return store.SelectValue(sql, values);
+        return GivenValue(store, sql, values);
     }
     // Runs the synchronisation with the store file closed here, as the other store leaves it.
     void Sync(const QString &Path)
@@ -92,7 +93,7 @@ protected:
     }
     void StorePayment(int OrderId, const char *Option, const char *Paid)
     {
-        store.Run(
+        Store(
             QStringLiteral("insert into orderpmnt (orderid, payoptionid, workerid, workstationid, paid, "
                            "change, net, paidforid, status) select o.orderid, (select first 1 payoptionid "
                            "from payoption where name = ?), o.workerid, o.workstationid, ?, 0, ?, 0, 1 from "
@@ -193,8 +194,8 @@ TEST_P(StoreSync, CopiesNewRowsByExactKeysAndOrdersWholeOnce)
     const int first = StoreOrder(1, "TILL1", "ann", 0, "1234567.8901");
     const int tea = StoreLine(first, "Tea", "1234567.8901");
     StoreLine(first, "Loose", "3");
-    store.Run(QStringLiteral("insert into menumod (menuitemid, modifierid, price, qty) values (?, 1, 1, 1)"),
-              {tea});
+    Store(QStringLiteral("insert into menumod (menuitemid, modifierid, price, qty) values (?, 1, 1, 1)"),
+          {tea});
     StorePayment(first, "Voucher", "1234567.8901");
     StorePayment(first, "Cash", "3");
     const int second = StoreOrder(2, "TILL2", "ann", 5);
@@ -313,20 +314,24 @@ TEST_P(StoreSync, TwoStoresWithTillsOfOneNameSyncBothWaysOnce)
     Exec(QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid from "
                         "salesloc where name = 'Store A'))"));
     const auto sell = [](Connection &co, int OrderNo, int Minutes, const char *Total) {
-        const int order = co.SelectValue(QStringLiteral("insert into sorder (orderno, status, ordertype, total, "
-                                                        "subtotal, sdate, workstationid, workerid) values (?, 2, "
-                                                        "1, ?, ?, ?, (select first 1 workstationid from "
-                                                        "workstation where name = 'TILL1' order by "
-                                                        "workstationid), (select workerid from worker where "
-                                                        "login = 'admin')) returning orderid"),
-                                          {OrderNo, QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))),
-                                           QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))), At(Minutes)})
-                              .toInt();
-        co.Run(QStringLiteral("insert into orderpmnt (orderid, payoptionid, workerid, workstationid, paid, change, "
-                              "net, paidforid, status) select orderid, (select payoptionid from payoption where "
-                              "name = 'Cash'), workerid, workstationid, total, 0, total, 0, 2 from sorder where "
-                              "orderid = ?"),
-               {order});
+        const int order =
+            GivenValue(co,
+                       QStringLiteral("insert into sorder (orderno, status, ordertype, total, "
+                                      "subtotal, sdate, workstationid, workerid) values (?, 2, "
+                                      "1, ?, ?, ?, (select first 1 workstationid from "
+                                      "workstation where name = 'TILL1' order by "
+                                      "workstationid), (select workerid from worker where "
+                                      "login = 'admin')) returning orderid"),
+                       {OrderNo, QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))),
+                        QVariant::fromValue(Money::fromText(QString::fromLatin1(Total))), At(Minutes)})
+                .toInt();
+        GivenValue(co,
+                   QStringLiteral(
+                       "insert into orderpmnt (orderid, payoptionid, workerid, workstationid, paid, change, "
+                       "net, paidforid, status) select orderid, (select payoptionid from payoption where "
+                       "name = 'Cash'), workerid, workstationid, total, 0, total, 0, 2 from sorder where "
+                       "orderid = ?"),
+                   {order});
     };
     if (Count(QStringLiteral("select count(*) from worker where login = 'admin'")) == 0)
         Exec(QStringLiteral("insert into worker (login, fname) values ('admin', 'admin')"));
@@ -406,7 +411,8 @@ TEST_P(StoreSync, RefusedFilesSayWhyAndWriteNothing)
         {"a text file", text, QStringLiteral("Error when trying to connect to DB: ")},
         {"an older schema", old,
          QStringLiteral(
-             "The store database is at schema version 112; this program's database is at version 115.")},
+             "The store database is at schema version 112; this program's database is at version %1.")
+             .arg(CurrentDbVersion)},
     };
     const QString before = Counts();
     for (const Case &c : cases) {

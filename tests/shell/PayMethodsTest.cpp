@@ -83,9 +83,9 @@ TEST_F(PayMethodsTest, ANewOptionWithoutMediaTypeIsAnUncountedCard)
 TEST_F(PayMethodsTest, AnOptionThatPaymentsUseIsKept)
 {
     const QVariant cash = Value(QStringLiteral("select payoptionid from PayOption where name = 'Cash'"));
-    dm.co.Run(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
-                             "workerid) values (1, 0, ?, 10, 10, 0, (select min(workerid) from Worker))"),
-              {cash});
+    Value(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, "
+                         "workerid) values (1, 0, ?, 10, 10, 0, (select min(workerid) from Worker))"),
+          {cash});
     ASSERT_TRUE(Options().Locate(QStringLiteral("name"), QStringLiteral("Cash")));
     Click(page->btnDelete);
     ASSERT_EQ(prompt.Errors.size(), 1);

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         SetupTestBase::SetUp();
-        dm.co.ExecSQL(QStringLiteral("delete from SOrder"));
+        Value(QStringLiteral("delete from SOrder"));
     }
     void TearDown() override
     {
@@ -81,7 +81,7 @@ TEST_F(ServiceCommandsTest, RenumberingFromTheFirstOrder)
     } cases[] = {{"continuing from the first", false, {5, 6, 7}}, {"starting at 1", true, {1, 2, 3}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        dm.co.ExecSQL(QStringLiteral("delete from SOrder"));
+        Value(QStringLiteral("delete from SOrder"));
         Orders({5, 9, 12});
         prompt.Questions.clear();
         prompt.Messages.clear();

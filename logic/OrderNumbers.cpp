@@ -173,11 +173,14 @@ int FirstOrderTypeId(Connection &co)
 
 void SetOrderInvoiceNo(Connection &co, int OrderId, const QString &InvNo, const QString &RefNo)
 {
-    if (RefNo.isEmpty())
-        co.Run(QStringLiteral("update SOrder set invno = ? where orderid = ?"), {InvNo, OrderId});
-    else
-        co.Run(QStringLiteral("update SOrder set invno = ?, refno = ? where orderid = ?"),
-               {InvNo, RefNo, OrderId});
+    RunWork(co, [&] {
+        AllowClosedOrderWrites(co); // the fiscal receipt's signed number belongs to the order it closed
+        if (RefNo.isEmpty())
+            co.Run(QStringLiteral("update SOrder set invno = ? where orderid = ?"), {InvNo, OrderId});
+        else
+            co.Run(QStringLiteral("update SOrder set invno = ?, refno = ? where orderid = ?"),
+                   {InvNo, RefNo, OrderId});
+    });
 }
 
 constexpr int MaxJoinedNumbers = 10;

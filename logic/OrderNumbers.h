@@ -39,7 +39,7 @@ void SetDbInfoValue(Connection &co, const QString &Param, const QString &Value);
 int NextTicketNo(Connection &co, int OrderTypeId, QString &Series, bool KeepCurrent, int ZSiteId);
 // The lowest ordertypeid; 0 without order types.
 int FirstOrderTypeId(Connection &co);
-// Writes invno and, unless RefNo is empty, refno on the order.
+// Writes invno and, unless RefNo is empty, refno on the order, closed or not.
 void SetOrderInvoiceNo(Connection &co, int OrderId, const QString &InvNo, const QString &RefNo);
 // The ordernos of frmDM->qryBatch from its current row on, at most 10, joined by ", " (empty without rows).
 void JoinOrderNumbers(QString &Text);

@@ -43,20 +43,23 @@ protected:
     // the index statistics as the end of day does.
     void AddHistory(int Orders)
     {
-        Exec(QStringLiteral(
-                 "execute block (n integer = ?, t integer = ?, dish integer = ?, dishes integer = ?, "
-                 "base integer = ?) as declare i integer = 0; declare o integer; begin while (i < n) do "
-                 "begin insert into SOrder (orderno, ordertype, tableid, status, workerid, sdate, edate, "
-                 "persons, partscount, subtotal, total) values (:base + :i, 1, :t, 1, 1, "
-                 "dateadd(-:base - :i minute to timestamp '2024-01-01 12:00:00'), "
-                 "dateadd(-:base - :i minute to timestamp '2024-01-01 12:00:00'), 1, 1, 2.5, 2.5) "
-                 "returning orderid into :o; "
-                 "insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :dish + mod(:i, "
-                 ":dishes), 1, 2.5, 8); "
-                 "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, status, "
-                 "workerid) values (:o, 0, (select min(payoptionid) from PayOption), 2.5, 2.5, 0, 1, 1); "
-                 "i = i + 1; end end"),
-             {Orders, T2, Dish, HistoryItems, 1000 + m_seeded});
+        RunWork(frmDM->co, [&] {
+            AllowClosedOrderWrites(frmDM->co);
+            Exec(QStringLiteral(
+                     "execute block (n integer = ?, t integer = ?, dish integer = ?, dishes integer = ?, "
+                     "base integer = ?) as declare i integer = 0; declare o integer; begin while (i < n) do "
+                     "begin insert into SOrder (orderno, ordertype, tableid, status, workerid, sdate, edate, "
+                     "persons, partscount, subtotal, total) values (:base + :i, 1, :t, 1, 1, "
+                     "dateadd(-:base - :i minute to timestamp '2024-01-01 12:00:00'), "
+                     "dateadd(-:base - :i minute to timestamp '2024-01-01 12:00:00'), 1, 1, 2.5, 2.5) "
+                     "returning orderid into :o; "
+                     "insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :dish + mod(:i, "
+                     ":dishes), 1, 2.5, 8); "
+                     "insert into OrderPmnt (orderid, paidforid, payoptionid, paid, net, change, status, "
+                     "workerid) values (:o, 0, (select min(payoptionid) from PayOption), 2.5, 2.5, 0, 1, 1); "
+                     "i = i + 1; end end"),
+                 {Orders, T2, Dish, HistoryItems, 1000 + m_seeded});
+        });
         m_seeded += Orders;
         ComputeIndexStatistics(frmDM->co);
     }

@@ -37,7 +37,7 @@ protected:
         PosTestBase::SetUp();
         dm.SetMoneyDisplayFormat(MoneyFormat);
         for (const char *table : {"MenuItem", "Modifier", "ItemComp", "InvCover", "InvChange", "Item"})
-            dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+            Value(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         saved = {IsAdmin, IsInvClerk, IsPurchMan};
         IsAdmin = true;
         IsInvClerk = IsPurchMan = false;

@@ -42,7 +42,7 @@ protected:
         dm.DataFolder = dir.path() + QLatin1Char('/');
         dm.SetMoneyDisplayFormat(MoneyFormat); // as the start-up does
         for (const char *table : {"MenuItem", "Modifier", "ItemComp", "InvCover", "InvChange", "Item", "ItemCat"})
-            dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+            Value(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         for (int n = 0; n < 6; ++n)
             savedTaxes[n] = *taxes[n];
     }
@@ -215,7 +215,7 @@ TEST_F(ItemsTest, AnItemInUseIsRefusedAndKeepsEveryRow)
         EXPECT_EQ(Count(QStringLiteral("select count(*) from Item where itemid = ?"), cola), 1);
         EXPECT_EQ(Count(QStringLiteral("select count(*) from PriceSchedule where itemid = ?"), cola), 1);
         for (const char *table : {"MenuItem", "VOItem", "TSItem", "ItemComp", "Modifier", "PriceSchedule", "Item"})
-            dm.co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+            Value(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     }
     // On the page the refusal is shown and the user's pending edit stays.
     const int cola = Item(QStringLiteral("Cola"));

@@ -6,6 +6,7 @@
 #include "tests/dbsupport/PrivateServer.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -19,6 +20,7 @@ public:
     bool ShowTakePayment(int OrderId, int, int, int) override
     {
         ++Shown[OrderId];
+        if (Opened) Opened(OrderId);
         const Money due = OrderAmountDue(OrderId);
         RunWork(frmDM->co, [&] {
             frmDM->co.Run(QStringLiteral("insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, "
@@ -28,6 +30,7 @@ public:
         return true;
     }
     QHash<int, int> Shown; // per order
+    std::function<void(int OrderId)> Opened;
 };
 
 // Orders closed on a server of this test alone (port 3071), which is killed while they close.
@@ -97,11 +100,17 @@ TEST_P(LostCloseTest, KilledServerLeavesNoOrderPaidButOpen)
         const int order = Order(T1);
         Exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values (?, ?, 1, 2.5, 0)"),
              {order, Cola});
-        // Not back in time: kept down until the close gave up.
-        LinesHeldUntilKilled holder(*server, *place, Path, order, c.statusLeft == 0);
+        // The lines are held from the payment window's opening on: the screen's own writes before it are done,
+        // so the kill meets the close. Not back in time: kept down until the close gave up.
+        std::unique_ptr<LinesHeldUntilKilled> holder;
+        window.Opened = [&](int OrderId) {
+            holder = std::make_unique<LinesHeldUntilKilled>(*server, *place, Path, OrderId, c.statusLeft == 0);
+        };
         dm->RestoreWaitMs = c.waitMs;
         Close(order);
-        holder.Join();
+        window.Opened = nullptr;
+        ASSERT_TRUE(holder) << "the payment window did not open";
+        holder->Join();
         if (c.statusLeft == 0) server->Resume();
         dm->RestoreWaitMs = 30000;
         EXPECT_EQ(window.Shown.value(order), 1);

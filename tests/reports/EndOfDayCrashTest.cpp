@@ -1,4 +1,5 @@
 #include "data/DM.h"
+#include "data/Transaction.h"
 #include "reports/endofday/EndOfDay.h"
 #include "tests/reports/XZOutTestBase.h"
 #include "tests/support/TestSupport.h"
@@ -25,7 +26,8 @@ protected:
     {
         XZOutTestBase::SetUp();
         if (HasFatalFailure()) return;
-        {
+        RunWork(dm->co, [&] {
+            AllowClosedOrderWrites(dm->co);
             QSqlQuery order = dm->co.Prepare(QStringLiteral(
                 "insert into SOrder (orderno, status, subtotal, discount, tax, tax2, tax3, tax4, tax5, "
                 "tax6, tips, total, partscount) values (?, 2, 10, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1) "
@@ -38,7 +40,7 @@ protected:
                 order.next();
                 dm->co.Exec(payment, {order.value(0), m_worker});
             }
-        }
+        });
         // The probe's engine opens the file alone: nothing of this process may hold it.
         dm->co.Disconnect();
         Original = dataDir.filePath(QStringLiteral("day.fdb"));

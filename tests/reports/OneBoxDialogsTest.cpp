@@ -24,8 +24,10 @@ class OneBoxDialogsTest : public DrawerTestBase
 TEST_P(OneBoxDialogsTest, DigitsTypedAtOnceAndEnterAreTheValueTaken)
 {
     Prefs->ShowChooseItemQty = true;
-    const int line =
-        Line(Order(1, "2.50", "2.50"), Item(QStringLiteral("Cola"), QStringLiteral("1001")), 1, "2.50");
+    const int order = Order(1, "2.50", "2.50");
+    const int line = Line(order, Item(QStringLiteral("Cola"), QStringLiteral("1001")), 1, "2.50");
+    // Change Price is a command of an open order.
+    Exec(QStringLiteral("update SOrder set status = 0 where orderid = ?"), {order});
     QString table;
     const struct
     {

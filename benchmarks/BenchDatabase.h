@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Connection.h"
 #include "data/NewDatabase.h"
+#include "data/Transaction.h"
 #include "foundation/system/AppFolder.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +60,18 @@ inline void CopyKeptBenchDatabase(const QString &File, const QString &Path,
     if (!QFile::copy(kept, Path)) qFatal("cannot copy the database %s", qPrintable(kept));
     QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner);
 }
+
+// A unit of work whose writes include rows of closed orders (a history, the orders of a fixture), declared as
+// it begins: the database refuses such writes otherwise. Rolls back unless committed.
+class ClosedOrderWrites
+{
+public:
+    explicit ClosedOrderWrites(Connection &co) : m_work(co) { AllowClosedOrderWrites(co); }
+    void Commit() { m_work.Commit(); }
+
+private:
+    Transaction m_work;
+};
 
 // The bare cost of a statement: runs it and reads every column of its first Rows rows (all rows when Rows is
 // negative).

@@ -26,6 +26,7 @@ inline void ConnectSalesYearDatabase(Connection &co)
         maker.Connect();
         for (const char *table : {"MenuMod", "MenuItem", "SOrder", "Item", "ItemCat", "RTable"})
             maker.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+        ClosedOrderWrites history(maker);
         maker.Run(
             QStringLiteral(
                 "execute block as declare i integer = 0; declare n integer; declare l integer; "
@@ -54,6 +55,7 @@ inline void ConnectSalesYearDatabase(Connection &co)
                 "dateadd(-30 minute to :d), :d, :sub, :sub * 1.1, iif(mod(:i, 10) = 0, 2, 1), "
                 "iif(mod(:i, 5) = 0, 10, 0)); i = i + 1; end end"),
             {});
+        history.Commit();
         maker.Disconnect();
         if (!QFile::rename(work, path)) throw std::runtime_error("cannot keep the sales year database");
     }

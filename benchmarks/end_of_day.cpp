@@ -16,11 +16,13 @@ namespace {
 void ReopenDay()
 {
     Connection &co = frmDM->co;
+    ClosedOrderWrites work(co);
     co.Run(QStringLiteral("update SOrder set status = 2, zsiteid = null where zsiteid > 365"), {});
     co.Run(QStringLiteral("update OrderPmnt set status = 2, zsiteid = null where zsiteid > 365"), {});
     co.Run(QStringLiteral("update ZDrawer set zsiteid = null where zsiteid > 365"), {});
     co.Run(QStringLiteral("delete from ZSite where zsiteid > 365"), {});
     co.Run(QStringLiteral("delete from DbInfo where param = 'endofdaydue'"), {});
+    work.Commit();
 }
 
 void EndOfDay(benchmark::State &state)
@@ -54,6 +56,7 @@ void BareEndOfDay(benchmark::State &state)
                           .toInt();
         co.Run(QStringLiteral("update ZDrawer set zsiteid = ? where zsiteid is null"), {z});
         co.Run(QStringLiteral("update ZMediaCount set zsiteid = ? where zsiteid is null"), {z});
+        AllowClosedOrderWrites(co);
         co.Run(QStringLiteral("update OrderPmnt set status = 3, zsiteid = ? where status = 2"), {z});
         co.Run(QStringLiteral("update SOrder set status = 3, zsiteid = ? where status = 2"), {z});
         co.CommitWork();
@@ -77,6 +80,7 @@ void BareEndOfDay(benchmark::State &state)
 // 365 end of days of 500 orders, then the open day of 1,000 orders reconciled in one drawer.
 void FillYear(Connection &co)
 {
+    ClosedOrderWrites year(co);
     co.Run(QStringLiteral(
                "execute block as declare i integer = 0; declare d timestamp; begin "
                "while (i < 365) do begin insert into ZSite (zsiteid, workerid, sdate) values (:i + 1, 1, "
@@ -93,6 +97,7 @@ void FillYear(Connection &co)
                "zsiteid, zdrawerid) values (:i + 1, 0, 1, 11, 11, 0, 1, iif(:i < 182500, 3, 2), "
                "iif(:i < 182500, mod(:i, 365) + 1, null), iif(:i < 182500, null, 1)); i = i + 1; end end"),
            {});
+    year.Commit();
     co.Run(QStringLiteral("alter sequence GEN_ZSITEID restart with 365"), {});
 }
 

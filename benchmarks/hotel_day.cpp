@@ -109,6 +109,7 @@ int main(int argc, char **argv)
     // A year from 2024-01-01: stays of 1 to 4 nights, each night charged, 100,000 stays still in the house
     // on their dates (status 0) except every tenth (checked out); an order of two lines every 5 minutes or
     // so.
+    ClosedOrderWrites year(bench.dm.co);
     bench.dm.co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; declare d timestamp; declare n integer; "
@@ -155,6 +156,7 @@ int main(int argc, char **argv)
             "stayid) "
             "values (:i + 1, :d, mod(:i, 10000) + 1, 90, mod(:i, 3), :i + 1, 0); i = i + 1; end end"),
         {});
+    year.Commit();
 
     RunRatioPairs({{"NightAudit", Report<TNightAuditSummary>, "BareNightAudit", BareNightAudit},
                    {"DailySales", Report<THotelDailySales>, "BareDailySales", BareDailySales},

@@ -115,6 +115,7 @@ int main(int argc, char **argv)
         dm.co.SelectValue(QStringLiteral("select min(workerid) from Worker where login = 'w0'")).toInt();
     const int client = dm.co.SelectValue(QStringLiteral("select min(clientid) from Client")).toInt();
     const int table = dm.co.SelectValue(QStringLiteral("select min(tableid) from RTable")).toInt();
+    ClosedOrderWrites orderRows(dm.co);
     dm.co.ExecSQL(
         QStringLiteral(
             "EXECUTE BLOCK AS DECLARE o INTEGER = 0; DECLARE id INTEGER; DECLARE s TIMESTAMP; DECLARE st "
@@ -137,6 +138,7 @@ int main(int argc, char **argv)
             .arg(worker)
             .arg(client)
             .arg(table));
+    orderRows.Commit();
     CurrentWorkerID = worker;
     std::printf("%d orders, %d payments\n",
                 dm.co.SelectValue(QStringLiteral("select count(*) from SOrder")).toInt(),

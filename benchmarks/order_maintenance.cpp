@@ -30,6 +30,7 @@ int item = 0, client = 0, modifier = 0;
 // Orders of LinesPerOrder lines written by the server in one statement: no round trip per row.
 void insertOrders(int orders, bool WithExtras)
 {
+    ClosedOrderWrites closed(*co);
     co->ExecSQL(QStringLiteral(
                     "EXECUTE BLOCK AS DECLARE o INTEGER = 0; DECLARE l INTEGER; DECLARE id INTEGER; "
                     "DECLARE line INTEGER; BEGIN WHILE (o < %1) DO BEGIN "
@@ -54,6 +55,7 @@ void insertOrders(int orders, bool WithExtras)
                     .arg(WithExtras ? 1 : 0)
                     .arg(CurrentWorkerID)
                     .arg(modifier));
+    closed.Commit();
 }
 
 int newestOrder()
@@ -98,8 +100,12 @@ void OurDeleteOrderWithoutStock(benchmark::State &state)
 void bareDeletion(int order)
 {
     Transaction work(*co);
-    co->Run(QStringLiteral("delete from MenuMod where menuitemid in "
-                           "(select menuitemid from MenuItem where orderid = ?)"),
+    // The first delete declares the closed order's deletion in its own statement, as our block does: no round
+    // trip of its own.
+    co->Run(QStringLiteral("execute block (o integer = ?) as declare w integer; begin w = ") +
+                QLatin1String(ClosedOrderWriterSql()) +
+                QStringLiteral("; delete from MenuMod where menuitemid in "
+                               "(select menuitemid from MenuItem where orderid = :o); end"),
             {order});
     co->Run(QStringLiteral("delete from MenuItem where orderid = ?"), {order});
     co->Run(QStringLiteral("delete from SOrder where orderid = ?"), {order});
@@ -126,7 +132,9 @@ void BareDeleteOrder(benchmark::State &state)
 void scrambleNumbers(benchmark::State &state)
 {
     state.PauseTiming();
+    ClosedOrderWrites work(*co);
     co->ExecSQL(QStringLiteral("update SOrder set orderno = orderid * 2 + 7"));
+    work.Commit();
     state.ResumeTiming();
 }
 
@@ -143,6 +151,7 @@ void BareRenumber(benchmark::State &state)
     for (auto _ : state) {
         scrambleNumbers(state);
         Transaction work(*co);
+        AllowClosedOrderWrites(*co);
         std::vector<int> ids;
         QSqlQuery q = co->Run(QStringLiteral("select orderid from SOrder where orderid >= 0 order by orderid"), {});
         while (q.next())
@@ -193,8 +202,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // The renumbering runs on RenumberedOrders orders alone.
+    ClosedOrderWrites deletion(*co);
     co->ExecSQL(QStringLiteral("delete from MenuItem"));
     co->ExecSQL(QStringLiteral("delete from SOrder"));
+    deletion.Commit();
     co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE o INTEGER = 0; BEGIN WHILE (o < %1) DO BEGIN "
                                "INSERT INTO SORDER (ORDERNO, ORDERTYPE, STATUS) VALUES (:o, 1, 1); o = o + 1; "
                                "END END")

@@ -58,6 +58,7 @@ void fill(int Items, int Lines)
                                                         "(?, 'Extra', 0.5) returning modifierid"),
                                          {modCat})
                              .toInt();
+    ClosedOrderWrites closed(*co);
     co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE o INTEGER = 0; DECLARE l INTEGER; "
                                "DECLARE it INTEGER; BEGIN SELECT MIN(ITEMID) FROM ITEM INTO :it; "
                                "WHILE (i < %1) DO BEGIN IF (MOD(i, %3) = 0) THEN "
@@ -71,6 +72,7 @@ void fill(int Items, int Lines)
                     .arg(Items)
                     .arg(OrderLines)
                     .arg(modifier));
+    closed.Commit();
     const int table =
         co->SelectValue(QStringLiteral("insert into RTable (code) values ('B1') returning tableid")).toInt();
     co->ExecSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE o INTEGER; DECLARE l INTEGER; "

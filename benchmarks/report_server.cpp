@@ -129,6 +129,7 @@ int main(int argc, char **argv)
     SetCurrencyPrecision(MoneyFormat);
     RegisterSalesReports();
     Connection &co = frmDM->co;
+    ClosedOrderWrites orders(co);
     co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; begin "
@@ -143,6 +144,7 @@ int main(int argc, char **argv)
             "10, 10); insert into MenuItem (orderid, itemid, qty, price, status) values (:i + 1, mod(:i, 20) "
             "+ 1, 1, 10, 1); i = i + 1; end end"),
         {});
+    orders.Commit();
     RatioReporter reporter;
     const auto once = [](benchmark::internal::Benchmark *b) {
         b->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,7 @@ void FillMonth(Connection &co)
 {
     for (const char *table : {"OrderPmnt", "MenuMod", "MenuItem", "SOrder", "Item", "ItemCat"})
         co.Run(QStringLiteral("delete from %1").arg(QLatin1String(table)), {});
+    ClosedOrderWrites month(co);
     co.Run(
         QStringLiteral(
             "execute block as declare i integer = 0; declare l integer; declare n integer; declare d "
@@ -73,6 +74,7 @@ void FillMonth(Connection &co)
             "1, :sub, :sub, 0, 1); "
             "i = i + 1; end end"),
         {});
+    month.Commit();
 }
 
 const TCatalogueChoices Choices{QStringLiteral("Journal"), QString(), QString(), QString()};

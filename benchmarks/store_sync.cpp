@@ -172,6 +172,7 @@ void BareSync(benchmark::State &state, TSizeRun *Run, bool Rerun)
             if (!work) {
                 // Statements prepared in the unit of work that runs them.
                 work = std::make_unique<Transaction>(*co);
+                AllowClosedOrderWrites(*co);
                 insertOrder = co->Prepare(orderSql);
                 insertLine = co->Prepare(lineSql);
                 insertPayment = co->Prepare(paymentSql);
@@ -230,6 +231,7 @@ void FillLocal(Connection &local, int Orders)
 
 void FillStore(Connection &store, int Orders)
 {
+    ClosedOrderWrites orders(store);
     store.ExecSQL(QStringLiteral("insert into salesloc (name) values ('Front')"));
     store.ExecSQL(
         QStringLiteral("insert into workstation (name, saleslocid) values ('TILL1', (select saleslocid "
@@ -265,6 +267,7 @@ void FillStore(Connection &store, int Orders)
                                  "status) values (:o, :po, :k, :ws, 10, 2.5, 7.5, 0, 3); "
                                  "i = i + 1; end end")
                       .arg(Orders));
+    orders.Commit();
 }
 
 } // namespace

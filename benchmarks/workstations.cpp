@@ -25,6 +25,7 @@
 //
 // Flags: --stations=N (only that N), --seconds=S (per run, default 10), --think_ms=T (default 200), --memory,
 // --orders=K (of the memory run, default 3000); the Google Benchmark flags.
+#include "benchmarks/BenchDatabase.h"
 #include "data/Connection.h"
 #include "data/DM.h"
 #include "data/DbUpgrader.h"
@@ -606,9 +607,17 @@ int runBareStation(const Options &O, QTextStream &Out)
     IStatement *lineCosts =
         db.Prepare("update MenuItem m set cost = coalesce((select first 1 c.cost from InvChange c where "
                    "c.orderitemid = m.menuitemid and c.changetypeid = 8), 0) where m.orderid = ?");
-    IStatement *closeOrder =
-        db.Prepare("update SOrder set status = 1, edate = current_timestamp, subtotal = ?, "
-                   "total = ? where orderid = ? and status = 0");
+    // The order closes first, as the program's close closes it, and once it did, the same statement declares
+    // the writes that follow to the closed order's lines.
+    IStatement *closeOrder = db.Prepare(
+        (QStringLiteral(
+             "execute block (s type of column SOrder.subtotal = ?, t type of column SOrder.total = ?, "
+             "o type of column SOrder.orderid = ?) as declare w integer; begin "
+             "update SOrder set status = 1, edate = current_timestamp, subtotal = :s, total = :t "
+             "where orderid = :o and status = 0; if (row_count > 0) then w = ") +
+         QLatin1String(ClosedOrderWriterSql()) + QStringLiteral("; end"))
+            .toUtf8()
+            .constData());
     IStatement *findTill = db.Prepare("select workstationid from WorkStation where name = ?");
     IStatement *findTable = db.Prepare("select tableid from RTable where code = ?");
 
@@ -702,13 +711,13 @@ int runBareStation(const Options &O, QTextStream &Out)
                 paymentIn.SetAmount(2, total);
                 paymentIn.SetInt(3, till);
                 db.Exec(tra, insertPayment, &paymentIn);
-                db.Exec(tra, closeLines, &id);
-                db.Exec(tra, bookStock, &id);
-                db.Exec(tra, lineCosts, &id);
                 closeIn.SetAmount(0, total);
                 closeIn.SetAmount(1, total);
                 closeIn.SetInt(2, order);
                 db.Exec(tra, closeOrder, &closeIn);
+                db.Exec(tra, closeLines, &id);
+                db.Exec(tra, bookStock, &id);
+                db.Exec(tra, lineCosts, &id);
                 log(tra, 4, "Closed order # " + QByteArray::number(orderNo));
             });
             if (Timed) Out << "P " << msSince(start) << ' ' << order << '\n';
@@ -815,7 +824,11 @@ QString keptDatabase(bool Year)
             c.User = QStringLiteral("SYSDBA");
             c.Connect();
             c.ExecSQL(QLatin1String(CatalogueSql));
-            if (Year) c.ExecSQL(QLatin1String(HistorySql));
+            if (Year) {
+                ClosedOrderWrites history(c);
+                c.ExecSQL(QLatin1String(HistorySql));
+                history.Commit();
+            }
             // As the end of day that follows a day's sales would: the optimizer sees the rows as they are.
             ComputeIndexStatistics(c);
             c.Disconnect();

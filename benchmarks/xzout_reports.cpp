@@ -131,6 +131,7 @@ void BarePropertyClose(benchmark::State &state)
 // Orders From to To - 1 of five lines each, paid in cash, in end of day 1; those from DrawerFrom in drawer 1.
 void FillOrders(Connection &co, int From, int To, int DrawerFrom)
 {
+    ClosedOrderWrites orders(co);
     co.Run(
         QStringLiteral(
             "execute block as declare i integer = %1; declare j integer; declare d timestamp; "
@@ -161,6 +162,7 @@ void FillOrders(Connection &co, int From, int To, int DrawerFrom)
             .arg(To)
             .arg(DrawerFrom),
         {});
+    orders.Commit();
 }
 
 } // namespace

@@ -517,6 +517,8 @@ void TfrmTakePayment::btnOKClick()
         } else {
             added = btnAddClick();
         }
+        // The order was closed on another workstation: the window has said so and closed.
+        if (!isVisible()) return;
         if (!processStoredCards()) {
             Refresh();
             return;

@@ -637,9 +637,13 @@ protected:
 // lines, so the close waits, after the payment's insert, until the kill. Back within the wait, the work runs
 // again: paid once and closed. Kept down (halted after the kill): the window shows the lost connection and
 // nothing is written; closed once the server is back, the order is paid once. Never paid but open, never
-// closed unpaid.
+// closed unpaid. The bill, printed in the close before its wait, is not printed again by the second run.
 TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
 {
+    PrintBillAfterCloseOrder = true;
+    const QString prints = dm->DataFolder + QStringLiteral("prints.txt");
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("sh -c \"echo bill >> %1\"").arg(prints));
     const struct
     {
         const char *name;
@@ -678,7 +682,10 @@ TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
         EXPECT_EQ(prompt.Errors.isEmpty(), c.backInTime) << "the lost connection is shown";
         EXPECT_EQ(Row("select status from SOrder where orderid = ?"), c.backInTime ? "1" : "0");
         EXPECT_EQ(Paid(), c.backInTime ? total : Money());
-        if (c.backInTime) continue;
+        if (c.backInTime) {
+            EXPECT_EQ(QString::fromUtf8(ReadTestFile(prints)), QStringLiteral("bill\n"));
+            continue;
+        }
 
         prompt.Errors.clear();
         screen->SetCurrentOrderId(Order);

@@ -31,9 +31,10 @@ struct TOrderRow
 TOrderRow readOrder(Connection &co, int OrderId)
 {
     TOrderRow r;
-    QSqlQuery q = co.Run(
-        QStringLiteral("select clientid, points, orderno, subtotal, total, status from SOrder where orderid = ?"),
-        {OrderId});
+    QSqlQuery q =
+        co.Run(QStringLiteral(
+                   "select clientid, points, orderno, subtotal, total, status from SOrder where orderid = ?"),
+               {OrderId});
     if (q.next()) {
         r.ClientId = q.value(0).toInt();
         r.Points = q.value(1).toInt();
@@ -74,7 +75,8 @@ bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, i
 AppError closedElsewhere()
 {
     return AppError(
-        TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")), 639);
+        TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+        639);
 }
 
 } // namespace
@@ -136,8 +138,8 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
             const TOrderTotalsInput in =
                 ReadOrderTotalsInput(co, OrderId, [&stock](Dataset &Row) { stock.Add(Row); });
             stock.PartsCount = in.PartsCount;
-            order = TOrderRow{in.IsOrderOpen, in.ClientId, in.Stored.Points, in.OrderNo, in.Stored.Subtotal,
-                              in.Stored.Total};
+            order = TOrderRow{in.IsOrderOpen, in.ClientId,        in.Stored.Points,
+                              in.OrderNo,     in.Stored.Subtotal, in.Stored.Total};
             TOrderModel model;
             CalcOrderTotals(in, totals, model);
             due = RoundToCurrency(totals.OrderTotal - in.OrderPayments);

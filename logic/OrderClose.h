@@ -39,8 +39,8 @@ void LockOpenOrder(Connection &co, int OrderId);
 // the cent (more paid than owed is refused as well: it would be kept as a payment without its change).
 // BeforeClose runs once the order was found open (and paid) and before anything of the close is written: the
 // close's bill prints there, so that a failed print, raised from it, leaves the order open, while no row of
-// the close is locked yet. Inside the caller's unit of work (its payment) it is a part of it: a refusal leaves
-// the caller to roll back.
+// the close is locked yet. Inside the caller's unit of work (its payment) it is a part of it: a refusal
+// leaves the caller to roll back.
 void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid = false,
                 const std::function<void()> &BeforeClose = {});
 // Opens the closed order again (status 0, no closing time, lines 2, payments 0) and gives back the stock and

@@ -245,9 +245,9 @@ bool TPaymentTaking::DeletePayment(int OrderPmntId)
     RunWork(co(), [&] {
         if (m_paysShownOrder) LockOpenOrder(co(), m_orderId);
         if (MovesAccount(mediaType))
-            RemoveClientAccountMove(m_clientId,
-                                    IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
-                                    m_orderId, moveAmount(net));
+            RemoveClientAccountMove(
+                m_clientId, IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
+                m_orderId, moveAmount(net));
         GiveBackPayment(m_clientId, m_orderId, mediaType, net, mediaNumber);
         co().Run(QStringLiteral("delete from OrderPmnt where orderpmntid = ?"), {OrderPmntId});
     });

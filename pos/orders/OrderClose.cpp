@@ -80,12 +80,14 @@ void TfrmOrder::PayAndCloseOrder()
         if (printed || !(PrintBillAfterCloseOrder || IsFiscalPrinter)) return;
         if (!printBill())
             throw IsFiscalPrinter
-                ? AppError(TranslateText(11603, QStringLiteral("The fiscal receipt was not printed, so the order "
-                                                               "was not closed.")),
-                           11603)
-                : AppError(TranslateText(11602, QStringLiteral("The bill was not printed, so the order was not "
-                                                               "closed.")),
-                           11602);
+                ? AppError(
+                      TranslateText(11603, QStringLiteral("The fiscal receipt was not printed, so the order "
+                                                          "was not closed.")),
+                      11603)
+                : AppError(
+                      TranslateText(11602, QStringLiteral("The bill was not printed, so the order was not "
+                                                          "closed.")),
+                      11602);
         printed = true;
     };
     TSettle settle;

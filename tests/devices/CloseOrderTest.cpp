@@ -257,9 +257,10 @@ TEST_P(CloseOrderTest, FailedPrintAtTheCloseLeavesTheOrderOpen)
     const QString section = QStringLiteral("frmBillConfig");
     // Each bill the printer command takes is appended to "prints.txt" with an end mark.
     const auto printerWorks = [&](bool Works) {
-        MemIni->WriteString(section, QStringLiteral("PrnCommand"),
-                            Works ? QStringLiteral("sh -c \"cat $0 >> %1; echo =END= >> %1\" <billfile>").arg(prints)
-                                  : QStringLiteral("sh -c \"exit 1\""));
+        MemIni->WriteString(
+            section, QStringLiteral("PrnCommand"),
+            Works ? QStringLiteral("sh -c \"cat $0 >> %1; echo =END= >> %1\" <billfile>").arg(prints)
+                  : QStringLiteral("sh -c \"exit 1\""));
     };
     std::unique_ptr<SigningService> signing;
     std::unique_ptr<NetServer> service;
@@ -276,17 +277,19 @@ TEST_P(CloseOrderTest, FailedPrintAtTheCloseLeavesTheOrderOpen)
         std::function<void(bool)> printer; // set up to work or to fail
         QStringList failure;               // the messages of a failed close
     } cases[] = {
-        {"the bill printer fails", printerWorks,
+        {"the bill printer fails",
+         printerWorks,
          {QStringLiteral("\"sh\" ended with the code 1."),
           QStringLiteral("The bill was not printed, so the order was not closed.")}},
         {"the fiscal signing is refused",
          [&](bool Works) {
              if (!signing) {
-                 signing = std::make_unique<SigningService>(programDir.filePath(QStringLiteral("installation.ini")),
-                                                            dm->DataFolder);
+                 signing = std::make_unique<SigningService>(
+                     programDir.filePath(QStringLiteral("installation.ini")), dm->DataFolder);
                  RegisterFiscalDrivers();
                  MemIni->WriteBool(section, QStringLiteral("IsFiscalPrinter"), true);
-                 MemIni->WriteString(section, QStringLiteral("FiscPrinterInterface"), QStringLiteral("FijiSDC"));
+                 MemIni->WriteString(section, QStringLiteral("FiscPrinterInterface"),
+                                     QStringLiteral("FijiSDC"));
                  MemIni->WriteString(section, QStringLiteral("AdminPassword"),
                                      QLatin1String(TestCertificates::ClientPassword));
                  MemIni->WriteString(section, QStringLiteral("AccessCode"), signing->Pac);
@@ -300,14 +303,8 @@ TEST_P(CloseOrderTest, FailedPrintAtTheCloseLeavesTheOrderOpen)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        prompt.Errors.clear();
         QFile::remove(prints);
-        if (screen->CurrentOrderId() == 0 || !screen->IsOrderOpen()) {
-            ChooseTable(QStringLiteral("T1"));
-            screen->AddItem(Cola, 2);
-            screen->AddItem(Soap, 1);
-        }
-        Order = screen->CurrentOrderId();
+        OrderOnT1();
         c.printer(false);
         QStringList failed;
         bool stayed = false;
@@ -449,9 +446,9 @@ using CloseOrderTwoWorkstations = CloseOrderTest;
 } // namespace
 
 // Workstation B adds a tea while A's payment window is open: A's payment of the 9.00 shown is refused in the
-// window (the order changed), nothing of it recorded, and the window asks for the 10.20 the lines hold now. Paid so,
-// the order closes with payments equal to its total, which the order row holds. The order is never closed
-// unpaid.
+// window (the order changed), nothing of it recorded, and the window asks for the 10.20 the lines hold now.
+// Paid so, the order closes with payments equal to its total, which the order row holds. The order is never
+// closed unpaid.
 TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
 {
     Workstation b(Path, programDir.path());
@@ -485,9 +482,9 @@ TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
 }
 
 // Workstation B changes the order while A's payment window shows its 9.00: B takes the soap off (5.00 due) or
-// sets the colas to 9 (26.50 due). A's OK with the 9.00 shown, or its Add, writes nothing: the window says the
-// order changed, with what it owes now, and shows that. Paid so, the order closes with payments equal to its
-// total, never at a lower total with more taken and no change.
+// sets the colas to 9 (26.50 due). A's OK with the 9.00 shown, or its Add, writes nothing: the window says
+// the order changed, with what it owes now, and shows that. Paid so, the order closes with payments equal to
+// its total, never at a lower total with more taken and no change.
 TEST_P(CloseOrderTwoWorkstations, PaymentWindowPaysWhatTheOrderOwesNow)
 {
     Workstation b(Path, programDir.path());
@@ -505,18 +502,13 @@ TEST_P(CloseOrderTwoWorkstations, PaymentWindowPaysWhatTheOrderOwesNow)
                  {"due lowered, Add", "actRemoveItem", Soap, true, "5.00"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        prompt.Errors.clear();
-        if (screen->CurrentOrderId() == 0 || !screen->IsOrderOpen()) {
-            ChooseTable(QStringLiteral("T1"));
-            screen->AddItem(Cola, 2);
-            screen->AddItem(Soap, 1);
-        }
-        Order = screen->CurrentOrderId();
+        OrderOnT1();
         Prefs->AlwaysMultiPayments = c.add;
         b.Send("open", QStringLiteral("T1"));
         ASSERT_EQ(b.Answer().first, Order);
         const int line =
-            Value(QStringLiteral("select menuitemid from MenuItem where orderid = ? and itemid = ?"), {Order, c.item})
+            Value(QStringLiteral("select menuitemid from MenuItem where orderid = ? and itemid = ?"),
+                  {Order, c.item})
                 .toInt();
         bool stayed = false;
         QString totalShown, amountShown;
@@ -547,9 +539,11 @@ TEST_P(CloseOrderTwoWorkstations, PaymentWindowPaysWhatTheOrderOwesNow)
         EXPECT_EQ(paidMeanwhile, Money());
         EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
         EXPECT_EQ(Paid(), M(c.due));
-        EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})), M(c.due));
-        EXPECT_EQ(MoneyValue(Value(QStringLiteral("select sum(change) from OrderPmnt where orderid = ?"), {Order})),
-                  Money());
+        EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})),
+                  M(c.due));
+        EXPECT_EQ(
+            MoneyValue(Value(QStringLiteral("select sum(change) from OrderPmnt where orderid = ?"), {Order})),
+            Money());
     }
 }
 
@@ -569,13 +563,7 @@ TEST_P(CloseOrderTwoWorkstations, StaleWindowAfterTheOtherTillClosed)
     } cases[] = {{"btnAdd", true, "4.00 1"}, {"btnDelete", true, "4.00 1"}, {"btnOK", false, ""}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        prompt.Errors.clear();
-        if (screen->CurrentOrderId() == 0 || !screen->IsOrderOpen()) {
-            ChooseTable(QStringLiteral("T1"));
-            screen->AddItem(Cola, 2);
-            screen->AddItem(Soap, 1);
-        }
-        Order = screen->CurrentOrderId();
+        OrderOnT1();
         Prefs->AlwaysMultiPayments = c.takenBefore;
         bool stayed = true;
         OnNextModal([&](QWidget *Modal) {
@@ -597,7 +585,8 @@ TEST_P(CloseOrderTwoWorkstations, StaleWindowAfterTheOtherTillClosed)
         ASSERT_EQ(prompt.Errors.size(), 1);
         EXPECT_EQ(prompt.Errors[0].textNo(), 639);
         EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
-        EXPECT_EQ(Row("select list(cast(paid as numeric(15, 2)) || ' ' || status) from OrderPmnt where orderid = ?"),
+        EXPECT_EQ(Row("select list(cast(paid as numeric(15, 2)) || ' ' || status) from OrderPmnt where "
+                      "orderid = ?"),
                   QLatin1String(c.payments));
         EXPECT_EQ(screen->CurrentOrderId(), Order);
         EXPECT_FALSE(screen->IsOrderOpen()) << "the screen shows the order as stored";

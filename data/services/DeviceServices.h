@@ -233,6 +233,9 @@ public:
 
     // The bill of the open order; true only when the printer or fiscal device took it.
     virtual bool PrintBill() = 0;
+    // The bill the order's close asks for: true when printed, or when the order takes none
+    // (PrintBillsForCashOrders and not paid in cash).
+    virtual bool PrintBillAtClose() = 0;
     // The bill of the open order rendered for a mail; nothing is printed or taken.
     virtual QString BillMailText() = 0;
     virtual void actPrintBillExecute() = 0;

@@ -40,11 +40,6 @@ void askPrintBillAfterClose(QWidget *Parent)
     AskForPrintBillAfterCloseOrder = !tip.chkDontShow->isChecked();
 }
 
-bool printBill()
-{
-    return Services::Get<TPaymentServices>().PrintBill();
-}
-
 } // namespace
 
 void TfrmOrder::PayAndCloseOrder()
@@ -67,7 +62,7 @@ void TfrmOrder::PayAndCloseOrder()
     }
     PaymentTotalPaid = OrderTotal();
     PaymentTotalChange = Money();
-    if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
+    if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) Services::Get<TPaymentServices>().PrintBill();
     // The close checks the payments against the lines as stored at the close, in its own unit of work or in
     // the payment's: the payment that settles the order and the close commit together, or neither does.
     const int orderId = m_currentOrderId;
@@ -78,7 +73,7 @@ void TfrmOrder::PayAndCloseOrder()
     bool printed = false;
     const auto printAtClose = [this, &printed] {
         if (printed || !(PrintBillAfterCloseOrder || IsFiscalPrinter)) return;
-        if (!printBill())
+        if (!Services::Get<TPaymentServices>().PrintBillAtClose())
             throw IsFiscalPrinter
                 ? AppError(
                       TranslateText(11603, QStringLiteral("The fiscal receipt was not printed, so the order "

@@ -10,6 +10,7 @@
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/PrintCommands.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/Tip.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/BillTags.h"
@@ -336,6 +337,29 @@ TEST_P(CloseOrderTest, FailedPrintAtTheCloseLeavesTheOrderOpen)
         EXPECT_EQ(printed.count(QLatin1String("=END=")), 1) << printed.toStdString();
     }
     Services::Register<TFiscalPrinterService>(nullptr);
+}
+
+// With PrintBillsForCashOrders an order paid by check takes no bill: its close asks for none and closes.
+TEST_P(CloseOrderTest, NoBillAskedForAnOrderNotPaidInCash)
+{
+    AskForPrintBillAfterCloseOrder = false;
+    PrintBillAfterCloseOrder = true;
+    Prefs->PrintBillsForCashOrders = true;
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("false"));
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (2, 'Check', 2)"));
+    OnNextModal([](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        ASSERT_TRUE(form);
+        form->lvPayOptions->SetSelectedValue(2);
+        form->OptionClick();
+        form->edtAmountPaid->setText(QStringLiteral("9"));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_EQ(Paid(), M("9"));
 }
 
 // A day as the staff live it: Ann serves table T1 and Bob takes its payment, Bob serves T2 and Ann takes its

@@ -21,6 +21,7 @@ namespace {
 
 struct TOrderRow
 {
+    bool IsOpen = false;
     int ClientId = 0;
     int Points = 0;
     int OrderNo = 0;
@@ -30,15 +31,17 @@ struct TOrderRow
 TOrderRow readOrder(Connection &co, int OrderId)
 {
     TOrderRow r;
-    QSqlQuery q = co.Run(
-        QStringLiteral("select clientid, points, orderno, subtotal, total from SOrder where orderid = ?"),
-        {OrderId});
+    QSqlQuery q =
+        co.Run(QStringLiteral(
+                   "select clientid, points, orderno, subtotal, total, status from SOrder where orderid = ?"),
+               {OrderId});
     if (q.next()) {
         r.ClientId = q.value(0).toInt();
         r.Points = q.value(1).toInt();
         r.OrderNo = q.value(2).toInt();
         r.Subtotal = MoneyValue(q.value(3));
         r.Total = MoneyValue(q.value(4));
+        r.IsOpen = q.value(5).toInt() == int(TOrderStatus::osOpen);
     }
     return r;
 }
@@ -73,7 +76,20 @@ bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, i
     return co.FetchLocked(states) && states.value(0).toInt() > 0;
 }
 
+AppError closedElsewhere()
+{
+    return AppError(
+        TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+        639);
+}
+
 } // namespace
+
+void LockOpenOrder(Connection &co, int OrderId)
+{
+    QSqlQuery q = co.Run(QStringLiteral("select status from SOrder where orderid = ? with lock"), {OrderId});
+    if (!co.FetchLocked(q) || q.value(0).toInt() != int(TOrderStatus::osOpen)) throw closedElsewhere();
+}
 
 int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId)
 {
@@ -109,7 +125,8 @@ Money OrderPaid(int OrderId)
         {OrderId, int(TPaidFor::pfOrder)}));
 }
 
-void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid)
+void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckPaid,
+                const std::function<void()> &BeforeClose)
 {
     Connection &co = frmDM->co;
     const bool keep = Kept.OrderId == OrderId && Kept.Time.isValid() && Prefs->KeepOldOrderEDate;
@@ -125,25 +142,25 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
             const TOrderTotalsInput in =
                 ReadOrderTotalsInput(co, OrderId, [&stock](Dataset &Row) { stock.Add(Row); });
             stock.PartsCount = in.PartsCount;
-            order = TOrderRow{in.ClientId, in.Stored.Points, in.OrderNo, in.Stored.Subtotal, in.Stored.Total};
+            order = TOrderRow{in.IsOrderOpen, in.ClientId,        in.Stored.Points,
+                              in.OrderNo,     in.Stored.Subtotal, in.Stored.Total};
             TOrderModel model;
             CalcOrderTotals(in, totals, model);
             due = RoundToCurrency(totals.OrderTotal - in.OrderPayments);
         } else {
             order = readOrder(co, OrderId);
         }
-        if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
-            throw AppError(
-                TranslateText(639,
-                              QStringLiteral("This order has already been closed on another workstation.")),
-                639);
-        if (due > Money())
+        // Refused before the bill prints: a bill is never printed for a close that cannot be.
+        if (!order.IsOpen) throw closedElsewhere();
+        if (!due.isZero())
             throw AppError(
                 TranslateText(
                     525, QStringLiteral("Cannot close order: amount paid does not match to amount due.")),
                 525);
-        // Lines another workstation changed since the order was saved: the row takes the totals it closes
-        // with.
+        if (BeforeClose) BeforeClose();
+        if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
+            throw closedElsewhere();
+        // Lines another workstation changed since the order was saved: the row takes the totals it closes with.
         if (CheckPaid && (totals.OrderTotal != order.Total || totals.OrderSubtotal != order.Subtotal ||
                           totals.OrderPoints != order.Points)) {
             StoreOrderTotals(OrderId, totals);

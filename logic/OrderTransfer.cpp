@@ -5,6 +5,7 @@
 #include "foundation/system/Errors.h"
 #include "foundation/text/Translator.h"
 #include "logic/DeleteOrder.h"
+#include "logic/OrderClose.h"
 #include "logic/OrderTotals.h"
 #include "logic/OrderUpdate.h"
 #include "logic/SqlValues.h"
@@ -13,16 +14,6 @@
 namespace {
 
 constexpr int RefundLineStatus = 4;
-
-// Locks the order row for the unit of work and refuses an order that is no longer open.
-void lockOpenOrder(Connection &co, int OrderId)
-{
-    QSqlQuery q = co.Run(QStringLiteral("select status from SOrder where orderid = ? with lock"), {OrderId});
-    if (!co.FetchLocked(q) || q.value(0).toInt() != 0)
-        throw AppError(
-            TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
-            639);
-}
 
 } // namespace
 
@@ -39,7 +30,7 @@ void MoveOrderToTable(int OrderId, int TableId)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
-        lockOpenOrder(co, OrderId);
+        LockOpenOrder(co, OrderId);
         co.Run(QStringLiteral("update SOrder set tableid = ? where orderid = ?"), {TableId, OrderId});
     });
 }
@@ -48,8 +39,8 @@ void MergeOrderInto(int SourceOrderId, int TargetOrderId)
 {
     Connection &co = frmDM->co;
     RunWork(co, [&] {
-        lockOpenOrder(co, SourceOrderId);
-        lockOpenOrder(co, TargetOrderId);
+        LockOpenOrder(co, SourceOrderId);
+        LockOpenOrder(co, TargetOrderId);
         co.Run(QStringLiteral("update MenuItem set orderid = ? where orderid = ?"),
                {TargetOrderId, SourceOrderId});
         co.Run(QStringLiteral("update OrderPmnt set orderid = ? where orderid = ? and paidforid in (?, ?)"),

@@ -9,6 +9,7 @@
 #include "foundation/text/Translator.h"
 #include "logic/ClientAccount.h"
 #include "logic/MoneyText.h"
+#include "logic/OrderClose.h"
 #include "logic/PaymentValues.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkStation.h"
@@ -174,7 +175,18 @@ int TPaymentTaking::workerId() const
     return CurrentWorkerID;
 }
 
-int TPaymentTaking::AddPayment(const TPaymentRow &Row)
+void TPaymentTaking::CheckOrderAsShown()
+{
+    const Money due = OrderAmountDue(m_orderId);
+    if (due == PaymentAmountDue) return;
+    m_amountToPay = RoundToCurrency(due + OrderPaid(m_orderId));
+    throw AppError(TranslateText(11601, QStringLiteral("This order was changed on another workstation: the "
+                                                       "amount due is now %1."))
+                       .arg(FormatMoney(due)),
+                   11601);
+}
+
+int TPaymentTaking::AddPayment(const TPaymentRow &Row, bool ClosesOrder)
 {
     CheckAdd(Row);
     const Money net = Row.Paid - Row.Change;
@@ -189,6 +201,11 @@ int TPaymentTaking::AddPayment(const TPaymentRow &Row)
     // A part of the caller's unit of work without a savepoint of its own: a failure rolls the caller back
     // whole.
     RunWorkWithin(co(), [&] {
+        if (m_paysShownOrder && !ClosesOrder) {
+            LockOpenOrder(co(), m_orderId);
+            // A card charged already is recorded whatever the order owes now: the money was taken.
+            if (Row.AuthCode.isEmpty() && Row.MediaInfo.isEmpty()) CheckOrderAsShown();
+        }
         id = co().SelectValue(
                      QStringLiteral(
                          "insert into OrderPmnt (orderpmntid, orderid, paid, change, net, payoptionid, "
@@ -225,14 +242,15 @@ bool TPaymentTaking::DeletePayment(int OrderPmntId)
     const auto mediaType = TMediaType(q.value(3).toInt());
     q.finish();
 
-    Transaction work(co());
-    if (MovesAccount(mediaType))
-        RemoveClientAccountMove(m_clientId,
-                                IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
-                                m_orderId, moveAmount(net));
-    GiveBackPayment(m_clientId, m_orderId, mediaType, net, mediaNumber);
-    co().Run(QStringLiteral("delete from OrderPmnt where orderpmntid = ?"), {OrderPmntId});
-    work.Commit();
+    RunWork(co(), [&] {
+        if (m_paysShownOrder) LockOpenOrder(co(), m_orderId);
+        if (MovesAccount(mediaType))
+            RemoveClientAccountMove(
+                m_clientId, IsDeposit() ? TAccountMoveType::amDeposit : TAccountMoveType::amSalesOrder,
+                m_orderId, moveAmount(net));
+        GiveBackPayment(m_clientId, m_orderId, mediaType, net, mediaNumber);
+        co().Run(QStringLiteral("delete from OrderPmnt where orderpmntid = ?"), {OrderPmntId});
+    });
     return true;
 }
 

@@ -52,6 +52,12 @@ public:
     Money AmountToPay() const { return m_amountToPay; }
     // The order's total changed while it was being paid (another workstation changed its lines).
     void SetAmountToPay(Money Amount) { m_amountToPay = Amount; }
+    // The order is paid as the order screen showed it: Add and Delete first lock its row and find it open
+    // (else AppError 639), and an Add finds it owing what the window shows (CheckOrderAsShown).
+    void SetPaysShownOrder(bool On) { m_paysShownOrder = On; }
+    // AppError 11601, with the amount due now, when the order as stored no longer owes PaymentAmountDue (its
+    // total as its lines hold it now then becomes the amount to pay). Read in the caller's unit of work.
+    void CheckOrderAsShown();
     // The stay the account movements go to; 0 until chosen.
     int StayId() const { return m_stayId; }
     void SetStayId(int StayId) { m_stayId = StayId; }
@@ -87,8 +93,9 @@ public:
     // other than cash (524), points short (917) or with a fraction, the account limit (794). Raises AppError.
     void CheckAdd(const TPaymentRow &Row) const;
     // Writes the payment with its points and account movement; the payment values of the last payment are
-    // set on success. Gives the row's id.
-    int AddPayment(const TPaymentRow &Row);
+    // set on success. Gives the row's id. ClosesOrder: the order's close that follows in the caller's unit of
+    // work checks the order (its state and what it owes) itself.
+    int AddPayment(const TPaymentRow &Row, bool ClosesOrder = false);
     // Deletes the payment and undoes what its Add wrote: the movement and the balance, the points, and a
     // gift card's balance. A row with an authorisation code is not deleted (false).
     bool DeletePayment(int OrderPmntId);
@@ -110,4 +117,5 @@ private:
     TPaymentKind m_kind;
     Money m_amountToPay;
     int m_stayId;
+    bool m_paysShownOrder = false;
 };

@@ -189,6 +189,13 @@ public:
     virtual void Disconnect() = 0;
 };
 
+// How the order's payment window settles the order (TTakePaymentService::PayAndSettle).
+struct TSettle
+{
+    std::function<void()> Prepare; // outside any unit of work, right before the close's
+    std::function<void()> Close;   // database work only; may run again (see RunWork)
+};
+
 // The payment window, made afresh for every call.
 class TTakePaymentService
 {
@@ -200,16 +207,19 @@ public:
     // due (an order) or a payment taken (a deposit); the window's sums are then in the program-wide payment
     // values (logic/PaymentValues.h).
     virtual bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId) = 0;
-    // The order's payment window whose OK also settles the order: Settle (the close, database work only) is
-    // run in the unit of work of the payment that leaves nothing due, so that the payment and the close
-    // commit together or neither does; when the payments taken before already cover the order, Settle runs
-    // alone. A refused Settle is shown in the window, which stays open with nothing of that payment written.
-    // True when the order was paid and Settle committed. This default takes the payment first and settles
-    // after it.
-    virtual bool PayAndSettle(int OrderId, int ClientId, const std::function<void()> &Settle)
+    // The order's payment window whose OK also settles the order: Settle.Close (the close, database work
+    // only, with the bill it prints before anything of it is written) is run in the unit of work of the
+    // payment that leaves nothing due, so that the payment and the close commit together or neither does;
+    // when the payments taken before already cover the order, it runs alone. Settle.Prepare runs just before
+    // that unit of work, outside any: what the close asks the user. A refused close is shown in the window,
+    // which stays open with nothing of that payment written; an order found closed elsewhere (639) closes the
+    // window. True when the order was paid and the close committed. This default takes the payment first and
+    // settles after it.
+    virtual bool PayAndSettle(int OrderId, int ClientId, const TSettle &Settle)
     {
         if (!ShowTakePayment(OrderId, ClientId, 0, 0)) return false;
-        Settle();
+        if (Settle.Prepare) Settle.Prepare();
+        Settle.Close();
         return true;
     }
 };
@@ -223,6 +233,9 @@ public:
 
     // The bill of the open order; true only when the printer or fiscal device took it.
     virtual bool PrintBill() = 0;
+    // The bill the order's close asks for: true when printed, or when the order takes none
+    // (PrintBillsForCashOrders and not paid in cash).
+    virtual bool PrintBillAtClose() = 0;
     // The bill of the open order rendered for a mail; nothing is printed or taken.
     virtual QString BillMailText() = 0;
     virtual void actPrintBillExecute() = 0;

@@ -30,7 +30,6 @@
 #include "foundation/text/Translator.h"
 #include "hotel/ChooseStay.h"
 #include "logic/MoneyText.h"
-#include "logic/OrderClose.h"
 #include "logic/OrderTotals.h"
 #include "logic/PaymentValues.h"
 #include "logic/PoleMessages.h"
@@ -417,12 +416,13 @@ bool TfrmTakePayment::addPayment()
 
     // The payment that OK adds and that leaves nothing due commits with the order's close. A charged card, or
     // one kept to be processed later, is recorded on its own first: a refused close must not lose it.
-    const bool settles = m_settling && m_settle && !m_settled && !charged && !Prefs->CCAcceptOffline &&
+    const bool settles = m_settling && m_settle.Close && !m_settled && !charged && !Prefs->CCAcceptOffline &&
                          !row.Tips && RoundToCurrency(PaymentAmountDue - (row.Paid - row.Change)).isZero();
     const auto record = [&] {
-        m_taking->AddPayment(row);
-        if (settles) m_settle();
+        m_taking->AddPayment(row, settles);
+        if (settles) m_settle.Close();
     };
+    const auto unit = [&](const std::function<void()> &Unit) { settles ? runSettle(Unit) : Unit(); };
     try {
         if (row.MediaType == TMediaType::mtGiftCard) {
             int card = 0;
@@ -432,11 +432,9 @@ bool TfrmTakePayment::addPayment()
             edtAmountPaid->setText(FormatMoney(row.Paid));
             // The card's debit and the payment as one unit of work, run again when another till spent from
             // the card meanwhile.
-            PayFromGiftCard(frmDM->co, card, row.Paid, record);
-        } else if (settles) {
-            RunWork(frmDM->co, record);
+            unit([&] { PayFromGiftCard(frmDM->co, card, row.Paid, record); });
         } else {
-            m_taking->AddPayment(row);
+            unit([&] { RunWorkWithin(frmDM->co, record); });
         }
         m_settled = settles;
     } catch (const AppError &e) {
@@ -458,7 +456,8 @@ void TfrmTakePayment::btnDeleteClick()
     try {
         m_taking->DeletePayment(m_rows.FieldByName(QStringLiteral("orderpmntid")).AsInteger());
     } catch (const AppError &e) {
-        ShowError(e);
+        showRefusal(e);
+        return;
     }
     Refresh();
 }
@@ -534,6 +533,8 @@ void TfrmTakePayment::btnOKClick()
         } else {
             added = btnAddClick();
         }
+        // The order was closed on another workstation: the window has said so and closed.
+        if (!isVisible()) return;
         if (!processStoredCards()) {
             Refresh();
             return;
@@ -549,14 +550,35 @@ void TfrmTakePayment::btnOKClick()
             ShowError(AppError(T(525, "Cannot close order: amount paid does not match to amount due."), 525));
     } catch (const AppError &e) {
         ShowError(e);
+        if (e.textNo() == 639) reject();
     }
+}
+
+void TfrmTakePayment::SetSettle(TSettle Settle)
+{
+    m_settle = std::move(Settle);
+    m_taking->SetPaysShownOrder(bool(m_settle.Close));
+}
+
+void TfrmTakePayment::runSettle(const std::function<void()> &Work)
+{
+    if (m_settle.Prepare) m_settle.Prepare();
+    // The bill the close prints reads the payments through the window's dataset: the window reads its own
+    // rows again afterwards.
+    const auto ownRows = qScopeGuard([this] {
+        if (m_rows.SQL() == m_taking->PaymentsSQL()) return;
+        m_rows.SetSQL(m_taking->PaymentsSQL());
+        m_taking->BindRows(m_rows);
+        m_rows.Open();
+    });
+    Work();
 }
 
 bool TfrmTakePayment::settle()
 {
-    if (!m_settle || m_settled) return true;
+    if (!m_settle.Close || m_settled) return true;
     try {
-        RunWork(frmDM->co, m_settle);
+        runSettle([this] { RunWork(frmDM->co, m_settle.Close); });
     } catch (const AppError &e) {
         showRefusal(e);
         return false;
@@ -567,16 +589,25 @@ bool TfrmTakePayment::settle()
 
 void TfrmTakePayment::showRefusal(const AppError &e)
 {
-    ShowError(e);
-    if (m_settle && e.textNo() == 525) {
-        const int order = m_taking->OrderId();
-        m_taking->SetAmountToPay(RoundToCurrency(OrderAmountDue(order) + OrderPaid(order)));
-        edtTotalDue->setText(FormatMoney(m_taking->AmountToPay()));
+    // Closed on another workstation: nothing more can be paid or deleted here, and the order screen shows
+    // the order as stored.
+    if (e.textNo() == 639) {
+        ShowError(e);
+        reject();
+        return;
     }
+    try {
+        // A close refused for what is due: the order changed since the window showed it.
+        if (m_settle.Close && e.textNo() == 525) m_taking->CheckOrderAsShown();
+        ShowError(e);
+    } catch (const AppError &changed) {
+        ShowError(changed);
+    }
+    if (!m_taking->IsDeposit()) edtTotalDue->setText(FormatMoney(m_taking->AmountToPay()));
     Refresh();
 }
 
-bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId, const std::function<void()> &Settle)
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId, const TSettle &Settle)
 {
     auto *form = new TfrmTakePayment(OrderId, ClientId, Kind, StayId, CurrentOrderTotals.OrderTotal,
                                      QApplication::activeWindow());
@@ -596,7 +627,7 @@ public:
     {
         return ::ShowTakePayment(OrderId, ClientId, Kind, StayId);
     }
-    bool PayAndSettle(int OrderId, int ClientId, const std::function<void()> &Settle) override
+    bool PayAndSettle(int OrderId, int ClientId, const TSettle &Settle) override
     {
         return ::ShowTakePayment(OrderId, ClientId, 0, 0, Settle);
     }

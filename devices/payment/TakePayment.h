@@ -1,5 +1,6 @@
 #pragma once
 #include "data/CodedColumns.h"
+#include "data/services/DeviceServices.h"
 #include "foundation/text/Money.h"
 #include <QDialog>
 #include <functional>
@@ -40,8 +41,8 @@ public:
     // Closed with OK and nothing left due (an order) or a payment taken (a deposit).
     bool Paid() const;
     // The order's close, committed by OK with the payment that leaves nothing due (see
-    // TTakePaymentService::PayAndSettle).
-    void SetSettle(std::function<void()> Settle) { m_settle = std::move(Settle); }
+    // TTakePaymentService::PayAndSettle); the window then pays the order as the order screen showed it.
+    void SetSettle(TSettle Settle);
     bool PanelShown() const { return m_panelShown; }
 
     // Reads the payments and their sums again; without ReadRows the rows were read just now.
@@ -61,8 +62,10 @@ private:
     bool addPayment();
     // Settle alone, once nothing is left due; false, with the refusal shown, when it failed.
     bool settle();
-    // Shows a refusal of Add or of Settle; a close refused for what is due takes the order's total as its
-    // lines hold it now.
+    // The settling unit of work: Prepare, then Work with the close.
+    void runSettle(const std::function<void()> &Work);
+    // Shows a refusal of Add, Delete or Settle: an order closed elsewhere closes the window (not paid); one
+    // changed elsewhere shows what it owes now.
     void showRefusal(const AppError &e);
     void reRead(bool ReadRows);
     // Processes the payments kept offline, asking for each; false, with the reason shown, when one is left
@@ -83,15 +86,14 @@ private:
     std::unique_ptr<DatasetModelAccess> m_optionsAccess, m_rowsAccess;
     int m_mediaType = -1;
     bool m_panelShown = false;
-    std::function<void()> m_settle;
+    TSettle m_settle;
     bool m_settling = false; // OK is adding: the payment that leaves nothing due settles the order
     bool m_settled = false;
 };
 
 // Opens the window for the order (Kind 0, the amount to pay being the current order's total) or the deposit
 // (Kind 1); see TTakePaymentService.
-bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId,
-                     const std::function<void()> &Settle = {});
+bool ShowTakePayment(int OrderId, int ClientId, int Kind, int StayId, const TSettle &Settle = {});
 
 // Registers the payment window as the program's TTakePaymentService.
 void RegisterTakePayment();

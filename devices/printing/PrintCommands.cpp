@@ -120,20 +120,39 @@ bool SendTextToBillPrinter(const QString &Text)
     return BillPrinter->PrintBillText(Text);
 }
 
+namespace {
+
+// With PrintBillsForCashOrders an order takes a bill only when it was paid by exactly one cash payment.
+bool takesBill(const TOrderScreen &Screen)
+{
+    if (!Prefs->PrintBillsForCashOrders) return true;
+    QSqlQuery q =
+        co().Run(QStringLiteral("select count(*) from OrderPmnt p join PayOption o on o.payoptionid = "
+                                "p.payoptionid where p.orderid = ? and o.mediatype = ? and "
+                                "(p.paidforid = 0 or p.paidforid = 1)"),
+                 {Screen.CurrentOrderId(), 1});
+    return q.next() && q.value(0).toInt() == 1;
+}
+
+bool printOrderBill(TOrderScreen &Screen)
+{
+    if (Screen.TicketStatus() < 2) Screen.SetTicketStatus(1);
+    if (Prefs->UseTickets) Screen.UpdateOrderControls();
+    return RenderTicket(1);
+}
+
+} // namespace
+
 bool PrintBill()
 {
     TOrderScreen &screen = Services::Get<TOrderScreen>();
-    if (Prefs->PrintBillsForCashOrders) {
-        QSqlQuery q =
-            co().Run(QStringLiteral("select count(*) from OrderPmnt p join PayOption o on o.payoptionid = "
-                                    "p.payoptionid where p.orderid = ? and o.mediatype = ? and "
-                                    "(p.paidforid = 0 or p.paidforid = 1)"),
-                     {screen.CurrentOrderId(), 1});
-        if (!q.next() || q.value(0).toInt() != 1) return false;
-    }
-    if (screen.TicketStatus() < 2) screen.SetTicketStatus(1);
-    if (Prefs->UseTickets) screen.UpdateOrderControls();
-    return RenderTicket(1);
+    return takesBill(screen) && printOrderBill(screen);
+}
+
+bool PrintBillAtClose()
+{
+    TOrderScreen &screen = Services::Get<TOrderScreen>();
+    return !takesBill(screen) || printOrderBill(screen);
 }
 
 void actPrintBillExecute()
@@ -204,6 +223,7 @@ class TPrintCommands : public TPaymentServices
 {
 public:
     bool PrintBill() override { return ::PrintBill(); }
+    bool PrintBillAtClose() override { return ::PrintBillAtClose(); }
     QString BillMailText() override { return RenderBillMailText(); }
     void actPrintBillExecute() override { ::actPrintBillExecute(); }
     bool actPrintNotificationsExecute() override { return ::actPrintNotificationsExecute(); }

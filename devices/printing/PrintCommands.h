@@ -8,6 +8,9 @@ class QString;
 // The bill of the open order (the closing step prints it too): with PrintBillsForCashOrders only for an
 // order paid by exactly one cash payment. True only when the bill was accepted by its printer.
 bool PrintBill();
+// The bill the close of the open order asks for: true when it was accepted by its printer, and when the order
+// takes none (PrintBillsForCashOrders and not paid by one cash payment).
+bool PrintBillAtClose();
 // Print Bill: asks first with AskForPrintBill, saves the order, prints the bill; once printed, opens the
 // drawer (CashDrawerMode 1) and offers to close the order. Failures are shown.
 void actPrintBillExecute();

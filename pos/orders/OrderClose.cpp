@@ -41,11 +41,6 @@ void askPrintBillAfterClose(QWidget *Parent)
     AskForPrintBillAfterCloseOrder = !tip.chkDontShow->isChecked();
 }
 
-bool printBill()
-{
-    return Services::Get<TPaymentServices>().PrintBill();
-}
-
 } // namespace
 
 void TfrmOrder::PayAndCloseOrder()
@@ -69,15 +64,40 @@ void TfrmOrder::PayAndCloseOrder()
     }
     PaymentTotalPaid = OrderTotal();
     PaymentTotalChange = Money();
-    if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) printBill();
+    if (PrintBillBeforeCloseOrder && !IsFiscalPrinter) Services::Get<TPaymentServices>().PrintBill();
     // The close checks the payments against the lines as stored at the close, in its own unit of work or in
     // the payment's: the payment that settles the order and the close commit together, or neither does.
     const int orderId = m_currentOrderId;
     const int ticketStatus = m_header.TicketStatus;
+    // The bill or fiscal receipt the settings ask for prints inside the close, before anything of it is
+    // written: a failed print leaves the order open. Printed once, it is not printed again when the close
+    // runs again (a conflict, a reconnect).
+    bool printed = false;
+    const auto printAtClose = [this, &printed] {
+        if (printed || !(PrintBillAfterCloseOrder || IsFiscalPrinter)) return;
+        if (!Services::Get<TPaymentServices>().PrintBillAtClose())
+            throw IsFiscalPrinter
+                ? AppError(
+                      TranslateText(11603, QStringLiteral("The fiscal receipt was not printed, so the order "
+                                                          "was not closed.")),
+                      11603)
+                : AppError(
+                      TranslateText(11602, QStringLiteral("The bill was not printed, so the order was not "
+                                                          "closed.")),
+                      11602);
+        printed = true;
+    };
+    TSettle settle;
+    settle.Prepare = [this] {
+        if (AskForPrintBillAfterCloseOrder && !IsFiscalPrinter) askPrintBillAfterClose(this);
+    };
     // The screen holds the order as closed from its close on: while the payment window is still open, a
     // command of the screen (its table box) must not find it closed "elsewhere".
-    const auto close = [this, orderId, ticketStatus] {
-        ::CloseOrder(orderId, ticketStatus, m_keptCloseTime, ShowPaymentOnClose);
+    settle.Close = [this, orderId, ticketStatus, &printAtClose] {
+        // The bill marks the order's ticket as printed.
+        const bool bill = PrintBillAfterCloseOrder || IsFiscalPrinter;
+        ::CloseOrder(orderId, bill ? std::max(ticketStatus, 1) : ticketStatus, m_keptCloseTime,
+                     ShowPaymentOnClose, printAtClose);
         m_isOrderOpen = false;
     };
     // An order found paid but open (its payment was taken and the close refused or cut off) closes without
@@ -88,15 +108,16 @@ void TfrmOrder::PayAndCloseOrder()
     try {
         if (ShowPaymentOnClose && !paidInFull) {
             ShowPoleMessage(QStringLiteral("OnShowPaymentWindow"));
-            if (!Services::Get<TTakePaymentService>().PayAndSettle(m_currentOrderId, m_clientId, close)) {
-                m_isOrderOpen = true; // a close the window refused was not written
-                CalcTotal();
+            if (!Services::Get<TTakePaymentService>().PayAndSettle(m_currentOrderId, m_clientId, settle)) {
+                // Cancelled, or closed on another workstation: the order as stored.
+                GetOrder();
                 return;
             }
             RefreshMajorTables();
             ShowPoleMessage(QStringLiteral("OnClosePaymentWindow"));
         } else {
-            close();
+            settle.Prepare();
+            settle.Close();
         }
     } catch (const AppError &e) {
         // Nothing of the close was written: the order stays open as it is shown again.
@@ -106,7 +127,7 @@ void TfrmOrder::PayAndCloseOrder()
         return;
     }
     m_isOrderOpen = false;
-    // The close is committed: a failure of its bill, invoice or mail is shown and leaves the order closed.
+    // The close is committed: a failure of its invoice or mail is shown and leaves the order closed.
     const auto afterClose = [](const std::function<void()> &Step) {
         try {
             Step();
@@ -114,13 +135,6 @@ void TfrmOrder::PayAndCloseOrder()
             ShowError(e);
         }
     };
-    if (AskForPrintBillAfterCloseOrder && !IsFiscalPrinter) askPrintBillAfterClose(this);
-    if (PrintBillAfterCloseOrder || IsFiscalPrinter)
-        afterClose([this, orderId, ticketStatus] {
-            // The bill marks the order's ticket as printed, as it did before the close.
-            if (printBill() && m_header.TicketStatus != ticketStatus)
-                ::StoreTicketStatus(orderId, m_header.TicketStatus);
-        });
     if (PrintInvoiceAfterCloseOrder) afterClose([this] { btnPrintInvoiceClick(); });
     // The mail carries this order's own bill, rendered for it: what was printed last may be another order's
     // bill or a Z-out.

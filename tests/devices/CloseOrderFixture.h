@@ -114,6 +114,18 @@ protected:
         });
         screen->PayAndCloseOrder();
     }
+    // The order on the screen while it is open, else a new one on T1 of two colas and a soap; no error shown
+    // yet.
+    void OrderOnT1()
+    {
+        if (screen->CurrentOrderId() == 0 || !screen->IsOrderOpen()) {
+            ChooseTable(QStringLiteral("T1"));
+            screen->AddItem(Cola, 2);
+            screen->AddItem(Soap, 1);
+        }
+        Order = screen->CurrentOrderId();
+        prompt.Errors.clear();
+    }
     QString Row(const char *Sql) { return Value(QString::fromLatin1(Sql), {Order}).toString(); }
     // The last bill the printer command got, its lines ended by LF.
     static QString PrintedBill()

@@ -4,15 +4,18 @@
 #include "data/Transaction.h"
 #include "data/services/DeviceServices.h"
 #include "data/services/DocumentServices.h"
+#include "devices/fiscal/FiscalDrivers.h"
 #include "devices/payment/TakePayment.h"
 #include "devices/printing/BillPrinter.h"
 #include "devices/printing/POSPrinter.h"
 #include "devices/printing/PrintCommands.h"
 #include "foundation/controls/KeltroButton.h"
+#include "foundation/controls/KeltroDBListView.h"
 #include "foundation/controls/Tip.h"
 #include "foundation/text/KeltroMemIniFile.h"
 #include "logic/BillTags.h"
 #include "logic/InvChange.h"
+#include "logic/SharedLookups.h"
 #include "logic/SmtpMail.h"
 #include "logic/SqlValues.h"
 #include "logic/WorkerLog.h"
@@ -20,6 +23,7 @@
 #include "tests/dbsupport/FakeStatusBar.h"
 #include "tests/dbsupport/PrivateServer.h"
 #include "tests/devices/CloseOrderFixture.h"
+#include "tests/devices/SigningService.h"
 #include "tests/pos/OrderScreenFixture.h"
 #include "tests/pos/Workstation.h"
 #include "tests/support/Amounts.h"
@@ -155,6 +159,10 @@ TEST_P(CloseOrderTest, NothingClosesWithoutPaymentClientOrStock)
     OnNextModal([&windowStayed](QWidget *Modal) {
         auto *form = qobject_cast<TfrmTakePayment *>(Modal);
         form->edtAmountPaid->setText(QStringLiteral("20"));
+        // The bill is asked for before the close, which prints it.
+        OnNextModal([](QWidget *Question) {
+            QTest::mouseClick(qobject_cast<TfrmTip *>(Question)->btnNo, Qt::LeftButton);
+        });
         QTest::mouseClick(form->btnOK, Qt::LeftButton);
         windowStayed = form->isVisible();
         QTest::mouseClick(form->btnCancel, Qt::LeftButton);
@@ -237,6 +245,121 @@ TEST_P(CloseOrderTest, MailOfTheCloseAfterTheCommit)
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
     ASSERT_EQ(prompt.Errors.size(), 1);
     EXPECT_EQ(prompt.Errors[0].message(), QStringLiteral("The mail server refused the connection."));
+}
+
+// The bill or fiscal receipt the settings ask for at the close does not print: the payment window says what
+// failed and that the order was not closed, and stays open with nothing of the payment written. Once the
+// printer works, OK prints once and closes.
+TEST_P(CloseOrderTest, FailedPrintAtTheCloseLeavesTheOrderOpen)
+{
+    AskForPrintBillAfterCloseOrder = false;
+    PrintBillAfterCloseOrder = true;
+    const QString prints = dm->DataFolder + QStringLiteral("prints.txt");
+    const QString section = QStringLiteral("frmBillConfig");
+    // Each bill the printer command takes is appended to "prints.txt" with an end mark.
+    const auto printerWorks = [&](bool Works) {
+        MemIni->WriteString(
+            section, QStringLiteral("PrnCommand"),
+            Works ? QStringLiteral("sh -c \"cat $0 >> %1; echo =END= >> %1\" <billfile>").arg(prints)
+                  : QStringLiteral("sh -c \"exit 1\""));
+    };
+    std::unique_ptr<SigningService> signing;
+    std::unique_ptr<NetServer> service;
+    const auto signingAnswers = [&](const QByteArray &Answer) {
+        auto *driver = dynamic_cast<TPrinterFijiSDC *>(BillPrinter->FiscalPrinter.get());
+        ASSERT_TRUE(driver);
+        service = signing->Start(*driver, Answer);
+        ASSERT_TRUE(service->Started()) << service->Errors().toStdString();
+        MemIni->WriteString(section, QStringLiteral("ServerURL"), driver->ServerURL);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(bool)> printer; // set up to work or to fail
+        QStringList failure;               // the messages of a failed close
+    } cases[] = {
+        {"the bill printer fails",
+         printerWorks,
+         {QStringLiteral("\"sh\" ended with the code 1."),
+          QStringLiteral("The bill was not printed, so the order was not closed.")}},
+        {"the fiscal signing is refused",
+         [&](bool Works) {
+             if (!signing) {
+                 signing = std::make_unique<SigningService>(
+                     programDir.filePath(QStringLiteral("installation.ini")), dm->DataFolder);
+                 RegisterFiscalDrivers();
+                 MemIni->WriteBool(section, QStringLiteral("IsFiscalPrinter"), true);
+                 MemIni->WriteString(section, QStringLiteral("FiscPrinterInterface"),
+                                     QStringLiteral("FijiSDC"));
+                 MemIni->WriteString(section, QStringLiteral("AdminPassword"),
+                                     QLatin1String(TestCertificates::ClientPassword));
+                 MemIni->WriteString(section, QStringLiteral("AccessCode"), signing->Pac);
+                 LoadBillPrinterSettings(*MemIni);
+                 printerWorks(true);
+             }
+             signingAnswers(Works ? QByteArray() : QByteArray(R"({"Message":"Invalid tax labels"})"));
+         },
+         {QStringLiteral("Error during sending sign invoice request to TaxCore:\nInvalid tax labels"),
+          QStringLiteral("The fiscal receipt was not printed, so the order was not closed.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prints);
+        OrderOnT1();
+        c.printer(false);
+        QStringList failed;
+        bool stayed = false;
+        Money paidMeanwhile = M("-1");
+        QString statusMeanwhile;
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            form->edtAmountPaid->setText(QStringLiteral("9"));
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            stayed = form->isVisible();
+            failed = prompt.ErrorTexts();
+            paidMeanwhile = Paid();
+            statusMeanwhile = Row("select status from SOrder where orderid = ?");
+            c.printer(true);
+            form->edtAmountPaid->setText(QStringLiteral("9"));
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(failed, c.failure);
+        EXPECT_EQ(paidMeanwhile, Money());
+        EXPECT_EQ(statusMeanwhile, "0");
+        EXPECT_EQ(prompt.ErrorTexts(), c.failure) << "the working printer closes without a word";
+        EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+        EXPECT_EQ(Row("select ticketstatus from SOrder where orderid = ?"), "1");
+        EXPECT_EQ(Paid(), M("9"));
+        const QString printed = QString::fromUtf8(ReadTestFile(prints));
+        EXPECT_EQ(printed.count(QLatin1String("=END=")), 1) << printed.toStdString();
+    }
+    Services::Register<TFiscalPrinterService>(nullptr);
+}
+
+// With PrintBillsForCashOrders an order paid by check takes no bill: its close asks for none and closes.
+TEST_P(CloseOrderTest, NoBillAskedForAnOrderNotPaidInCash)
+{
+    AskForPrintBillAfterCloseOrder = false;
+    PrintBillAfterCloseOrder = true;
+    Prefs->PrintBillsForCashOrders = true;
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("false"));
+    Exec(QStringLiteral("insert into PayOption (payoptionid, name, mediatype) values (2, 'Check', 2)"));
+    OnNextModal([](QWidget *Modal) {
+        auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+        ASSERT_TRUE(form);
+        form->lvPayOptions->SetSelectedValue(2);
+        form->OptionClick();
+        form->edtAmountPaid->setText(QStringLiteral("9"));
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    });
+    screen->PayAndCloseOrder();
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+    EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+    EXPECT_EQ(Paid(), M("9"));
 }
 
 // A day as the staff live it: Ann serves table T1 and Bob takes its payment, Bob serves T2 and Ann takes its
@@ -346,10 +469,10 @@ using CloseOrderTwoWorkstations = CloseOrderTest;
 
 } // namespace
 
-// Workstation B adds a tea while A's payment window is open: A's payment of the 9.00 shown is refused with
-// 525 in the window, nothing of it recorded, and the window asks for the 10.20 the lines hold now. Paid so,
-// the order closes with payments equal to its total, which the order row holds. The order is never closed
-// unpaid.
+// Workstation B adds a tea while A's payment window is open: A's payment of the 9.00 shown is refused in the
+// window (the order changed), nothing of it recorded, and the window asks for the 10.20 the lines hold now.
+// Paid so, the order closes with payments equal to its total, which the order row holds. The order is never
+// closed unpaid.
 TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
 {
     Workstation b(Path, programDir.path());
@@ -372,7 +495,7 @@ TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
     });
     screen->PayAndCloseOrder();
     ASSERT_EQ(prompt.Errors.size(), 1);
-    EXPECT_EQ(prompt.Errors[0].textNo(), 525);
+    EXPECT_EQ(prompt.Errors[0].textNo(), 11601);
     EXPECT_EQ(dueAgain, FormatMoney(M("10.20")));
     EXPECT_EQ(paidMeanwhile, Money());
     EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
@@ -380,6 +503,118 @@ TEST_P(CloseOrderTwoWorkstations, LineAddedWhilePayingNeverClosedUnpaid)
     EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})),
               M("10.20"));
     EXPECT_EQ(StockJournal->GetOnHandQty(Soap), 9);
+}
+
+// Workstation B changes the order while A's payment window shows its 9.00: B takes the soap off (5.00 due) or
+// sets the colas to 9 (26.50 due). A's OK with the 9.00 shown, or its Add, writes nothing: the window says
+// the order changed, with what it owes now, and shows that. Paid so, the order closes with payments equal to
+// its total, never at a lower total with more taken and no change.
+TEST_P(CloseOrderTwoWorkstations, PaymentWindowPaysWhatTheOrderOwesNow)
+{
+    Workstation b(Path, programDir.path());
+    PrintBillAfterCloseOrder = false;
+    AskForPrintBillAfterCloseOrder = false;
+    const struct
+    {
+        const char *name;
+        const char *change; // B's command on the line of the item
+        int item;
+        bool add; // A adds the payment in the payments list before OK
+        const char *due;
+    } cases[] = {{"due lowered, OK", "actRemoveItem", Soap, false, "5.00"},
+                 {"due raised, OK", "actChangeQty", Cola, false, "26.50"},
+                 {"due lowered, Add", "actRemoveItem", Soap, true, "5.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderOnT1();
+        Prefs->AlwaysMultiPayments = c.add;
+        b.Send("open", QStringLiteral("T1"));
+        ASSERT_EQ(b.Answer().first, Order);
+        const int line =
+            Value(QStringLiteral("select menuitemid from MenuItem where orderid = ? and itemid = ?"),
+                  {Order, c.item})
+                .toInt();
+        bool stayed = false;
+        QString totalShown, amountShown;
+        Money paidMeanwhile = M("-1");
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            b.Send("line", QStringLiteral("%1 %2").arg(QLatin1String(c.change)).arg(line));
+            b.Answer();
+            form->edtAmountPaid->setText(QStringLiteral("9"));
+            QTest::mouseClick(c.add ? form->btnAdd : form->btnOK, Qt::LeftButton);
+            stayed = form->isVisible();
+            totalShown = form->edtTotalDue->text();
+            amountShown = form->edtAmountPaid->text();
+            paidMeanwhile = Paid();
+            if (c.add) QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_EQ(prompt.Errors[0].textNo(), 11601);
+        EXPECT_EQ(prompt.Errors[0].message(),
+                  QStringLiteral("This order was changed on another workstation: the amount due is now %1.")
+                      .arg(FormatMoney(M(c.due))));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(totalShown, FormatMoney(M(c.due)));
+        EXPECT_EQ(amountShown, FormatMoney(M(c.due)));
+        EXPECT_EQ(paidMeanwhile, Money());
+        EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+        EXPECT_EQ(Paid(), M(c.due));
+        EXPECT_EQ(MoneyValue(Value(QStringLiteral("select total from SOrder where orderid = ?"), {Order})),
+                  M(c.due));
+        EXPECT_EQ(
+            MoneyValue(Value(QStringLiteral("select sum(change) from OrderPmnt where orderid = ?"), {Order})),
+            Money());
+    }
+}
+
+// Workstation B closes the order while A's payment window is still open, after A took 4.00 in the payments
+// list or before anything: A's Add, Delete or OK writes nothing, says that the order was closed on another
+// workstation and closes the window; the order screen shows the order as stored, closed, with the 4.00.
+TEST_P(CloseOrderTwoWorkstations, StaleWindowAfterTheOtherTillClosed)
+{
+    Workstation b(Path, programDir.path());
+    PrintBillAfterCloseOrder = false;
+    AskForPrintBillAfterCloseOrder = false;
+    const struct
+    {
+        const char *name;
+        bool takenBefore; // A took 4.00 before B closed the order
+        const char *payments;
+    } cases[] = {{"btnAdd", true, "4.00 1"}, {"btnDelete", true, "4.00 1"}, {"btnOK", false, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderOnT1();
+        Prefs->AlwaysMultiPayments = c.takenBefore;
+        bool stayed = true;
+        OnNextModal([&](QWidget *Modal) {
+            auto *form = qobject_cast<TfrmTakePayment *>(Modal);
+            ASSERT_TRUE(form);
+            if (c.takenBefore) {
+                form->edtAmountPaid->setText(QStringLiteral("4"));
+                QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+            }
+            b.Send("close", Order);
+            EXPECT_EQ(b.Answer().second, 0);
+            form->edtAmountPaid->setText(QStringLiteral("5"));
+            QTest::mouseClick(form->findChild<TKeltroButton *>(QLatin1String(c.name)), Qt::LeftButton);
+            stayed = form->isVisible();
+            if (stayed) QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        });
+        screen->PayAndCloseOrder();
+        EXPECT_FALSE(stayed);
+        ASSERT_EQ(prompt.Errors.size(), 1);
+        EXPECT_EQ(prompt.Errors[0].textNo(), 639);
+        EXPECT_EQ(Row("select status from SOrder where orderid = ?"), "1");
+        EXPECT_EQ(Row("select list(cast(paid as numeric(15, 2)) || ' ' || status) from OrderPmnt where "
+                      "orderid = ?"),
+                  QLatin1String(c.payments));
+        EXPECT_EQ(screen->CurrentOrderId(), Order);
+        EXPECT_FALSE(screen->IsOrderOpen()) << "the screen shows the order as stored";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, CloseOrderTwoWorkstations, ::testing::Values(Where::Server), WhereName);
@@ -415,9 +650,13 @@ protected:
 // lines, so the close waits, after the payment's insert, until the kill. Back within the wait, the work runs
 // again: paid once and closed. Kept down (halted after the kill): the window shows the lost connection and
 // nothing is written; closed once the server is back, the order is paid once. Never paid but open, never
-// closed unpaid.
+// closed unpaid. The bill, printed in the close before its wait, is not printed again by the second run.
 TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
 {
+    PrintBillAfterCloseOrder = true;
+    const QString prints = dm->DataFolder + QStringLiteral("prints.txt");
+    MemIni->WriteString(QStringLiteral("frmBillConfig"), QStringLiteral("PrnCommand"),
+                        QStringLiteral("sh -c \"echo bill >> %1\"").arg(prints));
     const struct
     {
         const char *name;
@@ -456,7 +695,10 @@ TEST_P(KilledPayAndCloseTest, PaidAndClosedOrNeither)
         EXPECT_EQ(prompt.Errors.isEmpty(), c.backInTime) << "the lost connection is shown";
         EXPECT_EQ(Row("select status from SOrder where orderid = ?"), c.backInTime ? "1" : "0");
         EXPECT_EQ(Paid(), c.backInTime ? total : Money());
-        if (c.backInTime) continue;
+        if (c.backInTime) {
+            EXPECT_EQ(QString::fromUtf8(ReadTestFile(prints)), QStringLiteral("bill\n"));
+            continue;
+        }
 
         prompt.Errors.clear();
         screen->SetCurrentOrderId(Order);

@@ -257,6 +257,8 @@ void TfrmDM::createCatalogueDatasets()
     tblModifier->OnNewRecord = [this](Dataset &ds) {
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));
         ds.FieldByName(QStringLiteral("usepricesched")).SetAsString(Zero);
+        // The column's default, shown before the row is saved.
+        ds.FieldByName(QStringLiteral("btcolor")).SetAsInteger(14531001);
         CopyFromMaster(ds, *tblModCat, {{QStringLiteral("modcatid"), QStringLiteral("modcatid")}});
         ds.FieldByName(QStringLiteral("price")).SetAsMoney(Money());
     };

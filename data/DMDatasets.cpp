@@ -206,16 +206,12 @@ void TfrmDM::createCatalogueDatasets()
         newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
     qryItems->SetSequence(&seqItems, QStringLiteral("itemid"));
     qryItems->FetchRows = 20;
-    // The top-level categories' names, read anew with the items: a category may have been made since. Not the
-    // order screen's list, which it reads at the level the waiter stands on.
-    Dataset *catNames = newDataset(
+    // Not the order screen's list, which it reads at the level the waiter stands on.
+    qryItemCatNames = newDataset(
         QStringLiteral("select itemcatid, name from ItemCat where parenticid is null order by itemcatid"));
-    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), catNames,
+    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), qryItemCatNames,
                              QStringLiteral("itemcatid"), QStringLiteral("name"));
-    qryItems->BeforeOpen = [catNames](Dataset &) {
-        catNames->Close();
-        catNames->Open();
-    };
+    qryItems->BeforeOpen = [this](Dataset &) { qryItemCatNames->Open(); };
     qryItems->OnNewRecord = [](Dataset &ds) {
         LockComponentFlags(ds, false);
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));

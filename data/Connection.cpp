@@ -235,6 +235,21 @@ QVariant Connection::SelectValue(const QString &sql, const QVariantList &values)
     });
 }
 
+QVariant Connection::RowsStamp(const QList<QStringList> &Tables)
+{
+    // Per table its count of rows and the sum of their hashes: one value back, however many rows they hold.
+    QStringList stamps;
+    for (const QStringList &table : Tables) {
+        QStringList columns;
+        for (const QString &column : table.mid(1))
+            columns << QStringLiteral("coalesce(%1 || '', '-')").arg(column);
+        stamps << QStringLiteral("(select count(*) || '/' || coalesce(sum(hash(%1)), 0) from %2)")
+                      .arg(columns.join(QStringLiteral(" || '|' || ")), table.first());
+    }
+    return SelectValue(
+        QStringLiteral("select %1 from rdb$database").arg(stamps.join(QStringLiteral(" || ' ' || "))));
+}
+
 bool Connection::FetchLocked(QSqlQuery &query)
 {
     if (query.next()) return true;

@@ -114,6 +114,10 @@ public:
     void Exec(QSqlQuery &query, const QVariantList &values);
     // The first column of the first row of a select, null when there is none; a failed fetch raises.
     QVariant SelectValue(const QString &sql, const QVariantList &values = {});
+    // A value that changes whenever a row of one of the Tables is added or removed or one of its columns
+    // changes, here or on another workstation, read in one small statement: lists read from the tables are
+    // read again only when the value differs from the one taken with them. A table comes with its columns.
+    QVariant RowsStamp(const QList<QStringList> &Tables);
     // A row of a select "with lock" is locked only as it is fetched, and the driver reports a failed fetch
     // (another workstation changed the row) only as the end of the rows: FetchLocked fetches the next row and
     // raises that failure, so that the unit of work runs again. False when there is no row.

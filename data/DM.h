@@ -61,6 +61,9 @@ public:
 
     // Catalogue: items with their top-level category name (catname), the categories, the modifiers.
     Dataset *qryItems;
+    // The top-level categories' names that qryItems' catname looks up: read with qryItems' first opening,
+    // and again by whoever learns that the categories changed.
+    Dataset *qryItemCatNames;
     Dataset *qryItemCats;
     Dataset *qryOrderItemCats; // top-level categories; haschilds is not null for one with sub-categories
     Dataset *qryOrderItems;    // sale items of the current qryOrderItemCats category, with NowPrice

@@ -206,16 +206,12 @@ void TfrmDM::createCatalogueDatasets()
         newDataset(QStringLiteral("select * from Item order by itemcatid, name"), QStringLiteral("Item"));
     qryItems->SetSequence(&seqItems, QStringLiteral("itemid"));
     qryItems->FetchRows = 20;
-    // The top-level categories' names, read anew with the items: a category may have been made since. Not the
-    // order screen's list, which it reads at the level the waiter stands on.
-    Dataset *catNames = newDataset(
+    // Not the order screen's list, which it reads at the level the waiter stands on.
+    qryItemCatNames = newDataset(
         QStringLiteral("select itemcatid, name from ItemCat where parenticid is null order by itemcatid"));
-    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), catNames,
+    qryItems->AddLookupField(QStringLiteral("catname"), QStringLiteral("itemcatid"), qryItemCatNames,
                              QStringLiteral("itemcatid"), QStringLiteral("name"));
-    qryItems->BeforeOpen = [catNames](Dataset &) {
-        catNames->Close();
-        catNames->Open();
-    };
+    qryItems->BeforeOpen = [this](Dataset &) { qryItemCatNames->Open(); };
     qryItems->OnNewRecord = [](Dataset &ds) {
         LockComponentFlags(ds, false);
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));
@@ -257,6 +253,8 @@ void TfrmDM::createCatalogueDatasets()
     tblModifier->OnNewRecord = [this](Dataset &ds) {
         ds.FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral(""));
         ds.FieldByName(QStringLiteral("usepricesched")).SetAsString(Zero);
+        // The column's default, shown before the row is saved.
+        ds.FieldByName(QStringLiteral("btcolor")).SetAsInteger(14531001);
         CopyFromMaster(ds, *tblModCat, {{QStringLiteral("modcatid"), QStringLiteral("modcatid")}});
         ds.FieldByName(QStringLiteral("price")).SetAsMoney(Money());
     };

@@ -104,7 +104,8 @@ void TfrmStayRes::setupUi()
         RunPageCommand([this] {
             PostAll();
             ShowReservation();
-            SetStatusText(TranslateText(13495, QStringLiteral("Reservation %1 saved.")).arg(StayResId));
+            SetPageStatusText(this,
+                              TranslateText(13495, QStringLiteral("Reservation %1 saved.")).arg(StayResId));
         });
     });
     connect(btnPrintReservation, &QAbstractButton::clicked, this,

@@ -20,6 +20,9 @@ QPointer<QWidget> DockedForm;
 
 namespace {
 
+// The page whose own message panel 0 of the status bar shows; none for a message of the whole program.
+QPointer<QWidget> StatusPage;
+
 TMainFrame *mainFrame()
 {
     return Services::Slot<TMainFrame>();
@@ -54,6 +57,8 @@ void DockFormInMain(QWidget *Form)
 {
     TMainFrame *frame = mainFrame();
     if (!Form || !frame) return;
+    // What a page said of its last command no longer holds once a page is docked.
+    if (StatusPage) SetStatusText(QString());
     if (DockedForm) DockedForm->hide();
     DockedForm = Form;
     MarkDockedForm(Form);
@@ -164,7 +169,14 @@ void FillPriceLevelCombo(QComboBox *Combo)
 
 void SetStatusText(const QString &Text)
 {
+    StatusPage = nullptr;
     if (TMainFrame *frame = mainFrame()) frame->SetStatusPanel(0, Text);
+}
+
+void SetPageStatusText(QWidget *Page, const QString &Text)
+{
+    SetStatusText(Text);
+    StatusPage = Page;
 }
 
 void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName)

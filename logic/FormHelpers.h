@@ -64,6 +64,8 @@ QAction *MainWindowAction(const char *Name);
 
 // Panel 0 of the status bar.
 void SetStatusText(const QString &Text);
+// Panel 0 of the status bar with a message of Page about its last command; docking a page clears it.
+void SetPageStatusText(QWidget *Page, const QString &Text);
 // Panel 1 of the status bar: the worker's login, then ", sales: " and ", stock: " with the location names
 // that are not empty.
 void ShowWorkstationStatus(const QString &SalesLocationName, const QString &StockLocationName);

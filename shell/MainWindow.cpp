@@ -41,7 +41,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -50,6 +52,41 @@ TfrmMain *frmMain = nullptr;
 namespace {
 
 const QString ProductTitle = QStringLiteral("Keltro Hotel Management System");
+
+// A panel of the status bar: its whole text, cut short with "..." only when the window is too narrow for it,
+// and then whole in its tip.
+class TStatusPanel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void SetText(const QString &Text)
+    {
+        setText(Text);
+        fitText();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLabel::resizeEvent(e);
+        fitText();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, room.width()),
+                              foregroundRole());
+    }
+
+private:
+    void fitText()
+    {
+        setToolTip(fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? text() : QString());
+    }
+};
 
 // Keeps the show event from the page it watches.
 class TShownAsLeft : public QObject
@@ -101,11 +138,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     barStatus = new QStatusBar(this);
     barStatus->setObjectName(QStringLiteral("barStatus"));
-    lblStatus0 = new QLabel(barStatus);
-    lblStatus0->setFixedWidth(250);
-    lblStatus1 = new QLabel(barStatus);
-    barStatus->addPermanentWidget(lblStatus0);
-    barStatus->addPermanentWidget(lblStatus1, 1);
+    lblStatus0 = new TStatusPanel(barStatus);
+    lblStatus0->setObjectName(QStringLiteral("lblStatus0"));
+    lblStatus1 = new TStatusPanel(barStatus);
+    lblStatus1->setObjectName(QStringLiteral("lblStatus1"));
+    barStatus->addPermanentWidget(lblStatus0, 1);
+    barStatus->addPermanentWidget(lblStatus1);
     setStatusBar(barStatus);
 
     Commands = new TMainCommands(*this);
@@ -331,7 +369,7 @@ void TfrmMain::SetHeaderCaption(const QString &Caption)
 
 void TfrmMain::SetStatusPanel(int Panel, const QString &Text)
 {
-    (Panel == 0 ? lblStatus0 : lblStatus1)->setText(Text);
+    static_cast<TStatusPanel *>(Panel == 0 ? lblStatus0 : lblStatus1)->SetText(Text);
 }
 
 void TfrmMain::ApplyRoleRights()

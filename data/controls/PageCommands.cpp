@@ -177,6 +177,9 @@ void PostFromGrid(QAbstractItemView *Grid, Dataset *DataSet, bool OnLeave)
     if (!OnLeave) return;
     QPointer<Dataset> ds(DataSet);
     QObject::connect(qApp, &QApplication::focusChanged, Grid, [Grid, ds](QWidget *old, QWidget *now) {
+        // The focus going to a box of another window (a refused post's own message) is no leaving of the
+        // grid: posting there would refuse again, in a second box over the first.
+        if (now && now->window() != Grid->window()) return;
         if (ds && inside(old, Grid) && !inside(now, Grid)) RunPageCommand([ds] { PostIfEditing(*ds); });
     });
 }

@@ -539,8 +539,9 @@ void TfrmTakePayment::btnOKClick()
             Refresh();
             return;
         }
-        // A payment that settled the order was read back after its commit, and nothing ran since.
-        if (m_settled == settledBefore) Refresh();
+        // A payment that settled the order was read back after its commit, and nothing ran since. The amount
+        // box keeps what was typed: a payment added has refilled it already.
+        if (m_settled == settledBefore) reRead(true);
         if (m_taking->IsDeposit() ? added : PaymentAmountDue.isZero()) {
             if (settle()) accept();
             return;

@@ -530,10 +530,20 @@ bool TfrmItems::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmItems::FillLists()
 {
+    // The lists and the Category column's names are read again only when a category or modifier category
+    // changed since, here or on another workstation.
+    const QVariant stamp =
+        frmDM->co.RowsStamp({{QStringLiteral("ItemCat"), QStringLiteral("itemcatid"),
+                              QStringLiteral("parenticid"), QStringLiteral("name")},
+                             {QStringLiteral("ModCat"), QStringLiteral("modcatid"), QStringLiteral("name")}});
+    if (stamp == m_listsStamp) return;
     FillKeyedCombo(cbxCategory, QStringLiteral("select itemcatid, name from ItemCat order by name"),
                    m_categoryLink);
     FillKeyedCombo(cbxModCat, QStringLiteral("select modcatid, name from ModCat order by name"),
                    m_modCatLink);
+    frmDM->qryItemCatNames->Close();
+    frmDM->qryItemCatNames->Open();
+    m_listsStamp = stamp;
 }
 
 void TfrmItems::Requery()

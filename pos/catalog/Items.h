@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 
@@ -113,6 +114,7 @@ private:
     bool m_recipeEdited = false;
     int m_recipeWriter = -1;
     FieldLink *m_categoryLink, *m_modCatLink, *m_salesLocLink;
+    QVariant m_listsStamp;        // the categories' rows the lists were read from (RowsStamp)
     QSet<QWidget *> m_openedTabs; // the detail pages read since the list was shown
     std::unique_ptr<DatasetModelAccess> m_itemsAccess, m_schedAccess, m_salesLocAccess;
 };

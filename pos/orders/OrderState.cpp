@@ -440,6 +440,8 @@ void TfrmOrder::TableChosen(const QString &Code)
     if (!Prefs->AutoSelectTable) m_currentOrderId = LastOrderId;
     m_cbxTables->setEditText(Code);
     changeTable(true);
+    // The table is chosen: what the waiter types next is an item code, not more of the table's code.
+    if (edtItemCode->isVisible() && edtItemCode->isEnabled()) edtItemCode->setFocus();
 }
 
 TOrderHeader TfrmOrder::screenHeader() const

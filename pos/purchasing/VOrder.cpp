@@ -297,13 +297,6 @@ void TfrmVOrder::ApplyKind()
         edtTax[size_t(n)]->setVisible(VOrderTaxCharged(n));
         edtTax[size_t(n)]->setReadOnly(Prefs->AutoCalcTaxesOnPurchases);
     }
-    ShowAsQuantity(qryVOItems, QStringLiteral("qty"));
-    for (const char *money : {"cost", "extcost"})
-        qryVOItems->DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
-    for (const char *money : {"subtotal", "discount", "freight", "fee", "total"})
-        qryVOrder->DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
-    for (int n = 0; n < 6; ++n)
-        qryVOrder->DefineField(VOrderTaxField(n)).DisplayFormat = MoneyFormat;
     btnPrint->setEnabled(Services::IsRegistered<TPurchaseDocuments>());
 }
 
@@ -325,6 +318,14 @@ void TfrmVOrder::LoadVOrder()
 {
     if (VOrderId == 0) VOrderId = ::NewVOrder(frmDM->co, TVendorDocKind(DocKind));
     qryVOrder->Close();
+    // The formats before the rows are read: the boxes show the values as read, the first document as well.
+    ShowAsQuantity(qryVOItems, QStringLiteral("qty"));
+    for (const char *money : {"cost", "extcost"})
+        qryVOItems->DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
+    for (const char *money : {"subtotal", "discount", "freight", "fee", "total"})
+        qryVOrder->DefineField(QLatin1String(money)).DisplayFormat = MoneyFormat;
+    for (int n = 0; n < 6; ++n)
+        qryVOrder->DefineField(VOrderTaxField(n)).DisplayFormat = MoneyFormat;
     qryVOrder->ParamByName(QStringLiteral("vorderid")).SetAsInteger(VOrderId);
     qryVOrder->Open();
     if (qryVOrder->IsEmpty()) { // deleted meanwhile, here or on another workstation: a new one instead

@@ -291,6 +291,28 @@ TEST_P(TakePaymentWindowTest, Refusals)
     EXPECT_TRUE(Payments(36).isEmpty());
 }
 
+// With the payments panel open, OK without Add pays nothing and says so: the amount typed stays in its box,
+// and Add then takes it.
+TEST_P(TakePaymentWindowTest, OkWithoutAddKeepsTheTypedAmount)
+{
+    Prefs->AlwaysMultiPayments = true;
+    CurrentOrderTotals.OrderTotal = M("10");
+    EXPECT_FALSE(Show(41, 0, 0, 0, [](TfrmTakePayment &form) {
+        EXPECT_TRUE(form.PanelShown());
+        form.edtAmountPaid->clear();
+        QTest::keyClicks(form.edtAmountPaid, QStringLiteral("4"));
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.edtAmountPaid->text(), "4");
+        SaveRendering(QStringLiteral("take-payment-ok-without-add"), &form);
+        QTest::mouseClick(form.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(form.edtAmountPaid->text(), "6.00") << "what is left due";
+    }));
+    EXPECT_EQ(prompt.ErrorTexts(),
+              QStringList({QStringLiteral("Cannot close order: amount paid does not match to amount due.")}));
+    EXPECT_EQ(Payments(41), QStringList({"4.00 0.00 4.00 p0"}));
+}
+
 // A payment to the account above the client's limit is refused with that reason alone.
 TEST_P(TakePaymentWindowTest, AnAccountPaymentOverTheLimitGivesOneMessage)
 {

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -290,4 +292,49 @@ TEST_F(ItemModsTest, AddTakesTheTypedNameAndEnterStoresIt)
         EXPECT_EQ(ds.State(), c.Errors.isEmpty() ? DatasetState::Browse : DatasetState::Insert);
         if (!c.Errors.isEmpty()) ds.Cancel();
     }
+}
+
+// A category left without a name and Enter: the refusal's box takes the focus from the grid, and that is no
+// leaving of the grid that posts (and refuses) again in a second box over the first.
+TEST_F(ItemModsTest, ACategoryWithoutANameIsRefusedInOneBox)
+{
+    // Errors in real boxes, as the program shows them, each closed a moment later.
+    struct Boxes : TestPrompt
+    {
+        void ShowError(const AppError &e) override
+        {
+            TestPrompt::ShowError(e);
+            QMessageBox box(QMessageBox::Critical, QString(), e.fullText(), QMessageBox::Ok,
+                            QApplication::activeWindow());
+            QTimer::singleShot(200, &box, &QDialog::accept);
+            box.exec();
+        }
+    };
+    Show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    {
+        Boxes boxes;
+        QTest::mouseClick(page->btnAddModCat, Qt::LeftButton);
+        TypeAtFocus(QString());
+        EXPECT_EQ(boxes.ErrorTexts(), QStringList{"\"Name\" cannot be left empty."});
+    }
+    Services::Register<TPrompt>(&prompt);
+    EXPECT_EQ(dm.tblModCat->State(), DatasetState::Insert) << "the row stays for its name";
+    dm.tblModCat->Cancel();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from ModCat")).toInt(), 1);
+}
+
+// A new modifier shows the colour it is stored with from the start, not black until it is saved.
+TEST_F(ItemModsTest, ANewModifierShowsItsDefaultColour)
+{
+    const QColor stored(185, 185, 221); // the column's default
+    Show();
+    QTest::mouseClick(page->btnAddModifier, Qt::LeftButton);
+    EXPECT_EQ(page->pnlColor->Color(), stored);
+    SaveRendering(QStringLiteral("pos-itemmods-new-modifier"), page.get());
+    Mods().FieldByName(QStringLiteral("name")).SetAsString(QStringLiteral("Ketchup"));
+    QTest::mouseClick(page->btnSaveModifier, Qt::LeftButton);
+    EXPECT_EQ(page->pnlColor->Color(), stored);
+    EXPECT_EQ(Value(QStringLiteral("select btcolor from Modifier where name = 'Ketchup'")).toInt(), 14531001);
 }

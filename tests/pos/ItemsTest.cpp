@@ -147,6 +147,44 @@ TEST_F(ItemsTest, CategoryColumnNamesACategoryMadeInTheSameRun)
     EXPECT_TRUE(prompt.Errors.isEmpty());
 }
 
+// Showing the page again reads the category lists only when a category changed meanwhile, here or on another
+// workstation: a renamed category and modifier category show under their new names, a category moved under
+// another leaves the Category column.
+TEST_F(ItemsTest, CategoryListsAreReadAgainOnlyAfterAChange)
+{
+    const int drinks =
+        Value(QStringLiteral("insert into ItemCat (name) values ('Drinks') returning itemcatid")).toInt();
+    const int food =
+        Value(QStringLiteral("insert into ItemCat (name) values ('Food') returning itemcatid")).toInt();
+    const int extras =
+        Value(QStringLiteral("insert into ModCat (name) values ('Extras') returning modcatid")).toInt();
+    const int cola = Item(QStringLiteral("Cola"), QStringLiteral("C1"));
+    dm.co.Run(QStringLiteral("update Item set itemcatid = ? where itemid = ?"), {drinks, cola});
+    Show();
+    int refills = 0;
+    for (QComboBox *list : {page->cbxCategory, page->cbxModCat})
+        QObject::connect(list->model(), &QAbstractItemModel::rowsRemoved, page.get(),
+                         [&refills] { ++refills; });
+    page->hide();
+    page->show();
+    EXPECT_EQ(refills, 0) << "nothing changed";
+
+    page->hide();
+    dm.co.Run(QStringLiteral("update ItemCat set name = 'Cold Drinks' where itemcatid = ?"), {drinks});
+    dm.co.Run(QStringLiteral("update ModCat set name = 'Sauces' where modcatid = ?"), {extras});
+    page->show();
+    EXPECT_EQ(refills, 2);
+    EXPECT_GE(page->cbxCategory->findText(QStringLiteral("Cold Drinks")), 0);
+    EXPECT_GE(page->cbxModCat->findText(QStringLiteral("Sauces")), 0);
+    EXPECT_EQ(page->grdItems->model()->index(0, 3).data().toString(), "Cold Drinks");
+
+    page->hide();
+    dm.co.Run(QStringLiteral("update ItemCat set parenticid = ? where itemcatid = ?"), {food, drinks});
+    page->show();
+    EXPECT_EQ(page->grdItems->model()->index(0, 3).data().toString(), "") << "no longer a top category";
+    EXPECT_TRUE(prompt.Errors.isEmpty());
+}
+
 // Everything that is only the item's own goes with it, in one unit of work.
 TEST_F(ItemsTest, DeletingAnUnusedItemLeavesNoneOfItsRows)
 {

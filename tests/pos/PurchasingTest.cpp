@@ -350,6 +350,29 @@ TEST_F(PurchasingTest, HeaderNamesTheKindOfTheDocumentShown)
     EXPECT_EQ(frame.Header, "Purchase Order");
 }
 
+// The amounts of the first document an editor opens are in the money format, as those of the next ones are.
+TEST_F(PurchasingTest, TheFirstDocumentOpenedShowsItsAmountsAsMoney)
+{
+    const int first = NewVOrder(dm.co, vkReceivingVoucher);
+    const int next = NewVOrder(dm.co, vkReceivingVoucher);
+    dm.co.Run(QStringLiteral("update VOrder set subtotal = 100, total = 100, freight = 0, discount = 0 "
+                             "where vorderid = ?"),
+              {first});
+    dm.co.Run(QStringLiteral("update VOrder set subtotal = 45, total = 45, freight = 0, discount = 0 "
+                             "where vorderid = ?"),
+              {next});
+    auto editor = Editor(first, vkReceivingVoucher);
+    SaveRendering(QStringLiteral("pos-vorder-first-opened"), editor.get());
+    const auto shown = [&editor] {
+        return QStringList{editor->edtSubtotal->text(), editor->edtDiscount->text(),
+                           editor->edtFreight->text()};
+    };
+    EXPECT_EQ(shown(), QStringList({"100.00", "0.00", "0.00"}));
+    editor->VOrderId = next;
+    editor->LoadVOrder();
+    EXPECT_EQ(shown(), QStringList({"45.00", "0.00", "0.00"}));
+}
+
 TEST_F(PurchasingTest, ListOfAKind)
 {
     NewVOrder(dm.co, vkPurchaseOrder);

@@ -10,6 +10,8 @@
 #include "tests/pos/Workstation.h"
 #include "tests/support/Amounts.h"
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -288,6 +290,30 @@ TEST_P(WaiterRoadServerTest, SecondWorkstationMeanwhile)
         EXPECT_EQ(Stored(id, "discount"), computed.OrderDiscount) << id;
         EXPECT_EQ(Stored(id, "total"), computed.OrderTotal) << id;
     }
+    EXPECT_EQ(prompt.ErrorTexts(), QStringList());
+}
+
+// A table chosen on the plan leaves the focus in the item code box, whether the table is free or has an open
+// order: the code typed next adds to the table's order instead of running on in the table box.
+TEST_P(WaiterRoadTest, AfterThePlanTheItemCodeHasTheFocus)
+{
+    Show();
+    frame.Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame.Window));
+    auto *code = Child<QLineEdit>("edtItemCode");
+    for (const char *table : {"free", "with an open order"}) {
+        SCOPED_TRACE(table);
+        TKeltroPanel *tile = OpenPlanAt("5");
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), code);
+        TypeAtFocus(QStringLiteral("1001"));
+        EXPECT_EQ(Child<QComboBox>("cbxTables")->currentText(), "5");
+        EXPECT_EQ(code->text(), QString());
+    }
+    SaveRendering(QStringLiteral("waiter-plan-code-typed"), &frame.Window);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from SOrder where tableid = ?"), {T5}).toInt(), 1);
+    EXPECT_EQ(Qty(screen->CurrentOrderId(), Cola), 2);
     EXPECT_EQ(prompt.ErrorTexts(), QStringList());
 }
 

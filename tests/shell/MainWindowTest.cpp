@@ -18,6 +18,7 @@
 #include "tests/shell/ShellFakes.h"
 #include "tests/support/TestSupport.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -446,6 +447,41 @@ TEST_F(MainWindowTest, DockingShowsOnePageAtATimeAndReshowsTheSamePage)
     EXPECT_EQ(order->Shows, shows + 2);
     DockFormInMain(nullptr);
     EXPECT_EQ(DockedForm.data(), order);
+}
+
+// The status bar shows a text whole and cuts it short only in a window too narrow for it, with the whole text
+// as its tip. A page's message about its last command goes once another page is docked; the program's own
+// message stays.
+TEST_F(MainWindowTest, StatusBarShowsWholeTextsAndForgetsAPagesMessageOnLeavingIt)
+{
+    main->resize(1000, 600);
+    main->show();
+    const QString server = QStringLiteral(
+        "The report server listens on port 8000. The front desk's web server listens on port 8080.");
+    SetStatusText(server);
+    QLabel *panel = main->lblStatus0;
+    const int whole = panel->fontMetrics().horizontalAdvance(server);
+    for (const int width : {1000, 465}) {
+        SCOPED_TRACE(width);
+        main->resize(width, 600);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const bool fits = panel->contentsRect().width() >= whole;
+        EXPECT_EQ(fits, width == 1000);
+        EXPECT_EQ(panel->toolTip(), fits ? QString() : server);
+        EXPECT_EQ(panel->text(), server);
+        SaveRendering(QStringLiteral("main-status-bar-%1").arg(width), main.get());
+    }
+
+    main->resize(1000, 600);
+    QPointer<QWidget> roles;
+    QWidget *page = ShowDockedForm<RolesPage>(roles);
+    SetPageStatusText(page, QStringLiteral("Reservation 3 saved."));
+    EXPECT_EQ(panel->text(), "Reservation 3 saved.");
+    DockFormInMain(screen.Page);
+    EXPECT_EQ(panel->text(), QString()) << "another page docked";
+    SetStatusText(server);
+    DockFormInMain(page);
+    EXPECT_EQ(panel->text(), server);
 }
 
 // A set-up page as the main window docks it: a form of its own with an OK button, as the main window has one.

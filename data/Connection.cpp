@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/FbDriver.h"
 #include "data/FirebirdStatus.h"
+#include "data/Transaction.h"
 #include "foundation/text/Money.h"
 #include "foundation/text/Translator.h"
 #include <QRegularExpression>
@@ -367,9 +368,7 @@ void Connection::Fail(const QSqlError &error, const QString &statement)
     }
     // The database's guard of closed orders: the program's own message, the same whichever write met it.
     if (message.contains(QLatin1String("ORDER_NOT_OPEN")))
-        throw EDatabaseError(
-            TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
-            statement, 639);
+        throw EDatabaseError(OrderNotOpenError().message(), statement, 639);
     throw EDatabaseError(message, statement);
 }
 

@@ -1,5 +1,6 @@
 #include "data/Transaction.h"
 #include "data/Connection.h"
+#include "foundation/text/Translator.h"
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -90,6 +91,13 @@ void RunWorkWithin(Connection &co, const std::function<void()> &Work)
         Work();
     else
         RunWork(co, Work);
+}
+
+AppError OrderNotOpenError()
+{
+    return AppError(
+        TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
+        639);
 }
 
 const char *ClosedOrderWriterSql()

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/system/Errors.h"
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -73,4 +74,7 @@ void RunWorkWithin(Connection &co, const std::function<void()> &Work);
 // the rest of it; ClosedOrderWriterSql is that declaration as an expression (of an assignment) for a block
 // that opens such work.
 void AllowClosedOrderWrites(Connection &co);
+// The refusal of a write to an order that is no longer open: the order's own message (639), whether the
+// database or a command's own check found it.
+AppError OrderNotOpenError();
 const char *ClosedOrderWriterSql();

@@ -72,10 +72,7 @@ void DeleteOrder(int OrderId, TOrderDeletion Which)
         const bool found = rows.value(0).toInt() == 1;
         const int status = found ? rows.value(3).toInt() : -1;
         if (Which == TOrderDeletion::OpenOnly && status != int(TOrderStatus::osOpen))
-            throw AppError(
-                TranslateText(639,
-                              QStringLiteral("This order has already been closed on another workstation.")),
-                639);
+            throw OrderNotOpenError();
         if (Which == TOrderDeletion::NotReconciled && status > int(TOrderStatus::osClosed))
             throw AppError(TranslateText(17680, QStringLiteral("This order belongs to a counted drawer or a "
                                                                "closed day and cannot be deleted.")),

@@ -76,19 +76,12 @@ bool setStates(Connection &co, int OrderId, bool Close, const QVariant &EDate, i
     return co.FetchLocked(states) && states.value(0).toInt() > 0;
 }
 
-AppError closedElsewhere()
-{
-    return AppError(
-        TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")),
-        639);
-}
-
 } // namespace
 
 void LockOpenOrder(Connection &co, int OrderId)
 {
     QSqlQuery q = co.Run(QStringLiteral("select status from SOrder where orderid = ? with lock"), {OrderId});
-    if (!co.FetchLocked(q) || q.value(0).toInt() != int(TOrderStatus::osOpen)) throw closedElsewhere();
+    if (!co.FetchLocked(q) || q.value(0).toInt() != int(TOrderStatus::osOpen)) throw OrderNotOpenError();
 }
 
 int CloseOrderClientCheck(Money OrderTotal, int ClientId, int OrderTypeId)
@@ -151,7 +144,7 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
             order = readOrder(co, OrderId);
         }
         // Refused before the bill prints: a bill is never printed for a close that cannot be.
-        if (!order.IsOpen) throw closedElsewhere();
+        if (!order.IsOpen) throw OrderNotOpenError();
         if (!due.isZero())
             throw AppError(
                 TranslateText(
@@ -159,8 +152,9 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
                 525);
         if (BeforeClose) BeforeClose();
         if (!setStates(co, OrderId, true, keep ? Kept.Time : QDateTime::currentDateTime(), TicketStatus))
-            throw closedElsewhere();
-        // Lines another workstation changed since the order was saved: the row takes the totals it closes with.
+            throw OrderNotOpenError();
+        // Lines another workstation changed since the order was saved: the row takes the totals it closes
+        // with.
         if (CheckPaid && (totals.OrderTotal != order.Total || totals.OrderSubtotal != order.Subtotal ||
                           totals.OrderPoints != order.Points)) {
             StoreOrderTotals(OrderId, totals);

@@ -47,6 +47,6 @@ void CloseOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept, bool CheckP
 // points its close booked; Kept gets the closing time it had, for this order. An order already open is left
 // as it is.
 void ReopenOrder(int OrderId, int TicketStatus, TKeptCloseTime &Kept);
-// The bill's print mark of the order (a copy printed, a bill after the close): the one change a closed order
-// takes besides its close, reopen and the back office's steps.
+// The print mark of a copy of the order's bill: the one change a closed order takes besides its close, reopen
+// and the back office's steps.
 void StoreTicketStatus(int OrderId, int TicketStatus);

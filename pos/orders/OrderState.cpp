@@ -595,9 +595,7 @@ bool TfrmOrder::OrderNoLongerOpen()
                                                   {m_currentOrderId});
     // A row deleted elsewhere counts as closed: adding to it would write lines of an order that is gone.
     if (!status.isNull() && status.toInt() == 0) return false;
-    if (edtPersons->isEnabled())
-        ShowMessage(
-            TranslateText(639, QStringLiteral("This order has already been closed on another workstation.")));
+    if (edtPersons->isEnabled()) ShowMessage(OrderNotOpenError().message());
     m_currentOrderId = 0;
     m_isOrderOpen = false;
     edtPersons->setEnabled(false);
